@@ -16,6 +16,8 @@
 #include "TempCitationParser.h"
 #include "ui_app.h"
 
+#include <algorithm>
+
 namespace penroost {
 
 namespace {
@@ -56,6 +58,18 @@ bool GetFigureLayoutForDocument(WTDocumentImp &document, WT::FigureLayoutSpec &f
     return server->GetFigureLayout(layout.Style, figureLayout);
 }
 
+std::u16string FormatFigureProgressText(int number, int count) {
+    return Numbered(LoadResourceString(kIdsInsertingFigure), number, count);
+}
+
+FigureProgress FigureProgressInDialog() {
+    return [](int done, int total, const std::u16string &) {
+        // Before each figure `done` counts those inserted: the text names the one coming.
+        ProgressSetText(link::ToAnsi(FormatFigureProgressText(std::min(done + 1, total), total)));
+        return ProgressSetPos(done);
+    };
+}
+
 void InsertFigureCommand() {
     auto document = RequireCommandDocument();
     CheckInsertionPoint(*document, CitationAtPoint::Refused);
@@ -73,11 +87,15 @@ void InsertFigureCommand() {
     CWaitCursorLock cursor;
     CScreenUpdatingLock screen(*document);
     CFigureLinkLock links(*document);
-    const std::u16string pattern = LoadResourceString(kIdsInsertingFigure);
-    InsertFigures(*document, figures, layout, false, [&](int done, int total, const std::u16string &) {
-        ProgressSetText(link::ToAnsi(Numbered(pattern, done, total)));
-        return true;
-    });
+    {
+        // The progress window counts the figures; its Cancel ends the kind being inserted.
+        BeginProgress(true);
+        struct End {
+            ~End() { EndProgress(); }
+        } end;
+        ProgressSetPhaseRange(0, static_cast<int>(figures.size()), 0, 100);
+        InsertFigures(*document, figures, layout, false, FigureProgressInDialog());
+    }
     FormatFiguresAndTables(*document, layout, false);
 }
 

@@ -2,6 +2,8 @@
 // shared lock on it, and a client is the only one when it can take the exclusive lock.
 #include "SharedCookies.h"
 
+#include "ComNotice.h"
+#include "ComRuntime.h"
 #include "VlCodePage.h"
 #include "VlFileLock.h"
 #include "VlSettings.h"
@@ -186,6 +188,17 @@ void CSharedCookies::WriteSharedSession(const std::string &cookies, int sequence
     text << std::hex << sequence << ' ' << cookies;
     SessionValue().SetValue(vl::os::Utf8ToWide(text.str()));
     m_sequence = sequence;
+    NotifyClients();
+}
+
+void CSharedCookies::NotifyClients() {
+    vlcom::ComPost([] {
+        std::vector<std::string> windows;
+        if (vlcom::Failed(vlcom::ComFindNoticeWindows(kClientWindowClass, windows)))
+            return;
+        for (const std::string &window : windows)
+            vlcom::ComPostNotice(window, kSessionChangedNotice); // a window gone meanwhile misses it
+    });
 }
 
 void CSharedCookies::ImportSharedSession() {

@@ -36,6 +36,10 @@ inline constexpr const char kSharedSettingsKey[] = "SOFTWARE\\Orvid Kestrelwood\
 inline constexpr int kFirstSessionSequence = 4096;
 inline constexpr size_t kMaxCookieFileBytes = 64 * 1024;
 inline constexpr size_t kMaxCommandBytes = 1024;
+// The other clients of the shared session are the notice windows of this class on the bus;
+// each is posted this message whenever the shared session value changes.
+inline constexpr const char kClientWindowClass[] = "OrvidKW_ZTClient";
+inline constexpr uint32_t kSessionChangedNotice = 1147;
 
 class CSharedCookies {
 public:
@@ -65,6 +69,10 @@ public:
     static bool NextToken(std::string &text, std::string &token);
     void ProcessCommandCookie(const std::string &token);
     static void ClearSharedSettings();
+    // Posts kSessionChangedNotice to every client window connected now. Any thread: the
+    // windows are found and posted to from the automation thread's loop (nothing is sent
+    // without a bus).
+    static void NotifyClients();
 
 private:
     bool IsFirstClient();

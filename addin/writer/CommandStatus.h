@@ -20,6 +20,8 @@ struct CommandStatus {
     bool styleList = false;
     std::vector<std::string> items; // the drop-down's labels (UTF-8)
     int selected = -1;              // the selected item, -1 for none
+    bool checkable = false;         // a pressed/unpressed entry (Exclude Author, Exclude Year)
+    bool checked = false;           // ... shown pressed
 };
 
 // The status of a command URL; a URL that names no command of the ribbon is disabled.

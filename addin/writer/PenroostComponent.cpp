@@ -7,8 +7,10 @@
 // through control commands of the status ("SetList", then "SetText" with the current style's
 // label, which the office's combo box shows as its selection). Every listener hears
 // the status again whenever the add-in invalidates its ribbon.
+#include "CommandBarSinks.h"
 #include "WriterAddin.h"
 #include "WriterAttach.h"
+#include "WriterContextMenu.h"
 #include "WriterMenu.h"
 
 #include <com/sun/star/awt/AsyncCallback.hpp>
@@ -77,6 +79,8 @@ std::vector<css::frame::FeatureStateEvent> StatusEvents(const CommandStatus &sta
     base.FeatureURL = url;
     base.IsEnabled = status.enabled;
     base.Requery = false;
+    if (status.checkable)
+        base.State <<= status.checked; // the menu shows a pressed entry checked
     if (!status.styleList)
         return {base};
     std::vector<css::frame::FeatureStateEvent> out;
@@ -108,16 +112,27 @@ public:
         return *listeners;
     }
 
+    // Each listener is one of the add-in's command-bar sinks: the add-in's disconnection
+    // drops it, so that no button of the office keeps the add-in's handler alive.
     void Add(const Reference<css::frame::XStatusListener> &listener, const css::util::URL &url,
              const Reference<css::uno::XInterface> &source) {
+        const uint32_t sink = AddCommandBarSink([listener, url] { StatusListeners::Get().Remove(listener, url); });
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_entries.push_back({listener, url, source});
+        m_entries.push_back({listener, url, source, sink});
     }
     void Remove(const Reference<css::frame::XStatusListener> &listener, const css::util::URL &url) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        std::erase_if(m_entries, [&](const Entry &e) {
-            return e.listener == listener && e.url.Complete == url.Complete;
-        });
+        std::vector<uint32_t> sinks;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            std::erase_if(m_entries, [&](const Entry &e) {
+                const bool match = e.listener == listener && e.url.Complete == url.Complete;
+                if (match)
+                    sinks.push_back(e.sink);
+                return match;
+            });
+        }
+        for (uint32_t sink : sinks)
+            RemoveCommandBarSink(sink);
     }
     void SetContext(const Reference<css::uno::XComponentContext> &context) {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -185,6 +200,7 @@ private:
         Reference<css::frame::XStatusListener> listener;
         css::util::URL url;
         Reference<css::uno::XInterface> source;
+        uint32_t sink = 0;
     };
 
     class Flush : public cppu::WeakImplHelper1<css::awt::XCallback> {
@@ -336,8 +352,20 @@ Reference<css::uno::XInterface> SAL_CALL CreateHandler(const Reference<css::uno:
 rtl::OUString SAL_CALL HandlerName() { return rtl::OUString::createFromAscii(kImplementationName); }
 Sequence<rtl::OUString> SAL_CALL HandlerServices() { return PenroostHandler::ServiceNames(); }
 
+// The context-menu interceptor as a service of its own, so that a client can hand it a menu.
+Reference<css::uno::XInterface> SAL_CALL CreateCitationMenu(const Reference<css::uno::XComponentContext> &context) {
+    return CreateContextMenuInterceptor(context);
+}
+rtl::OUString SAL_CALL CitationMenuName() { return rtl::OUString::createFromAscii(kContextMenuImplementation); }
+Sequence<rtl::OUString> SAL_CALL CitationMenuServices() {
+    Sequence<rtl::OUString> names(1);
+    names.getArray()[0] = CitationMenuName();
+    return names;
+}
+
 const cppu::ImplementationEntry kEntries[] = {
     {CreateHandler, HandlerName, HandlerServices, cppu::createSingleComponentFactory, nullptr, 0},
+    {CreateCitationMenu, CitationMenuName, CitationMenuServices, cppu::createSingleComponentFactory, nullptr, 0},
     {nullptr, nullptr, nullptr, nullptr, nullptr, 0},
 };
 

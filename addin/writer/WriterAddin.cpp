@@ -4,15 +4,21 @@
 #include "AddinPrefs.h"
 #include "ApplicationEvents.h"
 #include "ComRuntime.h"
+#include "CommandPrologue.h"
+#include "CommandTable.h"
 #include "Connect.h"
+#include "DocumentCommands.h"
 #include "DocumentObject.h"
 #include "FormatBibliographyCommand.h"
 #include "HostAccess.h"
 #include "OfficeComLoop.h"
 #include "PenroostApp.h"
+#include "ProductIdentity.h"
 #include "RibbonDefinition.h"
+#include "SmartTags.h"
 #include "StyleBrowserDlg.h"
 #include "WriterAttach.h"
+#include "WriterContextMenu.h"
 #include "WriterHostHooks.h"
 #include "WriterMenu.h"
 #include "WriterWindow.h"
@@ -51,6 +57,38 @@ bool BrowseStyles(std::u16string &style) {
     return true;
 }
 
+int ActiveProduct() {
+    return NormalizedProduct(GetActiveApplication());
+}
+
+// Whether the insertion point stands in a temporary citation, as the smart-tag recognizer
+// tags them in its paragraph.
+bool InTemporaryCitation(WTDocumentImp &document) {
+    const std::shared_ptr<wordproc::Document> doc = document.GetWordDocument();
+    if (!doc)
+        return false;
+    const std::shared_ptr<wordproc::Range> selection = doc->Selection();
+    if (!selection || selection->ParagraphsCount() < 1)
+        return false;
+    const std::shared_ptr<wordproc::Range> paragraph = selection->ParagraphsItem(1);
+    if (!paragraph)
+        return false;
+    const std::u16string text = paragraph->Text();
+    const int caret = selection->Start() - paragraph->Start();
+    struct Tags : ISmartTagRecognizerSite {
+        int caret = 0;
+        bool hit = false;
+        vlcom::HRESULT CommitSmartTag(const std::u16string &, int start, int length) override {
+            // Inside the span, or right behind its closing delimiter.
+            hit = hit || (caret >= start - 1 && caret <= start - 1 + length);
+            return vlcom::S_OK;
+        }
+    } tags;
+    tags.caret = caret;
+    CCiteRecognizer().Recognize(&text, tags);
+    return tags.hit;
+}
+
 // The office ending: the add-in shuts down after its event sink has seen Quit.
 class QuitListener : public wordproc::DocumentEvents {
 public:
@@ -70,6 +108,8 @@ struct WriterAddin::State {
     bool comStarted = false;
     std::function<void(const std::string &)> refresh;
     std::unique_ptr<OfficeComLoop> loop;
+    ExcludeButtons exclude;            // as the last Update Edit Citations left them
+    std::shared_ptr<void> contextMenus; // the interceptor on Writer's views
 };
 
 WriterAddin::WriterAddin() : m_state(std::make_unique<State>()) {}
@@ -142,6 +182,19 @@ bool WriterAddin::Start(const com::sun::star::uno::Reference<com::sun::star::uno
         s.input = StartWriterActivityFeed(s.app, *connect);
         s.quit = std::make_shared<QuitListener>();
         s.app->AddEvents(s.quit);
+        // Writer has one context menu of text where the word processor has three (fields,
+        // footnotes, end notes): they carry the same states, those of the field menu count.
+        SetExcludeButtonsSink([this](const std::string &commandBar, const ExcludeButtons &buttons) {
+            if (commandBar != "Fields")
+                return;
+            m_state->exclude = buttons;
+            if (m_state->refresh) {
+                const std::string prefix = WriterFamilyPrefix(ActiveProduct());
+                m_state->refresh(prefix + "ExcludeAuthor");
+                m_state->refresh(prefix + "ExcludeYear");
+            }
+        });
+        s.contextMenus = InterceptWriterContextMenus(context);
         s.connect = std::move(connect);
         if (s.refresh)
             s.refresh(""); // what was asked before the start was answered "disabled"
@@ -169,6 +222,28 @@ bool WriterAddin::Run(const std::string &url, std::string &error, const std::str
         return true;
     }
     const RibbonControl *control = RibbonControlOfUrl(s.ribbon, url);
+    std::string exportName;
+    const WriterExtraCommand extra = control ? WriterExtraCommand::None
+                                             : WriterExtraCommandOfUrl(url, ActiveProduct(), &exportName);
+    if (extra == WriterExtraCommand::SmartTagFormat) {
+        if (CCiteAction().InvokeVerb(1) != vlcom::S_OK) {
+            error = "the smart tag's format verb failed";
+            return false;
+        }
+        return true;
+    }
+    if (extra != WriterExtraCommand::None) {
+        const CommandExport *command = FindCommandExport(exportName);
+        if (!command) {
+            error = exportName + " is no command of the add-in";
+            return false;
+        }
+        if (ComEntryGuard([command] { RunExport(*command); }) != vlcom::S_OK) {
+            error = exportName + " failed";
+            return false;
+        }
+        return true;
+    }
     if (!control) {
         error = url + " is no command of the add-in";
         return false;
@@ -185,7 +260,52 @@ CommandStatus WriterAddin::Status(const std::string &url) {
     State &s = *m_state;
     if (!s.connect)
         return {};
-    return StatusOfCommand(*s.connect, s.ribbon, url);
+    if (RibbonControlOfUrl(s.ribbon, url) || RibbonStyleListOfUrl(s.ribbon, url))
+        return StatusOfCommand(*s.connect, s.ribbon, url);
+    CommandStatus status;
+    const auto pressable = [&status](const ExcludeButtonState &button) {
+        status.enabled = button.enabled;
+        status.checkable = true;
+        status.checked = button.state == -1;
+    };
+    switch (WriterExtraCommandOfUrl(url, ActiveProduct())) {
+    case WriterExtraCommand::None:
+        break;
+    case WriterExtraCommand::ExcludeAuthor:
+        pressable(s.exclude.author);
+        break;
+    case WriterExtraCommand::ExcludeYear:
+        pressable(s.exclude.year);
+        break;
+    default:
+        s.connect->GetButtonEnabled({}, &status.enabled); // a document window is there
+        break;
+    }
+    return status;
+}
+
+std::vector<WriterMenuEntry> WriterAddin::ContextMenu() {
+    State &s = *m_state;
+    if (!s.connect)
+        return {};
+    const int product = ActiveProduct();
+    std::string error;
+    if (!Run(kWriterCommandScheme + WriterFamilyPrefix(product) + "UpdateEditCitations", error))
+        return {};
+    WriterTextContext where;
+    if (const std::shared_ptr<WTDocumentImp> document = CommandDocument()) {
+        // A document Writer cannot answer about shows the menu without the add-in's entries.
+        try {
+            std::vector<WT::Citation> records;
+            CollectCitationsAtInsertionPoint(*document, records);
+            where.citation = !records.empty();
+            where.temporaryCitation = !where.citation && InTemporaryCitation(*document);
+        } catch (const std::exception &) {
+        }
+    }
+    std::u16string verb;
+    CCiteAction().VerbCaptionFromID(1, &verb);
+    return WriterContextMenu(product, where, verb);
 }
 
 void WriterAddin::SetRefresh(std::function<void(const std::string &)> refresh) {
@@ -197,6 +317,9 @@ void WriterAddin::Stop() {
     if (!s.connect)
         return;
     s.input.reset();
+    s.contextMenus.reset();
+    SetExcludeButtonsSink({});
+    s.exclude = {};
     std::unique_ptr<CConnect> connect = std::move(s.connect);
     if (s.app && s.quit)
         s.app->RemoveEvents(s.quit.get());

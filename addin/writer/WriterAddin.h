@@ -5,7 +5,10 @@
 // add-in's connection object as the word processor would (OnConnection, OnStartupComplete,
 // the ribbon loaded) and delivers Writer's document events to it. Commands arrive as
 // "vnd.vellicor.penroost:<control id>" and run through the ribbon's OnButtonPressed with the
-// control's id and tag; the style drop-down's choice runs OnSelectStyle. What the menu and
+// control's id and tag; the style drop-down's choice runs OnSelectStyle. The commands Writer
+// offers beyond the ribbon (its context menu's, Instant Formatting) run their export of the
+// active family; Exclude Author and Exclude Year show enabled and pressed as the last Update
+// Edit Citations left them. What the menu and
 // toolbar show of a command (enabled, the drop-down's items) is asked of the ribbon's
 // call-backs; whenever the add-in invalidates its ribbon, the refresh hook is told which
 // control (empty: all). The office's termination shuts the add-in down.
@@ -17,10 +20,12 @@
 #include <com/sun/star/uno/XComponentContext.hpp>
 
 #include "CommandStatus.h"
+#include "WriterMenu.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace penroost {
 
@@ -39,6 +44,10 @@ public:
     bool Run(const std::string &url, std::string &error, const std::string &choice = {});
     // What a command URL shows now (disabled while the add-in has not started).
     CommandStatus Status(const std::string &url);
+    // The add-in's entries of Writer's context menu of the text at the insertion point; the
+    // exclude entries' states are brought in step with the citation there first (the
+    // active family's Update Edit Citations command). None before the start.
+    std::vector<WriterMenuEntry> ContextMenu();
     // Told the ribbon control id to show again (empty: every control).
     void SetRefresh(std::function<void(const std::string &controlId)> refresh);
     // Disconnects the add-in (the office is ending).

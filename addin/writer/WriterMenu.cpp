@@ -158,7 +158,17 @@ std::vector<WriterMenuEntry> ShownEntries(const RibbonDefinition &ribbon, int pr
 } // namespace
 
 std::vector<WriterMenuEntry> WriterMenuFromRibbon(const RibbonDefinition &ribbon, int product) {
-    return ShownEntries(ribbon, product, false);
+    std::vector<WriterMenuEntry> menu = ShownEntries(ribbon, product, false);
+    // The ribbon keeps the instant-formatting switches on the bibliography sheet; the menu
+    // also offers this product's own Instant Formatting dialog beside it.
+    if (product == 2)
+        for (size_t i = 0; i < menu.size(); ++i)
+            if (menu[i].id == "VLFormatBibliographyDlg") {
+                menu.insert(menu.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                            WriterMenuEntry{"VLInstantFormattingDlg", "~Instant Formatting...", "", {}});
+                break;
+            }
+    return menu;
 }
 
 std::vector<WriterMenuEntry> WriterToolbarFromRibbon(const RibbonDefinition &ribbon, int product) {
@@ -179,6 +189,56 @@ const RibbonControl *RibbonStyleListOfUrl(const RibbonDefinition &ribbon, const 
         return nullptr;
     const RibbonControl *c = Find(ribbon, url.substr(scheme.size()));
     return c && c->kind == "dropDown" ? c : nullptr;
+}
+
+std::string WriterFamilyPrefix(int product) {
+    return product == 1 ? "QVW" : product == 2 ? "VL" : "QV";
+}
+
+WriterExtraCommand WriterExtraCommandOfUrl(const std::string &url, int product, std::string *exportName) {
+    const std::string scheme = kWriterCommandScheme;
+    if (url.compare(0, scheme.size(), scheme) != 0)
+        return WriterExtraCommand::None;
+    const std::string name = url.substr(scheme.size());
+    if (name == kWriterSmartTagFormat) {
+        if (exportName)
+            exportName->clear();
+        return WriterExtraCommand::SmartTagFormat;
+    }
+    const std::string prefix = WriterFamilyPrefix(product);
+    static const std::pair<const char *, WriterExtraCommand> kCommands[] = {
+        {"EditCitations", WriterExtraCommand::EditCitations},
+        {"ExcludeAuthor", WriterExtraCommand::ExcludeAuthor},
+        {"ExcludeYear", WriterExtraCommand::ExcludeYear},
+        {"UpdateEditCitations", WriterExtraCommand::UpdateCitations},
+        {"InstantFormattingDlg", WriterExtraCommand::InstantFormatting},
+    };
+    for (const auto &[suffix, command] : kCommands)
+        if (name == prefix + suffix) {
+            // Only this product has an Instant Formatting dialog of its own.
+            if (command == WriterExtraCommand::InstantFormatting && product != 2)
+                return WriterExtraCommand::None;
+            if (exportName)
+                *exportName = name;
+            return command;
+        }
+    return WriterExtraCommand::None;
+}
+
+std::vector<WriterMenuEntry> WriterContextMenu(int product, const WriterTextContext &context,
+                                               const std::u16string &smartTagVerb) {
+    std::vector<WriterMenuEntry> out;
+    const std::string prefix = WriterFamilyPrefix(product);
+    if (context.citation)
+        out.push_back({prefix + ".EditCitationsMenu",
+                       "~Edit Citation(s)",
+                       "",
+                       {{prefix + "EditCitations", "Edit ~Citation(s)...", "", {}},
+                        {prefix + "ExcludeAuthor", "Exclude ~Author", "", {}},
+                        {prefix + "ExcludeYear", "Exclude ~Year", "", {}}}});
+    if (context.temporaryCitation && !smartTagVerb.empty())
+        out.push_back({kWriterSmartTagFormat, WriterLabel(vlcom::Utf16ToUtf8(smartTagVerb)), "", {}});
+    return out;
 }
 
 std::string WriterWindowStateXcu() {

@@ -60,4 +60,30 @@ std::string WriterAddonsXcu(const RibbonDefinition &ribbon, int product, const s
 // WriterWindowState.xcu: the toolbar's title.
 std::string WriterWindowStateXcu();
 
+// Commands Writer offers beyond the ribbon's controls: Instant Formatting in this product's
+// menu (after Bibliography Preferences), and those of the text's context menu. Each is the
+// URL of a command export of the active family ("VLExcludeAuthor"), or of the smart tag's
+// format verb.
+inline constexpr char kWriterSmartTagFormat[] = "SmartTagFormat";
+// The family prefix of a product's exports and ribbon ids: "QV", "QVW" or "VL".
+std::string WriterFamilyPrefix(int product);
+enum class WriterExtraCommand { None, EditCitations, ExcludeAuthor, ExcludeYear, UpdateCitations, InstantFormatting,
+                                SmartTagFormat };
+// What an extra command URL names; the export name it runs (empty for the smart tag's verb)
+// goes to `exportName`. None for any other URL, an export of another family than
+// `product`'s included.
+WriterExtraCommand WriterExtraCommandOfUrl(const std::string &url, int product, std::string *exportName = nullptr);
+
+// Writer's context menu of the text at the insertion point, as the word processor's context
+// menus of fields and notes carry the add-in's entries: over a citation field the
+// "Edit Citation(s)" submenu (Edit Citation(s)..., Exclude Author, Exclude Year, whose
+// enabled and pressed states the commands' status gives); over a temporary citation the
+// smart tag's verb. Nothing elsewhere.
+struct WriterTextContext {
+    bool citation = false;          // the insertion point is in a citation field
+    bool temporaryCitation = false; // ... in a temporary citation the recognizer tags
+};
+std::vector<WriterMenuEntry> WriterContextMenu(int product, const WriterTextContext &context,
+                                               const std::u16string &smartTagVerb);
+
 } // namespace penroost

@@ -3,7 +3,8 @@ sample database, Writer runs with the built extension on a document of one sente
 Penroost items are enabled once the add-in is there; two references marked in the list and
 inserted with Alt+2 arrive at Writer's cursor as citations, formatted at once (instant
 formatting), with the bibliography after the text; Alt+3 opens the add-in's own Format
-Bibliography dialog. (The office installed here draws no window of its own: its document is
+Bibliography dialog, whose style chooser previews the style typed in it; Penroost > Instant Formatting... opens the document's switches, whose
+sub-options grey out when the switch is turned off. (The office installed here draws no window of its own: its document is
 read back through its UNO connection, and the add-in's dialogs are its own.) With
 VL_ONSCREEN_SHOTS set to a folder, the two screenshots are kept there."""
 
@@ -16,7 +17,7 @@ import tempfile
 import time
 import zipfile
 
-from screen import Screen, ScreenError, active_frame, adopt_child
+from screen import Screen, ScreenError, active_frame, adopt_child, contains
 from test_addin_writer import install
 from test_list_clicks import ROW_HEIGHT, cells_top, framed, sub_window
 from test_list_space_mark import marked
@@ -74,6 +75,15 @@ def wait_text(s, port, cond, what, seconds=90):
             return text
         time.sleep(0.5)
     raise ScreenError(f"{what}; the document reads: {text!r}")
+
+
+def titled(s, prog, title):
+    """Whether a window of the program shows a title with that text now."""
+    for w in s.window_ids(prog):
+        name = subprocess.run(["xdotool", "getwindowname", w], env=s.env, capture_output=True, text=True).stdout
+        if title in name:
+            return True
+    return False
 
 
 def insert_enabled(d):
@@ -149,6 +159,87 @@ def run(office_dir):
                                    and "Format Bibliography" in str(r.get("text"))), None),
                    "the add-in's Format Bibliography dialog", prog=office, seconds=30)
         s.shot(os.path.join(shots, "penroost-format-bibliography.png"))
+        title = next(r for r in s.dump(office) if r["kind"] == "widget" and r["depth"] == 0 and r["visible"]
+                     and "Format Bibliography" in str(r.get("text")))["text"]
+        # Its "..." opens the add-in's Open Output Style chooser, which previews the style a
+        # person picks as the main program formats its sample.
+        d = s.dump(office)
+        dots = d.inside(d.window(title)).one(kind="widget", qt="QPushButton", text="...", visible=True)
+        if not dots:
+            fail("no browse button for the output style", d)
+        chooser = "Open Output Style"
+        for attempt in range(5):
+            s.activate(title, office)
+            s.click_on(dots)
+            try:
+                s._until(lambda: titled(s, office, chooser), 15, "the style chooser")
+                break
+            except ScreenError:
+                if attempt == 4:
+                    raise
+        s.activate(chooser, office)
+        s.type("Author-Date.os")
+        d = s.wait_for(lambda d: (lambda p: p and p["text"].strip() and d)(
+            d.inside(d.window(chooser)).one(kind="widget", qt="QTextEdit", visible=True)),
+            "the sample of the chosen style in the preview", prog=office)
+        s.shot(os.path.join(shots, "penroost-style-preview.png"))
+        s.click_until(lambda d: d.window(chooser) and d.inside(d.window(chooser)).one(
+                          kind="widget", qt="QPushButton", text="Cancel", visible=True),
+                      lambda: not titled(s, office, chooser), "the chooser closed", prog=office)
+
+        s.activate(title, office)
+        s.key("Escape")
+        # Once its dialogs are closed the office answers no widget dump (its own loop runs,
+        # not the window layer's): the screen's window list tells.
+        s._until(lambda: not titled(s, office, title), 60, "the Format Bibliography dialog closed")
+
+        # Penroost > Instant Formatting..., as Writer's menu sends it: the document's switches in
+        # the add-in's own dialog; switching instant formatting off greys its two sub-options.
+        send = subprocess.Popen([SEND, f"127.0.0.1:{port}", "vnd.vellicor.penroost:VLInstantFormattingDlg"],
+                                env=s.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        try:
+            instant = "Vellicor Instant Formatting"
+            s._until(lambda: titled(s, office, instant), 60, "the Instant Formatting window")
+            d = s.wait_for(lambda d: d.window(instant) and d, "the Instant Formatting dialog", prog=office, seconds=60)
+            top = d.window(instant)
+            if d.one(kind="widget", qt="QLabel", text_has="is not available"):
+                fail("the command answered that it is not available", d)
+            enable = d.inside(top).one(kind="widget", qt="QCheckBox", text_has="Enable Instant Formatting")
+            scan = d.inside(top).one(kind="widget", qt="QCheckBox", text_has="Scan for temporary citations")
+            if not (enable and scan and scan["enabled"]):
+                fail("instant formatting on, with its sub-options, as the document keeps it", d)
+            s.shot(os.path.join(shots, "penroost-instant-formatting.png"))
+            # Asked to maximise (a dialog of fixed size keeps its size), its controls stay whole inside it.
+            s.maximise(instant, office)
+            d = s.wait_for(lambda d: d.window(instant) and all(
+                (lambda w: w and w["fits"] and contains(d.window(instant), w))(
+                    d.inside(d.window(instant)).one(kind="widget", text_has=t))
+                for t in ("Enable Instant Formatting", "Scan for temporary citations", "Check for citation changes",
+                          "OK", "Cancel")) and d, "the maximised dialog with its controls inside", prog=office)
+            s.shot(os.path.join(shots, "penroost-instant-formatting-maximised.png"))
+            s.restore(instant, office)
+            for attempt in range(5):
+                s.activate(instant, office)
+                s.click_on(d.inside(d.window(instant)).one(kind="widget", qt="QCheckBox",
+                                                           text_has="Enable Instant Formatting"))
+                try:
+                    d = s.wait_for(lambda d: d.window(instant) and (lambda c: c and not c["enabled"] and d)(
+                        d.inside(d.window(instant)).one(kind="widget", qt="QCheckBox",
+                                                        text_has="Scan for temporary citations")),
+                        "the sub-options greyed", prog=office, seconds=15)
+                    break
+                except ScreenError:
+                    if attempt == 4:
+                        raise
+                    d = s.dump(office)
+            s.click_on(d.inside(d.window(instant)).one(kind="widget", qt="QPushButton", text="Cancel"))
+            s._until(lambda: not titled(s, office, instant), 60, "the Instant Formatting dialog closed")
+            send.wait(timeout=30)
+            if send.returncode != 0:
+                fail(f"penroost-writer-send ended with {send.returncode}: {send.stdout.read()!r}")
+        finally:
+            if send.poll() is None:
+                send.kill()
     print("1 passed, 0 failed")
     return 0
 

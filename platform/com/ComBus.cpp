@@ -99,6 +99,7 @@ std::unique_ptr<BusLink> BusLink::Open(const InitOptions &options, std::string &
         link->m_service->registerMethod(kServiceInterface, "CallActive", "ssav", "vav", queue);
         link->m_service->registerMethod(kServiceInterface, "ListClasses", "", "a(ss)", queue);
         link->m_service->registerMethod(kServiceInterface, "ListActive", "", "as", queue);
+        link->m_service->registerMethod(kServiceInterface, "Notice", "su", "", queue);
         link->m_service->finishRegistration();
     } catch (const sdbus::Error &e) {
         error = e.getMessage().empty() ? e.getName() : e.getMessage();
@@ -306,6 +307,15 @@ void BusLink::DispatchServiceCall(sdbus::MethodCall &call) {
         auto reply = call.createReply();
         reply << ListLocalActive(*rt);
         reply.send();
+        return;
+    }
+    if (member == "Notice") {
+        std::string window;
+        uint32_t message = 0;
+        call >> window >> message;
+        if (!call.doesntExpectReply())
+            call.createReply().send();
+        DeliverNotice(*rt, window, message);
         return;
     }
 
@@ -538,6 +548,34 @@ HRESULT BusLink::GetNameOwner(const std::string &name, std::string *owner) {
         reply >> value;
         if (owner != nullptr)
             *owner = value;
+        return S_OK;
+    } catch (const sdbus::Error &) {
+        return MK_E_UNAVAILABLE;
+    }
+}
+
+HRESULT BusLink::ListNames(std::vector<std::string> &names) {
+    try {
+        auto call = m_driver->createMethodCall(kDriverName, "ListNames");
+        auto reply = m_driver->callMethod(call, uint64_t(callTimeoutMs) * 1000);
+        reply >> names;
+        return S_OK;
+    } catch (const sdbus::Error &) {
+        return RPC_E_UNAVAILABLE;
+    }
+}
+
+HRESULT BusLink::PostNotice(const std::string &window, uint32_t message) {
+    std::string owner;
+    if (Failed(GetNameOwner(window, &owner)) || owner.empty())
+        return MK_E_UNAVAILABLE;
+    try {
+        // Sent to the owner's unique name: a window that went meanwhile loses only the notice.
+        auto proxy = sdbus::createProxy(*m_conn, owner, kServicePath);
+        auto call = proxy->createMethodCall(kServiceInterface, "Notice");
+        call << window << message;
+        call.dontExpectReply();
+        proxy->callMethod(call);
         return S_OK;
     } catch (const sdbus::Error &) {
         return MK_E_UNAVAILABLE;

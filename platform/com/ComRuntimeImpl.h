@@ -84,6 +84,10 @@ public:
     HRESULT RequestName(const std::string &name, bool queue, uint32_t *replyCode);
     HRESULT ReleaseName(const std::string &name);
     HRESULT GetNameOwner(const std::string &name, std::string *owner);
+    // Every name on the bus now (unique and well-known).
+    HRESULT ListNames(std::vector<std::string> &names);
+    // A notice to a window of another process; does not wait for it.
+    HRESULT PostNotice(const std::string &window, uint32_t message);
     bool WaitForName(const std::string &name, bool appear, int timeoutMs);
 
     // Objects this process exports: the path for obj, counting one reference for peer.
@@ -175,12 +179,17 @@ struct Runtime {
     uint32_t nextCookie = 1;
     int32_t appLocks = 0;
     std::function<void()> onLastUnlock;
+    // This process's notice windows by bus name (ComNotice.cpp).
+    std::map<std::string, std::function<void(uint32_t)>> noticeWindows;
 };
 
 // The runtime when the caller is on its thread; null otherwise (status in *hr).
 Runtime *Current(HRESULT *hr = nullptr);
 // The runtime regardless of thread, for ComPost.
 Runtime *Global();
+
+// A notice that reached this process's window (ComNotice.cpp).
+void DeliverNotice(Runtime &rt, const std::string &window, uint32_t message);
 
 // Local table look-ups used by the bus service.
 HRESULT CreateLocalInstance(Runtime &rt, const std::string &progIdOrClsid, IDispatch **out);

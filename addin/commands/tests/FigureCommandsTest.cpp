@@ -2,6 +2,8 @@
 #include "DocumentCommandsFixture.h"
 #include "FormatBibliographyCommand.h"
 #include "FormatDocument.h"
+#include "CProgressDlg.h"
+#include "Progress.h"
 
 namespace penroost {
 namespace {
@@ -77,6 +79,30 @@ TEST_F(FigureCommandsTest, TheFormatSheetCommandFormatsWithWhatTheSheetChose) {
     EXPECT_EQ(LibraryServer::requests, 1);
     EXPECT_TRUE(object->HasReferenceList());
     EXPECT_NE(doc->Content()->Text().find(u"Ames. 2001."), std::u16string::npos);
+}
+
+// Three figures inserted: the progress window names figures 1, 2 and 3 of 3 as they come, its
+// bar follows those done, and its Cancel stops the insertion.
+TEST_F(FigureCommandsTest, FigureProgressGoesIntoTheProgressWindow) {
+    EXPECT_EQ(FormatFigureProgressText(2, 3), u"Inserting figure 2 of 3...");
+    const FigureProgress progress = FigureProgressInDialog();
+    EXPECT_TRUE(progress(0, 3, {})); // no window: nothing to show, nothing cancelled
+    BeginProgress(true);
+    ProgressSetPhaseRange(0, 3, 0, 100);
+    ASSERT_NE(CurrentProgress(), nullptr);
+    CProgressDlg &dialog = CurrentProgress()->Dialog();
+    std::vector<std::string> texts;
+    for (int done = 0; done < 3; ++done) {
+        EXPECT_TRUE(progress(done, 3, {}));
+        texts.push_back(dialog.GetDlgItemText(CProgressDlg::kStatusId));
+        EXPECT_EQ(dialog.BarPos(), done * CProgressDlg::kBarUnits / 3);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"Inserting figure 1 of 3...", "Inserting figure 2 of 3...",
+                                               "Inserting figure 3 of 3..."}));
+    dialog.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    EXPECT_FALSE(progress(3, 3, {}));
+    EndProgress();
+    EXPECT_EQ(CurrentProgress(), nullptr);
 }
 
 TEST_F(FigureCommandsTest, InsertFigureRefusesACitationBeforeAnyDialog) {

@@ -1,6 +1,7 @@
 #include "Connect.h"
 
 #include "AddinDialogs.h"
+#include "CommandBarSinks.h"
 #include "AddinObjects.h"
 #include "AddinPrefs.h"
 #include "ApplicationEvents.h"
@@ -156,6 +157,7 @@ vlcom::HRESULT CConnect::OnConnection(std::shared_ptr<wordproc::Application> app
 }
 
 vlcom::HRESULT CConnect::OnDisconnection() {
+    ReleaseCommandBarSinks();
     SetPreferencesHooks({});
     SetActiveDocumentSource(nullptr);
     SetBackgroundControl({});

@@ -35,7 +35,8 @@ std::string TemplateFileName(int product, int wordMajor) {
 }
 
 HostTemplateStore::HostTemplateStore(std::string file)
-    : m_store(std::make_shared<vl::settings::Store>(std::move(file))) {}
+    : m_store(std::make_shared<vl::settings::Store>(file)),
+      m_folder(std::filesystem::path(file).parent_path().string()) {}
 HostTemplateStore::~HostTemplateStore() = default;
 
 // Full names compare without regard to case, so the key is the lower-cased path with its
@@ -113,6 +114,26 @@ void HostTemplateStore::BindKey(const std::string &path, int keyCode, const std:
         throw std::runtime_error("the key binding cannot be written: " + path);
 }
 
+std::string HostTemplateStore::NormalTemplate() const {
+    return (std::filesystem::path(m_folder) / "Normal.dotm").string();
+}
+
+std::string HostTemplateStore::CustomizationContext() const {
+    return m_context.empty() ? NormalTemplate() : m_context;
+}
+
+void HostTemplateStore::SetCustomizationContext(const std::string &path) {
+    m_context = path;
+}
+
+void HostTemplateStore::BindKeyInContext(int keyCode, const std::string &command) {
+    BindKey(CustomizationContext(), keyCode, command);
+}
+
+void RestoreNormalCustomizationContext(HostTemplateStore &host) {
+    host.SetCustomizationContext(host.NormalTemplate());
+}
+
 ProductTemplates::ProductTemplates(HostTemplateStore &host, std::string addinFolder, std::string templateFolder,
                                    int wordMajor)
     : m_host(host), m_addinFolder(std::move(addinFolder)), m_templateFolder(std::move(templateFolder)),
@@ -172,6 +193,11 @@ void ProductTemplates::ApplyKeyBindings() {
     if (!m_host.IsListed(path))
         return;
     m_host.ClearKeyBindings(path);
+    m_host.SetCustomizationContext(path);
+    struct Restore {
+        HostTemplateStore &host;
+        ~Restore() { RestoreNormalCustomizationContext(host); }
+    } restore{m_host};
     KeyCommandPrefs prefs; // read afresh: the preferences sheet may just have stored new keys
     for (const KeyBinding &binding : KeyBindingPlan(active, m_wordMajor)) {
         for (int i = 0; i < KeyCommandPrefs::kEntries; ++i) {
@@ -187,9 +213,13 @@ void ProductTemplates::ApplyKeyBindings() {
             if (key.modifiers & kWordShift)
                 flags |= 0x200;
             if (const int code = MakeWordKeyBinding(key.keyCode, flags))
-                m_host.BindKey(path, code, binding.command);
+                m_host.BindKeyInContext(code, binding.command);
         }
     }
+}
+
+bool ProductTemplates::IsTemplateLoadedAsAddin(int product) const {
+    return m_host.IsListed(TemplatePath(product));
 }
 
 } // namespace penroost

@@ -50,11 +50,25 @@ public:
     // Rebinds an existing key, or adds the binding.
     void BindKey(const std::string &path, int keyCode, const std::string &command);
 
+    // The template that new key bindings go into (the word processor's customization
+    // context): the normal template ("Normal.dotm" in the store's folder) until set. Kept for
+    // the host's session, as the word processor keeps it.
+    std::string NormalTemplate() const;
+    std::string CustomizationContext() const;
+    void SetCustomizationContext(const std::string &path);
+    // Binds a key in the customization context.
+    void BindKeyInContext(int keyCode, const std::string &command);
+
 private:
     std::string KeyOf(const std::string &path) const; // the settings key name of a template
     std::string AddInKey(const std::string &path) const;
     std::shared_ptr<vl::settings::Store> m_store;
+    std::string m_folder, m_context;
 };
+
+// The customization context back to the normal template, once bindings were written into a
+// product's template.
+void RestoreNormalCustomizationContext(HostTemplateStore &host);
 
 // What the product set-up changes besides the templates (the connection object supplies
 // the real ones; tests give their own).
@@ -76,9 +90,12 @@ public:
     // Settles the active product (the first listed one when its own template is not listed),
     // applies the identity hooks, loads its template, unloads the others and binds its keys.
     void SetUpActiveProduct(const ProductSetupHooks &hooks);
-    // Clears the active template's key bindings and binds the active family's shortcuts;
-    // nothing when its template is not listed.
+    // Clears the active template's key bindings and binds the active family's shortcuts into
+    // it as the customization context, which goes back to the normal template afterwards
+    // (also on failure); nothing when its template is not listed.
     void ApplyKeyBindings();
+    // Whether the product's template is among the host's add-ins (AddIns.Item of its path).
+    bool IsTemplateLoadedAsAddin(int product) const;
 
 private:
     HostTemplateStore &m_host;

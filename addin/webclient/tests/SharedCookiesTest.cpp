@@ -1,11 +1,16 @@
 #include "SharedCookies.h"
 
+#include "ComNotice.h"
+#include "ComRuntime.h"
+
 #include "AddinTestEnv.h"
 #include "VlSettings.h"
 #include "WebPrefs.h"
 #include "WebSession.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <fcntl.h>
 #include <fstream>
@@ -111,6 +116,34 @@ TEST_F(SharedCookiesTest, FirstClientResetsAndLaterClientsShare) {
     EXPECT_EQ(SessionValue(), "4097 SID=abc;ZTSC=9"); // the first client still runs
     first.reset();
     EXPECT_EQ(SessionValue(), "4096 "); // the last one to stop leaves an empty session
+}
+
+// Another client of the session (a window of the clients' class on the bus) is told each time
+// the session value changes, when it is written after a call as when the first client resets it.
+TEST_F(SharedCookiesTest, ChangedSessionIsPostedToTheOtherClients) {
+    if (vlcom::ComInitialize() != vlcom::S_OK) {
+        vlcom::ComUninitialize();
+        GTEST_SKIP() << "no session bus";
+    }
+    std::vector<uint32_t> heard;
+    std::string window;
+    ASSERT_EQ(vlcom::ComCreateNoticeWindow(kClientWindowClass, [&](uint32_t m) { heard.push_back(m); }, &window),
+              vlcom::S_OK);
+    auto heardNotice = [&] {
+        return vlcom::ComRunUntil(
+            [&] { return std::find(heard.begin(), heard.end(), kSessionChangedNotice) != heard.end(); }, 60000);
+    };
+    {
+        auto client = Make(); // the first client: the session is reset
+        EXPECT_TRUE(heardNotice());
+        heard.clear();
+        state->answer = "SID=abc";
+        client->ExportSharedSession();
+        EXPECT_EQ(SessionValue(), "4097 SID=abc");
+        EXPECT_TRUE(heardNotice());
+    }
+    vlcom::ComDestroyNoticeWindow(window);
+    vlcom::ComUninitialize();
 }
 
 TEST_F(SharedCookiesTest, SessionValueForms) {

@@ -42,12 +42,20 @@
 #include <com/sun/star/ui/XUIConfigurationManager.hpp>
 #include <com/sun/star/ui/theModuleUIConfigurationManagerSupplier.hpp>
 #include <com/sun/star/ui/theWindowStateConfiguration.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XIndexContainer.hpp>
+#include <com/sun/star/ui/ContextMenuExecuteEvent.hpp>
+#include <com/sun/star/ui/XContextMenuInterceptor.hpp>
+#include <com/sun/star/text/XTextCursor.hpp>
+#include <com/sun/star/util/XSearchable.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <com/sun/star/util/URLTransformer.hpp>
 #include <cppuhelper/implbase1.hxx>
 #include <cppuhelper/implbase2.hxx>
 #include <rtl/ref.hxx>
 
 #include <algorithm>
+#include <map>
 #include <atomic>
 #include <condition_variable>
 #include <csignal>
@@ -131,6 +139,7 @@ class StatusRecorder : public cppu::WeakImplHelper1<css::frame::XStatusListener>
 public:
     struct Shown {
         bool heard = false, enabled = false;
+        bool checked = false; // a pressed entry's state
         int lists = 0; // lists received
         std::vector<std::string> items;
         int selected = -1;
@@ -140,6 +149,9 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_shown.heard = true;
         m_shown.enabled = event.IsEnabled;
+        bool pressed = false;
+        if (event.State >>= pressed)
+            m_shown.checked = pressed;
         css::frame::ControlCommand command;
         if (event.State >>= command)
             for (const css::beans::NamedValue &arg : command.Arguments) {
@@ -567,6 +579,187 @@ TEST_F(ExtensionTest, AFormattedDocumentReopenedEditedAndReformatted) {
     ASSERT_TRUE(reopened.is());
     EXPECT_EQ(TextOf(reopened), text);
     Reference<css::lang::XComponent>(reopened, UNO_QUERY_THROW)->dispose();
+}
+
+// A context menu as the office hands it to an interceptor: a container of entries that makes
+// its own entries and submenus. Each entry keeps the properties set on it.
+class MenuItem : public cppu::WeakImplHelper1<css::beans::XPropertySet> {
+public:
+    explicit MenuItem(std::string kind) : kind(std::move(kind)) {}
+    Reference<css::beans::XPropertySetInfo> SAL_CALL getPropertySetInfo() override { return {}; }
+    void SAL_CALL setPropertyValue(const rtl::OUString &name, const css::uno::Any &value) override {
+        std::lock_guard<std::mutex> hold(mutex);
+        values[Utf8(name)] = value;
+    }
+    css::uno::Any SAL_CALL getPropertyValue(const rtl::OUString &name) override {
+        std::lock_guard<std::mutex> hold(mutex);
+        return values[Utf8(name)];
+    }
+    void SAL_CALL addPropertyChangeListener(const rtl::OUString &,
+                                            const Reference<css::beans::XPropertyChangeListener> &) override {}
+    void SAL_CALL removePropertyChangeListener(const rtl::OUString &,
+                                               const Reference<css::beans::XPropertyChangeListener> &) override {}
+    void SAL_CALL addVetoableChangeListener(const rtl::OUString &,
+                                            const Reference<css::beans::XVetoableChangeListener> &) override {}
+    void SAL_CALL removeVetoableChangeListener(const rtl::OUString &,
+                                               const Reference<css::beans::XVetoableChangeListener> &) override {}
+    std::string kind;
+    std::mutex mutex;
+    std::map<std::string, css::uno::Any> values;
+};
+
+class Menu : public cppu::WeakImplHelper2<css::container::XIndexContainer, css::lang::XMultiServiceFactory> {
+public:
+    void SAL_CALL insertByIndex(sal_Int32 at, const css::uno::Any &item) override {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        m_items.insert(m_items.begin() + std::clamp<sal_Int32>(at, 0, static_cast<sal_Int32>(m_items.size())), item);
+    }
+    void SAL_CALL removeByIndex(sal_Int32 at) override {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        m_items.erase(m_items.begin() + at);
+    }
+    void SAL_CALL replaceByIndex(sal_Int32 at, const css::uno::Any &item) override {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        m_items.at(static_cast<size_t>(at)) = item;
+    }
+    sal_Int32 SAL_CALL getCount() override {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        return static_cast<sal_Int32>(m_items.size());
+    }
+    css::uno::Any SAL_CALL getByIndex(sal_Int32 at) override {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        return m_items.at(static_cast<size_t>(at));
+    }
+    css::uno::Type SAL_CALL getElementType() override { return cppu::UnoType<css::beans::XPropertySet>::get(); }
+    sal_Bool SAL_CALL hasElements() override { return getCount() > 0; }
+    Reference<css::uno::XInterface> SAL_CALL createInstance(const rtl::OUString &name) override {
+        if (name == "com.sun.star.ui.ActionTriggerContainer")
+            return static_cast<cppu::OWeakObject *>(new Menu());
+        return static_cast<cppu::OWeakObject *>(new MenuItem(Utf8(name)));
+    }
+    Reference<css::uno::XInterface> SAL_CALL createInstanceWithArguments(const rtl::OUString &name,
+                                                                         const css::uno::Sequence<css::uno::Any> &) override {
+        return createInstance(name);
+    }
+    css::uno::Sequence<rtl::OUString> SAL_CALL getAvailableServiceNames() override { return {}; }
+
+    // "text url" per entry, "-" for a separator, a submenu's entries in brackets.
+    std::string Describe() {
+        std::string out;
+        for (sal_Int32 i = 0; i < getCount(); ++i) {
+            Reference<css::beans::XPropertySet> item(getByIndex(i), UNO_QUERY);
+            auto *own = dynamic_cast<MenuItem *>(item.get());
+            if (!own) {
+                out += "?; ";
+                continue;
+            }
+            if (own->kind == "com.sun.star.ui.ActionTriggerSeparator") {
+                out += "-; ";
+                continue;
+            }
+            rtl::OUString text, url;
+            own->getPropertyValue(OU("Text")) >>= text;
+            own->getPropertyValue(OU("CommandURL")) >>= url;
+            out += Utf8(text) + (url.isEmpty() ? "" : " " + Utf8(url));
+            Reference<css::container::XIndexContainer> sub;
+            if ((own->getPropertyValue(OU("SubContainer")) >>= sub) && sub.is())
+                if (auto *menu = dynamic_cast<Menu *>(sub.get()))
+                    out += " [" + menu->Describe() + "]";
+            out += "; ";
+        }
+        return out;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<css::uno::Any> m_items;
+};
+
+// Writer's context menu of text over a citation: the add-in's Edit Citation(s) submenu, its
+// Exclude Author entry enabled and pressed as the citation at the insertion point says, and
+// over a typed temporary citation the smart tag's format verb; elsewhere nothing of the add-in's.
+TEST_F(ExtensionTest, ContextMenuFollowsTheCitationAtTheInsertionPoint) {
+    const std::string formatted = root + "/formatted.docx";
+    std::string out;
+    ASSERT_EQ(Run({"format", input, "-o", formatted, "--style", "Author-Date"}, out), 3) << out << program.Log();
+    START_WRITER();
+    Reference<css::frame::XModel> model = OpenBounded(formatted);
+    ASSERT_TRUE(model.is());
+    Reference<css::frame::XDispatchProvider> frame(model->getCurrentController()->getFrame(), UNO_QUERY_THROW);
+    // The first place the document shows the text, as Writer finds it.
+    auto findText = [&](const std::string &shown) {
+        Reference<css::util::XSearchable> searchable(model, UNO_QUERY_THROW);
+        Reference<css::util::XSearchDescriptor> what = searchable->createSearchDescriptor();
+        what->setSearchString(OU(shown));
+        return Reference<css::text::XTextRange>(searchable->findFirst(what), UNO_QUERY);
+    };
+    Reference<css::ui::XContextMenuInterceptor> interceptor(conn->Create("vnd.vellicor.penroost.CitationMenu"), UNO_QUERY);
+    ASSERT_TRUE(interceptor.is()) << test::ReadText(officeLog);
+
+    // The menu Writer would show with the insertion point `at` characters into the first
+    // place that shows `shown`.
+    auto menuAt = [&](const std::string &shown, int at) {
+        const Reference<css::text::XTextRange> found = findText(shown);
+        if (!found.is())
+            return std::string("'" + shown + "' is not in the text: " + TextOf(model));
+        Reference<css::text::XTextCursor> caret = found->getText()->createTextCursorByRange(found->getStart());
+        caret->goRight(static_cast<sal_Int16>(at), false);
+        Reference<css::view::XSelectionSupplier>(model->getCurrentController(), UNO_QUERY_THROW)
+            ->select(css::uno::Any(Reference<css::text::XTextRange>(caret, UNO_QUERY_THROW)));
+        rtl::Reference<Menu> menu(new Menu());
+        menu->insertByIndex(0, css::uno::Any(Reference<css::beans::XPropertySet>(new MenuItem("Writer's own"))));
+        css::ui::ContextMenuExecuteEvent event;
+        event.ActionTriggerContainer = menu.get();
+        const css::ui::ContextMenuInterceptorAction action = interceptor->notifyContextMenuExecute(event);
+        return std::string(action == css::ui::ContextMenuInterceptorAction_EXECUTE_MODIFIED ? "modified: " : "as is: ") +
+               menu->Describe();
+    };
+    const std::string editMenu = "modified: ~Edit Citation(s) [Edit ~Citation(s)... vnd.vellicor.penroost:VLEditCitations; "
+                                 "Exclude ~Author vnd.vellicor.penroost:VLExcludeAuthor; "
+                                 "Exclude ~Year vnd.vellicor.penroost:VLExcludeYear; ]; -; ; ";
+    try {
+        EXPECT_EQ(menuAt("(Smith, 1999)", 2), editMenu) << test::ReadText(officeLog);
+        // The exclude entry's status, as the office's menu asks it for the entry.
+        const css::util::URL excludeUrl = Url("VLExcludeAuthor");
+        Reference<css::frame::XDispatch> exclude = frame->queryDispatch(excludeUrl, OU("_self"), 0);
+        ASSERT_TRUE(exclude.is());
+        rtl::Reference<StatusRecorder> entry(new StatusRecorder());
+        exclude->addStatusListener(entry.get(), excludeUrl);
+        StatusRecorder::Shown shown = entry->WaitFor([](const auto &s) { return s.heard && s.enabled; });
+        EXPECT_TRUE(shown.enabled && !shown.checked) << test::ReadText(officeLog);
+
+        // Chosen: the author goes from the citation, and the entry shows pressed next time.
+        css::uno::Sequence<css::beans::PropertyValue> none;
+        css::frame::DispatchHelper::create(conn->Remote())
+            ->executeDispatch(frame, excludeUrl.Complete, OU("_self"), 0, none);
+        EXPECT_TRUE(Eventually([&] { return TextOf(model).find("coast (1999)") != std::string::npos; }, 60))
+            << TextOf(model) << test::ReadText(officeLog) << program.Log();
+        EXPECT_EQ(menuAt("(1999)", 2), editMenu);
+        shown = entry->WaitFor([](const auto &s) { return s.checked; });
+        EXPECT_TRUE(shown.enabled && shown.checked) << test::ReadText(officeLog);
+        exclude->removeStatusListener(entry.get(), excludeUrl);
+
+        // A temporary citation the library could not resolve: the smart tag's verb.
+        EXPECT_EQ(menuAt("{Nobody, 1066}", 3),
+                  "modified: Format Bibliography... vnd.vellicor.penroost:SmartTagFormat; -; ; ");
+        // Plain text: the menu as Writer made it.
+        EXPECT_EQ(menuAt("Tides shape", 2), "as is: ; ");
+
+        // The verb chosen on a temporary citation the library resolves: it is formatted.
+        const Reference<css::text::XTextRange> nobody = findText("{Nobody, 1066}");
+        ASSERT_TRUE(nobody.is());
+        nobody->setString(OU("")); // one the library cannot resolve would ask
+        Reference<css::text::XText> body = Reference<css::text::XTextDocument>(model, UNO_QUERY_THROW)->getText();
+        body->insertString(body->getStart(), OU("Marshes fill {Jones, 2001} slowly. "), false);
+        EXPECT_EQ(menuAt("{Jones, 2001}", 4), "modified: Format Bibliography... vnd.vellicor.penroost:SmartTagFormat; -; ; ");
+        css::frame::DispatchHelper::create(conn->Remote())
+            ->executeDispatch(frame, Url(kWriterSmartTagFormat).Complete, OU("_self"), 0, none);
+        EXPECT_TRUE(Eventually([&] { return TextOf(model).find("Marshes fill (Jones, 2001) slowly.") != std::string::npos; }, 60))
+            << TextOf(model) << test::ReadText(officeLog) << program.Log();
+    } catch (const css::uno::Exception &e) {
+        FAIL() << Utf8(e.Message) << test::ReadText(officeLog);
+    }
+    Reference<css::lang::XComponent>(model, UNO_QUERY_THROW)->dispose();
 }
 
 // The host's own open, save and close, which Writer reports as well: a listener of the host

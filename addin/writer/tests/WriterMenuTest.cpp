@@ -62,7 +62,8 @@ TEST(WriterMenu, FollowsTheProductsGroupsInRibbonOrder) {
     EXPECT_EQ(Describe(WriterMenuFromRibbon(ribbon, 2)),
               "Insert Citation|VLFindDefault; Find ~Citation...|VLFindCitations; "
               "Convert & tidy|Convert[Convert to ~Unformatted|VLUnformatCitations; Plain <text>|VLRemoveFieldCodes; ]; "
-              "Bibliography Preferences|VLFormatBibliographyDlg; -; Preferences|VLPreferences; ");
+              "Bibliography Preferences|VLFormatBibliographyDlg; ~Instant Formatting...|VLInstantFormattingDlg; -; "
+              "Preferences|VLPreferences; ");
     // The toolbar: the buttons that stand on their own, and the style list.
     EXPECT_EQ(Describe(WriterToolbarFromRibbon(ribbon, 2)),
               "Insert Citation|VLFindDefault; Style|VL.StyleList; Bibliography Preferences|VLFormatBibliographyDlg; -; "
@@ -96,6 +97,57 @@ TEST(WriterMenu, UrlsNameOnlyTheRibbonsButtons) {
         EXPECT_EQ(button ? button->id : std::string(), c.button) << c.url;
         const RibbonControl *list = RibbonStyleListOfUrl(ribbon, c.url);
         EXPECT_EQ(list ? list->id : std::string(), c.list) << c.url;
+    }
+}
+
+// Beyond the ribbon's controls Writer runs the active family's context-menu commands and this
+// product's Instant Formatting; never another family's, nor any other export.
+TEST(WriterMenu, ExtraCommandsAreTheActiveFamilys) {
+    struct Case {
+        const char *url;
+        int product;
+        WriterExtraCommand command;
+        const char *exportName;
+    } cases[] = {
+        {"vnd.vellicor.penroost:VLExcludeAuthor", 2, WriterExtraCommand::ExcludeAuthor, "VLExcludeAuthor"},
+        {"vnd.vellicor.penroost:VLExcludeYear", 2, WriterExtraCommand::ExcludeYear, "VLExcludeYear"},
+        {"vnd.vellicor.penroost:VLUpdateEditCitations", 2, WriterExtraCommand::UpdateCitations, "VLUpdateEditCitations"},
+        {"vnd.vellicor.penroost:VLEditCitations", 2, WriterExtraCommand::EditCitations, "VLEditCitations"},
+        {"vnd.vellicor.penroost:VLInstantFormattingDlg", 2, WriterExtraCommand::InstantFormatting, "VLInstantFormattingDlg"},
+        {"vnd.vellicor.penroost:QVExcludeAuthor", 0, WriterExtraCommand::ExcludeAuthor, "QVExcludeAuthor"},
+        {"vnd.vellicor.penroost:QVWExcludeYear", 1, WriterExtraCommand::ExcludeYear, "QVWExcludeYear"},
+        {"vnd.vellicor.penroost:SmartTagFormat", 0, WriterExtraCommand::SmartTagFormat, ""},
+        {"vnd.vellicor.penroost:QVExcludeAuthor", 2, WriterExtraCommand::None, ""}, // another family
+        {"vnd.vellicor.penroost:QVWInstantFormattingDlg", 1, WriterExtraCommand::None, ""},
+        {"vnd.vellicor.penroost:VLFormatBibliography", 2, WriterExtraCommand::None, ""}, // the ribbon's
+        {"vnd.vellicor.penroost:DllRegisterServer", 2, WriterExtraCommand::None, ""},
+        {".uno:VLExcludeAuthor", 2, WriterExtraCommand::None, ""},
+    };
+    for (const Case &c : cases) {
+        std::string name;
+        EXPECT_EQ(WriterExtraCommandOfUrl(c.url, c.product, &name), c.command) << c.url << " " << c.product;
+        if (c.command != WriterExtraCommand::None)
+            EXPECT_EQ(name, c.exportName) << c.url;
+    }
+}
+
+TEST(WriterMenu, ContextMenuOverCitationsAndTemporaryCitations) {
+    const std::u16string verb = u"Format Bibliography...";
+    EXPECT_EQ(Describe(WriterContextMenu(2, {true, false}, verb)),
+              "~Edit Citation(s)|VL.EditCitationsMenu[Edit ~Citation(s)...|VLEditCitations; "
+              "Exclude ~Author|VLExcludeAuthor; Exclude ~Year|VLExcludeYear; ]; ");
+    EXPECT_EQ(Describe(WriterContextMenu(1, {true, false}, verb)),
+              "~Edit Citation(s)|QVW.EditCitationsMenu[Edit ~Citation(s)...|QVWEditCitations; "
+              "Exclude ~Author|QVWExcludeAuthor; Exclude ~Year|QVWExcludeYear; ]; ");
+    EXPECT_EQ(Describe(WriterContextMenu(0, {false, true}, verb)), "Format Bibliography...|SmartTagFormat; ");
+    EXPECT_EQ(Describe(WriterContextMenu(0, {false, true}, u"")), "");
+    EXPECT_EQ(Describe(WriterContextMenu(2, {false, false}, verb)), "");
+    // Every entry that runs something runs a command Writer knows.
+    for (const WriterMenuEntry &e : WriterContextMenu(2, {true, true}, verb)) {
+        if (e.children.empty())
+            EXPECT_NE(WriterExtraCommandOfUrl(e.Url(), 2), WriterExtraCommand::None) << e.id;
+        for (const WriterMenuEntry &c : e.children)
+            EXPECT_NE(WriterExtraCommandOfUrl(c.Url(), 2), WriterExtraCommand::None) << c.id;
     }
 }
 

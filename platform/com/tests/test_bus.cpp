@@ -5,12 +5,14 @@
 // the caller's uid, and calls from the command line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "BusTestSupport.h"
+#include "ComNotice.h"
 #include "ComRuntime.h"
 #include "Dispatch.h"
 #include "programs/TestObjects.h"
@@ -222,6 +224,57 @@ TEST_F(BusTest, DeadClientReleasesItsObjects) {
     // The server drops the dead client's object, its last one, and so ends by itself.
     EXPECT_TRUE(ComWaitForName(m_busName, false, 10000));
     EXPECT_EQ(m_server.WaitExit(10000), 0);
+}
+
+// Notice windows: every window of a class is found, this process's and another's; a posted
+// message reaches each window's handler; a window whose process ended is no longer listed.
+TEST_F(BusTest, NoticeWindowsAreFoundAndHearWhatIsPosted) {
+    const std::string className = "VlTestClient_P" + std::to_string(::getpid());
+    std::vector<std::string> found;
+    ASSERT_EQ(ComFindNoticeWindows(className, found), S_OK);
+    EXPECT_TRUE(found.empty());
+
+    std::vector<uint32_t> heard;
+    std::string own;
+    ASSERT_EQ(ComCreateNoticeWindow(className, [&](uint32_t m) { heard.push_back(m); }, &own), S_OK);
+    EXPECT_EQ(own.rfind(kNoticeBusPrefix + className + ".", 0), 0u) << own;
+    vltest::ChildProcess client;
+    ASSERT_TRUE(client.Start({VL_COM_TEST_CLIENT, "--notice", className}));
+    const std::string ready = client.ReadLine(10000);
+    ASSERT_EQ(ready.rfind("ready ", 0), 0u) << ready;
+    const std::string other = ready.substr(6);
+
+    ASSERT_EQ(ComFindNoticeWindows(className, found), S_OK);
+    std::vector<std::string> both{own, other};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(found, both);
+    // Another class's windows are not this class's, even when its name starts the same.
+    ASSERT_EQ(ComFindNoticeWindows(className + "X", found), S_OK);
+    EXPECT_TRUE(found.empty());
+
+    EXPECT_EQ(ComPostNotice(other, 1147), S_OK);
+    EXPECT_EQ(client.ReadLine(10000), "notice 1147");
+    EXPECT_EQ(ComPostNotice(own, 7), S_OK);
+    EXPECT_TRUE(ComRunUntil([&] { return !heard.empty(); }, 10000));
+    EXPECT_EQ(heard, std::vector<uint32_t>{7});
+
+    client.Kill();
+    EXPECT_TRUE(ComWaitForName(other, false, 10000));
+    ASSERT_EQ(ComFindNoticeWindows(className, found), S_OK);
+    EXPECT_EQ(found, std::vector<std::string>{own});
+    EXPECT_EQ(ComPostNotice(other, 1147), MK_E_UNAVAILABLE);
+    EXPECT_EQ(ComDestroyNoticeWindow(own), S_OK);
+    ASSERT_EQ(ComFindNoticeWindows(className, found), S_OK);
+    EXPECT_TRUE(found.empty());
+}
+
+TEST_F(BusTest, NoticeWindowNamesAreChecked) {
+    for (const char *bad : {"", "1abc", "a.b", "a-b", "a b"})
+        EXPECT_EQ(ComCreateNoticeWindow(bad, [](uint32_t) {}, nullptr), E_INVALIDARG) << bad;
+    EXPECT_EQ(ComCreateNoticeWindow("Fine", nullptr, nullptr), E_INVALIDARG);
+    std::vector<std::string> found;
+    EXPECT_EQ(ComFindNoticeWindows("a.b", found), E_INVALIDARG);
+    EXPECT_EQ(ComPostNotice("org.vellicor.Vellicor", 1147), E_INVALIDARG); // not a notice window
 }
 
 TEST_F(BusTest, ServerIsStartedOnDemandAndEndsWithItsLastObject) {

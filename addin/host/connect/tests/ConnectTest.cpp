@@ -8,6 +8,7 @@
 #include "BusTestSupport.h"
 #include "ComRuntime.h"
 #include "CommandTable.h"
+#include "CommandBarSinks.h"
 #include "Connect.h"
 #include "FakeServer.h"
 #include "ProductIdentity.h"
@@ -154,6 +155,24 @@ TEST_F(ConnectTest, LifeFromConnectionToDisconnection) {
 TEST_F(ConnectTest, DisconnectionWithoutRibbonLeavesNothingToRelease) {
     Make();
     EXPECT_EQ(connect->OnDisconnection(), vlcom::S_OK);
+}
+
+// The buttons' sinks are released at disconnection, in the order they were added; one that
+// went before is not run; a second disconnection finds nothing.
+TEST_F(ConnectTest, DisconnectionReleasesTheCommandBarSinks) {
+    Make();
+    std::vector<int> released;
+    AddCommandBarSink([&] { released.push_back(1); });
+    const uint32_t gone = AddCommandBarSink([&] { released.push_back(2); });
+    AddCommandBarSink([&] { released.push_back(3); });
+    RemoveCommandBarSink(gone);
+    EXPECT_EQ(CommandBarSinkCount(), 2u);
+    ASSERT_EQ(connect->OnConnection(app), vlcom::S_OK);
+    ASSERT_EQ(connect->OnDisconnection(), vlcom::S_OK);
+    EXPECT_EQ(released, (std::vector<int>{1, 3}));
+    EXPECT_EQ(CommandBarSinkCount(), 0u);
+    EXPECT_EQ(connect->OnDisconnection(), vlcom::S_OK);
+    EXPECT_EQ(released.size(), 2u);
 }
 
 TEST_F(ConnectTest, ButtonsRunOnlyCommandExports) {

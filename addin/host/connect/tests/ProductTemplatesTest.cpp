@@ -84,6 +84,24 @@ TEST_F(Templates, ThisProductBindsItsOwnShortcuts) {
     EXPECT_EQ(store->LoadedTemplates(), std::vector<std::string>{folder + "/Vellicor Pnrt.dotm"});
 }
 
+// The shortcuts are written with the product's template as the customization context, which
+// then goes back to the normal template: a binding made later lands there, not in the product's.
+TEST_F(Templates, BindingsGoIntoTheTemplateAndTheNormalContextComesBack) {
+    SetActiveApplication(kThisProduct);
+    Ship(2);
+    ProductTemplates t = Make();
+    EXPECT_FALSE(t.IsTemplateLoadedAsAddin(2));
+    SetUp(t);
+    EXPECT_TRUE(t.IsTemplateLoadedAsAddin(2));
+    EXPECT_FALSE(t.IsTemplateLoadedAsAddin(0)); // not shipped, so never listed
+    EXPECT_EQ(store->CustomizationContext(), store->NormalTemplate());
+    EXPECT_TRUE(store->KeyBindings(store->NormalTemplate()).empty());
+    EXPECT_EQ(store->KeyBindings(t.TemplatePath(2)).at('7' + kAlt), "VLFindCitations");
+    store->BindKeyInContext('Q' + kAlt, "Own");
+    EXPECT_EQ(store->KeyBindings(store->NormalTemplate()).at('Q' + kAlt), "Own");
+    EXPECT_EQ(store->KeyBindings(t.TemplatePath(2)).count('Q' + kAlt), 0u);
+}
+
 TEST_F(Templates, WebEditionLeavesItsUnboundRowsOut) {
     SetActiveApplication(kSiblingWeb);
     Ship(1);
