@@ -82,9 +82,13 @@ Story *Model::FindStory(int type) {
 Story &Model::EnsureStory(int type) {
     if (Story *s = FindStory(type); s && type != wdTextFrameStory)
         return *s;
+    return NewStory(type);
+}
+
+Story &Model::NewStory(int type) {
     auto s = std::make_unique<Story>();
     s->type = type;
-    // Stories stay in story-type order, text frames in the order they were made.
+    // Stories stay in story-type order, those of one type in the order they were made.
     auto pos = std::find_if(stories.begin(), stories.end(), [&](const auto &o) { return o->type > type; });
     return **stories.insert(pos, std::move(s));
 }
