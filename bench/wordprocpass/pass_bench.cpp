@@ -35,7 +35,7 @@ namespace WT = penroost::WT;
 using penroost::CStyledString;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kCitations = 200;
+constexpr int kCitations = 200; // the document both hosts format
 constexpr int kReferences = 100;
 
 // Resolves "AuthorN, Year" to record N; formats each group "(AuthorN Year; ...)".
@@ -79,6 +79,7 @@ protected:
 struct Fixture {
     std::filesystem::path dir;
     std::string input;
+    std::map<int, std::string> larger; // documents of more citations, by their number
     Fixture() {
         dir = std::filesystem::temp_directory_path() / ("vl-bench-pass-" + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
@@ -87,15 +88,21 @@ struct Fixture {
         penroost::SetActiveApplication(penroost::kThisProduct);
         penroost::ResetFieldKeywords();
         input = (dir / "coast.docx").string();
-        Write();
+        Write(input, kCitations);
+    }
+    const std::string &Larger(int citations) {
+        auto [it, fresh] = larger.try_emplace(citations, (dir / ("coast" + std::to_string(citations) + ".docx")).string());
+        if (fresh)
+            Write(it->second, citations);
+        return it->second;
     }
     ~Fixture() { std::filesystem::remove_all(dir); }
 
     // Two citations a paragraph, each reference cited twice.
-    void Write() const {
+    static void Write(const std::string &input, int citations) {
         const std::string decl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
         std::string body;
-        for (int i = 0; i < kCitations; i += 2) {
+        for (int i = 0; i < citations; i += 2) {
             auto cite = [](int n) {
                 const int ref = n % kReferences + 1;
                 return "{Author" + std::to_string(ref) + ", " + std::to_string(1900 + ref) + "}";
@@ -134,10 +141,11 @@ struct Side {
     std::u16string formatted;
 };
 
-Side Format(const std::shared_ptr<Application> &app, const std::string &name) {
+Side Format(const std::shared_ptr<Application> &app, const std::string &name, int citations = kCitations) {
     Fixture &f = Shared();
     const std::string copy = (f.dir / (name + ".docx")).string();
-    std::filesystem::copy_file(f.input, copy, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(citations == kCitations ? f.input : f.Larger(citations), copy,
+                               std::filesystem::copy_options::overwrite_existing);
     auto *server = new Kestrelwood::CBaseObject<Server>();
     server->Retain();
     Side side;
@@ -151,9 +159,9 @@ Side Format(const std::shared_ptr<Application> &app, const std::string &name) {
         const auto summary = penroost::RunFormattingPass(*binding, *server, nullptr, options);
         doc->SaveAs((f.dir / (name + "-formatted.docx")).string());
         side.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        if (summary.converted != static_cast<size_t>(kCitations))
+        if (summary.converted != static_cast<size_t>(citations))
             vlbench::NoteDisagreement(name + ": " + std::to_string(summary.converted) + " of " +
-                                      std::to_string(kCitations) + " temporary citations converted");
+                                      std::to_string(citations) + " temporary citations converted");
         for (auto c = object->GetFirstCitation(&penroost::WTDocumentImp::IsCitationField); c; c = c->Next())
             side.formatted += c->GetField()->Result()->Text() + u"\n";
         if (object->HasReferenceList())
@@ -164,17 +172,20 @@ Side Format(const std::shared_ptr<Application> &app, const std::string &name) {
     return side;
 }
 
+// The `.docx` backend alone at growing sizes: a pass linear in the document keeps the
+// microseconds a citation the same.
 void BM_FormatPass_Docx(benchmark::State &state) {
     auto app = CreateFileApplication();
+    const int citations = static_cast<int>(state.range(0));
     double total = 0;
     for (auto _ : state) {
-        const Side s = Format(app, "docx");
+        const Side s = Format(app, "docx", citations);
         state.SetIterationTime(s.seconds);
         total += s.seconds;
     }
-    state.counters["s"] = total / static_cast<double>(state.iterations());
+    state.counters["us_per_citation"] = total / static_cast<double>(state.iterations()) / citations * 1e6;
 }
-BENCHMARK(BM_FormatPass_Docx)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_FormatPass_Docx)->Arg(kCitations)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 #ifdef VL_BENCH_WRITER
 void BM_FormatPass_WriterVsDocx(benchmark::State &state) {
