@@ -58,7 +58,8 @@ public:
             std::u16string group;
             if (!c.Contiguous)
                 for (size_t k = i; k < spec.Citations.size() && (k == i || spec.Citations[k].Contiguous); ++k)
-                    group += (k == i ? u"(" : u"; ") + spec.Citations[k].Author + u" " + spec.Citations[k].Year;
+                    group +=
+                        (k == i ? u"(" : u"; ") + spec.Citations[k].Author + u" " + spec.Citations[k].Year;
             r.Citations.push_back(CStyledString(group.empty() ? group : group + u")"));
             r.ReferenceData.push_back(u"<MDL>" + c.RecNum + u"</MDL>");
             listed[c.Author] = c.Author + u". " + c.Year + u". A study of the coast.\r";
@@ -91,7 +92,8 @@ struct Fixture {
         Write(input, kCitations);
     }
     const std::string &Larger(int citations) {
-        auto [it, fresh] = larger.try_emplace(citations, (dir / ("coast" + std::to_string(citations) + ".docx")).string());
+        auto [it, fresh] =
+            larger.try_emplace(citations, (dir / ("coast" + std::to_string(citations) + ".docx")).string());
         if (fresh)
             Write(it->second, citations);
         return it->second;
@@ -114,17 +116,20 @@ struct Fixture {
             input, nullptr,
             {{"[Content_Types].xml",
               decl + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default "
-                     "Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                     "Extension=\"rels\" "
+                     "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
                      "<Default Extension=\"xml\" ContentType=\"application/xml\"/><Override "
                      "PartName=\"/word/document.xml\" ContentType=\"application/"
                      "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>"},
-             {"_rels/.rels", decl +
-                                 "<Relationships "
-                                 "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
-                                 "Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-                                 "relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>"},
+             {"_rels/.rels",
+              decl + "<Relationships "
+                     "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+                     "Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                     "relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>"},
              {"word/document.xml",
-              decl + "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
+              decl +
+                  "<w:document "
+                  "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
                   body + "<w:sectPr/></w:body></w:document>"}});
     }
 };
@@ -185,7 +190,13 @@ void BM_FormatPass_Docx(benchmark::State &state) {
     }
     state.counters["us_per_citation"] = total / static_cast<double>(state.iterations()) / citations * 1e6;
 }
-BENCHMARK(BM_FormatPass_Docx)->Arg(kCitations)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_FormatPass_Docx)
+    ->Arg(kCitations)
+    ->Arg(2000)
+    ->Arg(8000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseManualTime();
 
 #ifdef VL_BENCH_WRITER
 void BM_FormatPass_WriterVsDocx(benchmark::State &state) {
@@ -221,7 +232,8 @@ void BM_FormatPass_WriterVsDocx(benchmark::State &state) {
         state.SetIterationTime(w.seconds);
         inWriter += w.seconds;
         inDocx += d.seconds;
-        vlbench::RecordRatio("formatting pass (Writer seconds / .docx seconds)", d.seconds > 0 ? w.seconds / d.seconds : 0);
+        vlbench::RecordRatio("formatting pass (Writer seconds / .docx seconds)",
+                             d.seconds > 0 ? w.seconds / d.seconds : 0);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["writer_s"] = inWriter / n;

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <set>
 #include <optional>
+#include <set>
 #include <tuple>
 
 namespace wordproc {
@@ -522,7 +522,8 @@ int HeaderStoryType(const XmlNode &ref) {
 // The headers and footers the sections name, each part read once into a story of its type,
 // in the order the sections name them. A part that cannot be read is left out of the text
 // and kept in the package as it was.
-void ReadHeaders(Model &m, DocxSource &src, const std::string &mainName, const XmlPart &docRels, Budget &budget) {
+void ReadHeaders(Model &m, DocxSource &src, const std::string &mainName, const XmlPart &docRels,
+                 Budget &budget) {
     const XmlNode *body = src.document.tree.Root()->Child("w:body");
     if (!body || !docRels.Present())
         return;

@@ -166,7 +166,8 @@ struct BookmarkPlace {
 class Model {
 public:
     Model();
-    std::vector<std::unique_ptr<Story>> stories; // by story type: main, notes, comments, text frames, headers and footers
+    // By story type: main, notes, comments, text frames, headers and footers.
+    std::vector<std::unique_ptr<Story>> stories;
     std::vector<RunFormat> formats;              // 0 is the default format
     std::vector<FieldInfo> fields;
     std::vector<ObjectInfo> objects;

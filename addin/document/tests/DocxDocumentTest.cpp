@@ -69,8 +69,8 @@ test::StoriesDocx EveryStory() {
     test::StoriesDocx d;
     d.body = "<w:p><w:r><w:t xml:space=\"preserve\">Main </w:t></w:r>" + CiteField("Main") +
              "<w:r><w:footnoteReference w:id=\"1\"/></w:r></w:p>";
-    d.footnotes = "<w:footnote w:id=\"1\"><w:p><w:r><w:footnoteRef/></w:r>" + CiteField("Note") +
-                  "</w:p></w:footnote>";
+    d.footnotes =
+        "<w:footnote w:id=\"1\"><w:p><w:r><w:footnoteRef/></w:r>" + CiteField("Note") + "</w:p></w:footnote>";
     d.header = "<w:p><w:r><w:t xml:space=\"preserve\">Head </w:t></w:r>" + CiteField("Header") +
                "<w:r><w:pict><v:shape style=\"width:100pt;height:30pt\"><v:textbox><w:txbxContent><w:p>" +
                CiteField("Boxed") + "</w:p></w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>";
@@ -88,8 +88,8 @@ TEST_F(DocxDocumentTest, HeaderAndFooterCitationsAreWalkedAfterTheOtherStories) 
     std::vector<int> types;
     for (auto s = obj->GetFirstStory(); s; s = obj->GetNextStory(*s))
         types.push_back(s->StoryType());
-    EXPECT_EQ(types, (std::vector<int>{wdMainTextStory, wdFootnotesStory, wdTextFrameStory, wdPrimaryHeaderStory,
-                                       wdPrimaryFooterStory}));
+    EXPECT_EQ(types, (std::vector<int>{wdMainTextStory, wdFootnotesStory, wdTextFrameStory,
+                                       wdPrimaryHeaderStory, wdPrimaryFooterStory}));
     EXPECT_EQ(doc->GetStoryRanges()->Item(wdPrimaryHeaderStory)->NextStoryRange(), nullptr);
     EXPECT_THROW(doc->GetStoryRanges()->Item(wdEvenPagesHeaderStory), WordError);
 }
@@ -130,8 +130,10 @@ TEST_F(DocxDocumentTest, RewritingHeaderCitationsKeepsEveryOtherPart) {
               (std::vector<std::u16string>{u"Main", u"Note", u"Boxed", u"Header", u"Footer"}));
     const std::u16string shown = again->GetStoryRanges()->Item(wdPrimaryHeaderStory)->Text();
     EXPECT_NE(shown.find(u"[Header 2024]"), std::u16string::npos);
-    EXPECT_NE(again->GetStoryRanges()->Item(wdTextFrameStory)->Text().find(u"[Boxed 2024]"), std::u16string::npos);
-    EXPECT_NE(again->GetStoryRanges()->Item(wdPrimaryFooterStory)->Text().find(u"(Footer)"), std::u16string::npos);
+    EXPECT_NE(again->GetStoryRanges()->Item(wdTextFrameStory)->Text().find(u"[Boxed 2024]"),
+              std::u16string::npos);
+    EXPECT_NE(again->GetStoryRanges()->Item(wdPrimaryFooterStory)->Text().find(u"(Footer)"),
+              std::u16string::npos);
 }
 
 TEST_F(DocxDocumentTest, LibreOfficeShowsTheCitationsAndTheBibliography) {

@@ -44,6 +44,7 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <set>
 
 namespace wordproc::writer {
 
@@ -313,7 +314,8 @@ std::vector<Reference<text::XText>> TextsOf(const Reference<text::XTextDocument>
             Reference<css::uno::XInterface> shape(shapes->getByIndex(i), UNO_QUERY);
             if (!Prop<sal_Bool>(shape, "TextBox", false))
                 continue;
-            Reference<text::XText> content(Prop<Reference<css::uno::XInterface>>(shape, "TextBoxContent"), UNO_QUERY);
+            Reference<text::XText> content(Prop<Reference<css::uno::XInterface>>(shape, "TextBoxContent"),
+                                           UNO_QUERY);
             if (content.is() && box-- == 0) {
                 texts.push_back(content);
                 break;
@@ -1006,34 +1008,80 @@ const std::vector<Reference<text::XText>> &WriterDoc::HeaderTexts(int type) {
         CallScope scope("HeaderTexts");
         std::map<int, std::vector<Reference<text::XText>>> found;
         Reference<css::style::XStyleFamiliesSupplier> fam(m_model, UNO_QUERY_THROW);
-        Reference<container::XIndexAccess> pages(fam->getStyleFamilies()->getByName("PageStyles"), UNO_QUERY_THROW);
+        Reference<container::XIndexAccess> pages(fam->getStyleFamilies()->getByName("PageStyles"),
+                                                 UNO_QUERY_THROW);
+        Reference<container::XNameAccess> byName(pages, UNO_QUERY);
         auto text = [](const Reference<css::uno::XInterface> &page, const char *name) {
             return Reference<text::XText>(Prop<Reference<css::uno::XInterface>>(page, name), UNO_QUERY);
         };
-        for (sal_Int32 i = 0, n = pages->getCount(); i < n; ++i) {
-            Reference<css::style::XStyle> page(pages->getByIndex(i), UNO_QUERY);
-            if (!page.is() || !page->isInUse())
-                continue;
-            // Left pages are the even ones; the first page has its own text unless shared.
+        struct Kind {
+            const char *on, *shared, *main, *left, *first;
+            int mainType, leftType, firstType;
+        };
+        const Kind kinds[] = {
+            {"HeaderIsOn", "HeaderIsShared", "HeaderText", "HeaderTextLeft", "HeaderTextFirst",
+             wdPrimaryHeaderStory, wdEvenPagesHeaderStory, wdFirstPageHeaderStory},
+            {"FooterIsOn", "FooterIsShared", "FooterText", "FooterTextLeft", "FooterTextFirst",
+             wdPrimaryFooterStory, wdEvenPagesFooterStory, wdFirstPageFooterStory}};
+        // A page style's headers and footers: its left pages are the even ones; its first
+        // page has its own unless shared, or all of them are the first page's when the style
+        // is a first page followed by another (as a section with a title page is read).
+        std::set<std::u16string> taken;
+        auto add = [&](const Reference<css::uno::XInterface> &page, bool asFirst) {
             const bool firstOwn = !Prop<sal_Bool>(page, "FirstIsShared", true);
-            struct Kind {
-                const char *on, *shared, *main, *left, *first;
-                int mainType, leftType, firstType;
-            };
-            for (const Kind &k : {Kind{"HeaderIsOn", "HeaderIsShared", "HeaderText", "HeaderTextLeft", "HeaderTextFirst",
-                                       wdPrimaryHeaderStory, wdEvenPagesHeaderStory, wdFirstPageHeaderStory},
-                                  Kind{"FooterIsOn", "FooterIsShared", "FooterText", "FooterTextLeft", "FooterTextFirst",
-                                       wdPrimaryFooterStory, wdEvenPagesFooterStory, wdFirstPageFooterStory}}) {
+            for (const Kind &k : kinds) {
                 if (!Prop<sal_Bool>(page, k.on, false))
                     continue;
                 if (auto t = text(page, k.main); t.is())
-                    found[k.mainType].push_back(t);
+                    found[asFirst ? k.firstType : k.mainType].push_back(t);
+                if (asFirst)
+                    continue;
                 if (!Prop<sal_Bool>(page, k.shared, true))
                     if (auto t = text(page, k.left); t.is())
                         found[k.leftType].push_back(t);
                 if (firstOwn)
                     if (auto t = text(page, k.first); t.is())
                         found[k.firstType].push_back(t);
+            }
+        };
+        // The page styles in use with the style each is followed by; a style that follows a
+        // first page is taken with it, wherever it stands in the family.
+        struct Used {
+            Reference<css::style::XStyle> page;
+            std::u16string name, follow; // follow empty: the style is no first page
+        };
+        std::vector<Used> used;
+        for (sal_Int32 i = 0, n = pages->getCount(); i < n; ++i) {
+            Reference<css::style::XStyle> page(pages->getByIndex(i), UNO_QUERY);
+            if (!page.is() || !page->isInUse())
+                continue;
+            Used u{page, FromOU(page->getName()), FromOU(Prop<rtl::OUString>(page, "FollowStyle"))};
+            // A first page is followed by a style that follows itself (left and right pages
+            // that follow each other are no first page).
+            if (u.follow == u.name || !byName.is() || !byName->hasByName(ToOU(u.follow)))
+                u.follow.clear();
+            else if (const std::u16string after = FromOU(Prop<rtl::OUString>(
+                         Reference<css::uno::XInterface>(byName->getByName(ToOU(u.follow)), UNO_QUERY),
+                         "FollowStyle"));
+                     !after.empty() && after != u.follow)
+                u.follow.clear();
+            used.push_back(std::move(u));
+        }
+        for (const auto &[page, name, follow] : used) {
+            if (taken.count(name))
+                continue;
+            if (std::any_of(used.begin(), used.end(),
+                            [&](const Used &u) { return u.follow == name && !taken.count(u.name); }))
+                continue; // its first page takes it
+            taken.insert(name);
+            Reference<css::uno::XInterface> next;
+            if (!follow.empty())
+                next.set(byName->getByName(ToOU(follow)), UNO_QUERY);
+            if (next.is() && taken.insert(follow).second) {
+                add(page, true);
+                add(next, false);
+            } else {
+                add(page, false);
             }
         }
         m_headers = std::move(found);

@@ -289,7 +289,8 @@ public:
         });
     }
     std::shared_ptr<Range> NextStoryRange() const override {
-        if ((m_type != wdTextFrameStory && !IsHeaderFooterStory(m_type)) || !m_doc->HasStory(m_type, m_index + 1))
+        if ((m_type != wdTextFrameStory && !IsHeaderFooterStory(m_type)) ||
+            !m_doc->HasStory(m_type, m_index + 1))
             return nullptr;
         const int n = static_cast<int>(m_doc->Story(m_type, m_index + 1).cells.size());
         return m_doc->MakeRange(m_type, m_index + 1, 0, n);

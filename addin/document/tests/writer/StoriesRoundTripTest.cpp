@@ -58,7 +58,8 @@ public:
             std::u16string group;
             if (!c.Contiguous)
                 for (size_t k = i; k < spec.Citations.size() && (k == i || spec.Citations[k].Contiguous); ++k)
-                    group += (k == i ? u"(" : u"; ") + spec.Citations[k].Author + u" " + spec.Citations[k].Year;
+                    group +=
+                        (k == i ? u"(" : u"; ") + spec.Citations[k].Author + u" " + spec.Citations[k].Year;
             r.Citations.push_back(CStyledString(group.empty() ? group : group + u")"));
             r.ReferenceData.push_back(u"<MDL>" + c.RecNum + u"</MDL>");
             WT::RefListItem item;
@@ -155,7 +156,8 @@ struct Case {
 
 std::string TableOf(const std::string &cellText) {
     return "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"4000\"/>"
-           "<w:gridCol w:w=\"4000\"/></w:tblGrid><w:tr><w:tc><w:tcPr><w:tcW w:w=\"4000\" w:type=\"dxa\"/></w:tcPr>" +
+           "<w:gridCol w:w=\"4000\"/></w:tblGrid><w:tr><w:tc><w:tcPr><w:tcW w:w=\"4000\" "
+           "w:type=\"dxa\"/></w:tcPr>" +
            test::Para(cellText) + "</w:tc><w:tc><w:tcPr><w:tcW w:w=\"4000\" w:type=\"dxa\"/></w:tcPr>" +
            test::Para("Second cell") + "</w:tc></w:tr></w:tbl>";
 }
@@ -165,29 +167,43 @@ std::vector<Case> Cases() {
     const std::string noted = "<w:p><w:r><w:t xml:space=\"preserve\">Birds follow</w:t></w:r><w:r><w:rPr>"
                               "<w:vertAlign w:val=\"superscript\"/></w:rPr><w:footnoteReference w:id=\"1\"/>"
                               "</w:r><w:r><w:t>.</w:t></w:r></w:p>";
-    const std::string note = "<w:footnote w:id=\"1\"><w:p><w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr>"
-                             "<w:footnoteRef/></w:r><w:r><w:t xml:space=\"preserve\"> As noted {Note, 2003}.</w:t>"
-                             "</w:r></w:p></w:footnote>";
+    const std::string note =
+        "<w:footnote w:id=\"1\"><w:p><w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr>"
+        "<w:footnoteRef/></w:r><w:r><w:t xml:space=\"preserve\"> As noted {Note, 2003}.</w:t>"
+        "</w:r></w:p></w:footnote>";
     const std::string header = test::Para("Running head {Head, 2004}");
     const std::string footer = test::Para("Page foot {Foot, 2005}");
     std::vector<Case> cases;
-    cases.push_back({"table cell", {opening + TableOf("The cell cites {Cell, 2002}") + test::Para("After."), "", "", ""},
+    cases.push_back({"table cell",
+                     {opening + TableOf("The cell cites {Cell, 2002}") + test::Para("After."), "", "", ""},
                      {u"Main", u"Cell"},
                      {"1 (Main 2001)", "1 (Cell 2002)"}});
-    cases.push_back({"footnote", {opening + noted, note, "", ""}, {u"Main", u"Note"}, {"1 (Main 2001)", "2 (Note 2003)"}});
+    cases.push_back({"footnote",
+                     {opening + noted, note, "", ""},
+                     {u"Main", u"Note"},
+                     {"1 (Main 2001)", "2 (Note 2003)"}});
     // A header's and a footer's citations sort by their own positions in their stories, as
     // plain numbers: "Running head " puts one 13 characters in, "Page foot " 10, and both
     // come before the main text's at 21.
-    cases.push_back({"header", {opening, "", header, ""}, {u"Head", u"Main"}, {"1 (Main 2001)", "7 (Head 2004)"}});
-    cases.push_back({"footer", {opening, "", "", footer}, {u"Foot", u"Main"}, {"1 (Main 2001)", "9 (Foot 2005)"}});
+    cases.push_back(
+        {"header", {opening, "", header, ""}, {u"Head", u"Main"}, {"1 (Main 2001)", "7 (Head 2004)"}});
+    cases.push_back(
+        {"footer", {opening, "", "", footer}, {u"Foot", u"Main"}, {"1 (Main 2001)", "9 (Foot 2005)"}});
     cases.push_back({"every story",
                      {opening + TableOf("The cell cites {Cell, 2002}") + noted, note, header, footer},
                      {u"Foot", u"Head", u"Main", u"Cell", u"Note"},
                      {"1 (Main 2001)", "1 (Cell 2002)", "2 (Note 2003)", "7 (Head 2004)", "9 (Foot 2005)"}});
+    // "First page " puts the first page's header citation 11 characters into its story.
+    cases.push_back({"first-page header",
+                     {opening, "", header, "", test::Para("First page {First, 2007}")},
+                     {u"First", u"Head", u"Main"},
+                     {"1 (Main 2001)", "7 (Head 2004)", "10 (First 2007)"}});
     cases.push_back({"text box",
-                     {opening + "<w:p><w:r><w:t xml:space=\"preserve\">Boxed </w:t></w:r><w:r><w:pict><v:shape "
-                                "style=\"width:200pt;height:40pt\"><v:textbox><w:txbxContent>" +
-                          test::Para("Framed {Box, 2006}") + "</w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>",
+                     {opening +
+                          "<w:p><w:r><w:t xml:space=\"preserve\">Boxed </w:t></w:r><w:r><w:pict><v:shape "
+                          "style=\"width:200pt;height:40pt\"><v:textbox><w:txbxContent>" +
+                          test::Para("Framed {Box, 2006}") +
+                          "</w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>",
                       "", "", ""},
                      {u"Box", u"Main"},
                      {"1 (Main 2001)", "5 (Box 2006)"}});
@@ -271,7 +287,8 @@ TEST_F(StoriesRoundTripTest, CitationsOfEveryStoryFormatAlikeAndRoundTrip) {
             EXPECT_EQ(o->shown, c.shown) << o->formatted;
         }
         // What Writer saved reads back with the same citations where they stood.
-        auto saved = std::make_shared<WTDocumentImp>(files, files->GetDocuments()->Open(path + ".saved.docx"));
+        auto saved =
+            std::make_shared<WTDocumentImp>(files, files->GetDocuments()->Open(path + ".saved.docx"));
         EXPECT_EQ(Shown(*saved), c.shown);
         saved->PeekWordDocument().Close();
     }
