@@ -1,11 +1,13 @@
 // Temporary citations in a table cell, a footnote, the header and the footer, formatted on the
 // file backend and in a live Writer (headless, a profile of the test's own): both find them in
 // the same order and show the same citations, and format -> unformat -> format gives the first
-// formatted document again, character for character, on each backend.
+// formatted document again, character for character, on each backend (and, saved by the
+// file backend, byte for byte).
 #include "AddinPrefs.h"
 #include "AddinTestEnv.h"
 #include "CitationFieldCodes.h"
 #include "DocumentObject.h"
+#include "DocxPackage.h"
 #include "FakeServer.h"
 #include "FieldObjects.h"
 #include "FormatPass.h"
@@ -213,9 +215,27 @@ std::vector<Case> Cases() {
 // One backend's results for a case.
 struct Outcome {
     std::string formatted, again; // the stories after the first and after the second format
+    std::vector<std::string> changedParts; // the parts that differ between the two saved
     std::vector<std::string> shown;
     std::vector<std::vector<std::u16string>> requests;
 };
+
+// The parts of two saved packages whose bytes differ, the document's properties (times of
+// saving) left out.
+std::vector<std::string> ChangedParts(const std::string &a, const std::string &b) {
+    DocxPackage first, second;
+    std::string error;
+    EXPECT_TRUE(first.Read(a, error)) << error;
+    EXPECT_TRUE(second.Read(b, error)) << error;
+    std::vector<std::string> changed;
+    for (const PackageEntry &e : second.Entries())
+        if (!e.name.starts_with("docProps/") && first.Part(e.name) != second.Part(e.name))
+            changed.push_back(e.name);
+    for (const PackageEntry &e : first.Entries())
+        if (!second.Has(e.name))
+            changed.push_back(e.name);
+    return changed;
+}
 
 class StoriesRoundTripTest : public AddinSettingsTest {
 protected:
@@ -241,6 +261,7 @@ protected:
             EXPECT_EQ(first.unmatched, 0u);
             out.formatted = Stories(*object);
             out.shown = Shown(*object);
+            doc->SaveAs(path + ".first.docx");
             UnformatAll(*object);
             const std::string unformatted = Stories(*object);
             EXPECT_EQ(unformatted.find("ADDIN"), std::string::npos) << unformatted;
@@ -251,6 +272,7 @@ protected:
         out.requests = server->requests;
         doc->SaveAs(path + ".saved.docx");
         doc->Close();
+        out.changedParts = ChangedParts(path + ".first.docx", path + ".saved.docx");
         server->Release();
         return out;
     }
@@ -286,6 +308,10 @@ TEST_F(StoriesRoundTripTest, CitationsOfEveryStoryFormatAlikeAndRoundTrip) {
             EXPECT_EQ(o->requests[1], c.asked);
             EXPECT_EQ(o->shown, c.shown) << o->formatted;
         }
+        // The file backend saves the second formatting byte for byte as the first. (Writer
+        // saves the same text, but runs written where unformatted text stood keep that
+        // text's language and font as properties of their own.)
+        EXPECT_EQ(file.changedParts, std::vector<std::string>{});
         // What Writer saved reads back with the same citations where they stood.
         auto saved =
             std::make_shared<WTDocumentImp>(files, files->GetDocuments()->Open(path + ".saved.docx"));
