@@ -82,7 +82,9 @@ std::shared_ptr<WTReferenceListImp> WTDocumentImp::GetReferenceList() {
             found = c;
             break;
         }
-        if (!IsSiblingAddinField(*this, *c) && !old) {
+        // A citation field's code names it: it is never an older bibliography, whose marker
+        // would otherwise be read through the selection, field by field.
+        if (!old && !IsSiblingAddinField(*this, *c) && !IsCitationField(*c)) {
             WordOlderFieldHost host(c, m_doc);
             if (IsOlderReferenceListField(host, keyword))
                 old = c;

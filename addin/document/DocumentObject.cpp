@@ -156,7 +156,7 @@ bool WTDocumentImp::IsReferenceListField(Field &field) {
 
 std::shared_ptr<Range> WTDocumentImp::GetFirstStory() {
     auto stories = m_doc->GetStoryRanges();
-    for (int type = wdMainTextStory; type <= wdTextFrameStory; ++type) {
+    for (int type = wdMainTextStory; type <= kLastStoryType; ++type) {
         try {
             if (auto r = stories->Item(type))
                 return r;
@@ -171,7 +171,7 @@ std::shared_ptr<Range> WTDocumentImp::GetNextStory(const Range &story) {
     if (auto next = story.NextStoryRange())
         return next;
     auto stories = m_doc->GetStoryRanges();
-    for (int type = story.StoryType() + 1; type <= wdTextFrameStory; ++type) {
+    for (int type = story.StoryType() + 1; type <= kLastStoryType; ++type) {
         try {
             if (auto r = stories->Item(type))
                 return r;

@@ -197,7 +197,9 @@ public:
     bool ShouldScanChanges();
     bool ShouldRunInstantFormatting();
 
-    // Story walk: main text, footnotes, end notes, comments, text frames; never headers.
+    // Story walk: main text, footnotes, end notes, comments, text frames, then the headers and
+    // footers by story type (even-page header, primary header, even-page footer, primary
+    // footer, first-page header, first-page footer), each type section by section.
     std::shared_ptr<wordproc::Range> GetFirstStory();
     std::shared_ptr<wordproc::Range> GetNextStory(const wordproc::Range &story);
 

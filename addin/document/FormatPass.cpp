@@ -361,23 +361,31 @@ public:
     WT::LayoutSpec Layout() override { return m_doc->GetLayoutSpec(); }
     void SetFormattingFlag(bool on) override { m_doc->GetState().formatting = on ? 1 : 0; }
 
+    // The temporary citations are kept as positions of their stories, not as ranges: the
+    // pass replaces them from the last, so an edit never moves those still to come, and no
+    // range of theirs has to follow every edit of the pass.
     size_t FindTempCitations() override {
-        m_temps = m_doc->FindTempCitations();
-        // A citation field shows its temporary text until it is formatted: text inside a field
-        // is the field's, never a temporary citation to replace.
-        std::erase_if(m_temps, [](const std::shared_ptr<WTUnformatted> &t) {
-            return t->GetRange()->StartsInsideField();
-        });
+        m_temps.clear();
+        m_tempStories.clear();
+        for (const auto &t : m_doc->FindTempCitations()) {
+            auto range = t->GetRange();
+            // A citation field shows its temporary text until it is formatted: text inside a
+            // field is the field's, never a temporary citation to replace.
+            if (range->StartsInsideField())
+                continue;
+            auto story = range->Duplicate();
+            story->WholeStory();
+            if (m_tempStories.empty() || !m_tempStories.back()->IsEqual(*story))
+                m_tempStories.push_back(std::move(story));
+            m_temps.push_back({m_tempStories.size() - 1, range->Start(), range->End()});
+        }
         return m_temps.size();
     }
-    std::u16string TempCitationText(size_t index) override { return m_temps.at(index)->GetText(); }
-    std::u16string TempCitationPlace(size_t index) override {
-        return PlaceOf(*m_temps.at(index)->GetRange());
-    }
-    // The pass replaces from the last, so the ranges of those before stay where they were.
+    std::u16string TempCitationText(size_t index) override { return TempRange(index)->Text(); }
+    std::u16string TempCitationPlace(size_t index) override { return PlaceOf(*TempRange(index)); }
     void ReplaceTempCitation(size_t index, const std::u16string &text,
                              const std::vector<WT::Citation> &citations) override {
-        m_doc->InsertCitationField(*m_temps.at(index)->GetRange(), CStyledString(text), citations);
+        m_doc->InsertCitationField(*TempRange(index), CStyledString(text), citations);
     }
 
     bool ScanCitations(std::vector<WT::FormattedCitation> &entries) override {
@@ -432,7 +440,18 @@ private:
     }
 
     std::shared_ptr<WTDocumentImp> m_doc;
-    std::vector<std::shared_ptr<WTUnformatted>> m_temps;
+    struct TempPlace {
+        size_t story; // into m_tempStories
+        int start, end;
+    };
+    std::shared_ptr<wordproc::Range> TempRange(size_t index) {
+        const TempPlace &t = m_temps.at(index);
+        auto r = m_tempStories.at(t.story)->Duplicate();
+        r->SetRange(t.start, t.end);
+        return r;
+    }
+    std::vector<TempPlace> m_temps;
+    std::vector<std::shared_ptr<wordproc::Range>> m_tempStories; // each story that holds some, whole
 };
 
 } // namespace

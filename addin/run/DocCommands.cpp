@@ -38,8 +38,14 @@ const char *StoryName(int type) {
         return "endnotes";
     case wdCommentsStory:
         return "comments";
-    default:
+    case wdTextFrameStory:
         return "textframe";
+    case wdEvenPagesHeaderStory:
+    case wdPrimaryHeaderStory:
+    case wdFirstPageHeaderStory:
+        return "header";
+    default:
+        return "footer";
     }
 }
 
@@ -110,7 +116,7 @@ int DocList(const std::string &path, std::ostream &out, std::ostream &err) {
         WTDocumentImp &obj = *holder;
         auto stories = doc->GetStoryRanges();
         int number = 0;
-        for (int type = wdMainTextStory; type <= wdTextFrameStory; ++type) {
+        for (int type = wdMainTextStory; type <= kLastStoryType; ++type) {
             std::shared_ptr<Range> story;
             try {
                 story = stories->Item(type);

@@ -388,7 +388,7 @@ public:
     }
     int Count() const override {
         int n = 0;
-        for (int t = wdMainTextStory; t <= wdTextFrameStory; ++t)
+        for (int t = wdMainTextStory; t <= kLastStoryType; ++t)
             n += Find(t) ? 1 : 0;
         return n;
     }
@@ -514,6 +514,7 @@ std::shared_ptr<Range> FileDocument::AddTextFrame(const Range &anchor, const std
     if (main.type != wdMainTextStory)
         throw WordError(kErrInvalidArg, "text frames are anchored in the main text");
     Story &frame = model.EnsureStory(wdTextFrameStory);
+    frame.part = main.part;
     frame.cells = model.MakeCells(text + u"\r", 0);
     ObjectInfo o;
     o.frames.push_back(&frame);

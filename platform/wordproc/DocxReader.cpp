@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <optional>
+#include <set>
 #include <tuple>
 
 namespace wordproc {
@@ -52,7 +54,9 @@ private:
 
 class Builder {
 public:
-    Builder(Model &m, DocxSource &src, Budget &budget) : m(m), src(src), budget(budget) {}
+    // `part` names the package part being read: the text frames found in it are kept with it.
+    Builder(Model &m, DocxSource &src, Budget &budget, std::string part)
+        : m(m), src(src), budget(budget), part(std::move(part)) {}
 
     // Paragraph containers: the body, tables, rows, cells, block content controls, notes.
     void Block(const XmlTree &t, const XmlNode &n, Story &s, const std::string &note) {
@@ -74,6 +78,7 @@ private:
     Model &m;
     DocxSource &src;
     Budget &budget;
+    std::string part;
     std::vector<Anchor> pending; // XML waiting for the next character
     // Fields open in the story being read, with where their marks stand.
     struct OpenField {
@@ -359,11 +364,12 @@ private:
         for (size_t i = 0; i < primary.size(); ++i) {
             budget.Charge(sizeof(Story));
             Story &frame = m.EnsureStory(wdTextFrameStory);
+            frame.part = part;
             frame.holes.push_back(primary[i]);
             if (i < fallback.size())
                 frame.holes.push_back(fallback[i]);
             m.objects[object].frames.push_back(&frame);
-            Builder inner(m, src, budget);
+            Builder inner(m, src, budget, part);
             inner.Block(t, *primary[i], frame, "");
             inner.EndStory(frame);
             if (frame.cells.empty())
@@ -460,10 +466,11 @@ bool ReadPart(const DocxPackage &pkg, const std::string &name, XmlPart &part, Bu
 
 void ReadNotes(Model &m, DocxSource &src, XmlPart &part, int type, Budget &budget) {
     Story &s = m.EnsureStory(type);
+    s.part = part.name;
     const char *tag = type == wdCommentsStory    ? "w:comment"
                       : type == wdFootnotesStory ? "w:footnote"
                                                  : "w:endnote";
-    Builder b(m, src, budget);
+    Builder b(m, src, budget, part.name);
     for (const auto &c : part.tree.Root()->children) {
         if (!c->Is(tag))
             continue;
@@ -488,6 +495,74 @@ void ReadNotes(Model &m, DocxSource &src, XmlPart &part, int type, Budget &budge
         }
     }
     b.EndStory(s);
+}
+
+// The section properties of a body in document order: those ending a section in a paragraph's
+// properties, then the body's own for the last section.
+void SectionProperties(const XmlNode &n, std::vector<const XmlNode *> &out) {
+    for (const auto &c : n.children) {
+        if (c->Is("w:sectPr"))
+            out.push_back(c.get());
+        else if (!c->Is("w:sectPrChange") && !c->Is("w:del") && !c->Is("w:moveFrom") && !c->Is("w:r"))
+            SectionProperties(*c, out);
+    }
+}
+
+// The story type of a section's header or footer reference.
+int HeaderStoryType(const XmlNode &ref) {
+    const bool header = ref.Is("w:headerReference");
+    const std::string *kind = ref.Attr("w:type");
+    if (kind && *kind == "even")
+        return header ? wdEvenPagesHeaderStory : wdEvenPagesFooterStory;
+    if (kind && *kind == "first")
+        return header ? wdFirstPageHeaderStory : wdFirstPageFooterStory;
+    return header ? wdPrimaryHeaderStory : wdPrimaryFooterStory;
+}
+
+// The headers and footers the sections name, each part read once into a story of its type,
+// in the order the sections name them. A part that cannot be read is left out of the text
+// and kept in the package as it was.
+void ReadHeaders(Model &m, DocxSource &src, const std::string &mainName, const XmlPart &docRels,
+                 Budget &budget) {
+    const XmlNode *body = src.document.tree.Root()->Child("w:body");
+    if (!body || !docRels.Present())
+        return;
+    std::map<std::string, std::string> partOf; // relationship id -> part name
+    for (const auto &c : docRels.tree.Root()->children) {
+        const std::string *id = c->Attr("Id");
+        const std::string *type = c->Attr("Type");
+        const std::string *target = c->Attr("Target");
+        const std::string *mode = c->Attr("TargetMode");
+        if (id && type && target && !(mode && *mode == "External") &&
+            (type->ends_with("/header") || type->ends_with("/footer")))
+            partOf[*id] = PartPath(mainName, *target);
+    }
+    std::vector<const XmlNode *> sections;
+    SectionProperties(*body, sections);
+    std::set<std::string> read;
+    for (const XmlNode *sect : sections)
+        for (const auto &ref : sect->children) {
+            if (!ref->Is("w:headerReference") && !ref->Is("w:footerReference"))
+                continue;
+            const std::string *id = ref->Attr("r:id");
+            auto it = id ? partOf.find(*id) : partOf.end();
+            if (it == partOf.end() || !read.insert(it->second).second)
+                continue;
+            XmlPart part;
+            if (!ReadPart(src.package, it->second, part, budget, false) ||
+                !(part.tree.Root()->Is("w:hdr") || part.tree.Root()->Is("w:ftr")))
+                continue;
+            src.headers.push_back(std::move(part));
+            const XmlPart &kept = src.headers.back();
+            budget.Charge(sizeof(Story));
+            Story &s = m.NewStory(HeaderStoryType(*ref));
+            s.part = kept.name;
+            Builder b(m, src, budget, kept.name);
+            b.Block(kept.tree, *kept.tree.Root(), s, "");
+            b.EndStory(s);
+            if (s.cells.empty())
+                s.cells = m.MakeCells(u"\r", 0);
+        }
 }
 
 std::u16string AttachedTemplateName(const DocxSource &src, const std::string &settingsName, Budget &budget) {
@@ -534,8 +609,9 @@ DocxSourcePtr ReadDocx(const std::string &path, Model &model, const DocxLimits &
         throw WordError(kErrBadDocument, path + " holds no word-processing document");
     src->documentRelsName = RelsName(mainName);
 
-    Builder b(model, *src, budget);
+    Builder b(model, *src, budget, mainName);
     Story &main = model.Main();
+    main.part = mainName;
     main.cells.clear();
     if (const XmlNode *body = src->document.tree.Root()->Child("w:body"))
         b.Block(src->document.tree, *body, main, "");
@@ -570,6 +646,7 @@ DocxSourcePtr ReadDocx(const std::string &path, Model &model, const DocxLimits &
                 themeXml = PartBytes(src->package, name, budget).value_or("");
         }
     }
+    ReadHeaders(model, *src, mainName, docRels, budget);
     // A damaged styles or theme part leaves the defaults: they only give fonts and formats.
     model.styleSheet = StyleSheet();
     XmlLimits styleLimits = budget.Xml();

@@ -8,6 +8,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace wordproc {
 
@@ -22,12 +23,23 @@ public:
     DocxPackage package;
     XmlPart document;
     XmlPart footnotes, endnotes, comments; // by story type 2, 3, 4
+    std::vector<XmlPart> headers;          // the header and footer parts read, in reading order
     XmlPart settings;
     XmlPart sources;
     std::string documentRelsName;              // "word/_rels/document.xml.rels"
     std::set<const XmlNode *> boundParagraphs; // paragraphs read into a story
     std::set<const XmlNode *> boundNotes;      // note and comment elements read
 
+    // The part read under a name (the main part, notes, headers and footers), or none.
+    const XmlPart *PartNamed(const std::string &name) const {
+        for (const XmlPart *p : {&document, &footnotes, &endnotes, &comments})
+            if (p->Present() && p->name == name)
+                return p;
+        for (const XmlPart &p : headers)
+            if (p.name == name)
+                return &p;
+        return nullptr;
+    }
     XmlPart *NotesPart(int storyType) {
         return storyType == wdFootnotesStory  ? &footnotes
                : storyType == wdEndnotesStory ? &endnotes

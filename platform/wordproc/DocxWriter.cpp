@@ -99,6 +99,7 @@ public:
         WriteDocument();
         for (int type : {wdFootnotesStory, wdEndnotesStory, wdCommentsStory})
             WriteNotes(type);
+        WriteHeaders();
         WriteSettings();
         WriteStyles();
         WriteSources();
@@ -133,11 +134,9 @@ private:
                 if (ch == kParagraphMark && m.paras[s.cells[i].info].node)
                     paraAt[m.paras[s.cells[i].info].node] = {&s, static_cast<int>(i)};
             }
-            if (src) {
-                const bool notes = s.type >= wdFootnotesStory && s.type <= wdCommentsStory;
-                treeOf[&s] =
-                    notes ? &const_cast<DocxSource *>(src)->NotesPart(s.type)->tree : &src->document.tree;
-            }
+            if (src)
+                if (const XmlPart *part = src->PartNamed(s.part))
+                    treeOf[&s] = &part->tree;
             for (size_t h = 1; h < s.holes.size(); ++h)
                 mirrorOf[s.holes[h]] = &s;
         }
@@ -461,12 +460,31 @@ private:
 
     // ---- parts ----
 
+    // A part read from the package must be written again when a story read from it, or a
+    // text frame whose boxes it holds, changed.
+    bool PartChanged(const std::string &name) const {
+        return std::any_of(m.stories.begin(), m.stories.end(),
+                           [&](const auto &s) { return s->dirty && s->part == name; });
+    }
+
+    // The header and footer parts read, each written again only when its text changed.
+    void WriteHeaders() {
+        if (!src)
+            return;
+        for (const XmlPart &part : src->headers) {
+            if (!PartChanged(part.name))
+                continue;
+            std::string out;
+            out.reserve(part.tree.Bytes().size() + part.tree.Bytes().size() / 8);
+            part.tree.Write(out, HookFor(&part.tree));
+            parts.push_back({part.name, std::move(out)});
+        }
+    }
+
     void WriteDocument() {
         std::string out;
         if (src) {
-            if (!m.Main().dirty && std::none_of(m.stories.begin(), m.stories.end(), [](const auto &s) {
-                    return s->type == wdTextFrameStory && s->dirty;
-                }))
+            if (!m.Main().dirty && !PartChanged(src->document.name))
                 return;
             out.reserve(src->document.tree.Bytes().size() + src->document.tree.Bytes().size() / 8);
             src->document.tree.Write(out, HookFor(&src->document.tree));
@@ -484,7 +502,7 @@ private:
 
     void WriteNotes(int type) {
         Story *s = m.FindStory(type);
-        if (!s || !s->dirty)
+        if (!s || !(s->dirty || (!s->part.empty() && PartChanged(s->part))))
             return;
         const char *tag = type == wdCommentsStory    ? "w:comment"
                           : type == wdFootnotesStory ? "w:footnote"

@@ -305,10 +305,10 @@ public:
     }
     std::shared_ptr<Range> NextStoryRange() const override {
         Model &m = M();
-        if (m_story->type != wdTextFrameStory)
+        if (m_story->type != wdTextFrameStory && !IsHeaderFooterStory(m_story->type))
             return nullptr;
         for (size_t i = m.StoryIndex(S()) + 1; i < m.stories.size(); ++i)
-            if (m.stories[i]->type == wdTextFrameStory)
+            if (m.stories[i]->type == m_story->type)
                 return MakeRange(m_doc, *m.stories[i], 0, static_cast<int>(m.stories[i]->cells.size()));
         return nullptr;
     }

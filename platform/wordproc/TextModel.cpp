@@ -82,9 +82,13 @@ Story *Model::FindStory(int type) {
 Story &Model::EnsureStory(int type) {
     if (Story *s = FindStory(type); s && type != wdTextFrameStory)
         return *s;
+    return NewStory(type);
+}
+
+Story &Model::NewStory(int type) {
     auto s = std::make_unique<Story>();
     s->type = type;
-    // Stories stay in story-type order, text frames in the order they were made.
+    // Stories stay in story-type order, those of one type in the order they were made.
     auto pos = std::find_if(stories.begin(), stories.end(), [&](const auto &o) { return o->type > type; });
     return **stories.insert(pos, std::move(s));
 }
@@ -113,6 +117,27 @@ uint32_t Model::NewField(const FieldInfo &f) {
     fields.push_back(f);
     return static_cast<uint32_t>(fields.size() - 1);
 }
+
+namespace {
+
+// Calls `move` with each live range of the story; those gone are dropped on the way, so that
+// an edit after many ranges went (a pass's temporary citations) walks only those still held.
+template <typename F> void MoveLiveRanges(Story &s, F &&move) {
+    size_t kept = 0;
+    for (size_t i = 0; i < s.ranges.size(); ++i) {
+        auto r = s.ranges[i].lock();
+        if (!r)
+            continue;
+        move(*r);
+        if (kept != i)
+            s.ranges[kept] = std::move(s.ranges[i]);
+        ++kept;
+    }
+    s.ranges.resize(kept);
+    s.rangesPruneAt = std::max<size_t>(64, 2 * kept);
+}
+
+} // namespace
 
 std::shared_ptr<LiveRange> Model::Track(Story &s, int start, int end) {
     auto r = std::make_shared<LiveRange>(LiveRange{start, end});
@@ -290,22 +315,19 @@ void Model::Insert(Story &s, int at, const std::vector<Cell> &cells, LiveRange *
         if (marks)
             SpliceFields(s, at, copy, added);
     }
-    for (auto &w : s.ranges) {
-        auto r = w.lock();
-        if (!r)
-            continue;
-        if (r.get() == self) {
-            if (r->start > at)
-                r->start += n;
-            if (r->end >= at)
-                r->end += n;
-            continue;
+    MoveLiveRanges(s, [&](LiveRange &r) {
+        if (&r == self) {
+            if (r.start > at)
+                r.start += n;
+            if (r.end >= at)
+                r.end += n;
+            return;
         }
-        if (r->start > at)
-            r->start += n;
-        if (r->end > at || (r->end == at && r->start < at))
-            r->end += n;
-    }
+        if (r.start > at)
+            r.start += n;
+        if (r.end > at || (r.end == at && r.start < at))
+            r.end += n;
+    });
     Touch(s, at, at + n);
     if (indexed)
         s.fieldsVersion = s.version;
@@ -389,22 +411,19 @@ void Model::Replace(Story &s, int from, int to, const std::vector<Cell> &cells) 
         s.cells.erase(static_cast<size_t>(from + m), static_cast<size_t>(to));
     ShiftFields(s, n > 0 ? to : from, m - n);
     // Live ranges move as through the erase and then the insert.
-    for (auto &w : s.ranges) {
-        auto r = w.lock();
-        if (!r)
-            continue;
-        for (int *p : {&r->start, &r->end}) {
+    MoveLiveRanges(s, [&](LiveRange &r) {
+        for (int *p : {&r.start, &r.end}) {
             if (*p >= to)
                 *p -= n;
             else if (*p > from)
                 *p = from;
         }
-        const bool grows = r->end > from || (r->end == from && r->start < from);
-        if (r->start > from)
-            r->start += m;
+        const bool grows = r.end > from || (r.end == from && r.start < from);
+        if (r.start > from)
+            r.start += m;
         if (grows)
-            r->end += m;
-    }
+            r.end += m;
+    });
     Touch(s, std::max(0, from - 1), from + std::max(1, m));
     s.fieldsVersion = s.version;
 }
@@ -431,19 +450,14 @@ void Model::EraseSpan(Story &s, int from, int to) {
     if (indexed)
         ShiftFields(s, to, -(to - from));
     const int n = to - from;
-    for (auto &w : s.ranges) {
-        auto r = w.lock();
-        if (!r)
-            continue;
-        auto move = [&](int &p) {
-            if (p >= to)
-                p -= n;
-            else if (p > from)
-                p = from;
-        };
-        move(r->start);
-        move(r->end);
-    }
+    MoveLiveRanges(s, [&](LiveRange &r) {
+        for (int *p : {&r.start, &r.end}) {
+            if (*p >= to)
+                *p -= n;
+            else if (*p > from)
+                *p = from;
+        }
+    });
     // Only the paragraph that lost cells changes; its neighbours keep their bytes.
     Touch(s, from, from);
     if (indexed)

@@ -135,6 +135,9 @@ struct Story {
     CellBuffer cells;
     std::vector<NoteInfo> notes;        // notes and comments stories
     std::vector<const XmlNode *> holes; // text frames: the w:txbxContent elements it fills
+    // The package part the story was read from (a text frame: the part holding its boxes);
+    // empty for a story made here.
+    std::string part;
     bool dirty = false;
     uint64_t version = 1;
     std::vector<std::weak_ptr<LiveRange>> ranges;
@@ -163,7 +166,8 @@ struct BookmarkPlace {
 class Model {
 public:
     Model();
-    std::vector<std::unique_ptr<Story>> stories; // main first, then notes, comments, text frames
+    // By story type: main, notes, comments, text frames, headers and footers.
+    std::vector<std::unique_ptr<Story>> stories;
     std::vector<RunFormat> formats;              // 0 is the default format
     std::vector<FieldInfo> fields;
     std::vector<ObjectInfo> objects;
@@ -184,6 +188,7 @@ public:
     Story &Main() { return *stories[0]; }
     Story *FindStory(int type);   // the first story of a type, none when absent
     Story &EnsureStory(int type); // notes and comments stories are made on first use
+    Story &NewStory(int type);    // one more story of the type (text frames, headers of a section)
     int StoryIndex(const Story &s) const;
 
 private:

@@ -62,14 +62,25 @@ enum FieldType : int {
 // Field kinds: 0 none (no result), 2 warm (a result kept until updated).
 enum FieldKind : int { wdFieldKindNone = 0, wdFieldKindHot = 1, wdFieldKindWarm = 2, wdFieldKindCold = 3 };
 
-// Story types walked by the add-in; headers and footers (6 and above) are not stories here.
+// Story types. Headers and footers are one story per section that has its own; the stories
+// of one type after the first follow by Range.NextStoryRange, as text frames do.
 enum StoryType : int {
     wdMainTextStory = 1,
     wdFootnotesStory = 2,
     wdEndnotesStory = 3,
     wdCommentsStory = 4,
     wdTextFrameStory = 5,
+    wdEvenPagesHeaderStory = 6,
+    wdPrimaryHeaderStory = 7,
+    wdEvenPagesFooterStory = 8,
+    wdPrimaryFooterStory = 9,
+    wdFirstPageHeaderStory = 10,
+    wdFirstPageFooterStory = 11,
 };
+constexpr int kLastStoryType = wdFirstPageFooterStory;
+inline bool IsHeaderFooterStory(int type) {
+    return type >= wdEvenPagesHeaderStory && type <= wdFirstPageFooterStory;
+}
 
 enum CollapseDirection : int { wdCollapseEnd = 0, wdCollapseStart = 1 };
 
@@ -233,7 +244,8 @@ public:
     virtual std::shared_ptr<Range> ParagraphsItem(int index) const = 0;
     // Range.Style: the name of the paragraph style at the range's start.
     virtual std::u16string Style() const = 0;
-    // The next story of the same type (text frames chain this way), or none.
+    // The next story of the same type (text frames, and headers and footers of later
+    // sections, chain this way), or none.
     virtual std::shared_ptr<Range> NextStoryRange() const = 0;
     virtual std::shared_ptr<Document> GetDocument() const = 0;
 

@@ -1,8 +1,10 @@
-// Documents as files: a header's citation is never walked, and what is written here opens
+// Documents as files: citations of headers and footers are walked after the other stories and
+// written back into their own parts, and what is written here opens
 // in LibreOffice (headless, its own profile) with the text expected.
 #include "DocumentHostFixture.h"
 #include "DocxPackage.h"
 #include "FieldObjects.h"
+#include "StoriesDocx.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +16,6 @@ namespace penroost {
 namespace {
 
 using namespace wordproc;
-
-const char kW[] = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
-                  "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
-const char kRel[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 
 std::string CiteField(const std::string &author) {
     return "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space=\"preserve\"> ADDIN "
@@ -54,62 +52,88 @@ protected:
     }
 };
 
-TEST_F(DocxDocumentTest, HeaderCitationsAreNeverWalked) {
-    const std::string decl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
-    const std::string ct = "application/vnd.openxmlformats-officedocument.wordprocessingml.";
-    std::vector<std::pair<std::string, std::optional<std::string>>> parts{
-        {"[Content_Types].xml",
-         decl +
-             "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-             "<Default Extension=\"rels\" "
-             "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-             "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-             "<Override PartName=\"/word/document.xml\" ContentType=\"" +
-             ct +
-             "document.main+xml\"/>"
-             "<Override PartName=\"/word/footnotes.xml\" ContentType=\"" +
-             ct +
-             "footnotes+xml\"/>"
-             "<Override PartName=\"/word/header1.xml\" ContentType=\"" +
-             ct + "header+xml\"/></Types>"},
-        {"_rels/.rels",
-         decl +
-             "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-             "<Relationship Id=\"rId1\" Type=\"" +
-             std::string(kRel) + "officeDocument\" Target=\"word/document.xml\"/></Relationships>"},
-        {"word/_rels/document.xml.rels",
-         decl +
-             "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-             "<Relationship Id=\"rId1\" Type=\"" +
-             std::string(kRel) +
-             "footnotes\" Target=\"footnotes.xml\"/>"
-             "<Relationship Id=\"rId2\" Type=\"" +
-             std::string(kRel) +
-             "header\" Target=\"header1.xml\"/>"
-             "</Relationships>"},
-        {"word/document.xml",
-         decl + "<w:document " + kW +
-             "><w:body><w:p><w:r><w:t xml:space=\"preserve\">Main "
-             "</w:t></w:r>" +
-             CiteField("Main") +
-             "<w:r><w:footnoteReference w:id=\"1\"/></w:r></w:p><w:sectPr><w:headerReference "
-             "w:type=\"default\" r:id=\"rId2\"/></w:sectPr></w:body></w:document>"},
-        {"word/footnotes.xml", decl + "<w:footnotes " + kW +
-                                   "><w:footnote w:id=\"1\"><w:p><w:r><w:footnoteRef/>"
-                                   "</w:r>" +
-                                   CiteField("Note") + "</w:p></w:footnote></w:footnotes>"},
-        {"word/header1.xml", decl + "<w:hdr " + kW + "><w:p>" + CiteField("Header") + "</w:p></w:hdr>"},
-    };
-    const std::string path = Path("header.docx");
-    WritePackage(path, nullptr, parts);
-    auto obj = std::make_shared<WTDocumentImp>(app, app->GetDocuments()->Open(path));
+// The citations' authors in the order the document object walks them.
+std::vector<std::u16string> WalkedAuthors(WTDocumentImp &obj) {
     std::vector<std::u16string> authors;
+    for (auto c = obj.GetFirstCitation(&WTDocumentImp::IsCitationField); c; c = c->Next()) {
+        std::vector<WT::Citation> cites;
+        EXPECT_TRUE(c->GetCitations(cites));
+        authors.push_back(cites.empty() ? u"?" : cites.at(0).Author);
+    }
+    return authors;
+}
+
+// A document with a citation in each kind of story: the main text, a footnote, a text box
+// of the header, the header and the footer.
+test::StoriesDocx EveryStory() {
+    test::StoriesDocx d;
+    d.body = "<w:p><w:r><w:t xml:space=\"preserve\">Main </w:t></w:r>" + CiteField("Main") +
+             "<w:r><w:footnoteReference w:id=\"1\"/></w:r></w:p>";
+    d.footnotes =
+        "<w:footnote w:id=\"1\"><w:p><w:r><w:footnoteRef/></w:r>" + CiteField("Note") + "</w:p></w:footnote>";
+    d.header = "<w:p><w:r><w:t xml:space=\"preserve\">Head </w:t></w:r>" + CiteField("Header") +
+               "<w:r><w:pict><v:shape style=\"width:100pt;height:30pt\"><v:textbox><w:txbxContent><w:p>" +
+               CiteField("Boxed") + "</w:p></w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>";
+    d.footer = "<w:p><w:r><w:t xml:space=\"preserve\">Foot </w:t></w:r>" + CiteField("Footer") + "</w:p>";
+    return d;
+}
+
+TEST_F(DocxDocumentTest, HeaderAndFooterCitationsAreWalkedAfterTheOtherStories) {
+    const std::string path = Path("header.docx");
+    test::WriteStoriesDocx(path, EveryStory());
+    auto doc = app->GetDocuments()->Open(path);
+    auto obj = std::make_shared<WTDocumentImp>(app, doc);
+    EXPECT_EQ(WalkedAuthors(*obj),
+              (std::vector<std::u16string>{u"Main", u"Note", u"Boxed", u"Header", u"Footer"}));
+    std::vector<int> types;
+    for (auto s = obj->GetFirstStory(); s; s = obj->GetNextStory(*s))
+        types.push_back(s->StoryType());
+    EXPECT_EQ(types, (std::vector<int>{wdMainTextStory, wdFootnotesStory, wdTextFrameStory,
+                                       wdPrimaryHeaderStory, wdPrimaryFooterStory}));
+    EXPECT_EQ(doc->GetStoryRanges()->Item(wdPrimaryHeaderStory)->NextStoryRange(), nullptr);
+    EXPECT_THROW(doc->GetStoryRanges()->Item(wdEvenPagesHeaderStory), WordError);
+}
+
+// A citation rewritten in the header and one in its text box: the header part is written
+// again with both, every other part stays as it was stored, and the document reads back the same.
+TEST_F(DocxDocumentTest, RewritingHeaderCitationsKeepsEveryOtherPart) {
+    const std::string path = Path("header.docx"), saved = Path("saved.docx");
+    test::WriteStoriesDocx(path, EveryStory());
+    auto doc = app->GetDocuments()->Open(path);
+    auto obj = std::make_shared<WTDocumentImp>(app, doc);
     for (auto c = obj->GetFirstCitation(&WTDocumentImp::IsCitationField); c; c = c->Next()) {
         std::vector<WT::Citation> cites;
         ASSERT_TRUE(c->GetCitations(cites));
-        authors.push_back(cites.at(0).Author);
+        if (cites.at(0).Author == u"Header" || cites.at(0).Author == u"Boxed") {
+            cites.at(0).Year = u"2024";
+            c->SetFormatted(true, CStyledString(u"[" + cites.at(0).Author + u" 2024]"), true, cites);
+        }
     }
-    EXPECT_EQ(authors, (std::vector<std::u16string>{u"Main", u"Note"}));
+    doc->SaveAs(saved);
+    doc->Close();
+
+    DocxPackage before, after;
+    std::string error;
+    ASSERT_TRUE(before.Read(path, error)) << error;
+    ASSERT_TRUE(after.Read(saved, error)) << error;
+    for (const char *kept : {"word/document.xml", "word/footnotes.xml", "word/footer1.xml",
+                             "word/_rels/document.xml.rels", "[Content_Types].xml"})
+        EXPECT_EQ(after.Part(kept), before.Part(kept)) << kept;
+    const std::string header = after.Part("word/header1.xml").value_or("");
+    EXPECT_NE(header.find("[Header 2024]"), std::string::npos) << header;
+    EXPECT_NE(header.find("[Boxed 2024]"), std::string::npos) << header;
+    EXPECT_NE(header.find("<v:shape style=\"width:100pt;height:30pt\">"), std::string::npos) << header;
+
+    auto again = app->GetDocuments()->Open(saved);
+    auto reread = std::make_shared<WTDocumentImp>(app, again);
+    EXPECT_EQ(WalkedAuthors(*reread),
+              (std::vector<std::u16string>{u"Main", u"Note", u"Boxed", u"Header", u"Footer"}));
+    const std::u16string shown = again->GetStoryRanges()->Item(wdPrimaryHeaderStory)->Text();
+    EXPECT_NE(shown.find(u"[Header 2024]"), std::u16string::npos);
+    EXPECT_NE(again->GetStoryRanges()->Item(wdTextFrameStory)->Text().find(u"[Boxed 2024]"),
+              std::u16string::npos);
+    EXPECT_NE(again->GetStoryRanges()->Item(wdPrimaryFooterStory)->Text().find(u"(Footer)"),
+              std::u16string::npos);
 }
 
 TEST_F(DocxDocumentTest, LibreOfficeShowsTheCitationsAndTheBibliography) {

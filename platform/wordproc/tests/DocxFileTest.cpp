@@ -175,8 +175,10 @@ TEST_F(DocxFile, ReadsFieldsStoriesVariablesAndSources) {
     auto frame = stories->Item(wdTextFrameStory);
     EXPECT_EQ(frame->Text(), u"Boxed\r");
     EXPECT_EQ(frame->NextStoryRange(), nullptr); // the fallback copy is the same frame
+    // The section's header is a story of its own, not part of the main text.
     EXPECT_EQ(doc->Content()->Text().find(u"Header"), std::u16string::npos);
-    EXPECT_THROW(stories->Item(7), WordError);
+    EXPECT_EQ(stories->Item(wdPrimaryHeaderStory)->Text(), u"Header text\r");
+    EXPECT_THROW(stories->Item(wdPrimaryFooterStory), WordError);
     ASSERT_EQ(doc->Sources().size(), 1u);
     EXPECT_EQ(doc->Sources()[0].Tag, u"Smi99");
     EXPECT_TRUE(doc->Sources()[0].XML.starts_with("<b:Source>"));

@@ -13,10 +13,12 @@
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/document/XActionLockable.hpp>
 #include <com/sun/star/document/XDocumentPropertiesSupplier.hpp>
+#include <com/sun/star/drawing/XDrawPageSupplier.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/style/XStyle.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/text/TextContentAnchorType.hpp>
 #include <com/sun/star/text/XBookmarksSupplier.hpp>
@@ -42,6 +44,7 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <set>
 
 namespace wordproc::writer {
 
@@ -296,10 +299,28 @@ std::vector<Reference<text::XText>> TextsOf(const Reference<text::XTextDocument>
         notes(Reference<text::XEndnotesSupplier>(model, UNO_QUERY_THROW)->getEndnotes());
         break;
     case wdTextFrameStory: {
+        // Writer's own frames, then the text boxes of drawing shapes (a `.docx` text box),
+        // which Writer keeps out of its frames.
         Reference<container::XIndexAccess> frames(
             Reference<text::XTextFramesSupplier>(model, UNO_QUERY_THROW)->getTextFrames(), UNO_QUERY_THROW);
-        if (index < frames->getCount())
+        if (index < frames->getCount()) {
             texts.emplace_back(frames->getByIndex(index), UNO_QUERY);
+            break;
+        }
+        int box = index - frames->getCount();
+        Reference<css::drawing::XDrawPageSupplier> page(model, UNO_QUERY);
+        Reference<container::XIndexAccess> shapes(page.is() ? page->getDrawPage() : nullptr, UNO_QUERY);
+        for (sal_Int32 i = 0; shapes.is() && i < shapes->getCount(); ++i) {
+            Reference<css::uno::XInterface> shape(shapes->getByIndex(i), UNO_QUERY);
+            if (!Prop<sal_Bool>(shape, "TextBox", false))
+                continue;
+            Reference<text::XText> content(Prop<Reference<css::uno::XInterface>>(shape, "TextBoxContent"),
+                                           UNO_QUERY);
+            if (content.is() && box-- == 0) {
+                texts.push_back(content);
+                break;
+            }
+        }
         break;
     }
     default:
@@ -625,7 +646,13 @@ void StoryView::Splice(int from, int to, std::vector<StoryCell> read, std::vecto
 
 void WriterDoc::Read(StoryView &view) {
     CallScope scope("Read");
-    view.texts = TextsOf(m_model, view.type, view.index);
+    if (IsHeaderFooterStory(view.type)) {
+        const auto &headers = HeaderTexts(view.type);
+        if (view.index >= 0 && view.index < static_cast<int>(headers.size()))
+            view.texts = {headers[static_cast<size_t>(view.index)]};
+    } else {
+        view.texts = TextsOf(m_model, view.type, view.index);
+    }
     Reader reader{view, view.cells, view.bookmarkEvents};
     // The story's own texts (the notes of a notes story); the cells of tables read in them
     // add theirs after these.
@@ -976,12 +1003,102 @@ int WriterDoc::CodeChanged(int type, int index, int field, const std::u16string 
     return length;
 }
 
+const std::vector<Reference<text::XText>> &WriterDoc::HeaderTexts(int type) {
+    if (!m_headers) {
+        CallScope scope("HeaderTexts");
+        std::map<int, std::vector<Reference<text::XText>>> found;
+        Reference<css::style::XStyleFamiliesSupplier> fam(m_model, UNO_QUERY_THROW);
+        Reference<container::XIndexAccess> pages(fam->getStyleFamilies()->getByName("PageStyles"),
+                                                 UNO_QUERY_THROW);
+        Reference<container::XNameAccess> byName(pages, UNO_QUERY);
+        auto text = [](const Reference<css::uno::XInterface> &page, const char *name) {
+            return Reference<text::XText>(Prop<Reference<css::uno::XInterface>>(page, name), UNO_QUERY);
+        };
+        struct Kind {
+            const char *on, *shared, *main, *left, *first;
+            int mainType, leftType, firstType;
+        };
+        const Kind kinds[] = {
+            {"HeaderIsOn", "HeaderIsShared", "HeaderText", "HeaderTextLeft", "HeaderTextFirst",
+             wdPrimaryHeaderStory, wdEvenPagesHeaderStory, wdFirstPageHeaderStory},
+            {"FooterIsOn", "FooterIsShared", "FooterText", "FooterTextLeft", "FooterTextFirst",
+             wdPrimaryFooterStory, wdEvenPagesFooterStory, wdFirstPageFooterStory}};
+        // A page style's headers and footers: its left pages are the even ones; its first
+        // page has its own unless shared, or all of them are the first page's when the style
+        // is a first page followed by another (as a section with a title page is read).
+        std::set<std::u16string> taken;
+        auto add = [&](const Reference<css::uno::XInterface> &page, bool asFirst) {
+            const bool firstOwn = !Prop<sal_Bool>(page, "FirstIsShared", true);
+            for (const Kind &k : kinds) {
+                if (!Prop<sal_Bool>(page, k.on, false))
+                    continue;
+                if (auto t = text(page, k.main); t.is())
+                    found[asFirst ? k.firstType : k.mainType].push_back(t);
+                if (asFirst)
+                    continue;
+                if (!Prop<sal_Bool>(page, k.shared, true))
+                    if (auto t = text(page, k.left); t.is())
+                        found[k.leftType].push_back(t);
+                if (firstOwn)
+                    if (auto t = text(page, k.first); t.is())
+                        found[k.firstType].push_back(t);
+            }
+        };
+        // The page styles in use with the style each is followed by; a style that follows a
+        // first page is taken with it, wherever it stands in the family.
+        struct Used {
+            Reference<css::style::XStyle> page;
+            std::u16string name, follow; // follow empty: the style is no first page
+        };
+        std::vector<Used> used;
+        for (sal_Int32 i = 0, n = pages->getCount(); i < n; ++i) {
+            Reference<css::style::XStyle> page(pages->getByIndex(i), UNO_QUERY);
+            if (!page.is() || !page->isInUse())
+                continue;
+            Used u{page, FromOU(page->getName()), FromOU(Prop<rtl::OUString>(page, "FollowStyle"))};
+            // A first page is followed by a style that follows itself (left and right pages
+            // that follow each other are no first page).
+            if (u.follow == u.name || !byName.is() || !byName->hasByName(ToOU(u.follow)))
+                u.follow.clear();
+            else if (const std::u16string after = FromOU(Prop<rtl::OUString>(
+                         Reference<css::uno::XInterface>(byName->getByName(ToOU(u.follow)), UNO_QUERY),
+                         "FollowStyle"));
+                     !after.empty() && after != u.follow)
+                u.follow.clear();
+            used.push_back(std::move(u));
+        }
+        for (const auto &[page, name, follow] : used) {
+            if (taken.count(name))
+                continue;
+            if (std::any_of(used.begin(), used.end(),
+                            [&](const Used &u) { return u.follow == name && !taken.count(u.name); }))
+                continue; // its first page takes it
+            taken.insert(name);
+            Reference<css::uno::XInterface> next;
+            if (!follow.empty())
+                next.set(byName->getByName(ToOU(follow)), UNO_QUERY);
+            if (next.is() && taken.insert(follow).second) {
+                add(page, true);
+                add(next, false);
+            } else {
+                add(page, false);
+            }
+        }
+        m_headers = std::move(found);
+    }
+    static const std::vector<Reference<text::XText>> none;
+    auto it = m_headers->find(type);
+    return it == m_headers->end() ? none : it->second;
+}
+
 bool WriterDoc::HasStory(int type, int index) {
     return Guarded("WriterDoc::HasStory", [&] {
         if (type == wdMainTextStory)
             return index == 0;
         if (type == wdCommentsStory)
             return false;
+        if (IsHeaderFooterStory(type))
+            return index >= 0 && index < static_cast<int>(HeaderTexts(type).size());
         return !TextsOf(m_model, type, index).empty();
     });
 }
@@ -1367,9 +1484,11 @@ void WriterDoc::StoreCopyAsDocx(const std::string &path) {
 
 namespace {
 
-constexpr int kCarriedStories[] = {wdMainTextStory, wdFootnotesStory, wdEndnotesStory};
+constexpr int kCarriedStories[] = {wdMainTextStory,        wdFootnotesStory,       wdEndnotesStory,
+                                   wdEvenPagesHeaderStory, wdPrimaryHeaderStory,   wdEvenPagesFooterStory,
+                                   wdPrimaryFooterStory,   wdFirstPageHeaderStory, wdFirstPageFooterStory};
 
-// The fields of a story in order, none when the document has no such story.
+// The fields of every story of a type in order, none when the document has no such story.
 std::vector<std::shared_ptr<Field>> FieldsOf(Document &doc, int type) {
     std::vector<std::shared_ptr<Field>> out;
     std::shared_ptr<Range> story;
@@ -1378,9 +1497,11 @@ std::vector<std::shared_ptr<Field>> FieldsOf(Document &doc, int type) {
     } catch (const WordError &) {
         return out;
     }
-    auto fields = story->GetFields();
-    for (int i = 1; i <= fields->Count(); ++i)
-        out.push_back(fields->Item(i));
+    for (; story; story = story->NextStoryRange()) {
+        auto fields = story->GetFields();
+        for (int i = 1; i <= fields->Count(); ++i)
+            out.push_back(fields->Item(i));
+    }
     return out;
 }
 

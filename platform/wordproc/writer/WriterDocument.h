@@ -143,7 +143,11 @@ public:
     void Invalidate() {
         m_views.clear();
         m_selection.reset();
+        m_headers.reset();
     }
+    // The header or footer texts of a story type (6 to 11), one per page style in use that
+    // shows one, in the page styles' order; asked of Writer once until the next Invalidate.
+    const std::vector<Reference<css::text::XText>> &HeaderTexts(int type);
     // Reads the document again only when it was changed other than through this host
     // (the person typed in the window) since it was last read.
     void InvalidateIfChangedOutside();
@@ -292,6 +296,7 @@ private:
     Reference<css::uno::XInterface> m_watch; // the ModifyWatch registered with the model
     std::unique_ptr<ControllerLock> m_lock;
     std::map<std::pair<int, int>, StoryView> m_views;
+    std::optional<std::map<int, std::vector<Reference<css::text::XText>>>> m_headers;
     std::map<std::pair<int, int>, std::vector<std::weak_ptr<LivePos>>> m_live;
     std::shared_ptr<WriterConnection> m_conn;
     WriterApp *m_app;

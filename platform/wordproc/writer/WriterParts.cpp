@@ -311,7 +311,7 @@ public:
     explicit WriterStories(std::shared_ptr<WriterDoc> doc) : m_doc(std::move(doc)) {}
     int Count() const override {
         int n = 0;
-        for (int type : {wdMainTextStory, wdFootnotesStory, wdEndnotesStory, wdTextFrameStory})
+        for (int type = wdMainTextStory; type <= kLastStoryType; ++type)
             n += m_doc->HasStory(type) ? 1 : 0;
         return n;
     }

@@ -8,6 +8,7 @@
 #include <com/sun/star/awt/FontUnderline.hpp>
 #include <com/sun/star/awt/FontWeight.hpp>
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
+#include <com/sun/star/beans/XMultiPropertyStates.hpp>
 #include <com/sun/star/beans/XPropertyState.hpp>
 #include <com/sun/star/container/NoSuchElementException.hpp>
 #include <com/sun/star/container/XNameContainer.hpp>
@@ -289,7 +290,8 @@ public:
         });
     }
     std::shared_ptr<Range> NextStoryRange() const override {
-        if (m_type != wdTextFrameStory || !m_doc->HasStory(m_type, m_index + 1))
+        if ((m_type != wdTextFrameStory && !IsHeaderFooterStory(m_type)) ||
+            !m_doc->HasStory(m_type, m_index + 1))
             return nullptr;
         const int n = static_cast<int>(m_doc->Story(m_type, m_index + 1).cells.size());
         return m_doc->MakeRange(m_type, m_index + 1, 0, n);
@@ -443,37 +445,59 @@ private:
     void ApplyFont(int a, int b, const Font &font) {
         return Guarded("ApplyFont", [&] {
             WriterDoc::OwnEdit own(*m_doc);
-            // One call for all the properties, named in the order Writer asks for.
-            std::vector<std::pair<const char *, Any>> values{
-                {"CharCaseMap", Any(font.AllCaps     ? css::style::CaseMap::UPPERCASE
-                                    : font.SmallCaps ? css::style::CaseMap::SMALLCAPS
-                                                     : css::style::CaseMap::NONE)},
-                {"CharEscapement", Any(sal_Int16(font.Superscript ? 101 : font.Subscript ? -101 : 0))},
-                {"CharEscapementHeight", Any(sal_Int8(font.Superscript || font.Subscript ? 58 : 100))},
+            // What the font switches on is set; what it leaves off goes back to what the
+            // styles give, as a run of a `.docx` without the property: a text written in the
+            // plain font carries no formatting of its own. Named in the order Writer asks for.
+            std::vector<std::pair<const char *, Any>> values;
+            std::vector<const char *> defaults;
+            auto put = [&](const char *name, bool on, Any value) {
+                if (on)
+                    values.emplace_back(name, std::move(value));
+                else
+                    defaults.push_back(name);
             };
+            const bool raised = font.Superscript || font.Subscript;
+            put("CharCaseMap", font.AllCaps || font.SmallCaps,
+                Any(font.AllCaps ? css::style::CaseMap::UPPERCASE : css::style::CaseMap::SMALLCAPS));
+            put("CharEscapement", raised, Any(sal_Int16(font.Superscript ? 101 : -101)));
+            put("CharEscapementHeight", raised, Any(sal_Int8(58)));
             if (!font.Name.empty())
                 values.emplace_back("CharFontName", Any(ToOU(font.Name)));
             if (font.Size > 0)
                 values.emplace_back("CharHeight", Any(static_cast<float>(font.Size)));
-            values.emplace_back("CharHidden", Any(font.Hidden));
-            values.emplace_back("CharPosture", Any(font.Italic ? css::awt::FontSlant_ITALIC : css::awt::FontSlant_NONE));
-            values.emplace_back("CharUnderline",
-                                Any(font.Underline ? css::awt::FontUnderline::SINGLE : css::awt::FontUnderline::NONE));
-            values.emplace_back("CharWeight", Any(font.Bold ? css::awt::FontWeight::BOLD : css::awt::FontWeight::NORMAL));
+            put("CharHidden", font.Hidden, Any(true));
+            put("CharPosture", font.Italic, Any(css::awt::FontSlant_ITALIC));
+            put("CharUnderline", font.Underline, Any(css::awt::FontUnderline::SINGLE));
+            put("CharWeight", font.Bold, Any(css::awt::FontWeight::BOLD));
             auto cursor = m_doc->Cursor(m_type, m_index, a, b);
-            Reference<css::beans::XMultiPropertySet> multi(cursor, UNO_QUERY);
-            if (multi.is()) {
-                css::uno::Sequence<rtl::OUString> names(static_cast<sal_Int32>(values.size()));
-                css::uno::Sequence<Any> anys(static_cast<sal_Int32>(values.size()));
-                for (size_t i = 0; i < values.size(); ++i) {
-                    names.getArray()[i] = rtl::OUString::createFromAscii(values[i].first);
-                    anys.getArray()[i] = values[i].second;
+            auto namesOf = [](const auto &list, auto nameOf) {
+                css::uno::Sequence<rtl::OUString> names(static_cast<sal_Int32>(list.size()));
+                for (size_t i = 0; i < list.size(); ++i)
+                    names.getArray()[i] = rtl::OUString::createFromAscii(nameOf(list[i]));
+                return names;
+            };
+            if (!values.empty()) {
+                Reference<css::beans::XMultiPropertySet> multi(cursor, UNO_QUERY);
+                if (multi.is()) {
+                    css::uno::Sequence<Any> anys(static_cast<sal_Int32>(values.size()));
+                    for (size_t i = 0; i < values.size(); ++i)
+                        anys.getArray()[i] = values[i].second;
+                    multi->setPropertyValues(namesOf(values, [](const auto &v) { return v.first; }), anys);
+                } else {
+                    Reference<css::beans::XPropertySet> props(cursor, UNO_QUERY_THROW);
+                    for (const auto &[name, value] : values)
+                        props->setPropertyValue(rtl::OUString::createFromAscii(name), value);
                 }
-                multi->setPropertyValues(names, anys);
-            } else {
-                Reference<css::beans::XPropertySet> props(cursor, UNO_QUERY_THROW);
-                for (const auto &[name, value] : values)
-                    props->setPropertyValue(rtl::OUString::createFromAscii(name), value);
+            }
+            if (!defaults.empty()) {
+                Reference<css::beans::XMultiPropertyStates> states(cursor, UNO_QUERY);
+                if (states.is()) {
+                    states->setPropertiesToDefault(namesOf(defaults, [](const char *n) { return n; }));
+                } else {
+                    Reference<css::beans::XPropertyState> state(cursor, UNO_QUERY_THROW);
+                    for (const char *name : defaults)
+                        state->setPropertyToDefault(rtl::OUString::createFromAscii(name));
+                }
             }
             m_doc->FormatChanged(m_type, m_index, a, b);
         });
