@@ -47,13 +47,13 @@ def pictured(d, title):
     bold."""
     top = d.window(TITLE)
     check(top and top.get("icon"), "the page has the program's icon", d)
-    pictures = [w for w in d.find(kind="widget") if w.get("picture") and w["visible"] and w["top"] == TITLE]
+    pictures = [w for w in d.find(kind="widget") if w.get("picture") and w["visible"] and TITLE in w["top"]]
     check(len(pictures) == 1, "one picture on the page", d)
     p = pictures[0]
     pw, ph = (int(n) for n in p["picture"].split("x"))
     check(abs(p["x"] - top["x"]) < 20 and p["w"] < top["w"] / 2 and p["h"] > top["h"] / 2,
           "the picture stands at the left of the page", d)
-    check(pw > 40 and ph > 80 and pw <= p["w"] and ph <= p["h"], "the picture fills its frame", d)
+    check(pw > 40 and ph > 80 and p["w"] - pw < 8 and p["h"] - ph < 8, "the picture fills its frame", d)
     t = widget(d, title)
     check(t and t.get("bold") and t.get("fits", True), f"the title {title!r} in bold, whole", d)
 

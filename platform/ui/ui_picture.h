@@ -5,8 +5,8 @@
 // tests read.
 //
 // A picture control is a static control with the SS_BITMAP style whose text is the
-// source; it shows the image scaled into its rectangle, keeping its proportions,
-// with a sunken frame when it has the SS_SUNKEN style.
+// source; it shows the image filling its rectangle, its proportions kept (what
+// stands over is cut off), with a sunken frame when it has the SS_SUNKEN style.
 //
 // Thread: user-interface thread only.
 #pragma once

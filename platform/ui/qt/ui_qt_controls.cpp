@@ -118,7 +118,7 @@ protected:
 
 private:
     DWORD Type() const { return m_wnd.GetStyle() & SS_TYPEMASK; }
-    // The image the text names, scaled into the control with its proportions kept.
+    // The image the text names, filling the control.
     void ShowPicture(bool reload) {
         if (reload || m_picture.isNull())
             m_picture = UiQtImage(m_wnd.GetWindowText());
@@ -131,7 +131,11 @@ private:
         const QSize room = m_label->contentsRect().size();
         if (room.width() <= 0 || room.height() <= 0)
             return;
-        m_label->setPixmap(m_picture.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        // Filled to the frame with the image's proportions kept; what stands over is cut
+        // off evenly on both sides.
+        const QPixmap scaled = m_picture.scaled(room, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        m_label->setPixmap(scaled.copy((scaled.width() - room.width()) / 2, (scaled.height() - room.height()) / 2,
+                                       room.width(), room.height()));
     }
     // The system icon the text names, at the icon size of message boxes.
     void ShowIcon() {

@@ -14,10 +14,15 @@ namespace {
 constexpr UINT kDlgPictured = 9311;
 constexpr UINT kCtlPicture = 10, kCtlTitle = 11;
 
-// A PNG of w x h pixels, one colour.
+const QColor kBlue(0x2f, 0x5d, 0x8a), kGreen(0x20, 0xa0, 0x40);
+
+// A PNG of w x h pixels, blue under a green band of a tenth of its height.
 std::string Png(int w, int h) {
     QImage image(w, h, QImage::Format_ARGB32);
-    image.fill(QColor(0x2f, 0x5d, 0x8a));
+    image.fill(kBlue);
+    for (int y = 0; y < h / 10; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixelColor(x, y, kGreen);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -51,11 +56,10 @@ TEST_F(PictureQtTest, PictureFitsItsControlAndTheWindowShowsItsIconAndBoldTitle)
     ASSERT_TRUE(picture);
     const QPixmap shown = picture->pixmap();
     ASSERT_FALSE(shown.isNull()) << "the resource's PNG is shown";
-    const QSize room = picture->contentsRect().size();
-    EXPECT_LE(shown.width(), room.width());
-    EXPECT_LE(shown.height(), room.height());
-    EXPECT_TRUE(shown.width() == room.width() || shown.height() == room.height()) << "scaled to fill one side";
-    EXPECT_NEAR(double(shown.height()) / shown.width(), 2.0, 0.05) << "its proportions kept";
+    EXPECT_EQ(shown.size(), picture->contentsRect().size()) << "the picture fills its frame";
+    // Its proportions kept: a 1:2 picture in a wider frame is cut at top and bottom (its
+    // green band goes), not squeezed.
+    EXPECT_EQ(shown.toImage().pixelColor(0, 0), kBlue);
     EXPECT_NE(picture->frameStyle() & QFrame::Sunken, 0) << "in a sunken frame";
 
     EXPECT_FALSE(WidgetOf<QWidget>(&dlg)->windowIcon().isNull());
