@@ -132,6 +132,8 @@ public:
     uint16_t m_version = 0;
 
 protected:
+    // The open file's descriptor (-1 when closed), for a subclass's positioned reads.
+    int Descriptor() const { return m_fd; }
     // Hooks; all do nothing here except OnAbort, which runs OnClose.
     virtual void OnCreate() {}
     virtual void OnOpen() {}
