@@ -2,8 +2,10 @@
 // the record's own fields with their workform labels, and field RTF in the
 // default font that the list of open databases hands to every database.
 #include "ForeignTestSupport.h"
+#include "QvlWriter.h"
 #include "TdtWriter.h"
 #include "database/access/CDBHDatabaseList.h"
+#include "foreign/TQuiverlyDatabase.h"
 #include "foreign/TTandrelDatabase.h"
 #include "foreign/TdtWorkforms.h"
 
@@ -83,28 +85,41 @@ std::string TitleRTF(TDBMDataBase &db) {
 }
 
 TEST_F(NativeFieldsTest, DefaultFontOfTheDatabaseGoesIntoTheWrittenRTF) {
-    TTandrelDatabase db;
-    db.SetPath(WriteOneRecord());
-    ASSERT_EQ(db.Open(TDBMDataBase::kReadOnly), 0);
-    std::string before = TitleRTF(db);
-    EXPECT_NE(before.find("\\deff1\\"), std::string::npos) << before;
+    qvltest::QvlWriter qvl;
+    qvl.Add({1, 1, {{4, "Tea", {}}}}); // a book whose title is "Tea"
+    struct Case {
+        const char *what;
+        std::unique_ptr<TAlienFrame> db;
+        std::string path;
+    } cases[] = {
+        {"second sibling", std::make_unique<TTandrelDatabase>(), WriteOneRecord()},
+        {"first sibling", std::make_unique<TQuiverlyDatabase>(), Write("one.qvl", qvl.Build())},
+    };
+    for (Case &c : cases) {
+        TAlienFrame &db = *c.db;
+        db.SetPath(c.path);
+        ASSERT_EQ(db.Open(TDBMDataBase::kReadOnly), 0) << c.what;
+        std::string before = TitleRTF(db);
+        EXPECT_NE(before.find("\\deff1\\"), std::string::npos) << c.what << ": " << before;
 
-    RTFFontEntry courier;
-    courier.faceName = "Courier New";
-    const int index = db.AddFont(courier, 0);
-    ASSERT_GE(index, 0);
-    EXPECT_EQ(db.AddFont(courier, 0), index) << "a known face is found, not added again";
-    db.SetDefaultFont(index, 0);
-    db.SetFontSize(14, 0);
-    EXPECT_EQ(db.GetDefaultFont(), index);
-    EXPECT_EQ(db.GetFontSize(), 14);
-    RTFFontEntry got;
-    db.GetFont(index, got);
-    EXPECT_EQ(got.faceName, "Courier New");
+        RTFFontEntry courier;
+        courier.faceName = "Courier New";
+        const int index = db.AddFont(courier, 0);
+        ASSERT_GE(index, 0) << c.what;
+        EXPECT_EQ(db.AddFont(courier, 0), index) << c.what << ": a known face is found, not added again";
+        db.SetDefaultFont(index, 0);
+        db.SetFontSize(14, 0);
+        EXPECT_EQ(db.GetDefaultFont(), index) << c.what;
+        EXPECT_EQ(db.GetFontSize(), 14) << c.what;
+        RTFFontEntry got;
+        db.GetFont(index, got);
+        EXPECT_EQ(got.faceName, "Courier New") << c.what;
 
-    std::string after = TitleRTF(db);
-    EXPECT_NE(after.find("\\deff2\\"), std::string::npos) << "Courier New is the writer's font 2: " << after;
-    EXPECT_NE(after.find("\\pard\\plain\r\n\\fs28\r\n"), std::string::npos) << after;
+        std::string after = TitleRTF(db);
+        EXPECT_NE(after.find("\\deff2\\"), std::string::npos) << c.what << ": Courier New is font 2: " << after;
+        EXPECT_NE(after.find("\\pard\\plain\r\n\\fs28\r\n"), std::string::npos) << c.what << ": " << after;
+        db.Close();
+    }
 }
 
 TEST_F(NativeFieldsTest, ListOfOpenDatabasesHandsItsDefaultFontToTheAdapter) {
