@@ -155,7 +155,7 @@ void UiQtPeer::ShowWindowIcon() {
     for (BOOL big : {FALSE, TRUE})
         if (QPixmap pm = UiQtImage(m_wnd.GetIcon(big)); !pm.isNull())
             icon.addPixmap(pm);
-    if (!icon.isNull() || !m_widget->windowIcon().isNull())
+    if (!icon.isNull()) // a window without icons keeps the one the toolkit or its frame gave it
         m_widget->setWindowIcon(icon);
 }
 
