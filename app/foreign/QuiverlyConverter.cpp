@@ -13,7 +13,6 @@
 #include "foreign/QvlRefTypes.h"
 #include "foreign/SiblingConvert.h"
 
-using foreign::ConvertText;
 using foreign::WithoutAsterisks;
 
 namespace {
@@ -132,6 +131,10 @@ const Row *CQVReferenceConverter::RowFor(int typeIndex) {
     return nullptr;
 }
 
+std::string CQVReferenceConverter::ConvertText(const CStyledString &text, int textMode) {
+    return foreign::ConvertText(text, textMode, fRtf);
+}
+
 int CQVReferenceConverter::Convert(const qvl::CQVReference &record, TDBMReference &target,
                                    const TDBMRefRequest &request, int textMode, int reprintStatus) {
     const Row *row = RowFor(record.type);
@@ -141,7 +144,7 @@ int CQVReferenceConverter::Convert(const qvl::CQVReference &record, TDBMReferenc
     const qvl::CQVRefType &labels = qvl::CQVRefTypeServer::Instance().GetRefType(record.type);
     target.Clear();
     target.SetRefType(targetType);
-    foreign::SetIdAndReprint(target, request, std::to_string(record.id), reprintStatus, textMode);
+    foreign::SetIdAndReprint(target, request, std::to_string(record.id), reprintStatus, textMode, fRtf);
     if (!row)
         return 0; // an unknown type keeps no fields
 
@@ -164,7 +167,7 @@ int CQVReferenceConverter::Convert(const qvl::CQVReference &record, TDBMReferenc
         } else if (t == 6) {
             notes += text;
         } else if (t == 9) {
-            foreign::SetPageRange(target, type, text, textMode);
+            foreign::SetPageRange(target, type, text, textMode, fRtf);
         } else {
             const TDBMFieldDefType *f = type ? type->GetField(t) : nullptr;
             int kind = f ? f->GetValueKind() : 0;
@@ -201,6 +204,6 @@ int CQVReferenceConverter::Convert(const qvl::CQVReference &record, TDBMReferenc
             }
         }
     }
-    foreign::SetNotes(target, type, request, notes, captions, textMode);
+    foreign::SetNotes(target, type, request, notes, captions, textMode, fRtf);
     return 0;
 }

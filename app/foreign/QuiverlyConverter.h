@@ -9,6 +9,9 @@
 #pragma once
 
 #include <array>
+#include <string>
+
+#include "CRTFFromStyledString.h"
 
 #include "foreign/QvlFile.h"
 
@@ -32,7 +35,13 @@ public:
     static const Row *RowFor(int typeIndex);
     int Convert(const qvl::CQVReference &record, TDBMReference &target, const TDBMRefRequest &request,
                 int textMode, int reprintStatus);
+    // The default font of the RTF that conversions write: its face, its size in points.
+    void SetDefaultFontName(const std::string &face) { fRtf.SetDefaultFont(face); }
+    void SetDefaultFontSize(int points) { fRtf.SetDefaultSize(points); }
 
 private:
+    std::string ConvertText(const CStyledString &text, int textMode);
+
+    CRTFFromStyledString fRtf;
     const TDBMDatabaseDef *fDef = nullptr;
 };

@@ -8,7 +8,6 @@
 
 #include "CPageRange.h"
 #include "CPubDate.h"
-#include "CSStrRTFConverter.h"
 #include "database/model/TDBMDefinition.h"
 #include "database/model/TDBMReference.h"
 
@@ -35,7 +34,7 @@ const std::array<uint8_t, 256> &UpperTable() {
 
 } // namespace
 
-std::string ConvertText(const CStyledString &text, int textMode) {
+std::string ConvertText(const CStyledString &text, int textMode, CRTFFromStyledString &rtfWriter) {
     if (textMode == kTextTwoByte) {
         std::string out;
         const CStyleRunArray &runs = text.GetRuns();
@@ -54,7 +53,7 @@ std::string ConvertText(const CStyledString &text, int textMode) {
     if (textMode == kTextPlainUnlessStyled && !styled)
         return text.GetText();
     std::string rtf;
-    StyledStringToRTF(rtf, text);
+    rtfWriter.Convert(rtf, text);
     return rtf;
 }
 
@@ -105,14 +104,15 @@ int FieldKind(const TDBMRefDefType *type, int field) {
     return f ? f->GetValueKind() : 0;
 }
 
-void SetPageRange(TDBMReference &ref, const TDBMRefDefType *type, const CStyledString &text, int textMode) {
+void SetPageRange(TDBMReference &ref, const TDBMRefDefType *type, const CStyledString &text, int textMode,
+                  CRTFFromStyledString &rtf) {
     CPageRange range;
     range.Parse(text);
     if (!range.m_lastPage.IsEmpty() && FieldKind(type, 9) && FieldKind(type, 10)) {
-        SetTextField(ref, 9, FieldKind(type, 9), ConvertText(range.m_firstPage, textMode));
-        SetTextField(ref, 10, FieldKind(type, 10), ConvertText(range.m_lastPage, textMode));
+        SetTextField(ref, 9, FieldKind(type, 9), ConvertText(range.m_firstPage, textMode, rtf));
+        SetTextField(ref, 10, FieldKind(type, 10), ConvertText(range.m_lastPage, textMode, rtf));
     } else if (FieldKind(type, 9)) {
-        SetTextField(ref, 9, FieldKind(type, 9), ConvertText(text, textMode));
+        SetTextField(ref, 9, FieldKind(type, 9), ConvertText(text, textMode, rtf));
     }
 }
 
@@ -137,10 +137,10 @@ void SetPubDate(TDBMReference &ref, int field, const std::string &datePart, cons
 }
 
 void SetIdAndReprint(TDBMReference &ref, const TDBMRefRequest &request, const std::string &id,
-                     int reprintStatus, int textMode) {
+                     int reprintStatus, int textMode, CRTFFromStyledString &rtf) {
     if (request.Get(2)) {
         auto label = std::make_unique<TDBMRefLabelType>();
-        label->SetText(ConvertText(CStyledString(id), textMode));
+        label->SetText(ConvertText(CStyledString(id), textMode, rtf));
         ref.SetField(2, std::move(label));
     }
     if (request.Get(8)) {
@@ -151,7 +151,7 @@ void SetIdAndReprint(TDBMReference &ref, const TDBMRefRequest &request, const st
 }
 
 void SetNotes(TDBMReference &ref, const TDBMRefDefType *type, const TDBMRefRequest &request,
-              CStyledString notes, const std::string &captions, int textMode) {
+              CStyledString notes, const std::string &captions, int textMode, CRTFFromStyledString &rtf) {
     if (!captions.empty()) {
         if (!notes.IsEmpty())
             notes += "\n";
@@ -159,7 +159,7 @@ void SetNotes(TDBMReference &ref, const TDBMRefDefType *type, const TDBMRefReque
     }
     if (!notes.IsEmpty() && request.Get(6))
         SetTextField(ref, 6, FieldKind(type, 6) ? FieldKind(type, 6) : TDBMBaseRefFieldType::kKindFreeText,
-                     ConvertText(notes, textMode));
+                     ConvertText(notes, textMode, rtf));
 }
 
 void AppendTerm(TDBMReference &ref, int field, const std::string &text, int limit) {

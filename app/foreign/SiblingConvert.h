@@ -10,6 +10,7 @@
 #include <string>
 
 #include "CAuthor.h"
+#include "CRTFFromStyledString.h"
 #include "CStyledString.h"
 
 class TDBMRefDefType;
@@ -23,8 +24,9 @@ enum TextMode { kTextRTF = 0, kTextTwoByte = 1, kTextPlainUnlessStyled = 2 };
 
 // A styled text in a text mode: 0 RTF; 1 a marker byte (4 for the Symbol and
 // Wingdings faces, else 2) and the upper-cased character for each character;
-// 2 RTF when styled (several runs or a face), else the plain text.
-std::string ConvertText(const CStyledString &text, int textMode);
+// 2 RTF when styled (several runs or a face), else the plain text. RTF is
+// written by the converter's own writer, which carries its default font.
+std::string ConvertText(const CStyledString &text, int textMode, CRTFFromStyledString &rtf);
 // The text without its "*" characters.
 CStyledString WithoutAsterisks(CStyledString s);
 // An author written back: a verbatim (corporate) name as "=" and the name;
@@ -37,7 +39,8 @@ void SetTextField(TDBMReference &ref, int field, int kind, const std::string &te
 int FieldKind(const TDBMRefDefType *type, int field);
 // A page text: first and last page into fields 9 and 10 when the type has
 // both and the text has a last page, else the whole text into field 9.
-void SetPageRange(TDBMReference &ref, const TDBMRefDefType *type, const CStyledString &text, int textMode);
+void SetPageRange(TDBMReference &ref, const TDBMRefDefType *type, const CStyledString &text, int textMode,
+                  CRTFFromStyledString &rtf);
 // A publication date: `datePart` parsed; with a year found the date takes
 // year, month, day and `otherWithYear`, else `otherWithoutYear` as its text.
 void SetPubDate(TDBMReference &ref, int field, const std::string &datePart, const std::string &otherWithYear,
@@ -45,11 +48,11 @@ void SetPubDate(TDBMReference &ref, int field, const std::string &datePart, cons
 // Fields 2 (the reference ID text) and 8 (the reprint status) when the
 // request asks for them.
 void SetIdAndReprint(TDBMReference &ref, const TDBMRefRequest &request, const std::string &id,
-                     int reprintStatus, int textMode);
+                     int reprintStatus, int textMode, CRTFFromStyledString &rtf);
 // The notes: the notes text, then the caption lines, into field 6 when the
 // request asks for it and the result is not empty.
 void SetNotes(TDBMReference &ref, const TDBMRefDefType *type, const TDBMRefRequest &request,
-              CStyledString notes, const std::string &captions, int textMode);
+              CStyledString notes, const std::string &captions, int textMode, CRTFFromStyledString &rtf);
 // Adds a term at the end of a term-list field unless it holds `limit` terms.
 void AppendTerm(TDBMReference &ref, int field, const std::string &text, int limit);
 

@@ -93,6 +93,25 @@ TAlienFrame::~TAlienFrame() {
     fDefinition = nullptr;
 }
 
+void TAlienFrame::GetFont(int index, RTFFontEntry &out) {
+    if (index >= 0 && index < fStrHandler.GetFontCount())
+        out = fStrHandler.FontTable().At(index);
+}
+
+int TAlienFrame::AddFont(const RTFFontEntry &font, int) {
+    fStrHandler.AddFont(font);
+    return fStrHandler.FontTable().Find(font.faceName);
+}
+
+void TAlienFrame::SetDefaultFont(int index, int) {
+    if (index >= 0 && index < fStrHandler.GetFontCount())
+        fStrHandler.SetDefaultFont(index);
+}
+
+int TAlienFrame::ReadNativeFields(TDBMRecNum &, TAlienNativeFieldList &) {
+    return 0;
+}
+
 TAlienKey &TAlienFrame::Key(int keyKind) const {
     for (size_t i = 0; i < fOwnedKeys.size(); ++i)
         if (kAlienKeys[i].kind == keyKind)

@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "DBMStrHandler.h"
 #include "database/model/TAlienDataBase.h"
+#include "foreign/AlienNativeFields.h"
 #include "foreign/AlienKey.h"
 #include "foreign/ForeignCodes.h"
 
@@ -46,6 +48,22 @@ public:
     void SetSortKeyOptions(int32_t authors, int32_t shown) override;
     TDBMString &GetSortKeyText(uint32_t recNum, TDBMString &out) override;
     TDBMString &GetDisplayName(TDBMString &out) override;
+
+    // The font table of the database's own string handler. A subclass that
+    // writes RTF also gives its writer the default face and size.
+    int GetFontCount() override { return fStrHandler.GetFontCount(); }
+    void GetFont(int index, RTFFontEntry &out) override;
+    // Finds or adds the font; its index, -1 when the table has no room.
+    int AddFont(const RTFFontEntry &font, int lock) override;
+    int GetDefaultFont() override { return fStrHandler.GetDefaultFont(); }
+    void SetDefaultFont(int index, int lock) override;
+    int GetFontSize() override { return fStrHandler.GetFontSize(); }
+    void SetFontSize(int points, int lock) override { fStrHandler.SetFontSize(points); }
+
+    // The record's fields as the sibling names them; 0, or the reader's code.
+    // Only a database that knows its fields' labels lists them; here the list
+    // stays empty.
+    virtual int ReadNativeFields(TDBMRecNum &rec, TAlienNativeFieldList &list);
 
     TAlienKey &Key(int keyKind) const;
     // Native id of a record position (position 0 is the placeholder, id 0).
@@ -84,6 +102,7 @@ private:
     int ReadWorking(uint32_t recNum);
     void BuildColumn(int column, uint8_t *out);
 
+    DBMStrHandler fStrHandler;
     foreign::CollationTables fTables;
     std::array<std::unique_ptr<TAlienKey>, 5> fOwnedKeys;
     std::unique_ptr<TZorlDBMDbDef> fDef;

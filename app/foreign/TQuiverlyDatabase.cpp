@@ -46,3 +46,16 @@ int TQuiverlyDatabase::ReadNativeRecord(uint32_t nativeId, TDBMReference &ref, c
     ref.Clear();
     return Converted(fReader.ReadRecord(nativeId, fRecord), ref, nativeId, request, mode);
 }
+
+void TQuiverlyDatabase::SetDefaultFont(int index, int lock) {
+    TAlienFrame::SetDefaultFont(index, lock);
+    RTFFontEntry entry;
+    GetFont(GetDefaultFont(), entry);
+    if (!entry.faceName.empty())
+        fConverter.SetDefaultFontName(entry.faceName);
+}
+
+void TQuiverlyDatabase::SetFontSize(int points, int lock) {
+    TAlienFrame::SetFontSize(points, lock);
+    fConverter.SetDefaultFontSize(points);
+}

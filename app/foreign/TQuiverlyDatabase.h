@@ -16,6 +16,10 @@ public:
     ~TQuiverlyDatabase() override;
 
     int Exists(TDBMString path) override;
+    // The frame's font operations, then the converter's RTF writer gets the
+    // face of the default font entry and the size.
+    void SetDefaultFont(int index, int lock) override;
+    void SetFontSize(int points, int lock) override;
     const qvl::CQVLibrary &Reader() const { return fReader; }
 
 protected:

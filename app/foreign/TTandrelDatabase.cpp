@@ -47,3 +47,28 @@ int TTandrelDatabase::ReadNativeRecord(uint32_t nativeId, TDBMReference &ref, co
     ref.Clear();
     return Converted(fReader.ReadRecord(nativeId, fRecord), ref, nativeId, request, mode);
 }
+
+void TTandrelDatabase::SetDefaultFont(int index, int lock) {
+    TAlienFrame::SetDefaultFont(index, lock);
+    RTFFontEntry entry;
+    GetFont(GetDefaultFont(), entry);
+    if (!entry.faceName.empty())
+        fConverter.SetDefaultFontName(entry.faceName);
+}
+
+void TTandrelDatabase::SetFontSize(int points, int lock) {
+    TAlienFrame::SetFontSize(points, lock);
+    fConverter.SetDefaultFontSize(points);
+}
+
+int TTandrelDatabase::ReadNativeFields(TDBMRecNum &rec, TAlienNativeFieldList &list) {
+    list.Clear();
+    list.kind = TAlienNativeFieldList::kKindTandrel;
+    fRecord.Clear();
+    if (rec.Get() > GetRecordCount())
+        return foreign::kBadRecordPosition;
+    int rc = fReader.ReadRecord(NativeId(rec.Get()), fRecord);
+    if (rc == 0)
+        fConverter.ListNativeFields(fRecord, list);
+    return rc;
+}

@@ -17,6 +17,13 @@ public:
     ~TTandrelDatabase() override;
 
     int Exists(TDBMString path) override;
+    // The frame's font operations, then the converter's RTF writer gets the
+    // face of the default font entry and the size.
+    void SetDefaultFont(int index, int lock) override;
+    void SetFontSize(int points, int lock) override;
+    // Empties the list (kind 6) and fills it with the fields of the record at
+    // the position: 0, kBadRecordPosition, or the reader's code.
+    int ReadNativeFields(TDBMRecNum &rec, TAlienNativeFieldList &list) override;
     const tdt::CTandrelDatabase &Reader() const { return fReader; }
 
 protected:

@@ -10,7 +10,6 @@
 #include "foreign/SiblingConvert.h"
 #include "foreign/TdtWorkforms.h"
 
-using foreign::ConvertText;
 using foreign::FieldKind;
 using foreign::FormatAuthor;
 using foreign::SetTextField;
@@ -116,19 +115,20 @@ const Row &CTandrelReferenceConverter::RowFor(int workformType) const {
 }
 
 std::string CTandrelReferenceConverter::ConvertText(const CStyledString &text, int textMode) {
-    return foreign::ConvertText(text, textMode);
+    return foreign::ConvertText(text, textMode, fRtf);
 }
 
 int CTandrelReferenceConverter::Convert(const tdt::Record &record, TDBMReference &target,
                                         const TDBMRefRequest &request, int textMode, int reprintStatus,
                                         int extraKeyword) {
+    fTextMode = textMode;
     const Row &row = RowFor(record.workformType);
     const TDBMDatabaseDef *def = fDef ? fDef : GetDefaultDatabaseDef();
     const TDBMRefDefType *type = def->GetRefType(row.targetType);
     target.Clear();
     target.SetRefType(row.targetType);
     foreign::SetIdAndReprint(target, request, std::to_string(uint64_t{record.id} + 1), reprintStatus,
-                             textMode);
+                             textMode, fRtf);
     CStyledString notes;
     std::string captions;
     auto addCaption = [&](const std::string &line) { captions += (captions.empty() ? "" : "\n") + line; };
@@ -148,7 +148,7 @@ int CTandrelReferenceConverter::Convert(const tdt::Record &record, TDBMReference
         } else if (t == 6) {
             notes += text;
         } else if (t == 9) {
-            foreign::SetPageRange(target, type, text, textMode);
+            foreign::SetPageRange(target, type, text, textMode, fRtf);
         } else {
             const TDBMFieldDefType *f = type ? type->GetField(t) : nullptr;
             int kind = f ? f->GetValueKind() : 0;
@@ -197,6 +197,26 @@ int CTandrelReferenceConverter::Convert(const tdt::Record &record, TDBMReference
     }
     if (request.Get(7) && extraKeyword && record.serial != 0xFFFFFFFF)
         foreign::AppendTerm(target, 7, std::to_string(record.serial), 255);
-    foreign::SetNotes(target, type, request, notes, captions, textMode);
+    foreign::SetNotes(target, type, request, notes, captions, textMode, fRtf);
     return 0;
+}
+
+void CTandrelReferenceConverter::ListNativeFields(const tdt::Record &record, TAlienNativeFieldList &list) {
+    const Row &row = RowFor(record.workformType);
+    const tdt::CWorkform &workform = tdt::LoadAllWorkforms().Find(record.workformType);
+    list.typeCode = record.workformType;
+    list.name = TDBMString(workform.name);
+    list.refType = row.targetType;
+    for (int n = 1; n <= tdt::kFieldCount; ++n) {
+        const CStyledString &text = record.fields[static_cast<size_t>(n - 1)];
+        if (text.IsEmpty())
+            continue;
+        const int t = row.target[static_cast<size_t>(n - 1)];
+        TAlienNativeFieldType entry;
+        entry.field = n;
+        entry.target = t == kToNotesWithLabel ? 6 : t;
+        entry.label = TDBMString(workform.labels[static_cast<size_t>(n - 1)]);
+        entry.value = TDBMString(ConvertText(text, fTextMode));
+        list.fields.push_back(std::move(entry));
+    }
 }

@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <string>
 
+#include "CRTFFromStyledString.h"
 #include "CStyledString.h"
+#include "foreign/AlienNativeFields.h"
 #include "foreign/TdtFile.h"
 
 class TDBMDatabaseDef;
@@ -36,10 +38,18 @@ public:
     const Row &RowFor(int workformType) const;
     int Convert(const tdt::Record &record, TDBMReference &target, const TDBMRefRequest &request, int textMode,
                 int reprintStatus, int extraKeyword);
-    // A styled text in a text mode.
-    static std::string ConvertText(const CStyledString &text, int textMode);
+    // The record's non-empty fields with their workform labels, texts in the
+    // text mode of the last conversion (RTF before the first).
+    void ListNativeFields(const tdt::Record &record, TAlienNativeFieldList &list);
+    // A styled text in a text mode; RTF carries the writer's default font.
+    std::string ConvertText(const CStyledString &text, int textMode);
+    // The default font of the RTF that conversions write: its face, its size in points.
+    void SetDefaultFontName(const std::string &face) { fRtf.SetDefaultFont(face); }
+    void SetDefaultFontSize(int points) { fRtf.SetDefaultSize(points); }
 
 private:
+    CRTFFromStyledString fRtf;
+    int fTextMode = 0;
     std::array<Row, 29> fRows;
     const TDBMDatabaseDef *fDef = nullptr;
 };

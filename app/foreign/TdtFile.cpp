@@ -140,14 +140,23 @@ bool ParseRecord(const std::string &bytes, Record &out) {
 
 int PagedFile::Open(const std::string &path) {
     Close();
-    if (int rc = foreign::OpenReadOnly(path, fFd, fSize))
-        return rc;
-    fPath = path;
+    SetPath(path);
+    fOpenError = 0;
+    CFileException error;
+    if (CPFile::Open(modeRead | shareDenyNone, &error))
+        return 0;
+    return fOpenError ? fOpenError : foreign::FileError(error.m_osError);
+}
+
+void PagedFile::OnOpen() {
+    const auto refuse = [this](int rc) {
+        fOpenError = rc;
+        throw CFileException(CFileException::kInvalidFile, 0, GetFilePath());
+    };
+    fSize = GetLength();
     std::string header(std::min<uint64_t>(fSize, kHeaderArea), '\0');
-    if (::pread(fFd, header.data(), header.size(), 0) != static_cast<ssize_t>(header.size())) {
-        Close();
-        return foreign::kReadFailed;
-    }
+    if (::pread(Descriptor(), header.data(), header.size(), 0) != static_cast<ssize_t>(header.size()))
+        refuse(foreign::kReadFailed);
     int rc = 0;
     try {
         VLArchive ar(header);
@@ -155,12 +164,12 @@ int PagedFile::Open(const std::string &path) {
             ar.ReadWord() != 0)
             rc = foreign::kBadHeader;
         uint16_t kind = rc ? 0 : ar.ReadWord();
-        fVersion = rc ? 0 : ar.ReadWord();
-        if (!rc && (kind != kDatabaseKind || fVersion > kDatabaseVersion))
+        m_version = rc ? 0 : ar.ReadWord();
+        if (!rc && (kind != kDatabaseKind || m_version > kDatabaseVersion))
             rc = foreign::kBadHeader;
         if (!rc) {
-            fTitle = ar.ReadString();
-            fComments = ar.ReadString();
+            m_summaryTitle = ar.ReadString();
+            m_summaryComments = ar.ReadString();
             ar.ReadDWord(); // free pages: the reader never allocates
             ar.ReadDWord();
             for (auto &t : fTrees)
@@ -169,27 +178,21 @@ int PagedFile::Open(const std::string &path) {
     } catch (const VLArchiveException &) {
         rc = foreign::kBadHeader;
     }
-    if (rc) {
-        Close();
-        return rc;
-    }
-    return 0;
+    if (rc)
+        refuse(rc);
 }
 
-void PagedFile::Close() {
-    if (fFd >= 0)
-        ::close(fFd);
-    fFd = -1;
+void PagedFile::OnClose() {
     fTrees = {};
-    fTitle.clear();
-    fComments.clear();
+    m_summaryTitle.clear();
+    m_summaryComments.clear();
 }
 
 int PagedFile::ReadPage(uint32_t offset, bool typed, Page &page) {
     if (offset < kHeaderArea || (offset - kHeaderArea) % kPageSize != 0 ||
         uint64_t{offset} + kPageSize > fSize)
         return foreign::kDamagedFile;
-    if (::pread(fFd, page.bytes.data(), kPageSize, offset) != static_cast<ssize_t>(kPageSize))
+    if (::pread(Descriptor(), page.bytes.data(), kPageSize, offset) != static_cast<ssize_t>(kPageSize))
         return foreign::kReadFailed;
     const uint8_t *p = page.bytes.data();
     page.offset = offset;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "CPFile.h"
 #include "CStyledString.h"
 
 namespace tdt {
@@ -84,21 +85,20 @@ struct Record {
 // Parses an archived record (the current or the older form); false when malformed.
 bool ParseRecord(const std::string &bytes, Record &out);
 
-class PagedFile {
+// The paged file, a persistent file whose header its open hook reads and checks.
+class PagedFile : public CPFile {
 public:
     PagedFile() = default;
-    PagedFile(const PagedFile &) = delete;
-    PagedFile &operator=(const PagedFile &) = delete;
-    ~PagedFile() { Close(); }
+    ~PagedFile() override { Close(); }
 
-    // Opens and checks the header: 0, a file error code, kBadHeader or kDamagedFile.
+    // Opens for reading and checks the header: 0, a file error code, kBadHeader or
+    // kDamagedFile.
     int Open(const std::string &path);
-    void Close();
-    bool IsOpen() const { return fFd >= 0; }
-    const std::string &Path() const { return fPath; }
-    uint16_t Version() const { return fVersion; }
-    const std::string &SummaryTitle() const { return fTitle; }
-    const std::string &SummaryComments() const { return fComments; }
+    int Close() override { return CPFile::Close(); }
+    const std::string &Path() const { return GetFilePath(); }
+    uint16_t Version() const { return m_version; }
+    const std::string &SummaryTitle() const { return m_summaryTitle; }
+    const std::string &SummaryComments() const { return m_summaryComments; }
     // Tree 0 records by id, 1 named objects, 2 typed objects.
     const TreeDescriptor &Tree(int i) const { return fTrees.at(static_cast<size_t>(i)); }
 
@@ -106,15 +106,18 @@ public:
     // kMissingRecord when it has no entry, or an error code.
     int ReadObject(int tree, uint32_t a, uint32_t b, std::string &out);
 
+protected:
+    // Reads the header and the tree descriptors; a header that fails its checks
+    // raises, which aborts the open.
+    void OnOpen() override;
+    void OnClose() override;
+
 private:
     int ReadPage(uint32_t offset, bool typed, Page &page);
     uint64_t PageCount() const { return (fSize - kHeaderArea) / kPageSize; }
 
-    int fFd = -1;
-    std::string fPath;
     uint64_t fSize = 0;
-    uint16_t fVersion = 0;
-    std::string fTitle, fComments;
+    int fOpenError = 0; // why the open hook refused the file
     std::array<TreeDescriptor, 3> fTrees{};
 };
 

@@ -1,8 +1,8 @@
 """The tagged-file dispatcher's two windows as a person meets them, shown by the
 dispatcher's show program: the chooser "Choose Destination" lists the destinations sorted,
 with the remembered one selected and every button's text whole, and a double-click on an
-entry chooses it; the progress window of a slow transfer comes up with its bar and a Stop
-button that ends the transfer, while a transfer already past a fifth at half a second never
+entry chooses it; the progress window of a slow transfer comes up with its bar, a Stop
+button that ends the transfer and the wait cursor over the program while it is up, while a transfer already past a fifth at half a second never
 shows a window."""
 
 import os
@@ -74,6 +74,7 @@ with Screen("dispatcher_windows") as s:
     check(stop and stop["text"].replace("&", "") == "Stop" and stop.get("fits", True), "the Stop button", d)
     bar = inner.one(kind="widget", id=2354)
     check(bar and bar["visible"] and bar["w"] > 3 * stop["w"], "the progress bar beside Stop", d)
+    check(d.window("Exporting...").get("cursor") == "wait", "the wait cursor while the window is up", d)
     s.click_on(stop)
     wait_exit(s, prog, "stopped at")
     passed += 1

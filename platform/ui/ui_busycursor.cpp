@@ -1,28 +1,54 @@
-// The counted wait cursor. User-interface thread only.
+// The counted busy cursor. User-interface thread only.
 #include "ui_busycursor.h"
 
 namespace {
-int gDepth = 0;
-std::function<void(bool)> &Hook() {
-    static std::function<void(bool)> hook;
+int gWait = 0;
+int gStarting = 0;
+UiBusyKind gShown = UiBusyKind::None;
+
+std::function<void(UiBusyKind)> &Hook() {
+    static std::function<void(UiBusyKind)> hook;
     return hook;
+}
+
+void Show() {
+    const UiBusyKind now = gWait > 0 ? UiBusyKind::Wait : gStarting > 0 ? UiBusyKind::AppStarting : UiBusyKind::None;
+    if (now == gShown)
+        return;
+    gShown = now;
+    if (Hook())
+        Hook()(now);
+}
+
+int &Count(UiBusyKind kind) {
+    return kind == UiBusyKind::AppStarting ? gStarting : gWait;
 }
 } // namespace
 
-void UiSetBusyCursorHook(std::function<void(bool on)> show) {
+void UiSetBusyCursorHook(std::function<void(UiBusyKind shown)> show) {
     Hook() = std::move(show);
 }
 
-void UiBeginBusyCursor() {
-    if (gDepth++ == 0 && Hook())
-        Hook()(true);
+void UiBeginBusyCursor(UiBusyKind kind) {
+    if (kind == UiBusyKind::None)
+        return;
+    ++Count(kind);
+    Show();
 }
 
-void UiEndBusyCursor() {
-    if (gDepth > 0 && --gDepth == 0 && Hook())
-        Hook()(false);
+void UiEndBusyCursor(UiBusyKind kind) {
+    if (kind == UiBusyKind::None)
+        return;
+    int &n = Count(kind);
+    if (n > 0)
+        --n;
+    Show();
 }
 
 int UiBusyCursorDepth() {
-    return gDepth;
+    return gWait + gStarting;
+}
+
+UiBusyKind UiBusyCursorShown() {
+    return gShown;
 }

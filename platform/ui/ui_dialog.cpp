@@ -10,6 +10,7 @@
 #include "ui_gridwnd.h"
 #include "ui_hotkey.h"
 #include "ui_listctrls.h"
+#include "ui_picture.h"
 #include "ui_propsheet.h"
 #include "ui_richedit.h"
 
@@ -91,6 +92,10 @@ std::unique_ptr<CWnd> UiCreateControlFor(const UiDlgControl &ctl, DWORD &style, 
     case UiControlKind::HotKey:
         className = "msctls_hotkey32";
         return std::make_unique<CHotKeyCtrl>();
+    case UiControlKind::Picture:
+        className = "Static";
+        style = (style & ~SS_TYPEMASK) | SS_BITMAP;
+        return std::make_unique<CStatic>();
     case UiControlKind::Custom:
         className = ctl.className;
         return std::make_unique<CWnd>();
@@ -114,8 +119,9 @@ BOOL CDialog::CreateDialogWindow(CWnd *parent, DWORD extraStyle) {
     for (const UiDlgControl &c : tpl->controls) {
         DWORD st = WS_CHILD | WS_VISIBLE | c.style;
         // As in a resource script, controls a person works with are tab stops.
-        if (c.kind != UiControlKind::Static && c.kind != UiControlKind::GroupBox &&
-            c.kind != UiControlKind::Progress && c.kind != UiControlKind::Custom &&
+        if (c.kind != UiControlKind::Static && c.kind != UiControlKind::Picture &&
+            c.kind != UiControlKind::GroupBox && c.kind != UiControlKind::Progress &&
+            c.kind != UiControlKind::Custom &&
             !(c.kind == UiControlKind::RadioButton && !(c.style & WS_GROUP)))
             st |= WS_TABSTOP;
         std::string cls;

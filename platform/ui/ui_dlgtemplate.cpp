@@ -39,6 +39,8 @@ const char *UiControlKindName(UiControlKind kind) {
         return "Grid";
     case UiControlKind::HotKey:
         return "HotKey";
+    case UiControlKind::Picture:
+        return "Picture";
     case UiControlKind::Custom:
         return "Custom";
     }

@@ -32,6 +32,7 @@ enum class UiControlKind {
     RichEdit,
     Grid,
     HotKey,
+    Picture, // a static control showing the image its text names (ui_picture.h)
     Custom, // any other window class, named in className
 };
 

@@ -25,6 +25,10 @@ void DumpOne(const CWnd *w, int depth, std::string &out) {
         out += " minimized";
     if (CWnd::GetFocus() == w)
         out += " focus";
+    if (w->GetFont().weight >= 600)
+        out += " bold";
+    if (!w->GetIcon(TRUE).empty() || !w->GetIcon(FALSE).empty())
+        out += " icon=" + (w->GetIcon(TRUE).empty() ? w->GetIcon(FALSE) : w->GetIcon(TRUE));
     CRect r;
     w->GetWindowRect(&r);
     out += " [" + std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.Width()) +

@@ -137,6 +137,11 @@ void CWnd::SetFont(const UiFont &font, BOOL redraw) {
         Invalidate();
 }
 
+void CWnd::SetIcon(const std::string &source, BOOL bigIcon) {
+    m_icons[bigIcon ? 1 : 0] = source;
+    NotifyPeer(UiPeerChange::Style);
+}
+
 CWnd *CWnd::GetTopLevelParent() const {
     const CWnd *w = this;
     while (w->m_parent)

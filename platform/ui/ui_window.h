@@ -130,6 +130,11 @@ public:
     void SetFont(const UiFont &font, BOOL redraw = TRUE);
     const UiFont &GetFont() const { return m_font; }
 
+    // --- Icon ---
+    // The large or small icon of a top-level window: an image source (ui_picture.h).
+    void SetIcon(const std::string &source, BOOL bigIcon);
+    const std::string &GetIcon(BOOL bigIcon) const { return m_icons[bigIcon ? 1 : 0]; }
+
     // --- Text ---
     virtual void SetWindowText(const std::string &text);
     virtual std::string GetWindowText() const { return m_text; }
@@ -261,6 +266,7 @@ private:
     CRect m_rect;
     CRect m_normalRect;
     UiFont m_font;
+    std::string m_icons[2]; // small, large
     bool m_caretVisible = true;
     bool m_acceptFiles = false;
     bool m_redraw = true;

@@ -31,6 +31,10 @@ std::string Lower(std::string text) {
 std::string WsdlAuthLine(bool on) { return std::string("PerlSetVar WSDL_AUTH \"") + (on ? "1" : "0") + "\""; }
 
 ConfigurationState::ConfigurationState() {
+    titleFont.face = "Tahoma";
+    titleFont.height = 16;
+    titleFont.weight = 700;
+    titleFont.charSet = 0; // ANSI
     folders.logFileName = kConfigLogName;
     runningFrom = vl::os::ExecutableFolder();
     while (runningFrom.size() > 1 && runningFrom.back() == '/')

@@ -13,6 +13,7 @@
 #include "ActionFailures.h"
 #include "InstallerFrame.h"
 #include "WorkstationSetup.h"
+#include "ui_types.h"
 
 inline constexpr char kConfigLogName[] = "Vellicor 12 Config.log";
 // The main program beside the utility.
@@ -29,6 +30,8 @@ struct ConfigurationState {
     bool defaultCitationManager = false;
     bool configureWebPublisher = false;
     bool wsdlAuthentication = true;
+    // The title text of every wizard page: Tahoma, 16 units high, bold.
+    UiFont titleFont;
 
     bool IsProductInstalled() const;
     bool IsAddinConfigurable() const;

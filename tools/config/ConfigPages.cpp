@@ -1,6 +1,9 @@
 #include "ConfigPages.h"
 
+#include "ConfigImages.h"
 #include "ui_dlgtemplate.h"
+#include "ui_picture.h"
+#include "ui_print.h"
 
 namespace {
 
@@ -19,7 +22,8 @@ UiDlgTemplate Page(UINT id, const std::string &caption, int cx, int cy) {
     t.cx = cx, t.cy = cy;
     t.fontFace = "MS Shell Dlg";
     t.fontSize = 8;
-    t.Add(UiControlKind::Static, 1007, "", 0, 193, 331, 1, 0); // the separating line
+    t.Add(UiControlKind::Picture, 0, UiImageResourceSource(kBmpPage), 0, 0, 109, 193, SS_SUNKEN)
+        .Add(UiControlKind::Static, 1007, "", 0, 193, 331, 1, 0); // the separating line
     return t;
 }
 
@@ -27,6 +31,8 @@ void RegisterTemplates() {
     auto &templates = UiDialogTemplates::Instance();
     if (templates.Find(kDlgWelcome))
         return;
+    UiRegisterBitmap(kIcoProgram, std::string(ConfigImageIcon()));
+    UiRegisterBitmap(kBmpPage, std::string(ConfigImagePage()));
     UiDlgTemplate welcome = Page(kDlgWelcome, kCaption, 331, 222);
     welcome.Add(UiControlKind::Static, 1011, "Welcome to the Vellicor \nConfiguration Utility", 121, 16, 197, 27)
         .Add(UiControlKind::Static, 1012,
@@ -140,8 +146,28 @@ CConfigPageDlg::CConfigPageDlg(ConfigWizard &wizard, CWnd *parent)
     });
 }
 
+UINT ConfigPageTitle(WizardPage page) {
+    switch (page) {
+    case WizardPage::Welcome:
+        return 1011;
+    case WizardPage::SelectComponents:
+        return 1018;
+    case WizardPage::WsdlAuthentication:
+        return 1022;
+    case WizardPage::Finish:
+        return 1023;
+    case WizardPage::Closed:
+        break;
+    }
+    return 0;
+}
+
 BOOL CConfigPageDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    SetIcon(UiImageResourceSource(kIcoProgram), TRUE);
+    SetIcon(UiImageResourceSource(kIcoProgram), FALSE);
+    if (CWnd *title = GetDlgItem(ConfigPageTitle(m_wizard.Page())))
+        title->SetFont(m_wizard.State().titleFont);
     const auto enable = [this](UINT id, bool on) {
         if (CWnd *w = GetDlgItem(id))
             w->EnableWindow(on);

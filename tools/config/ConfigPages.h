@@ -30,7 +30,13 @@ enum : UINT {
     kCtlWebPublisherText = 1020,
     kCtlWebPublisherWarning = 1021,
     kCtlFinish = 1024,
+    // Image resources: the program's icon and the picture at the left of every page.
+    kIcoProgram = 128,
+    kBmpPage = 136,
 };
+
+// The title text of a page.
+UINT ConfigPageTitle(WizardPage page);
 
 UINT ConfigPageTemplate(WizardPage page);
 

@@ -14,6 +14,7 @@ public:
     explicit ConfigWizard(ConfigurationState &state);
 
     WizardPage Page() const { return m_page; }
+    const ConfigurationState &State() const { return m_state; }
     bool CancelShown() const { return m_cancelShown; }
     bool Configured() const { return m_configured; }
     // What failed in the configuration run (empty when it did not run or nothing failed).

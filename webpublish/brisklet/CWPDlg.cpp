@@ -59,6 +59,7 @@ void CWPProgressDlg::BeginModal(int low, int high, int step, const std::string &
         } else {
             m_window->SetWindowText(m_title);
             m_window->ShowWindow(SW_SHOW);
+            m_busy = std::make_unique<CBusyCursor>(UiBusyKind::AppStarting);
         }
     }
     if (CWnd *main = MainWindow())
@@ -113,6 +114,7 @@ void CWPProgressDlg::Close() {
         m_window->DestroyWindow();
         m_window.reset();
     }
+    m_busy.reset();
     if (CWnd *main = MainWindow()) {
         main->EnableWindow(TRUE);
     }

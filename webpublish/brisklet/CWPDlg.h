@@ -10,6 +10,7 @@
 #include "WPPages.h"
 #include "WebServerControl.h"
 
+#include "ui_busycursor.h"
 #include "ui_dialog.h"
 #include "ui_propsheet.h"
 
@@ -36,6 +37,7 @@ public:
 
 private:
     std::unique_ptr<CDialog> m_window;
+    std::unique_ptr<CBusyCursor> m_busy; // the application-starting cursor while the window is up
     std::string m_title;
     int m_low = 0, m_high = 100, m_step = 1, m_pos = 0;
     bool m_cancelled = false;

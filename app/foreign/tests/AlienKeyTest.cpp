@@ -224,17 +224,18 @@ TEST(TandrelConverter, TableRowsNotesDatesAndPages) {
 }
 
 TEST(TandrelConverter, TextModes) {
+    CTandrelReferenceConverter conv;
     CStyledString plain("ab");
-    EXPECT_EQ(CTandrelReferenceConverter::ConvertText(plain, 2), "ab");
-    EXPECT_EQ(CTandrelReferenceConverter::ConvertText(plain, 1), std::string("\x02"
-                                                                             "A\x02"
-                                                                             "B"));
-    EXPECT_EQ(CTandrelReferenceConverter::ConvertText(plain, 0).rfind("{\\rtf", 0), 0u);
+    EXPECT_EQ(conv.ConvertText(plain, 2), "ab");
+    EXPECT_EQ(conv.ConvertText(plain, 1), std::string("\x02"
+                                                      "A\x02"
+                                                      "B"));
+    EXPECT_EQ(conv.ConvertText(plain, 0).rfind("{\\rtf", 0), 0u);
     CStyledString symbol("a");
     symbol.SetRunFace(0, "Symbol");
-    EXPECT_EQ(CTandrelReferenceConverter::ConvertText(symbol, 1), std::string("\x04"
-                                                                              "A"));
-    EXPECT_EQ(CTandrelReferenceConverter::ConvertText(symbol, 2).rfind("{\\rtf", 0), 0u);
+    EXPECT_EQ(conv.ConvertText(symbol, 1), std::string("\x04"
+                                                       "A"));
+    EXPECT_EQ(conv.ConvertText(symbol, 2).rfind("{\\rtf", 0), 0u);
 }
 
 } // namespace

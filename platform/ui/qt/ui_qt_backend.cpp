@@ -49,11 +49,20 @@ UiQtBackend::UiQtBackend()
     QObject::connect(m_sourceTimer.get(), &QTimer::timeout, [this] { DispatchLoopSource(); });
     // The layer counts the wait cursor's users; the screen shows one override cursor
     // of its own while any is there.
-    UiSetBusyCursorHook([](bool on) {
-        if (on)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
+    UiSetBusyCursorHook([](UiBusyKind shown) {
+        static bool ours = false; // whether the top override cursor is the busy one
+        if (shown == UiBusyKind::None) {
+            if (ours)
+                QApplication::restoreOverrideCursor();
+            ours = false;
+            return;
+        }
+        const QCursor cursor(shown == UiBusyKind::Wait ? Qt::WaitCursor : Qt::BusyCursor);
+        if (ours)
+            QApplication::changeOverrideCursor(cursor);
         else
-            QApplication::restoreOverrideCursor();
+            QApplication::setOverrideCursor(cursor);
+        ours = true;
     });
     // A person's input restarts idle processing (tool bar and menu states), as a
     // message from the person would.

@@ -11,6 +11,7 @@
 #include "ui_hotkey.h"
 #include "ui_input.h"
 #include "ui_listctrls.h"
+#include "ui_picture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -84,15 +85,23 @@ public:
 
 protected:
     void OnText() override {
-        if ((m_wnd.GetStyle() & SS_TYPEMASK) == SS_ICON)
+        if (Type() == SS_ICON)
             ShowIcon();
+        else if (Type() == SS_BITMAP)
+            ShowPicture(true);
         else
             m_label->setText(LabelText(m_wnd.GetWindowText()));
     }
     void OnStyle() override {
         ControlPeer::OnStyle();
-        if ((m_wnd.GetStyle() & SS_TYPEMASK) == SS_ICON) {
+        if (Type() == SS_ICON) {
             ShowIcon();
+            return;
+        }
+        if (Type() == SS_BITMAP) {
+            m_label->setFrameStyle((m_wnd.GetStyle() & SS_SUNKEN) ? QFrame::Panel | QFrame::Sunken
+                                                                  : QFrame::NoFrame);
+            ShowPicture(true);
             return;
         }
         DWORD align = m_wnd.GetStyle() & 0x3;
@@ -101,8 +110,33 @@ protected:
                                                    : Qt::AlignLeft) |
                               Qt::AlignTop);
     }
+    void OnGeometry() override {
+        ControlPeer::OnGeometry();
+        if (Type() == SS_BITMAP)
+            ShowPicture(false);
+    }
 
 private:
+    DWORD Type() const { return m_wnd.GetStyle() & SS_TYPEMASK; }
+    // The image the text names, filling the control.
+    void ShowPicture(bool reload) {
+        if (reload || m_picture.isNull())
+            m_picture = UiQtImage(m_wnd.GetWindowText());
+        m_label->setWordWrap(false);
+        m_label->setAlignment(Qt::AlignCenter);
+        if (m_picture.isNull()) {
+            m_label->clear();
+            return;
+        }
+        const QSize room = m_label->contentsRect().size();
+        if (room.width() <= 0 || room.height() <= 0)
+            return;
+        // Filled to the frame with the image's proportions kept; what stands over is cut
+        // off evenly on both sides.
+        const QPixmap scaled = m_picture.scaled(room, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        m_label->setPixmap(scaled.copy((scaled.width() - room.width()) / 2, (scaled.height() - room.height()) / 2,
+                                       room.width(), room.height()));
+    }
     // The system icon the text names, at the icon size of message boxes.
     void ShowIcon() {
         static const std::map<std::string, QStyle::StandardPixmap> kIcons = {
@@ -120,6 +154,7 @@ private:
         m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
     QLabel *m_label;
+    QPixmap m_picture;
 };
 
 class LineEditPeer : public ControlPeer {

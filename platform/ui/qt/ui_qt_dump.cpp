@@ -181,6 +181,18 @@ public:
             out += std::string(",\"maximized\":") + Bool(w->isMaximized());
         if (w->hasFocus())
             out += ",\"focus\":true";
+        if (w->font().bold())
+            out += ",\"bold\":true";
+        if (auto *label = qobject_cast<const QLabel *>(w); label && !label->pixmap().isNull())
+            out += ",\"picture\":\"" + std::to_string(label->pixmap().width()) + "x" +
+                   std::to_string(label->pixmap().height()) + "\"";
+        if (w->isWindow() && !w->windowIcon().isNull())
+            out += ",\"icon\":true";
+        if (const QCursor *busy = QApplication::overrideCursor(); busy && depth == 0)
+            out += std::string(",\"cursor\":") +
+                   (busy->shape() == Qt::WaitCursor   ? "\"wait\""
+                    : busy->shape() == Qt::BusyCursor ? "\"app-starting\""
+                                                      : "\"other\"");
         out += std::string(",\"fits\":") + Bool(TextFits(w));
         out += "}\n";
         Items(w, depth + 1);

@@ -7,6 +7,7 @@
 #include "ui_dlgtemplate.h"
 #include "ui_frame.h"
 #include "ui_input.h"
+#include "ui_picture.h"
 #include "ui_qt_text.h"
 #include "ui_window.h"
 
@@ -14,6 +15,7 @@
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWindow>
@@ -125,6 +127,8 @@ void UiQtPeer::OnText() {
 }
 
 void UiQtPeer::OnStyle() {
+    if (IsTopLevel())
+        ShowWindowIcon();
     const UiFont &f = m_wnd.GetFont();
     if (f == UiFont{})
         return; // the window keeps the toolkit's font until code sets one
@@ -136,6 +140,23 @@ void UiQtPeer::OnStyle() {
     qf.setItalic(f.italic);
     qf.setUnderline(f.underline);
     m_widget->setFont(qf);
+}
+
+QPixmap UiQtImage(const std::string &source) {
+    QPixmap pm;
+    std::string bytes;
+    if (UiLoadImageSource(source, bytes))
+        pm.loadFromData(reinterpret_cast<const uchar *>(bytes.data()), static_cast<uint>(bytes.size()));
+    return pm;
+}
+
+void UiQtPeer::ShowWindowIcon() {
+    QIcon icon;
+    for (BOOL big : {FALSE, TRUE})
+        if (QPixmap pm = UiQtImage(m_wnd.GetIcon(big)); !pm.isNull())
+            icon.addPixmap(pm);
+    if (!icon.isNull()) // a window without icons keeps the one the toolkit or its frame gave it
+        m_widget->setWindowIcon(icon);
 }
 
 void UiQtPeer::OnGeometry() {

@@ -13,6 +13,7 @@
 #include "ui_types.h"
 
 #include <QObject>
+#include <QPixmap>
 #include <QPointF>
 #include <QPointer>
 #include <QRect>
@@ -64,6 +65,8 @@ protected:
     virtual void OnText();
     virtual void OnContent() {}
     virtual void OnStyle();
+    // The window's large and small icons, from their image sources.
+    void ShowWindowIcon();
     virtual void OnGeometry();
     virtual void OnVisibility();
     virtual void OnEnabled();
@@ -116,6 +119,8 @@ bool UiQtLockKeyOn(UiQtLockKey key);
 // The font of the program's windows: the largest plain sans face that is no wider
 // and no taller than the layer's dialog base units, so that texts fit the controls
 // the templates and the windows' code sized for those units.
+// The decoded image an image source names (ui_picture.h); null when there is none.
+QPixmap UiQtImage(const std::string &source);
 QFont UiQtFittingFont();
 // The font a dialog of this point size is drawn with.
 QFont UiQtDialogFont(int pointSize);

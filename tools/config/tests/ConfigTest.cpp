@@ -9,6 +9,8 @@
 #include "ConfigPages.h"
 #include "ConfigWizard.h"
 #include "ui_context.h"
+#include "ui_controls.h"
+#include "ui_picture.h"
 #include "ProductSettings.h"
 #include "SetupTestSupport.h"
 #include "WebPublisherSetup.h"
@@ -339,6 +341,44 @@ TEST_F(ConfigPagesTest, MarksGoToTheModelOnlyOnNext) {
     EXPECT_EQ(wizard.Page(), WizardPage::Welcome);
     EXPECT_FALSE(Logged("Action:"));
     select.DestroyWindow();
+}
+
+// Every page shows the program's icon, the picture at its left in a frame and its title in
+// the bold title font; both pictures are PNG images the program carries.
+TEST_F(ConfigPagesTest, PagesShowTheIconThePictureAndABoldTitle) {
+    ConfigurationState state;
+    ConfigWizard wizard(state);
+    for (WizardPage page : {WizardPage::Welcome, WizardPage::Finish}) {
+        CConfigPageDlg dlg(wizard);
+        ASSERT_TRUE(Open(dlg, ConfigPageTemplate(page)));
+        EXPECT_EQ(dlg.GetIcon(TRUE), "#128");
+        EXPECT_EQ(dlg.GetIcon(FALSE), "#128");
+        const CWnd *picture = nullptr;
+        for (const CWnd *c : dlg.GetChildren())
+            if ((c->GetStyle() & SS_TYPEMASK) == SS_BITMAP)
+                picture = c;
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->GetWindowText(), "#136");
+        EXPECT_TRUE(picture->GetStyle() & SS_SUNKEN);
+        CRect at;
+        picture->GetWindowRect(&at);
+        CRect expected = DialogUnitsToPixels(0, 0, 109, 193);
+        EXPECT_EQ(at.Width(), expected.Width());
+        EXPECT_EQ(at.Height(), expected.Height());
+        const CWnd *title = dlg.GetDlgItem(ConfigPageTitle(page));
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->GetFont().face, "Tahoma");
+        EXPECT_EQ(title->GetFont().height, 16);
+        EXPECT_EQ(title->GetFont().weight, 700);
+        if (page == WizardPage::Welcome)
+            ASSERT_TRUE(dlg.ClickButton(kCtlNext)); // removal: on to Finish
+        dlg.DestroyWindow();
+    }
+    for (const char *source : {"#128", "#136"}) {
+        std::string bytes;
+        ASSERT_TRUE(UiLoadImageSource(source, bytes)) << source;
+        EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << source;
+    }
 }
 
 } // namespace

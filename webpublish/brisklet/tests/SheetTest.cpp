@@ -239,4 +239,27 @@ TEST_F(SheetTest, CtrlClickOnTheLinkOpensIt) {
     EXPECT_EQ(opened, (std::vector<std::string>{"http://10.0.0.7:8080/vlwp", "http://10.0.0.7:8080/vlwp"}));
 }
 
+// The progress window of a server switch shows the application-starting cursor while it is
+// up, whether it closes by the switch's end or by the person's Cancel.
+TEST_F(SheetTest, ProgressWindowHoldsTheAppStartingCursorWhileUp) {
+    ASSERT_EQ(UiBusyCursorDepth(), 0);
+    for (bool cancel : {false, true}) {
+        CWPProgressDlg progress;
+        progress.BeginModal(0, 45, 1, "Configuring Web Publisher Service.");
+        EXPECT_EQ(UiBusyCursorShown(), UiBusyKind::AppStarting) << cancel;
+        progress.BeginModal(0, 90, 1, "again"); // the same window: still one user
+        EXPECT_EQ(UiBusyCursorDepth(), 1) << cancel;
+        if (cancel)
+            progress.OnCancel();
+        else
+            progress.Close();
+        EXPECT_EQ(UiBusyCursorShown(), UiBusyKind::None) << cancel;
+    }
+    {
+        CWPProgressDlg progress;
+        progress.BeginModal(0, 45, 1, "left open");
+    }
+    EXPECT_EQ(UiBusyCursorDepth(), 0) << "a window destroyed while up gives the cursor back";
+}
+
 } // namespace

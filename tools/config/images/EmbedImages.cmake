@@ -1,0 +1,11 @@
+# Writes the wizard's PNG files into a C++ source as byte arrays.
+function(embed name file)
+    file(READ ${file} hex HEX)
+    string(LENGTH "${hex}" n)
+    math(EXPR n "${n} / 2")
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
+    file(APPEND ${OUT} "std::string_view ${name}() {\n    static const char bytes[] = {${bytes}};\n    return {bytes, ${n}};\n}\n")
+endfunction()
+file(WRITE ${OUT} "// Generated from images/*.png; do not edit.\n#include \"ConfigImages.h\"\n")
+embed(ConfigImageIcon ${IMAGES}/icon.png)
+embed(ConfigImagePage ${IMAGES}/side.png)
