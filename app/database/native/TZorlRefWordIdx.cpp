@@ -252,7 +252,16 @@ void TZorlRefWordIdx::VisitWords(const WordVisitor &visit) {
         return;
     }
     v = Vocabulary{};
-    // One pass over RefWord's leaves, which the engine reads once each into one buffer.
+    ZorlUseEngine();
+    if (keep) {
+        // Every word but the stamp's comes into the copy: its tables take their room at once.
+        const size_t words = KfGetEntryCount(fRefWord);
+        if ((sizeof(uint32_t) * 2) * words + fWordNumbers.MemoryBytes() <= share) {
+            v.ends.reserve(words);
+            v.numbers.reserve(words);
+        }
+    }
+    // One pass over RefWord's leaves, each walked from its bytes by the engine.
     struct Walk {
         TZorlRefWordIdx *self;
         const WordVisitor &visit;
