@@ -728,10 +728,10 @@ bool KfWalkLeafUncached(KfFileControl *index, uint32_t pos, std::vector<uint8_t>
     const bool chunked = ChunkedNodes(c, index);
     const uint32_t ns = h.nodeSize;
     const uint32_t len = ns + (chunked ? 18 : 0);
-    // Past the file's end, a read-only or superfile part: the cache's read knows what to say.
+    // A node past the file's end, as qzgetnod bounds it: its read says what is wrong.
     const bool readOnlyFlagged = (owner->hdr.mode & KF_MODE_READONLY) && (owner->openMode & KF_MODE_OPEN_FLAGGED);
-    if (ns <= kNodeHeader || owner->IsSuperPart() || readOnlyFlagged ||
-        uint64_t(pos) + ns - 1 > KfPhysicalFile(c, index)->hdr.logicalEnd)
+    if (ns <= kNodeHeader || (!owner->IsSuperPart() && !readOnlyFlagged &&
+                              uint64_t(pos) + ns - 1 > KfPhysicalFile(c, index)->hdr.logicalEnd))
         return false;
     std::vector<uint8_t> &raw = c.nodeScratch;
     if (raw.size() < len)
