@@ -254,7 +254,7 @@ void TZorlRefWordIdx::VisitWords(const WordVisitor &visit) {
     v = Vocabulary{};
     ZorlUseEngine();
     if (keep) {
-        // Every word but the stamp's comes into the copy: its tables take their room at once.
+        // The copy holds an entry for each RefWord key: its tables take their room at once.
         const size_t words = KfGetEntryCount(fRefWord);
         if ((sizeof(uint32_t) * 2) * words + fWordNumbers.MemoryBytes() <= share) {
             v.ends.reserve(words);
@@ -269,7 +269,6 @@ void TZorlRefWordIdx::VisitWords(const WordVisitor &visit) {
         bool fits;
         std::string word;
     } walk{this, visit, share, keep, {}};
-    ZorlUseEngine();
     const int rc = KfVisitKeys(
         fRefWord,
         [](void *context, const uint8_t *key, uint32_t number) {
