@@ -275,6 +275,10 @@ struct KfEngineContext {
     std::vector<KfCacheBlock> blocks; // those made so far (see KfCacheInit)
     size_t blockLimit = 0;            // blocks that may be made
     std::unordered_map<uint64_t, int> blockMap;
+    // The block found last: a record's chunk header and its body mostly lie in one block, and
+    // the next read asks for the same block before the map. Valid while that block still
+    // holds the same place of the same file.
+    int blockLast = -1;
     int blockLruHead = -1, blockLruTail = -1;
 
     // Search results of the last node search.

@@ -170,13 +170,23 @@ int SyncRange(KfEngineContext &c, int physNo, uint32_t pos, uint32_t len, bool d
 
 // Finds or loads the block at blockPos. For a write covering the whole block nothing is read.
 int CacheFind(KfEngineContext &c, KfFileControl *phys, uint32_t blockPos, bool wholeWrite, bool probe) {
-    auto it = c.blockMap.find(BlockKey(phys->fileNo, blockPos));
     if (!probe)
         ++c.cacheLookups;
+    if (c.blockLast >= 0 && size_t(c.blockLast) < c.blocks.size()) {
+        const KfCacheBlock &last = c.blocks[size_t(c.blockLast)];
+        if (last.position == int64_t(blockPos) && last.fileNo == phys->fileNo) {
+            if (!probe)
+                ++c.cacheHits;
+            LruFront(c, c.blockLast);
+            return c.blockLast;
+        }
+    }
+    auto it = c.blockMap.find(BlockKey(phys->fileNo, blockPos));
     if (it != c.blockMap.end()) {
         if (!probe)
             ++c.cacheHits;
         LruFront(c, it->second);
+        c.blockLast = it->second;
         return it->second;
     }
     if (probe)
@@ -201,6 +211,7 @@ int CacheFind(KfEngineContext &c, KfFileControl *phys, uint32_t blockPos, bool w
     b.fileNo = phys->fileNo;
     b.valid = 0;
     c.blockMap[BlockKey(phys->fileNo, blockPos)] = i;
+    c.blockLast = i;
     LruFront(c, i);
     if (!wholeWrite) {
         uint32_t got = 0;
@@ -308,6 +319,7 @@ int CachedIo(KfEngineContext &c, KfFileControl *phys, bool write, bool through, 
 void KfCacheInit(KfEngineContext &c, int blocks) {
     c.blocks.clear();
     c.blockMap.clear();
+    c.blockLast = -1;
     c.blockLruHead = c.blockLruTail = -1;
     // A block and its memory are made when it is first loaded (CacheFind), so a short run
     // that reads little never pays for the whole cache. The room is taken now: blocks never

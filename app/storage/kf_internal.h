@@ -65,6 +65,22 @@ void KfNodeCacheInit(KfEngineContext &c, int buffers);
 // Writes every dirty node of the index file (and its members) and, with release, forgets them.
 int KfFlushIndexNodes(KfEngineContext &c, KfFileControl *host, bool release);
 
+// A leaf walked from its bytes (KfWalkLeafUncached): its successor, its entry count and the
+// entry at which the visitor stopped the walk (0 when it went through).
+struct KfRawLeaf {
+    uint32_t successor = 0;
+    int count = 0;
+    int stoppedAt = 0;
+};
+// Hands the entries of the leaf at `pos` to `visit` in key order, each key decoded in turn
+// into `key` (which holds the last key handed over afterwards), without taking a node
+// buffer: a walk over a whole index would otherwise decode every leaf into full-length keys
+// and give them back at once. Answers false, having handed over nothing, when the leaf must
+// be read through the node cache instead: a buffer holds it, it is freed, empty, a branch or
+// another index's, or its bytes are in any doubt (the cache's read reports the damage).
+bool KfWalkLeafUncached(KfFileControl *index, uint32_t pos, std::vector<uint8_t> &key, KfKeyVisitor visit,
+                        void *context, KfRawLeaf &leaf);
+
 // Entry geometry of an index.
 struct KfEntryGeometry {
     int keyLength = 0;

@@ -716,6 +716,107 @@ KfNodeBuffer *qzgetnod(int mode, uint32_t pos, KfFileControl *index) {
     return b;
 }
 
+bool KfWalkLeafUncached(KfFileControl *index, uint32_t pos, std::vector<uint8_t> &key, KfKeyVisitor visit,
+                        void *context, KfRawLeaf &leaf) {
+    KfEngineContext &c = KfCtx();
+    if (!pos || qzgetnod(3, pos, index))
+        return false;
+    KfFileControl *owner = KfNodeOwner(c, index);
+    if (!owner)
+        return false;
+    const KfFileHeader &h = index->hdr;
+    const bool chunked = ChunkedNodes(c, index);
+    const uint32_t ns = h.nodeSize;
+    const uint32_t len = ns + (chunked ? 18 : 0);
+    // A node past the file's end, as qzgetnod bounds it: its read says what is wrong.
+    const bool readOnlyFlagged = (owner->hdr.mode & KF_MODE_READONLY) && (owner->openMode & KF_MODE_OPEN_FLAGGED);
+    if (ns <= kNodeHeader || (!owner->IsSuperPart() && !readOnlyFlagged &&
+                              uint64_t(pos) + ns - 1 > KfPhysicalFile(c, index)->hdr.logicalEnd))
+        return false;
+    std::vector<uint8_t> &raw = c.nodeScratch;
+    if (raw.size() < len)
+        raw.resize(len);
+    uint32_t got = 0;
+    if (KfFileIo(KF_IO_READ, index, pos - (chunked ? 18 : 0), raw.data(), len, &got) || got != len) {
+        c.lastError = 0;
+        return false;
+    }
+    const uint8_t *node = raw.data() + (chunked ? 18 : 0);
+    const uint32_t n = KfGet16(node + 8), used = KfGet16(node + 10);
+    const bool freed = KfGet32(node + 4) == 0xFFFFFFFFu;
+    if (freed || node[16] != h.memberNumber || node[17] != 1 || n == 0 || n > h.maxKeys || used > h.leafCapacity)
+        return false;
+    const KfEntryGeometry g = KfGeometry(index);
+    const uint32_t k = uint32_t(g.keyLength);
+    const bool ptr = !g.dups;
+    const uint8_t *e = node + kNodeHeader;
+    // The entries are measured first, as Decode checks them, so that a damaged leaf hands
+    // over nothing.
+    if (!g.lead && !g.trail) {
+        if (uint64_t(n) * ((ptr ? 4 : 0) + k) != used)
+            return false;
+    } else {
+        uint32_t off = 0;
+        for (uint32_t i = 0; i < n; ++i) {
+            const uint32_t need = (ptr ? 4 : 0) + (g.lead ? 1 : 0) + (g.trail ? 1 : 0);
+            if (off + need > used)
+                return false;
+            off += ptr ? 4 : 0;
+            const uint32_t L = g.lead ? e[off++] : 0;
+            const uint32_t T = g.trail ? e[off++] : 0;
+            if (L + T > uint32_t(g.compressible) || (i == 0 && L > 0))
+                return false;
+            off += uint32_t(g.compressible) - L - T + (g.dups ? 4 : 0);
+            if (off > used)
+                return false;
+        }
+        if (off != used)
+            return false;
+    }
+    leaf.successor = KfGet32(node);
+    leaf.count = int(n);
+    leaf.stoppedAt = 0;
+    key.resize(k);
+    uint8_t *out = key.data();
+    // The key's bytes past `written` are padding already: the next key writes only up to
+    // where the longer of the two ends.
+    uint32_t off = 0, written = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        uint32_t position = 0;
+        if (!g.lead && !g.trail) {
+            position = ptr ? KfGet32(e + off) : 0;
+            std::memcpy(out, e + off + (ptr ? 4 : 0), k);
+            off += (ptr ? 4 : 0) + k;
+            if (!ptr)
+                position = KfGetBE32(out + k - 4);
+        } else {
+            position = ptr ? KfGet32(e + off) : 0;
+            off += ptr ? 4 : 0;
+            const uint32_t L = g.lead ? e[off++] : 0;
+            const uint32_t T = g.trail ? e[off++] : 0;
+            const uint32_t stored = uint32_t(g.compressible) - L - T;
+            std::memcpy(out + L, e + off, stored);
+            const uint32_t end = L + stored;
+            if (i == 0)
+                std::memset(out + end, g.padding, uint32_t(g.compressible) - end);
+            else if (written > end)
+                std::memset(out + end, g.padding, written - end);
+            written = end;
+            off += stored;
+            if (g.dups) {
+                std::memcpy(out + g.compressible, e + off, 4);
+                off += 4;
+                position = KfGetBE32(out + k - 4);
+            }
+        }
+        if (!visit(context, out, position)) {
+            leaf.stoppedAt = int(i + 1);
+            return true;
+        }
+    }
+    return true;
+}
+
 void KfInitNode(KfNodeBuffer *b, KfFileControl *index, uint32_t pos) {
     KfEngineContext &c = KfCtx();
     Register(c, b, index, pos);

@@ -41,7 +41,9 @@ int ReadAt(KfEngineContext &c, KfFileControl *data, uint32_t pos, std::vector<ui
         if (h.mark != KF_MARK_ACTIVE || h.used == 0)
             return KF_DELETED_RECORD;
         uint32_t n = whole ? h.used : std::min(want, h.used);
-        out.assign(n, 0);
+        // The read fills all n bytes or fails (and the caller drops them): a vector kept from
+        // the last read is not cleared first.
+        out.resize(n);
         if (n == 0)
             return 0;
         return KfFileIo(KF_IO_READ, data, pos + uint32_t(KfChunkHeaderSize(data)), out.data(), n);

@@ -539,6 +539,10 @@ int KfVisitKeys(int fileNo, KfKeyVisitor visit, void *context) {
     if (!index)
         return c.lastError;
     const int k = index->hdr.keyLength;
+    auto damaged = [&] { return c.lastError ? c.lastError : KF_BAD_NODE; };
+    // One bound for the whole walk: a chain of leaves that runs in a circle ends it.
+    KfNodeWalk walk(index);
+    std::vector<uint8_t> key; // the key of a leaf walked from its bytes
     Found at{qzgetnod(0, index->curNode, index), index->curEntry};
     for (int restarts = 0; at.node;) {
         KfNodeBuffer *n = at.node;
@@ -549,14 +553,37 @@ int KfVisitKeys(int fileNo, KfKeyVisitor visit, void *context) {
             }
         }
         // The last key handed over is the current one, so that a restart goes on after it.
-        at.entry = n->Count();
-        SetCurrent(index, at);
-        StepResult s = StepForward(c, at, true);
-        if (s == kStepEnd)
+        if (n->Count() > 0) {
+            at.entry = n->Count();
+            SetCurrent(index, at);
+        }
+        uint32_t next = n->successor;
+        KfPassBuffer(n);
+        // The leaves after it that no buffer holds are walked from their bytes, one key at a
+        // time: the walk gives its leaves back anyway, and decoding each into full-length keys
+        // costs more than the walk itself.
+        bool stepped = false; // the step to `next` is counted
+        while (next) {
+            if (!walk.Step())
+                return damaged();
+            stepped = true;
+            KfRawLeaf leaf;
+            if (!KfWalkLeafUncached(index, next, key, visit, context, leaf))
+                break;
+            stepped = false;
+            index->curNode = next;
+            index->curEntry = leaf.stoppedAt ? leaf.stoppedAt : leaf.count;
+            index->curKey.assign(key.begin(), key.end());
+            if (leaf.stoppedAt)
+                return 0;
+            next = leaf.successor;
+        }
+        if (!next)
             return 0;
-        if (s == kStepError)
-            return c.lastError ? c.lastError : KF_BAD_NODE;
-        if (s == kStepRestart) {
+        KfNodeBuffer *b = qzgetnod(0, next, index);
+        if (!b)
+            return damaged();
+        if (b->Freed()) {
             if (++restarts > kMaxRestarts) {
                 qzcatend(0, 57, index->fileNo, index->hdr.root);
                 return c.lastError;
@@ -565,9 +592,14 @@ int KfVisitKeys(int fileNo, KfKeyVisitor visit, void *context) {
             if (!KfSearchKey(fileNo, nullptr, last.data(), 'H'))
                 return c.lastError;
             at = Found{qzgetnod(0, index->curNode, index), index->curEntry};
+            walk = KfNodeWalk(index);
+            continue;
         }
+        if (!stepped && !walk.Step())
+            return damaged();
+        at = Found{b, 1};
     }
-    return c.lastError ? c.lastError : KF_BAD_NODE;
+    return damaged();
 }
 
 uint32_t KfGetPreviousKey(int fileNo, uint8_t *buffer) {

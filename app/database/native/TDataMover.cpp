@@ -47,18 +47,22 @@ void TDataMover::GetBytes(uint8_t *&cursor, void *out, size_t n) {
 }
 
 void TDataMover::GetText(uint8_t *&cursor, std::string &text) {
-    text.clear();
+    text.assign(GetTextView(cursor));
+}
+
+std::string_view TDataMover::GetTextView(uint8_t *&cursor) {
     if (!Fits(cursor, 1))
-        return;
+        return {};
     const void *zero = std::memchr(cursor, 0, static_cast<size_t>(fEnd - cursor));
     if (!zero) {
         fOverflow = true;
         ++cursor;
-        return;
+        return {};
     }
     size_t n = static_cast<size_t>(static_cast<const uint8_t *>(zero) - cursor);
-    text.assign(reinterpret_cast<const char *>(cursor), n);
+    std::string_view text(reinterpret_cast<const char *>(cursor), n);
     cursor += n + 1;
+    return text;
 }
 
 void TDataMover::PutByte(uint8_t *&cursor, uint8_t value) {

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class TDataMover {
 public:
@@ -30,6 +31,8 @@ public:
     // The text up to its zero; when no zero lies before the end of the buffer,
     // the flag is set, the text is empty and the cursor moves by one.
     void GetText(uint8_t *&cursor, std::string &text);
+    // The same text as a view into the buffer, without copying it.
+    std::string_view GetTextView(uint8_t *&cursor);
 
     void PutByte(uint8_t *&cursor, uint8_t value);
     void PutShort(uint8_t *&cursor, uint16_t value);

@@ -12,6 +12,7 @@
 // byte when the attribute is not 0); 6 day, month, year (int16), free text + zero; 8 a
 // one-term list; 9 status byte, and for status 3 day, month, year, free text + zero.
 #include <cstring>
+#include <string_view>
 
 #include "database/model/TDBMDefinition.h"
 #include "database/model/TDBMEvents.h"
@@ -26,9 +27,27 @@
 
 namespace {
 
-bool HasCodes(const std::string &codes) {
-    for (char ch : codes) {
-        uint8_t c = uint8_t(ch);
+// True when the text holds a byte below 32 other than a tab or a line feed. Stored texts
+// are mostly long plain ones (abstracts): eight bytes at a time are checked for any byte
+// below 32 first.
+bool HasCodes(std::string_view codes) {
+    const char *p = codes.data();
+    size_t n = codes.size();
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t x;
+        std::memcpy(&x, p, 8);
+        // A byte below 32 sets its high bit here (bytes of 128 and above never do).
+        if (((x - kOnes * 32) & ~x & kHigh) == 0)
+            continue;
+        for (int i = 0; i < 8; ++i) {
+            const uint8_t c = uint8_t(p[i]);
+            if (c < 32 && c != 9 && c != 10)
+                return true;
+        }
+    }
+    for (; n > 0; ++p, --n) {
+        const uint8_t c = uint8_t(*p);
         if (c < 32 && c != 9 && c != 10)
             return true;
     }
@@ -36,7 +55,7 @@ bool HasCodes(const std::string &codes) {
 }
 
 // The codes without their style codes, into `out`.
-void StripCodes(const std::string &codes, std::string &out) {
+void StripCodes(std::string_view codes, std::string &out) {
     out.clear();
     for (size_t i = 0; i < codes.size(); ++i) {
         uint8_t c = uint8_t(codes[i]);
@@ -270,11 +289,18 @@ int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, 
         return kZorlBadReference;
     int rc = 0;
     int entries = getByte();
-    auto toStyled = [this](const std::string &from, std::string &out) {
+    auto toStyled = [this](std::string_view from, std::string &out) {
         if (!HasCodes(from))
             out.assign(from);
         else
-            fStrHandler.CodesToRTF(from, out);
+            fStrHandler.CodesToRTF(std::string(from), out);
+    };
+    // A text as a view into the record, for the fields that copy it once into their own.
+    auto getView = [&]() -> std::string_view {
+        if (in.Overflowed())
+            return {};
+        const std::string_view text = in.GetTextView(at);
+        return in.Overflowed() ? std::string_view() : text;
     };
     auto readTerm = [&](TDBMBasicSimpKeyType &t) {
         // A negative number says an attribute byte follows; the magnitude is taken unsigned,
@@ -312,14 +338,14 @@ int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, 
             break;
         }
         case 2: {
-            getText();
+            const std::string_view text = getView();
             auto *label = dynamic_cast<TDBMBasicSimpKeyType *>(ref.GetField(f));
             if (!label) {
                 ref.SetField(f, std::make_unique<TDBMRefLabelType>());
                 label = static_cast<TDBMBasicSimpKeyType *>(ref.GetField(f));
             }
-            if (want && !codes.empty()) {
-                toStyled(codes, label->GetText());
+            if (want && !text.empty()) {
+                toStyled(text, label->GetText());
                 label->SetEmpty(0);
                 if (fRebuilder)
                     fRebuilder->CheckReferenceID(*label);
@@ -366,19 +392,19 @@ int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, 
         }
         case 4:
         case 5: {
-            getText();
+            const std::string_view text = getView();
             auto *value = dynamic_cast<TDBMStrFieldType *>(ref.GetField(f));
             if (!value) {
                 ref.SetField(f, TDBMBaseRefFieldType::CreateOfKind(fd->GetValueKind()));
                 value = dynamic_cast<TDBMStrFieldType *>(ref.GetField(f));
             }
-            if (value && want && !codes.empty()) {
+            if (value && want && !text.empty()) {
                 if (fReadConversion == 0)
-                    toStyled(codes, value->GetText());
+                    toStyled(text, value->GetText());
                 else if (fReadConversion == 1)
-                    StripCodes(codes, value->GetText());
+                    StripCodes(text, value->GetText());
                 else
-                    value->GetText().assign(codes);
+                    value->GetText().assign(text);
                 value->SetEmpty(0);
             }
             break;

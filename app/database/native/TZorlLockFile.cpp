@@ -23,8 +23,9 @@ constexpr uint64_t kCountRange = 8;
 constexpr uint64_t kGateRange = 12;
 constexpr uint64_t kReaderRange = 16;
 constexpr uint64_t kSessionRange = 17;
-static_assert(kGateRange == kCountRange + 4,
-              "EnterRead lets go of the count's and the gate's ranges at once");
+static_assert(kGateRange == kCountRange + 4 && kReaderRange == kGateRange + 4,
+              "EnterRead takes the count's and the gate's ranges at once, LeaveRead lets go of "
+              "the count's and the reader's");
 
 int gWaitLimitMs = 30000;
 
@@ -114,23 +115,20 @@ int TZorlLockFile::ReadValue(int offset) const {
 int TZorlLockFile::EnterRead(int &stamp) {
     if (fFd < 0)
         return EBADF;
-    if (int rc = LockTimed(fFd, kGateRange, 4, LockKind::Shared))
+    // The count's range and the gate's follow each other: one call takes both, exclusively
+    // (a reader only passes the gate, so holding it alone for a moment keeps nobody out
+    // longer than the count's range already does), and one lets go of both. Every read
+    // bracket pays these calls.
+    if (int rc = LockTimed(fFd, kCountRange, 8, LockKind::Exclusive))
         return rc;
-    int rc = LockTimed(fFd, kCountRange, 4, LockKind::Exclusive);
-    if (rc == 0) {
-        // The stamp and the count side by side, in one read: every read bracket pays these
-        // calls.
-        uint8_t both[8];
-        if (::pread(fFd, both, sizeof both, 4) == ssize_t(sizeof both)) {
-            stamp = int(KfGet32(both));
-            WriteU32(fFd, 8, KfGet32(both + 4) + 1);
-        }
-        rc = LockTimed(fFd, kReaderRange, 1, LockKind::Shared);
-        // The count's range and the gate's follow each other: both go in one call.
-        vl::os::UnlockRange(fFd, kCountRange, 8);
-    } else {
-        vl::os::UnlockRange(fFd, kGateRange, 4);
+    // The stamp and the count side by side, in one read.
+    uint8_t both[8];
+    if (::pread(fFd, both, sizeof both, 4) == ssize_t(sizeof both)) {
+        stamp = int(KfGet32(both));
+        WriteU32(fFd, 8, KfGet32(both + 4) + 1);
     }
+    int rc = LockTimed(fFd, kReaderRange, 1, LockKind::Shared);
+    vl::os::UnlockRange(fFd, kCountRange, 8);
     return rc;
 }
 
@@ -142,7 +140,11 @@ int TZorlLockFile::LeaveRead() {
         uint32_t count = 0;
         int32_t left = ReadU32(fFd, 8, count) == 0 ? int32_t(count) - 1 : 0;
         rc = WriteU32(fFd, 8, uint32_t(left > 0 ? left : 0));
-        vl::os::UnlockRange(fFd, kCountRange, 4);
+        // One call lets go of the count's range and the reader's place. The gate's range
+        // between them is not held here: a read bracket ends outside any write bracket, and
+        // Release closes the file right after.
+        vl::os::UnlockRange(fFd, kCountRange, kReaderRange + 1 - kCountRange);
+        return rc;
     }
     vl::os::UnlockRange(fFd, kReaderRange, 1);
     return rc;

@@ -12,8 +12,9 @@
 // F_OFD_SETLK) on the open file; the kernel drops them when a process closes the file or
 // dies, so a killed process never leaves a lock behind:
 //   [8,12)  taken exclusively while the reader count is changed
-//   [12,16) the writer gate: exclusive from BeginWriteGate to EndWriteGate; readers pass it
-//           shared on their way in, so no reader enters while a writer works
+//   [12,16) the writer gate: exclusive from BeginWriteGate to EndWriteGate; a reader takes it
+//           with the count's range for a moment on its way in, so no reader enters while a
+//           writer works
 //   [16,17) held shared by every process inside a read bracket; a writer takes it
 //           exclusively, so it never writes while a live reader is inside
 //   [17,18) held shared by every process that has the database open; only a process that

@@ -252,7 +252,16 @@ void TZorlRefWordIdx::VisitWords(const WordVisitor &visit) {
         return;
     }
     v = Vocabulary{};
-    // One pass over RefWord's leaves, which the engine reads once each into one buffer.
+    ZorlUseEngine();
+    if (keep) {
+        // The copy holds an entry for each RefWord key: its tables take their room at once.
+        const size_t words = KfGetEntryCount(fRefWord);
+        if ((sizeof(uint32_t) * 2) * words + fWordNumbers.MemoryBytes() <= share) {
+            v.ends.reserve(words);
+            v.numbers.reserve(words);
+        }
+    }
+    // One pass over RefWord's leaves, each walked from its bytes by the engine.
     struct Walk {
         TZorlRefWordIdx *self;
         const WordVisitor &visit;
@@ -260,7 +269,6 @@ void TZorlRefWordIdx::VisitWords(const WordVisitor &visit) {
         bool fits;
         std::string word;
     } walk{this, visit, share, keep, {}};
-    ZorlUseEngine();
     const int rc = KfVisitKeys(
         fRefWord,
         [](void *context, const uint8_t *key, uint32_t number) {

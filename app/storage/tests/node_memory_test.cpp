@@ -183,4 +183,78 @@ TEST_F(NodeMemoryTest, ChangesToNodesGivenBackAndDecodedAgainStand) {
     }
 }
 
+// What a whole walk hands over, leaf by leaf: every key whole and its position.
+struct Walked {
+    std::vector<std::vector<uint8_t>> keys;
+    std::vector<uint32_t> positions;
+    int keyLength = 0;
+    size_t stopAfter = 0; // 0: never
+};
+
+bool Take(void *context, const uint8_t *key, uint32_t position) {
+    Walked &w = *static_cast<Walked *>(context);
+    w.keys.emplace_back(key, key + w.keyLength);
+    w.positions.push_back(position);
+    return w.stopAfter == 0 || w.positions.size() < w.stopAfter;
+}
+
+// Keys of many lengths with long shared beginnings: a long key before a short one leaves
+// bytes behind that the next must blank again, whatever the entry form.
+std::vector<uint8_t> VariedKey(int n, int length) {
+    std::string text = "common-beginning-" + std::to_string(n % 97) + "-" + std::to_string(n);
+    text.append(size_t((n * 7) % 23), char('a' + n % 26));
+    text.resize(std::min<size_t>(text.size(), size_t(length - 8)));
+    return PaddedKey(text, size_t(length));
+}
+
+TEST_F(NodeMemoryTest, VisitHandsOverTheKeysOfCachedUncachedAndChangedLeavesAsTheyAreStored) {
+    // Key types: plain, leading and trailing compression, both; with and without duplicates.
+    struct Form {
+        int keyType, duplicates;
+    };
+    constexpr int kLength = 60, kKeys = 1500;
+    for (const Form form : {Form{0, 0}, Form{4, 0}, Form{8, 0}, Form{12, 0}, Form{0, 1}, Form{12, 1}}) {
+        SCOPED_TRACE("key type " + std::to_string(form.keyType) + ", duplicates " +
+                     std::to_string(form.duplicates));
+        Start(400);
+        const std::string name = Path("v" + std::to_string(form.keyType) + "-" + std::to_string(form.duplicates));
+        ASSERT_EQ(KfCreateIndexFile(1, name.c_str(), kLength, form.keyType, form.duplicates, 0, 0, 0), 0);
+        for (int i = 0; i < kKeys; ++i)
+            ASSERT_EQ(KfAddKey(1, VariedKey(i, kLength).data(), uint32_t(i + 1), 0), 0) << i;
+        ASSERT_EQ(KfCloseFile(1, 0), 0);
+        ASSERT_EQ(KfOpenFile(1, name.c_str(), 0), 0);
+        // Some leaves cached, one changed and not yet written, the rest only on disk.
+        uint8_t found[kLength];
+        for (int i = 0; i < kKeys; i += 211)
+            ASSERT_NE(KfSearchKey(1, found, VariedKey(i, kLength).data(), 'G'), 0u) << i;
+        ASSERT_EQ(KfAddKey(1, VariedKey(kKeys, kLength).data(), uint32_t(kKeys + 1), 0), 0);
+
+        Walked visited;
+        visited.keyLength = kLength;
+        ASSERT_EQ(KfVisitKeys(1, Take, &visited), 0);
+        // The same index read key by key through the cache.
+        Walked stepped;
+        stepped.keyLength = kLength;
+        uint8_t key[kLength];
+        for (uint32_t pos = frskey(1, key); pos; pos = KfGetNextKey(1, key))
+            Take(&stepped, key, pos);
+        ASSERT_EQ(stepped.positions.size(), size_t(kKeys + 1));
+        EXPECT_EQ(visited.positions, stepped.positions);
+        EXPECT_TRUE(visited.keys == stepped.keys);
+
+        // A walk stopped inside a leaf read from its bytes leaves the next key current.
+        ASSERT_EQ(KfCloseFile(1, 0), 0);
+        ASSERT_EQ(KfOpenFile(1, name.c_str(), 0), 0);
+        Walked part;
+        part.keyLength = kLength;
+        part.stopAfter = 977;
+        ASSERT_EQ(KfVisitKeys(1, Take, &part), 0);
+        ASSERT_EQ(part.positions.size(), 977u);
+        EXPECT_EQ(KfGetNextKey(1, key), stepped.positions[977]);
+        EXPECT_EQ(0, std::memcmp(key, stepped.keys[977].data(), kLength));
+        ASSERT_EQ(KfCloseFile(1, 0), 0);
+        ASSERT_EQ(KfStopEngine(), 0);
+    }
+}
+
 } // namespace
