@@ -115,8 +115,7 @@ void CRetrieveView::OnInitialUpdate() {
     SetColWidth(kColField, kColField, 110);
     CRect client;
     GetClientRect(&client);
-    const int rest = client.Width() - GetColWidth(kColConnector) - 110 - GetColWidth(kColResults) - 1;
-    SetColWidth(kColParam, kColParam, rest < 100 ? 150 : rest);
+    FitParameterColumn(client.Width());
     RegisterControl(kCtrlConnector, std::make_unique<CGXRetComboBoxWnd>(this, kCtrlConnector, false));
     RegisterControl(kCtrlField, std::make_unique<CGXRetComboBoxWnd>(this, kCtrlField, true));
     RegisterControl(kCtrlParam, std::make_unique<CGXRichEditCtrl>(this, kCtrlParam,
@@ -137,6 +136,31 @@ void CRetrieveView::OnInitialUpdate() {
     m_ready = true;
     SetCurrentCell(1, kColField);
     doc->RefreshSettings(-1);
+    Redraw();
+}
+
+// The Parameter column takes the room the other columns leave (150 when that is below 100).
+void CRetrieveView::FitParameterColumn(int clientWidth) {
+    const int rest = clientWidth - GetColWidth(0) - GetColWidth(kColConnector) - GetColWidth(kColField) -
+                     GetColWidth(kColResults) - 1;
+    SetColWidth(kColParam, kColParam, rest < 100 ? 150 : rest);
+}
+
+int CRetrieveView::GetLinesHeight(unsigned lastRow) const {
+    int height = 0;
+    for (unsigned row = 0; row <= lastRow && row <= GetRowCount(); ++row)
+        height += GetRowHeight(row);
+    return height;
+}
+
+void CRetrieveView::OnSize(UINT type, int cx, int cy) {
+    CGXGridView::OnSize(type, cx, cy);
+    if (!m_ready || GetColCount() <= 3 || GetRowCount() <= 14)
+        return;
+    // The first line stands a little taller than the others; the window's width goes to
+    // the search texts.
+    SetRowHeight(1, 1, GetRowHeight(2) + 6);
+    FitParameterColumn(cx);
     Redraw();
 }
 

@@ -35,6 +35,8 @@ public:
 
     CRetrieveDoc *GetDoc() const;
     void OnInitialUpdate() override;
+    // The grid is set up (after the first update).
+    bool IsReady() const { return m_ready; }
 
     // ---- operations of the document and the frame ----
     void ClearParameterRows(bool emphasis, unsigned fromRow);
@@ -73,14 +75,18 @@ public:
     // Field column "_FLDPOPUP_", Parameter column "_PARAMPOPUP_", else "_POPUP_", at a
     // point of the grid's client area; its commands go to the view's top-level frame.
     void ShowContextMenu(CPoint at);
+    // The heights of grid rows 0 to lastRow (the frame's full and minimum heights).
+    int GetLinesHeight(unsigned lastRow) const;
     // Also the first line's field and parameter as the cells hold them.
     void DumpState(std::string &out) const override;
 
 protected:
     void OnTimer(UINT id) override;
+    void OnSize(UINT type, int cx, int cy) override;
     void OnDestroy() override;
 
 private:
+    void FitParameterColumn(int clientWidth);
     void OnSubParameter(int code);
     void UpdateSubParameter(CCmdUI *ui, int code);
     bool ValidateLeaving(ROWCOL row, ROWCOL col);
