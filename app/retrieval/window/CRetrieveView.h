@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui_gridwnd.h"
 
@@ -63,7 +64,19 @@ public:
     int BrowserInUse() const { return m_browser; }
     bool IsRangeDelimited() const { return m_rangeDelimiter; }
 
+    // Terms of a term list handed to a line's Parameter cell (a drop or paste of the
+    // term-list format): one term takes the place of the term at the caret (-1: the end of
+    // the text), several are first joined by the connector dialog. False when nothing changed.
+    bool InsertTerms(ROWCOL row, const std::vector<std::string> &terms, long caret);
+    // A drop of the term-list format onto a line: the terms go into its Parameter cell
+    // and the line gets the term list's field (and "OR" below line 1 without a connector).
+    bool DropTerms(ROWCOL row, int keyKind, const std::vector<std::string> &terms);
+
     // ---- grid hooks ----
+    BOOL CanPaste() override;
+    BOOL Paste() override;
+    DWORD OnGridDragOver(COleDataObject *data, DWORD keyState, CPoint pt) override;
+    BOOL OnGridDrop(COleDataObject *data, DWORD effect, CPoint pt) override;
     BOOL CanSelectCurrentCell(BOOL select, ROWCOL row, ROWCOL col, ROWCOL oldRow, ROWCOL oldCol) override;
     void OnMovedCurrentCell(ROWCOL row, ROWCOL col) override;
     BOOL OnValidateCell(ROWCOL row, ROWCOL col) override;
