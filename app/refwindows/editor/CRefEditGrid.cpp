@@ -16,6 +16,8 @@
 #include "ui_context.h"
 
 #include <algorithm>
+
+#include "ui_system.h"
 #include <cctype>
 
 VL_IMPLEMENT_DYNAMIC(CRefEditGrid, COGGridWnd)
@@ -128,6 +130,23 @@ void CRefEditGrid::Initialize() {
     SetColWidth(kDataCol, kDataCol, 260);
     SetColWidth(kExtraCol, kExtraCol, 50);
     SetColWidth(kOtherCol, kOtherCol, 120);
+}
+
+void CRefEditGrid::OnSize(UINT type, int cx, int cy) {
+    COGGridWnd::OnSize(type, cx, cy);
+    FitLastColumn(cx);
+}
+
+void CRefEditGrid::FitLastColumn(int clientWidth) {
+    constexpr int kLeastLastColumn = 120;
+    int used = 0;
+    for (ROWCOL c = 0; c < kOtherCol; ++c)
+        if (!IsColHidden(c))
+            used += GetColWidth(c);
+    // The view that scrolls the grid keeps its vertical scroll bar over the grid's right edge.
+    const int bar = std::max(0, UiGetSystemMetrics(SM_CXVSCROLL));
+    SetColWidth(kOtherCol, kOtherCol, std::max(kLeastLastColumn, clientWidth - used - bar - 1));
+    Redraw();
 }
 
 void CRefEditGrid::LayoutColumns() {

@@ -91,7 +91,13 @@ public:
     BOOL CanPaste() override;
     BOOL Paste() override;
 
+protected:
+    // The last column takes the rest of the width, so that the cells reach the right edge
+    // however wide the window is.
+    void OnSize(UINT type, int cx, int cy) override;
+
 private:
+    void FitLastColumn(int clientWidth);
     void FillRow(int row);
     void FillDateCell(int row, CGXStyle &data);
     // The document's text for a date cell's masked text (a year alone or "day/month/year",

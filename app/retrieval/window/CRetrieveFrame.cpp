@@ -19,6 +19,11 @@
 
 using namespace retwin;
 
+namespace {
+// Posted by a size change: the height rule runs once the change is over.
+constexpr UINT kMsgFitHeight = WM_USER + 0x141;
+} // namespace
+
 // ---- CComboBoxDB ----
 
 CRetrieveDoc *CComboBoxDB::Doc() const {
@@ -184,6 +189,10 @@ CRetrieveFrame::CRetrieveFrame() {
         SetInternetSearch(w != 0);
         return 0;
     });
+    MapMessage(kMsgFitHeight, [this](WPARAM, LPARAM) -> LRESULT {
+        FitHeight();
+        return 0;
+    });
     MapMessage(kMsgOnlineSearchEnded, [this](WPARAM w, LPARAM) -> LRESULT {
         OnOnlineSearchEnded(static_cast<uint16_t>(w));
         return 0;
@@ -230,22 +239,28 @@ int CRetrieveFrame::HeightForLines(unsigned lastRow) const {
 
 void CRetrieveFrame::OnSize(UINT type, int cx, int cy) {
     CZorlMDIChildWnd::OnSize(type, cx, cy);
-    // Taller than its fifteen lines need, the window comes back to that height; not while
-    // it is maximised or minimised (its restored place keeps the rule).
+    // Taller than its fifteen lines need, the window comes back to that height once the
+    // size change is over; not while it is maximised or minimised (its restored place
+    // keeps the rule).
     const CRetrieveView *view = GetView();
-    if (!view || !view->IsReady() || IsZoomed() || IsIconic() || m_snapping)
-        return;
+    if (view && view->IsReady() && !IsZoomed() && !IsIconic() && !m_snapping) {
+        m_snapping = true;
+        PostMessage(kMsgFitHeight);
+    }
+}
+
+void CRetrieveFrame::FitHeight() {
+    m_snapping = false;
+    const CRetrieveView *view = GetView();
     WINDOWPLACEMENT wp;
-    if (!GetWindowPlacement(&wp))
+    if (!view || !view->IsReady() || IsZoomed() || IsIconic() || !GetWindowPlacement(&wp))
         return;
     const int full = GetFullHeight();
     if (wp.rcNormalPosition.Height() <= full)
         return;
     CRect rect = wp.rcNormalPosition;
     rect.bottom = rect.top + full;
-    m_snapping = true;
     MoveWindow(rect, TRUE);
-    m_snapping = false;
 }
 
 void CRetrieveFrame::OnGetMinMaxInfo(MINMAXINFO *info) {

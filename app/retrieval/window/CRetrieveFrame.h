@@ -92,6 +92,7 @@ protected:
 
 private:
     int HeightForLines(unsigned lastRow) const;
+    void FitHeight();
     CRetSearchBar m_searchBar;
     CRetSearchBar m_hostsBar;
     CStatic m_hostsLabel;

@@ -17,6 +17,7 @@
 #include "ui_input.h"
 #include "ui_menu.h"
 #include "ui_prompt.h"
+#include "ui_system.h"
 
 using namespace refedit;
 
@@ -417,6 +418,28 @@ TEST_F(EditorWindowTest, LinkToAddsAFileLinkAndOpenUrlTakesTheWorkingCopy) {
     TDBMRecNum r(rec);
     ASSERT_EQ(Handle(id)->ReadWholeReference(r, stored), 0);
     EXPECT_EQ(TextOf(stored, kFieldUrl), "http://a.example/x;file:///data/paper one.pdf");
+}
+
+} // namespace
+
+namespace {
+
+// However wide the editor is, its cells reach the right edge: the last column takes the
+// rest of the width beside the view's scroll bar (and keeps 120 pixels in a narrow window).
+TEST_F(EditorWindowTest, TheLastColumnTakesTheWidthOfTheWindow) {
+    const uint16_t id = OpenDatabase("Wide");
+    CRefEditDoc *doc = OpenEditor(id, Add(id, "W1", "Wide"));
+    CRefEditGrid *grid = ViewOf(doc)->Grid();
+    ASSERT_NE(grid, nullptr);
+    for (int width : {1400, 700, 300}) {
+        SCOPED_TRACE(width);
+        grid->MoveWindow(CRect{0, 0, width, 400});
+        int used = 0;
+        for (ROWCOL c = CRefEditGrid::kLabelCol; c < CRefEditGrid::kOtherCol; ++c)
+            used += grid->GetColWidth(c);
+        const int bar = UiGetSystemMetrics(SM_CXVSCROLL);
+        EXPECT_EQ(grid->GetColWidth(CRefEditGrid::kOtherCol), std::max(120, width - used - bar - 1));
+    }
 }
 
 } // namespace

@@ -526,6 +526,7 @@ TEST_F(WindowTest, TheWindowKeepsItsLinesHeightAndTheSearchTextsTakeTheWidth) {
     EXPECT_EQ(full - frame->GetMinimumHeight(), view->GetLinesHeight(15) - view->GetLinesHeight(2));
 
     frame->UserSizeWindow(900, full + 300);
+    UiContext::Get().PumpMessages(); // once the size change is over
     CRect r;
     frame->GetWindowRect(&r);
     EXPECT_EQ(r.Height(), full);
