@@ -137,6 +137,13 @@ void CRefEditGrid::OnSize(UINT type, int cx, int cy) {
     FitLastColumn(cx);
 }
 
+void CRefEditGrid::DumpState(std::string &out) const {
+    COGGridWnd::DumpState(out);
+    out += " widths=";
+    for (ROWCOL c = kLabelCol; c <= kOtherCol; ++c)
+        out += (c == kLabelCol ? "" : ",") + std::to_string(GetColWidth(c));
+}
+
 void CRefEditGrid::FitLastColumn(int clientWidth) {
     constexpr int kLeastLastColumn = 120;
     int used = 0;

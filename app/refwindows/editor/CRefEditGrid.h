@@ -91,6 +91,9 @@ public:
     BOOL CanPaste() override;
     BOOL Paste() override;
 
+    // Also the widths of the five columns (" widths=a,b,c,d,e").
+    void DumpState(std::string &out) const override;
+
 protected:
     // The last column takes the rest of the width, so that the cells reach the right edge
     // however wide the window is.

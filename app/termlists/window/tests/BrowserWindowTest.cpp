@@ -86,7 +86,8 @@ TEST_F(BrowserTest, TypingInTheListSearchesAndTabStepsThroughTheRows) {
 }
 
 // The bar between the list and the synonyms: dragged, it shares the width anew and the
-// share holds when the window grows; with the synonyms hidden it is gone and fixed.
+// share holds when the window grows, the term column widening with the list; with the
+// synonyms hidden the bar is gone and fixed.
 TEST_F(BrowserTest, TheSplitterBarSharesTheWidthBetweenTheListAndTheSynonyms) {
     OpenLibrary();
     OpenBrowser();
@@ -120,6 +121,11 @@ TEST_F(BrowserTest, TheSplitterBarSharesTheWidthBetweenTheListAndTheSynonyms) {
     frame->MoveWindow(CRect{0, 0, 800, 300});
     EXPECT_GT(width(view), list);
     EXPECT_GT(width(frame->GetSynonymView()), synonyms);
+
+    // The term column takes the list's width; the count column stays in view beside it.
+    const int listWidth = width(view);
+    EXPECT_EQ(view->List().GetColumnWidth(1), 60);
+    EXPECT_EQ(view->List().GetColumnWidth(0), listWidth - 60 - UiGetSystemMetrics(SM_CXVSCROLL) - 4);
 
     frame->ToggleSynonymPane();
     EXPECT_EQ(bar.GetColumnCount(), 1);
