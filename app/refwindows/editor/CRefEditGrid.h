@@ -91,7 +91,8 @@ public:
     BOOL CanPaste() override;
     BOOL Paste() override;
 
-    // Also the widths of the five columns (" widths=a,b,c,d,e").
+    // Also the widths of the five columns (" widths=a,b,c,d,e") and the current row's field
+    // and text as the reference holds it (" current=field:text").
     void DumpState(std::string &out) const override;
 
 protected:

@@ -19,6 +19,7 @@
 #include "ShellClipboard.h"
 #include "ShellMenus.h"
 #include "COptionsPropSheet.h"
+#include "CRISEditExt.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "ui_app.h"
 #include "ui_context.h"
@@ -378,22 +379,31 @@ void RefEditViewCommands::OnLinkTo() {
     const UiFileAnswer answer = UiContext::Get().Prompts().ChooseFile(request);
     if (!answer.ok || answer.paths.empty() || answer.paths.front().empty())
         return;
-    if (!m_grid->StartEditing())
-        return;
-    auto *cell = dynamic_cast<CGXRichEditCtrl *>(m_grid->GetControl(row, col));
-    if (!cell)
-        return;
-    CRichEditCtrl &edit = cell->Edit();
-    std::string link = "file://" + answer.paths.front();
+    // What is typed into the open cell is stored first (the screen's own editor holds it);
+    // the selection it had is where a user field takes the link.
+    LONG from = -1, to = -1;
+    if (m_grid->IsActiveCurrentCell()) {
+        if (auto *cell = dynamic_cast<CGXRichEditCtrl *>(m_grid->GetControl(row, col)))
+            cell->Edit().GetSel(from, to);
+        if (!m_grid->TransferCurrentCell(TRUE))
+            return;
+    }
+    const int docRow = static_cast<int>(row) - 1;
+    std::string text = RISPlainTextOf(doc->GetCellText(docRow));
+    const std::string link = "file://" + answer.paths.front();
     if (!IsUserField(field)) {
         // A link field gathers its links: the new one goes at the end, after ";".
-        const LONG end = edit.GetTextLength();
-        edit.SetSel(end, end);
-        if (end > 0)
-            link = ";" + link;
+        text = text.empty() ? link : text + ";" + link;
+    } else {
+        const size_t start = from < 0 ? text.size() : std::min(text.size(), static_cast<size_t>(from));
+        const size_t end = std::max(start, std::min(text.size(), static_cast<size_t>(std::max<LONG>(to, 0))));
+        text.replace(start, end - start, link);
     }
-    edit.ReplaceSel(link, TRUE);
-    m_grid->OnModifyCell(row, col);
+    int message = 0, converted = 0;
+    if (!doc->StoreCellText(docRow, static_cast<int>(col), text, message, converted))
+        return;
+    m_grid->OnModifyCell(row, col); // changed: Save is offered
+    m_grid->RefreshRow(docRow);
     m_grid->Redraw();
 }
 

@@ -397,6 +397,8 @@ TEST_F(EditorWindowTest, LinkToAddsAFileLinkAndOpenUrlTakesTheWorkingCopy) {
     EXPECT_TRUE(view->QueryCommandState(kCmdLinkTo).enabled);
     prompts->ExpectFile(UiFileAnswer{true, {"/data/paper one.pdf"}}, "Insert File");
     EXPECT_TRUE(view->ExecuteCommand(kCmdLinkTo));
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(view->QueryCommandState(kCmdSave).enabled);
     prompts->ExpectFile(UiFileAnswer{false, {}}, "Insert File"); // cancelled: nothing changes
     EXPECT_TRUE(view->ExecuteCommand(kCmdLinkTo));
 
@@ -431,6 +433,16 @@ TEST_F(EditorWindowTest, TheLastColumnTakesTheWidthOfTheWindow) {
     CRefEditDoc *doc = OpenEditor(id, Add(id, "W1", "Wide"));
     CRefEditGrid *grid = ViewOf(doc)->Grid();
     ASSERT_NE(grid, nullptr);
+    auto lastFills = [&](int width) {
+        int used = 0;
+        for (ROWCOL c = CRefEditGrid::kLabelCol; c < CRefEditGrid::kOtherCol; ++c)
+            used += grid->GetColWidth(c);
+        return grid->GetColWidth(CRefEditGrid::kOtherCol) ==
+               std::max(120, width - used - UiGetSystemMetrics(SM_CXVSCROLL) - 4 - 1);
+    };
+    CRect first;
+    grid->GetClientRect(&first);
+    EXPECT_TRUE(lastFills(first.Width())) << "from the start, before any size change";
     for (int width : {1400, 700, 300}) {
         SCOPED_TRACE(width);
         grid->MoveWindow(CRect{0, 0, width, 400});
@@ -438,7 +450,7 @@ TEST_F(EditorWindowTest, TheLastColumnTakesTheWidthOfTheWindow) {
         for (ROWCOL c = CRefEditGrid::kLabelCol; c < CRefEditGrid::kOtherCol; ++c)
             used += grid->GetColWidth(c);
         const int bar = UiGetSystemMetrics(SM_CXVSCROLL);
-        EXPECT_EQ(grid->GetColWidth(CRefEditGrid::kOtherCol), std::max(120, width - used - bar - 1));
+        EXPECT_EQ(grid->GetColWidth(CRefEditGrid::kOtherCol), std::max(120, width - used - bar - 4 - 1));
     }
 }
 
