@@ -19,11 +19,6 @@
 
 using namespace retwin;
 
-namespace {
-// Posted by a size change: the height rule runs once the change is over.
-constexpr UINT kMsgFitHeight = WM_USER + 0x141;
-} // namespace
-
 // ---- CComboBoxDB ----
 
 CRetrieveDoc *CComboBoxDB::Doc() const {
@@ -189,10 +184,6 @@ CRetrieveFrame::CRetrieveFrame() {
         SetInternetSearch(w != 0);
         return 0;
     });
-    MapMessage(kMsgFitHeight, [this](WPARAM, LPARAM) -> LRESULT {
-        FitHeight();
-        return 0;
-    });
     MapMessage(kMsgOnlineSearchEnded, [this](WPARAM w, LPARAM) -> LRESULT {
         OnOnlineSearchEnded(static_cast<uint16_t>(w));
         return 0;
@@ -233,34 +224,19 @@ int CRetrieveFrame::HeightForLines(unsigned lastRow) const {
     const CRetrieveView *view = GetView();
     const int rows = view ? view->GetLinesHeight(lastRow) : static_cast<int>(lastRow + 1) * 20;
     const int caption = std::max(UiGetSystemMetrics(SM_CYCAPTION), 0);
-    return rows + 2 * kBorderHeight + caption + BarHeight(m_searchBar, 28) + BarHeight(m_hostsBar, 28) +
-           BarHeight(m_status, 22) + kHeightAllowance;
-}
-
-void CRetrieveFrame::OnSize(UINT type, int cx, int cy) {
-    CZorlMDIChildWnd::OnSize(type, cx, cy);
-    // Taller than its fifteen lines need, the window comes back to that height once the
-    // size change is over; not while it is maximised or minimised (its restored place
-    // keeps the rule).
-    const CRetrieveView *view = GetView();
-    if (view && view->IsReady() && !IsZoomed() && !IsIconic() && !m_snapping) {
-        m_snapping = true;
-        PostMessage(kMsgFitHeight);
-    }
-}
-
-void CRetrieveFrame::FitHeight() {
-    m_snapping = false;
-    const CRetrieveView *view = GetView();
-    WINDOWPLACEMENT wp;
-    if (!view || !view->IsReady() || IsZoomed() || IsIconic() || !GetWindowPlacement(&wp))
-        return;
-    const int full = GetFullHeight();
-    if (wp.rcNormalPosition.Height() <= full)
-        return;
-    CRect rect = wp.rcNormalPosition;
-    rect.bottom = rect.top + full;
-    MoveWindow(rect, TRUE);
+    const int sum = rows + 2 * kBorderHeight + caption + BarHeight(m_searchBar, 28) + BarHeight(m_hostsBar, 28) +
+                    BarHeight(m_status, 22) + kHeightAllowance;
+    // On a screen that draws the bars and the caption taller than the layer's own sizes,
+    // what lies around the grid is measured: the window's height less the view's, and the
+    // grid's horizontal scroll bar.
+    CRect frame, grid;
+    GetWindowRect(&frame);
+    if (view)
+        view->GetWindowRect(&grid);
+    if (!view || grid.Height() <= 0 || frame.Height() <= grid.Height())
+        return sum;
+    const int around = frame.Height() - grid.Height() + std::max(UiGetSystemMetrics(SM_CYHSCROLL), 0) + 2;
+    return std::max(sum, rows + around);
 }
 
 void CRetrieveFrame::OnGetMinMaxInfo(MINMAXINFO *info) {
@@ -269,6 +245,9 @@ void CRetrieveFrame::OnGetMinMaxInfo(MINMAXINFO *info) {
         return;
     info->ptMinTrackSize.x = kMinTrackWidth;
     info->ptMinTrackSize.y = GetMinimumHeight();
+    // Not taller than its fifteen lines need (a restored window; the maximised one fills
+    // the window area).
+    info->ptMaxTrackSize.y = GetFullHeight();
 }
 
 CRetrieveDoc *CRetrieveFrame::GetDoc() const {

@@ -87,12 +87,10 @@ protected:
     int OnCreate() override;
     void OnDestroy() override;
     void OnMDIActivate(BOOL activate, CWnd *activateWnd, CWnd *deactivateWnd) override;
-    void OnSize(UINT type, int cx, int cy) override;
     void OnGetMinMaxInfo(MINMAXINFO *info) override;
 
 private:
     int HeightForLines(unsigned lastRow) const;
-    void FitHeight();
     CRetSearchBar m_searchBar;
     CRetSearchBar m_hostsBar;
     CStatic m_hostsLabel;
@@ -102,5 +100,4 @@ private:
     CProgressCtrl m_progress;
     std::unique_ptr<CRETPrevStrategyWnd> m_last;
     bool m_progressVisible = false;
-    bool m_snapping = false;
 };

@@ -516,21 +516,21 @@ TEST_F(WindowTest, F3OffersTheTermListAtTheTypedTerm) {
 
 namespace {
 
-// The window's size rules: taller than its fifteen lines need, it comes back to that
-// height; it is never narrower than 375 pixels nor lower than three lines. The search
-// texts take the width the grid is given (150 pixels when that leaves them less than 100).
+// The window's size rules: it opens with the height its fifteen lines need, is never
+// narrower than 375 pixels nor lower than three lines, nor taller than its lines need while
+// restored. The search texts take the width the grid is given (150 pixels when that leaves
+// them less than 100).
 TEST_F(WindowTest, TheWindowKeepsItsLinesHeightAndTheSearchTextsTakeTheWidth) {
     const int full = frame->GetFullHeight();
     EXPECT_GT(full, view->GetLinesHeight(15));
     EXPECT_LT(frame->GetMinimumHeight(), full);
     EXPECT_EQ(full - frame->GetMinimumHeight(), view->GetLinesHeight(15) - view->GetLinesHeight(2));
-
-    frame->UserSizeWindow(900, full + 300);
-    UiContext::Get().PumpMessages(); // once the size change is over
     CRect r;
-    frame->GetWindowRect(&r);
+    ASSERT_TRUE(frame->GetDefaultRect(r));
     EXPECT_EQ(r.Height(), full);
-    EXPECT_EQ(r.Width(), 900);
+    MINMAXINFO info;
+    frame->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(info.ptMaxTrackSize.y, full);
     frame->UserSizeWindow(100, 40);
     frame->GetWindowRect(&r);
     EXPECT_EQ(r.Width(), 375);
