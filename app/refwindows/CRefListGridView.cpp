@@ -616,6 +616,8 @@ void CRefListGridView::ShowContextMenu(CPoint at) {
     popup.AppendMenu(MF_STRING, reflist::kCmdClearMarks, "C&lear All Marks");
     popup.AppendMenu(MF_SEPARATOR);
     popup.AppendMenu(MF_STRING, reflist::kCmdCopy, "&Copy\tCtrl+C");
+    // A found or imported reference goes into a database of one's own from here too.
+    popup.AppendMenu(MF_STRING, reflist::kCmdCopyBetween, "&Copy Between Databases...");
     popup.AppendMenu(MF_SEPARATOR);
     popup.AppendMenu(
         MF_STRING, reflist::kCmdCloseList,

@@ -33,6 +33,12 @@ std::string CRefListGridView::CurrentTaggedText() {
     TDBMRecNum number(rec.Get());
     if (db->ReadWholeReference(number, ref) != 0)
         return {};
+    return TaggedTextOf(db, ref);
+}
+
+std::string TaggedTextOf(TDBMDataBase *db, TDBMReference &ref) {
+    if (!db)
+        return {};
     CExportMemFile out;
     CExportLo exporter;
     exporter.Init(db, &out, kTaggedFormat);

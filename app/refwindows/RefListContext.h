@@ -27,3 +27,9 @@ int ListRecordAt(CDBHDatabaseList &list, uint16_t id, int position, TDBMRecNum &
 using RecordLinkOpener = std::function<void(const std::string &taggedText)>;
 void SetRecordLinkOpener(RecordLinkOpener opener);
 const RecordLinkOpener &GetRecordLinkOpener();
+
+class TDBMDataBase;
+class TDBMReference;
+// A reference written as tagged text (the format the record links read); empty when the
+// export fails.
+std::string TaggedTextOf(TDBMDataBase *db, TDBMReference &ref);

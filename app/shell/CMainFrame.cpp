@@ -2,6 +2,8 @@
 // change-log poll and its broadcast, the list-update switch, and the closing steps.
 #include "CMainFrame.h"
 
+#include "CPopupBrowser.h"
+#include "CStaticBrowser.h"
 #include "CZorlApp.h"
 #include "ShellDocuments.h"
 #include "ShellMenus.h"
@@ -245,8 +247,44 @@ void CMainFrame::CheckConfigUtility() {
         UiContext::Get().Log("configuration utility did not record its run; start-up goes on");
 }
 
+CMainFrame::~CMainFrame() = default;
+
+int CMainFrame::CreatePopupBrowser(CWnd *owner) {
+    if (m_popupBrowser && m_popupBrowser->IsWindow())
+        return 1;
+    auto browser = std::make_unique<CPopupBrowser>();
+    if (!browser->Create(owner ? owner : this))
+        return -1;
+    m_popupBrowser = std::move(browser);
+    return 1;
+}
+
+int CMainFrame::CreateDockedBrowser() {
+    if (m_dockedBrowser && m_dockedBrowser->IsWindow())
+        return 1;
+    auto browser = std::make_unique<CStaticBrowser>();
+    if (!browser->Create(this))
+        return -1;
+    m_dockedBrowser = std::move(browser);
+    return 1;
+}
+
+void CMainFrame::DestroyPopupBrowser() {
+    if (m_popupBrowser && m_popupBrowser->IsWindow())
+        m_popupBrowser->DestroyWindow();
+    m_popupBrowser.reset();
+}
+
+void CMainFrame::DestroyDockedBrowser() {
+    if (m_dockedBrowser && m_dockedBrowser->IsWindow())
+        m_dockedBrowser->DestroyWindow();
+    m_dockedBrowser.reset();
+}
+
 BOOL CMainFrame::DestroyWindow() {
     if (IsWindow()) {
+        DestroyDockedBrowser();
+        DestroyPopupBrowser();
         if (CZorlSettings *settings = Settings()) {
             WINDOWPLACEMENT wp;
             if (GetWindowPlacement(&wp))

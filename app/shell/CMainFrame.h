@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "CFormatBar.h"
@@ -18,6 +19,8 @@
 #include "ui_menu.h"
 
 class CDBHDatabaseList;
+class CPopupBrowser;
+class CStaticBrowser;
 
 // Change messages sent to every descendant of the main frame.
 inline constexpr UINT WM_VL_RECORD_ADDED = WM_APP + 0x68;
@@ -41,6 +44,7 @@ class CMainFrame : public CMDIFrameWnd {
     VL_DECLARE_DYNCREATE(CMainFrame)
 public:
     CMainFrame();
+    ~CMainFrame() override;
 
     // Sets the switch and returns its previous value; switching on absorbs pending changes.
     int EnableListUpdates(int on);
@@ -51,6 +55,17 @@ public:
     // One tick of the poll (what timer 1108 runs).
     void PollDatabaseChanges();
     void AbsorbDatabaseChanges();
+
+    // The term browsers the frame keeps while databases are open (the database list's
+    // hooks make both with its first database and destroy both with its last): the popup
+    // term browser (owner: the given window, none for the frame) and the docked one, a
+    // small tool window of 200 by 200. 1, or -1 when the window cannot be made.
+    int CreatePopupBrowser(CWnd *owner = nullptr);
+    int CreateDockedBrowser();
+    void DestroyPopupBrowser();
+    void DestroyDockedBrowser();
+    CPopupBrowser *GetPopupBrowser() const { return m_popupBrowser.get(); }
+    CStaticBrowser *GetDockedBrowser() const { return m_dockedBrowser.get(); }
 
     CToolBar &EditBar() { return m_wndEditBar; }
     CToolBar &GeneralBar() { return m_wndGeneralBar; }
@@ -90,4 +105,6 @@ private:
     int m_fieldNumbers = 0;
     UINT m_terminateMsg = 0;
     bool m_ranConfig = false;
+    std::unique_ptr<CPopupBrowser> m_popupBrowser;
+    std::unique_ptr<CStaticBrowser> m_dockedBrowser;
 };

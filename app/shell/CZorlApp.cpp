@@ -229,13 +229,21 @@ BOOL CZorlApp::InitInstance() {
     // The view over every open database is listed (database boxes, term browser) by name.
     if (TMultiDataBase *view = m_pDatabases->GetAllDatabasesView())
         view->SetPath(TDBMString(CStringTable::Instance().Get(shellstr::kAllDatabasesName)));
+    // With the first open database come the term browsers and the change poll; with the
+    // last one they go.
     m_pDatabases->SetShellHooks({[this] {
-                                     if (CMainFrame *f = GetMainFrame())
+                                     if (CMainFrame *f = GetMainFrame()) {
+                                         f->CreatePopupBrowser(nullptr);
+                                         f->CreateDockedBrowser();
                                          f->StartChangePoll();
+                                     }
                                  },
                                  [this] {
-                                     if (CMainFrame *f = GetMainFrame())
+                                     if (CMainFrame *f = GetMainFrame()) {
+                                         f->DestroyDockedBrowser();
+                                         f->DestroyPopupBrowser();
                                          f->StopChangePoll();
+                                     }
                                  }});
 
     // The duplicate check (saving a reference, import) reads its field table from the

@@ -90,7 +90,16 @@ void RefEdit() {
         .Add(K::CheckBox, IDC_RE_SORT_KW, "Sort &Keyword List", 7, 57, 200, 10, G)
         .Add(K::GroupBox, 0, "Reference ID", 7, 71, 266, 30)
         .Add(K::RadioButton, IDC_RE_NUMERIC, "&Numeric", 14, 83, 60, 10, G)
-        .Add(K::RadioButton, IDC_RE_AUTHOR_DATE, "Authors, Primary + Date, Primary", 80, 83, 180, 10);
+        .Add(K::RadioButton, IDC_RE_AUTHOR_DATE, "Authors, Primary + Date, Primary", 80, 83, 180, 10)
+        .Add(K::GroupBox, 0, "Term Highlighting", 7, 107, 266, 62)
+        .Add(K::Static, 0, "S&tate", 14, 121, 40, 10)
+        .Add(K::ComboBox, IDC_RE_STATE, "", 55, 119, 140, 80, CBS_DROPDOWNLIST | G)
+        .Add(K::Static, 0, "Colo&r", 14, 137, 40, 10)
+        .Add(K::ComboBox, IDC_RE_COLOUR, "", 55, 135, 140, 120, CBS_DROPDOWNLIST | G)
+        .Add(K::RadioButton, IDC_RE_NONE, "N&one", 14, 153, 50, 10, G)
+        .Add(K::RadioButton, IDC_RE_BOLD, "&Bold", 70, 153, 50, 10)
+        .Add(K::RadioButton, IDC_RE_ITALIC, "Itali&c", 126, 153, 50, 10)
+        .Add(K::RadioButton, IDC_RE_UNDERLINE, "&Underline", 182, 153, 60, 10);
     UiDialogTemplates::Instance().Register(t);
 }
 

@@ -8,6 +8,7 @@
 
 #include "COptionsPropSheet.h"
 #include "DupCheck.h"
+#include "KeyTermFormats.h"
 
 // Dialog templates.
 enum : UINT {
@@ -64,6 +65,12 @@ enum : UINT {
     IDC_RE_OWN_DB = 1066,
     IDC_RE_ALL_DB = 1067,
     IDC_RE_SORT_KW = 1089,
+    IDC_RE_STATE = 1060,
+    IDC_RE_COLOUR = 1061,
+    IDC_RE_BOLD = 1062,
+    IDC_RE_ITALIC = 1063,
+    IDC_RE_UNDERLINE = 1064,
+    IDC_RE_NONE = 1065,
     // Duplicate Search
     IDC_DUP_FIELDS = 1052,
     IDC_DUP_GROUP = 1053,
@@ -164,9 +171,17 @@ public:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
     int m_autoId = 1, m_checkDup = 1, m_scan = 1, m_sortKeywords = 1, m_idMode = 0;
+    // The working copies of the three term-state formats (Active, New, Invalid).
+    const KeyTermStateFormats &GetTermFormats() const { return m_formats; }
 
 protected:
     void DoDataExchange(CDataExchange *pDX) override;
+
+private:
+    void StoreShownState();
+    void ShowState(int state);
+    KeyTermStateFormats m_formats;
+    int m_stateShown = 0;
 };
 
 class CDupCheckPage : public COptionPages {

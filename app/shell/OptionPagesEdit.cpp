@@ -11,6 +11,7 @@
 #include "ui_app.h"
 #include "ui_commonctrls.h"
 #include "ui_ddx.h"
+#include "ui_listctrls.h"
 
 VL_IMPLEMENT_DYNAMIC(CRefEditPage, COptionPages)
 VL_IMPLEMENT_DYNAMIC(CDupCheckPage, COptionPages)
@@ -47,6 +48,45 @@ void LoadScope(CDialog &page, UINT ownDbId, UINT allDbId) {
     page.CheckRadioButton(ownDbId, allDbId, optset::GetInt(kSection, kScopeTemp, 0) ? ownDbId : allDbId);
 }
 
+// The kit's 20 standard text colours (colour values are blue-green-red), after the
+// automatic colour of the first entry.
+const struct {
+    uint32_t colour;
+    const char *name;
+} kStandardColours[] = {
+    {0x000000, "Black"},      {0x000080, "Maroon"},     {0x008000, "Green"},  {0x008080, "Olive"},
+    {0x800000, "Navy"},       {0x800080, "Purple"},     {0x808000, "Teal"},   {0x808080, "Gray"},
+    {0xC0C0C0, "Silver"},     {0x0000FF, "Red"},        {0x00FF00, "Lime"},   {0x00FFFF, "Yellow"},
+    {0xFF0000, "Blue"},       {0xFF00FF, "Fuchsia"},    {0xFFFF00, "Aqua"},   {0xFFFFFF, "White"},
+    {0xC0DCC0, "Money Green"}, {0xF0CAA6, "Sky Blue"}, {0xF0FBFF, "Cream"}, {0xA4A0A0, "Medium Gray"},
+};
+constexpr uint32_t kAutomaticItem = 0xFFFFFF;
+
+// The one attribute a format shows: bold before italic before underline.
+uint32_t ShownAttribute(uint32_t effects) {
+    for (uint32_t a : {kEffectBold, kEffectItalic, kEffectUnderline})
+        if (effects & a)
+            return a;
+    return 0;
+}
+
+UINT AttributeButton(uint32_t attribute) {
+    switch (attribute) {
+    case kEffectBold:
+        return IDC_RE_BOLD;
+    case kEffectItalic:
+        return IDC_RE_ITALIC;
+    case kEffectUnderline:
+        return IDC_RE_UNDERLINE;
+    default:
+        return IDC_RE_NONE;
+    }
+}
+
+CComboBox *Combo(CDialog &page, UINT id) {
+    return DynamicDowncast<CComboBox>(page.GetDlgItem(id));
+}
+
 bool IsIndexedField(int field) {
     return field == 2 || field == 4 || field == 5 || field == 7 || field == 11 || field == 14 || field == 24;
 }
@@ -70,6 +110,7 @@ CRefEditPage::CRefEditPage() : COptionPages(IDD_OPT_REFEDIT) {
     m_sortKeywords = optset::GetInt(kSection, "Sort Keyword List", 1);
     m_idMode = optset::GetInt(kSection, "Ref ID Mode", 0);
     optset::SetInt(kSection, "TempDuplicateCheck", m_checkDup);
+    m_formats = LoadKeyTermStateColors();
 }
 
 BOOL CRefEditPage::OnInitDialog() {
@@ -84,7 +125,60 @@ BOOL CRefEditPage::OnInitDialog() {
             }
         }
     LoadScope(*this, IDC_RE_OWN_DB, IDC_RE_ALL_DB);
+    if (CComboBox *states = Combo(*this, IDC_RE_STATE)) {
+        states->ResetContent();
+        for (const char *name : {"Active", "New to Database", "Invalid Syntax (author only)"})
+            states->AddString(name);
+        states->SetCurSel(0);
+    }
+    if (CComboBox *colours = Combo(*this, IDC_RE_COLOUR)) {
+        colours->ResetContent();
+        colours->SetItemData(colours->AddString("Automatic"), kAutomaticItem);
+        for (const auto &c : kStandardColours)
+            colours->SetItemData(colours->AddString(c.name), c.colour);
+    }
+    m_stateShown = 0;
+    ShowState(0);
     return TRUE;
+}
+
+// The controls into the working format of the state on show; a colour the table does
+// not hold (no entry chosen) stays as it was.
+void CRefEditPage::StoreShownState() {
+    TermFormat &f = m_formats[m_stateShown];
+    f.mask = kTermFormatMask;
+    uint32_t effects = 0;
+    if (IsDlgButtonChecked(IDC_RE_BOLD))
+        effects = kEffectBold;
+    else if (IsDlgButtonChecked(IDC_RE_ITALIC))
+        effects = kEffectItalic;
+    else if (IsDlgButtonChecked(IDC_RE_UNDERLINE))
+        effects = kEffectUnderline;
+    const CComboBox *colours = Combo(*this, IDC_RE_COLOUR);
+    const int sel = colours ? colours->GetCurSel() : 0;
+    if (sel > 0)
+        f.colour = static_cast<uint32_t>(colours->GetItemData(sel));
+    else if (sel == 0)
+        effects |= kEffectAutoColour;
+    else
+        effects |= f.effects & kEffectAutoColour;
+    f.effects = effects;
+}
+
+void CRefEditPage::ShowState(int state) {
+    m_stateShown = state;
+    const TermFormat &f = m_formats[state];
+    CheckRadioButton(IDC_RE_BOLD, IDC_RE_NONE, AttributeButton(ShownAttribute(f.effects)));
+    if (CComboBox *colours = Combo(*this, IDC_RE_COLOUR)) {
+        int sel = 0;
+        if (!(f.effects & kEffectAutoColour)) {
+            sel = -1;
+            for (int i = 1; i < colours->GetCount(); ++i)
+                if (colours->GetItemData(i) == f.colour)
+                    sel = i;
+        }
+        colours->SetCurSel(sel);
+    }
 }
 
 void CRefEditPage::DoDataExchange(CDataExchange *pDX) {
@@ -119,8 +213,38 @@ BOOL CRefEditPage::OnCommand(WPARAM wParam, LPARAM lParam) {
         case IDC_RE_SORT_KW:
             MarkModified();
             return TRUE;
+        case IDC_RE_NONE:
+        case IDC_RE_BOLD:
+        case IDC_RE_ITALIC:
+        case IDC_RE_UNDERLINE: {
+            // The working format takes exactly that attribute.
+            TermFormat &f = m_formats[m_stateShown];
+            const uint32_t attribute = id == IDC_RE_BOLD     ? kEffectBold
+                                       : id == IDC_RE_ITALIC ? kEffectItalic
+                                       : id == IDC_RE_UNDERLINE ? kEffectUnderline
+                                                                : 0;
+            const uint32_t effects = (f.effects & kEffectAutoColour) | attribute;
+            if (effects != f.effects) {
+                f.effects = effects;
+                MarkModified();
+            }
+            return TRUE;
+        }
         default:
             break;
+        }
+    }
+    if (static_cast<int16_t>(HiWord(wParam)) == CBN_SELCHANGE) {
+        if (id == IDC_RE_STATE) {
+            StoreShownState();
+            const CComboBox *states = Combo(*this, IDC_RE_STATE);
+            const int sel = states ? states->GetCurSel() : 0;
+            ShowState(sel >= 0 && sel < kStoredTermStates ? sel : 0);
+            return TRUE;
+        }
+        if (id == IDC_RE_COLOUR) {
+            MarkModified();
+            return TRUE;
         }
     }
     return COptionPages::OnCommand(wParam, lParam);
@@ -138,6 +262,8 @@ BOOL CRefEditPage::OnApply() {
     optset::SetInt(kSection, "Sort Keyword List", m_sortKeywords);
     optset::SetInt(kSection, "Ref ID Mode", m_idMode);
     Broadcast(WM_OPT_REFEDIT_CHANGED, static_cast<WPARAM>(-1), 0);
+    StoreShownState();
+    SaveKeyTermStateColors(m_formats);
     m_modified = 0;
     return COptionPages::OnApply();
 }

@@ -43,6 +43,7 @@ void RegisterShellMenus() {
                                      {0, ""},
                                      {57634, "&Copy\tCtrl+C"},
                                      {40079, "Du&plicate...\tCtrl+D"},
+                                     {40064, "&Copy Between Databases..."},
                                      {0, ""},
                                      {40047, "Toggle &Mark\tSpace"},
                                      {40048, "Mark &All"},
@@ -50,6 +51,7 @@ void RegisterShellMenus() {
                                      {0, ""},
                                      {kCitationIndexLink, "Orvid Hollisk Link"},
                                      {kOpenUrlLink, "OpenURL Record Link"},
+                                     {kLinkTo, "Link To..."},
                                      {0, ""},
                                      {40123, "Find/Replace..."},
                                      {40065, "Mo&ve Field..."}}));

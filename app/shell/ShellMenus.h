@@ -19,6 +19,8 @@ inline constexpr unsigned ID_PLUGIN_FIRST = 40165;
 // The record link commands of the current reference.
 inline constexpr unsigned kCitationIndexLink = 40154;
 inline constexpr unsigned kOpenUrlLink = 40160;
+// A chosen file's link into the editor's current link cell.
+inline constexpr unsigned kLinkTo = 40155;
 
 void RegisterShellMenus();
 // True for a command of a subsystem not built yet, which only says so when chosen.

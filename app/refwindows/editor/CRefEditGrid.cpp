@@ -16,6 +16,8 @@
 #include "ui_context.h"
 
 #include <algorithm>
+
+#include "ui_system.h"
 #include <cctype>
 
 VL_IMPLEMENT_DYNAMIC(CRefEditGrid, COGGridWnd)
@@ -128,6 +130,39 @@ void CRefEditGrid::Initialize() {
     SetColWidth(kDataCol, kDataCol, 260);
     SetColWidth(kExtraCol, kExtraCol, 50);
     SetColWidth(kOtherCol, kOtherCol, 120);
+    CRect client;
+    GetClientRect(&client);
+    FitLastColumn(client.Width());
+}
+
+void CRefEditGrid::OnSize(UINT type, int cx, int cy) {
+    COGGridWnd::OnSize(type, cx, cy);
+    FitLastColumn(cx);
+}
+
+void CRefEditGrid::DumpState(std::string &out) const {
+    COGGridWnd::DumpState(out);
+    out += " widths=";
+    for (ROWCOL c = kLabelCol; c <= kOtherCol; ++c)
+        out += (c == kLabelCol ? "" : ",") + std::to_string(GetColWidth(c));
+    ROWCOL row = 0, col = 0;
+    if (m_doc && GetCurrentCell(row, col) && row >= 1 && static_cast<int>(row) <= m_doc->GetRowCount())
+        out += " current=" + std::to_string(m_doc->GetRow(static_cast<int>(row) - 1).field) + ":" +
+               RISPlainTextOf(m_doc->GetCellText(static_cast<int>(row) - 1));
+}
+
+void CRefEditGrid::FitLastColumn(int clientWidth) {
+    constexpr int kLeastLastColumn = 120;
+    int used = 0;
+    for (ROWCOL c = 0; c < kOtherCol; ++c)
+        if (!IsColHidden(c))
+            used += GetColWidth(c);
+    // The view that scrolls the grid keeps its vertical scroll bar over the grid's right edge,
+    // and the grid's frame takes a few pixels.
+    constexpr int kFrame = 4;
+    const int bar = std::max(0, UiGetSystemMetrics(SM_CXVSCROLL));
+    SetColWidth(kOtherCol, kOtherCol, std::max(kLeastLastColumn, clientWidth - used - bar - kFrame - 1));
+    Redraw();
 }
 
 void CRefEditGrid::LayoutColumns() {

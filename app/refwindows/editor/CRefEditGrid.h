@@ -91,7 +91,17 @@ public:
     BOOL CanPaste() override;
     BOOL Paste() override;
 
+    // Also the widths of the five columns (" widths=a,b,c,d,e") and the current row's field
+    // and text as the reference holds it (" current=field:text").
+    void DumpState(std::string &out) const override;
+
+protected:
+    // The last column takes the rest of the width, so that the cells reach the right edge
+    // however wide the window is.
+    void OnSize(UINT type, int cx, int cy) override;
+
 private:
+    void FitLastColumn(int clientWidth);
     void FillRow(int row);
     void FillDateCell(int row, CGXStyle &data);
     // The document's text for a date cell's masked text (a year alone or "day/month/year",

@@ -17,6 +17,9 @@
 #include "RefListContext.h"
 #include "RefListIds.h"
 #include "ShellClipboard.h"
+#include "ShellMenus.h"
+#include "COptionsPropSheet.h"
+#include "CRISEditExt.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "ui_app.h"
 #include "ui_context.h"
@@ -33,6 +36,10 @@ namespace {
 constexpr UINT kGridId = 100;
 constexpr UINT kContextMenuId = 150;
 constexpr UINT kVkF9 = 0x78;
+// Whether the OpenURL record link is switched on in the options.
+bool OpenUrlEnabled() {
+    return optset::GetInt("General\\OpenURL", "OpenURLEnabled", 0) != 0;
+}
 
 // The editor's context menu: its commands reach the active editor view.
 void RegisterEditorMenu() {
@@ -52,6 +59,8 @@ void RegisterEditorMenu() {
                                                    {kCmdAttachFile, "Attach File..."},
                                                    {kCmdOpenFile, "Open File"},
                                                    {kCmdGoToLink, "&Go to Link"},
+                                                   {kCmdLinkTo, "Link To..."},
+                                                   {kOpenUrlLink, "OpenURL Record Link"},
                                                    {kCmdSpellCheck, "Check &Spelling"},
                                                    {0, ""},
                                                    {kCmdPrevious, "&Previous Reference"},
@@ -156,6 +165,15 @@ void RefEditViewCommands::RegisterCommands(CView &view) {
     view.MapCommand(kCmdGoToLink, [this] { OnGoToLink(); });
     view.MapUpdate(kCmdGoToLink,
                    [this](CCmdUI *ui) { ui->Enable(IsLinkField(CurrentField(m_grid.get(), EditorDoc()))); });
+    view.MapCommand(kCmdLinkTo, [this] { OnLinkTo(); });
+    view.MapUpdate(kCmdLinkTo, [this](CCmdUI *ui) {
+        CRefEditDoc *doc = EditorDoc();
+        ui->Enable(doc && !doc->IsReadOnly() && IsLinkField(CurrentField(m_grid.get(), doc)));
+    });
+    view.MapCommand(kOpenUrlLink, [this] { OnOpenUrlLink(); });
+    view.MapUpdate(kOpenUrlLink, [this](CCmdUI *ui) {
+        ui->Enable(EditorDoc() && OpenUrlEnabled());
+    });
     view.MapCommand(kCmdSpellCheck, [this] { OnSpellCheck(); });
     view.MapCommand(kCmdSpellCheckField, [this] { OnSpellCheck(); });
     view.MapCommand(kCmdPrevious, [this] { StepInList(-1); });
@@ -345,6 +363,58 @@ void RefEditViewCommands::OnGoToLink() {
     if (!EditorDoc() || !m_grid || !m_grid->GetCurrentCell(row, col))
         return;
     m_grid->OnLButtonDblClkRowCol(row, CRefEditGrid::kDataCol, 0, CPoint{});
+}
+
+void RefEditViewCommands::OnLinkTo() {
+    CRefEditDoc *doc = EditorDoc();
+    ROWCOL row = 0, col = 0;
+    if (!doc || doc->IsReadOnly() || !m_grid || !m_grid->GetCurrentCell(row, col))
+        return;
+    const int field = CurrentFieldNumber();
+    if (!IsLinkField(field))
+        return;
+    UiFileRequest request;
+    request.title = "Insert File";
+    request.filter = "All Files (*.*)|*.*||";
+    const UiFileAnswer answer = UiContext::Get().Prompts().ChooseFile(request);
+    if (!answer.ok || answer.paths.empty() || answer.paths.front().empty())
+        return;
+    // What is typed into the open cell is stored first (the screen's own editor holds it);
+    // the selection it had is where a user field takes the link.
+    LONG from = -1, to = -1;
+    if (m_grid->IsActiveCurrentCell()) {
+        if (auto *cell = dynamic_cast<CGXRichEditCtrl *>(m_grid->GetControl(row, col)))
+            cell->Edit().GetSel(from, to);
+        if (!m_grid->TransferCurrentCell(TRUE))
+            return;
+    }
+    const int docRow = static_cast<int>(row) - 1;
+    std::string text = RISPlainTextOf(doc->GetCellText(docRow));
+    const std::string link = "file://" + answer.paths.front();
+    if (!IsUserField(field)) {
+        // A link field gathers its links: the new one goes at the end, after ";".
+        text = text.empty() ? link : text + ";" + link;
+    } else {
+        const size_t start = from < 0 ? text.size() : std::min(text.size(), static_cast<size_t>(from));
+        const size_t end = std::max(start, std::min(text.size(), static_cast<size_t>(std::max<LONG>(to, 0))));
+        text.replace(start, end - start, link);
+    }
+    int message = 0, converted = 0;
+    if (!doc->StoreCellText(docRow, static_cast<int>(col), text, message, converted))
+        return;
+    m_grid->OnModifyCell(row, col); // changed: Save is offered
+    m_grid->RefreshRow(docRow);
+    m_grid->Redraw();
+}
+
+void RefEditViewCommands::OnOpenUrlLink() {
+    CRefEditDoc *doc = EditorDoc();
+    if (!doc || !m_grid)
+        return;
+    m_grid->CommitCurrentCell();
+    const std::string text = TaggedTextOf(doc->GetDatabase(), doc->GetWorkingCopy());
+    if (const RecordLinkOpener &open = GetRecordLinkOpener(); open && !text.empty())
+        open(text);
 }
 
 // Duplicate: a new reference of the same database from the fields the person keeps,

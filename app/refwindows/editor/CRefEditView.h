@@ -30,6 +30,10 @@ protected:
     void OnAttachFile();
     void OnOpenFile();
     void OnGoToLink();
+    // Link To... / Insert File...: a chosen file's "file://" link into the current cell.
+    void OnLinkTo();
+    // The working copy, as it stands, opened at the OpenURL resolver.
+    void OnOpenUrlLink();
     void OnSpellCheck();
     void OnDuplicate(CView &view);
     // The list's check of all references: this reference from its third row, then saved;

@@ -279,26 +279,17 @@ bool IsPastableTermText(const std::string &text) {
 TermFormat DefaultTermFormat(TermState state) {
     switch (state) {
     case TermState::Existing:
-        return {1073741831u, 1073741824u, 0};
+        return {kTermFormatMask, kEffectAutoColour, 0};
     case TermState::New:
-        return {1073741831u, 0, 16711680u};
+        return DefaultStoredTermFormat(StoredTermState::New);
     case TermState::Invalid:
-        return {1073741831u, 0, 255u};
+        return DefaultStoredTermFormat(StoredTermState::Invalid);
     case TermState::Active:
-        return {1073741831u, 1073741825u, 0};
+        return DefaultStoredTermFormat(StoredTermState::Active);
     }
     return {};
 }
 
 TermFormat ParseTermFormat(const std::string &text, TermState state) {
-    TermFormat f = DefaultTermFormat(state);
-    unsigned mask = 0, effects = 0, colour = 0;
-    char extra = 0;
-    if (!text.empty() && std::sscanf(text.c_str(), "%u,%u,%u%c", &mask, &effects, &colour, &extra) == 3)
-        f = {mask, effects, colour};
-    return f;
-}
-
-std::string FormatTermFormat(const TermFormat &f) {
-    return std::to_string(f.mask) + "," + std::to_string(f.effects) + "," + std::to_string(f.colour);
+    return ParseTermFormatText(text, DefaultTermFormat(state));
 }

@@ -7,6 +7,8 @@
 // Thread: user-interface thread (the key lookups).
 #pragma once
 
+#include "KeyTermFormats.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -78,13 +80,8 @@ int TermAt(const std::vector<TermRun> &runs, long position);
 // Whether pasted text may become a term: 1 to kMaxTermLength characters.
 bool IsPastableTermText(const std::string &text);
 
-// A term state's character format, kept in the settings as "mask,effects,colour".
-struct TermFormat {
-    uint32_t mask = 1073741831u;
-    uint32_t effects = 0;
-    uint32_t colour = 0;
-};
+// A term state's character format (the stored ones are those of KeyTermFormats.h; a
+// term already in the cell's list, Existing, is shown in the automatic colour).
 TermFormat DefaultTermFormat(TermState state);
 // The format from a setting's text; a missing, empty or unreadable text gives the default.
 TermFormat ParseTermFormat(const std::string &text, TermState state);
-std::string FormatTermFormat(const TermFormat &format);

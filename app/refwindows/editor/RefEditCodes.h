@@ -3,6 +3,7 @@
 // the registered cell controls of its grid.
 #pragma once
 
+#include "ShellMenus.h"
 #include "ui_types.h"
 
 namespace refedit {
@@ -38,6 +39,7 @@ inline constexpr UINT kCmdFindReplace = 40123;
 inline constexpr UINT kCmdPasteAs = 57639;
 inline constexpr UINT kCmdScanKeywords = 40043;
 inline constexpr UINT kCmdGoToLink = 40130;
+inline constexpr UINT kCmdLinkTo = kLinkTo;
 inline constexpr UINT kCmdAttachFile = 40230;
 inline constexpr UINT kCmdOpenFile = 40227;
 inline constexpr UINT kCmdSpellCheck = 40126;

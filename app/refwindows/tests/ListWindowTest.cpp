@@ -362,6 +362,38 @@ TEST_F(ListWindowTest, CopyBetweenDatabasesChecksItsChoicesAndCopiesTheChosenRef
     EXPECT_EQ(frame->FindDatabaseTab(b)->GetCachedRowCount(), 1);
 }
 
+// A found reference is copied from the Retrieved list's context menu: the dialog opens
+// with that list as the source, and the copy lands in the other database.
+TEST_F(ListWindowTest, TheRetrievedListsContextMenuCopiesAFoundReferenceIntoADatabase) {
+    const uint16_t a = OpenDatabase("Alpha"), b = OpenDatabase("Beta");
+    Add(a, "A1", "T");
+    const uint32_t found = Add(a, "A2", "T");
+    list->SetRetrievalDatabase(a);
+    list->GetRetrievalResults()->AddHit(found);
+    list->GetRetrievalResults()->Refresh(0);
+    ASSERT_NE(OpenWindow(), nullptr);
+    frame->ShowRetrievedTab();
+    ASSERT_EQ(frame->GetActiveListId(), reflist::kRetrievedId);
+    ASSERT_EQ(frame->GetActiveGridView()->GetCachedRowCount(), 1);
+
+    prompts->ExpectMenu([](const CMenu &menu) -> UINT {
+        EXPECT_EQ(menu.GetMenuString(reflist::kCmdCopyBetween, MF_BYCOMMAND), "&Copy Between Databases...");
+        return reflist::kCmdCopyBetween;
+    });
+    prompts->ExpectDialog(CCopyRefToDBDlg::kTemplateId, [&](CDialog &d) {
+        auto *source = dynamic_cast<CComboBox *>(d.GetDlgItem(CCopyRefToDBDlg::kSourceId));
+        auto *dest = dynamic_cast<CComboBox *>(d.GetDlgItem(CCopyRefToDBDlg::kDestId));
+        ASSERT_NE(source, nullptr);
+        EXPECT_EQ(source->GetItemData(source->GetCurSel()), reflist::kRetrievedId);
+        EXPECT_EQ(dest->GetItemData(dest->GetCurSel()), b); // not the found reference's own
+        d.CheckRadioButton(CCopyRefToDBDlg::kHighlighted, CCopyRefToDBDlg::kAll, CCopyRefToDBDlg::kAll);
+        d.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    AnswerConfirm(reflist::kYes);
+    frame->GetActiveGridView()->OnRButtonClickedRowCol(1, 2, 0, CPoint{10, 10});
+    EXPECT_EQ(RefIds(b), std::vector<std::string>{"A2"});
+}
+
 TEST_F(ListWindowTest, CopyBetweenDatabasesNeedsTwoDatabases) {
     OpenDatabase("Alone");
     ASSERT_NE(OpenWindow(), nullptr);

@@ -1,5 +1,7 @@
 // The retrieval window's frame: bars, database choice, local and online mode, status.
 #include "CRetrieveFrame.h"
+#include <algorithm>
+
 
 #include "CFieldTypeList.h"
 #include "CRetrieveDoc.h"
@@ -12,6 +14,7 @@
 #include "TRTEUIInformation.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "ui_app.h"
+#include "ui_system.h"
 #include "ui_strings.h"
 
 using namespace retwin;
@@ -196,9 +199,55 @@ CRetrieveFrame::CRetrieveFrame() {
 
 CRetrieveFrame::~CRetrieveFrame() = default;
 
+namespace {
+// The minimum tracking width of the window.
+constexpr int kMinTrackWidth = 375;
+constexpr int kHeightAllowance = 11;
+constexpr int kBorderHeight = 1;
+// A bar's height while it is shown; before the screen laid it out, its usual height.
+int BarHeight(const CWnd &bar, int usual) {
+    if (!bar.IsWindow() || !(bar.GetStyle() & WS_VISIBLE))
+        return 0;
+    CRect r;
+    bar.GetWindowRect(&r);
+    return r.Height() > 0 ? r.Height() : usual;
+}
+} // namespace
+
 BOOL CRetrieveFrame::GetDefaultRect(CRect &rect) {
-    rect = CRect{30, 30, 505, 30 + 15 * 20 + 20 + 2 * 2 + 22 + 28 + 22 + 11};
+    const int height = IsWindow() ? GetFullHeight() : 15 * 20 + 20 + 2 * 2 + 22 + 28 + 22 + 11;
+    rect = CRect{30, 30, 505, 30 + height};
     return TRUE;
+}
+
+int CRetrieveFrame::HeightForLines(unsigned lastRow) const {
+    const CRetrieveView *view = GetView();
+    const int rows = view ? view->GetLinesHeight(lastRow) : static_cast<int>(lastRow + 1) * 20;
+    const int caption = std::max(UiGetSystemMetrics(SM_CYCAPTION), 0);
+    const int sum = rows + 2 * kBorderHeight + caption + BarHeight(m_searchBar, 28) + BarHeight(m_hostsBar, 28) +
+                    BarHeight(m_status, 22) + kHeightAllowance;
+    // On a screen that draws the bars and the caption taller than the layer's own sizes,
+    // what lies around the grid is measured: the window's height less the view's, and the
+    // grid's horizontal scroll bar.
+    CRect frame, grid;
+    GetWindowRect(&frame);
+    if (view)
+        view->GetWindowRect(&grid);
+    if (!view || grid.Height() <= 0 || frame.Height() <= grid.Height())
+        return sum;
+    const int around = frame.Height() - grid.Height() + std::max(UiGetSystemMetrics(SM_CYHSCROLL), 0) + 2;
+    return std::max(sum, rows + around);
+}
+
+void CRetrieveFrame::OnGetMinMaxInfo(MINMAXINFO *info) {
+    CZorlMDIChildWnd::OnGetMinMaxInfo(info);
+    if (!GetView() || !m_searchBar.IsWindow())
+        return;
+    info->ptMinTrackSize.x = kMinTrackWidth;
+    info->ptMinTrackSize.y = GetMinimumHeight();
+    // Not taller than its fifteen lines need (a restored window; the maximised one fills
+    // the window area).
+    info->ptMaxTrackSize.y = GetFullHeight();
 }
 
 CRetrieveDoc *CRetrieveFrame::GetDoc() const {

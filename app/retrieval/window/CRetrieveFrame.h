@@ -66,6 +66,11 @@ public:
     void ShowSearchStatus(const TRTEUIInformation &status);
     void ShowProgress(bool show);
     void UpdateHostsBar();
+    // The frame's height for all fifteen search lines, and the least for three of them:
+    // the grid rows above the last line shown, the frame's caption and borders, the bars
+    // shown and an allowance of 11 pixels.
+    int GetFullHeight() const { return HeightForLines(15); }
+    int GetMinimumHeight() const { return HeightForLines(2); }
     void EnableSearchBars(bool enable);
     void FillDatabaseList() { m_databases.FillList(); }
     void RefreshDatabaseList() { m_databases.Refresh(); }
@@ -82,8 +87,10 @@ protected:
     int OnCreate() override;
     void OnDestroy() override;
     void OnMDIActivate(BOOL activate, CWnd *activateWnd, CWnd *deactivateWnd) override;
+    void OnGetMinMaxInfo(MINMAXINFO *info) override;
 
 private:
+    int HeightForLines(unsigned lastRow) const;
     CRetSearchBar m_searchBar;
     CRetSearchBar m_hostsBar;
     CStatic m_hostsLabel;

@@ -13,10 +13,13 @@
 #include "CRetrieveServices.h"
 #include "RetrieveDialogs.h"
 #include "RetrieveIds.h"
+#include "RetrieveTextAids.h"
+#include "ShellClipboard.h"
 #include "TRTEFieldGroups.h"
 #include "TRTEResultType.h"
 #include "TVuzDate.h"
 #include "ui_app.h"
+#include "ui_dataobject.h"
 #include "ui_gridctrl.h"
 #include "ui_menu.h"
 #include "ui_strings.h"
@@ -115,8 +118,7 @@ void CRetrieveView::OnInitialUpdate() {
     SetColWidth(kColField, kColField, 110);
     CRect client;
     GetClientRect(&client);
-    const int rest = client.Width() - GetColWidth(kColConnector) - 110 - GetColWidth(kColResults) - 1;
-    SetColWidth(kColParam, kColParam, rest < 100 ? 150 : rest);
+    FitParameterColumn(client.Width());
     RegisterControl(kCtrlConnector, std::make_unique<CGXRetComboBoxWnd>(this, kCtrlConnector, false));
     RegisterControl(kCtrlField, std::make_unique<CGXRetComboBoxWnd>(this, kCtrlField, true));
     RegisterControl(kCtrlParam, std::make_unique<CGXRichEditCtrl>(this, kCtrlParam,
@@ -135,8 +137,35 @@ void CRetrieveView::OnInitialUpdate() {
     m_error = std::make_unique<CRETErrorWnd>();
     m_error->CreatePopup(this);
     m_ready = true;
+    // Terms dragged from a term list are dropped onto the lines.
+    RegisterDropTarget();
     SetCurrentCell(1, kColField);
     doc->RefreshSettings(-1);
+    Redraw();
+}
+
+// The Parameter column takes the room the other columns leave (150 when that is below 100).
+void CRetrieveView::FitParameterColumn(int clientWidth) {
+    const int rest = clientWidth - GetColWidth(0) - GetColWidth(kColConnector) - GetColWidth(kColField) -
+                     GetColWidth(kColResults) - 1;
+    SetColWidth(kColParam, kColParam, rest < 100 ? 150 : rest);
+}
+
+int CRetrieveView::GetLinesHeight(unsigned lastRow) const {
+    int height = 0;
+    for (unsigned row = 0; row <= lastRow && row <= GetRowCount(); ++row)
+        height += GetRowHeight(row);
+    return height;
+}
+
+void CRetrieveView::OnSize(UINT type, int cx, int cy) {
+    CGXGridView::OnSize(type, cx, cy);
+    if (!m_ready || GetColCount() <= 3 || GetRowCount() <= 14)
+        return;
+    // The first line stands a little taller than the others; the window's width goes to
+    // the search texts.
+    SetRowHeight(1, 1, GetRowHeight(2) + 6);
+    FitParameterColumn(cx);
     Redraw();
 }
 
@@ -616,4 +645,126 @@ void CRetrieveView::OnSubParameter(int code) {
     }
     m_validateOnLeave = false;
     doc->InsertSubParameterConnector(code);
+}
+
+// ---- terms of the term-list format ----
+
+bool CRetrieveView::InsertTerms(ROWCOL row, const std::vector<std::string> &terms, long caret) {
+    CRetrieveDoc *doc = GetDoc();
+    if (!doc || terms.empty() || row < 1 || row > GetRowCount() ||
+        ComposeStyleRowCol(row, kColParam).GetReadOnly())
+        return false;
+    ROWCOL r = 0, c = 0;
+    CGXRichEditCtrl *ctl = ParamControl();
+    const bool open = ctl && GetCurrentCell(r, c) && r == row && c == kColParam && IsActiveCurrentCell();
+    std::string text = open ? ctl->Edit().GetWindowText() : doc->GetCellPlain(row, kColParam);
+    if (caret < 0 && open) {
+        LONG from = 0, to = 0;
+        ctl->Edit().GetSel(from, to);
+        caret = from;
+    }
+    const size_t at = caret < 0 ? text.size() : std::min(text.size(), static_cast<size_t>(caret));
+    size_t start = 0, end = 0;
+    TermRange(text, at, m_rangeDelimiter, start, end);
+    std::string inserted;
+    if (terms.size() == 1) {
+        inserted = terms.front();
+    } else {
+        CRETSubParamConnDlg dlg(this);
+        if (dlg.JoinTerms(terms, inserted) != 1)
+            return false;
+        // Standing between braces already, the joined terms lose their own outer pair.
+        if (start > 0 && text[start - 1] == '{' && end < text.size() && text[end] == '}' &&
+            inserted.size() >= 2)
+            inserted = inserted.substr(1, inserted.size() - 2);
+    }
+    text.replace(start, end - start, inserted);
+    const LONG behind = static_cast<LONG>(start + inserted.size());
+    if (open) {
+        ctl->SetValue(text);
+        ctl->Edit().SetSel(behind, behind);
+        OnModifyCell(row, kColParam);
+    } else {
+        doc->SetCellValue(row, kColParam, text);
+    }
+    Redraw();
+    return true;
+}
+
+bool CRetrieveView::DropTerms(ROWCOL row, int keyKind, const std::vector<std::string> &terms) {
+    CRetrieveDoc *doc = GetDoc();
+    if (!doc || row < 1 || row > GetRowCount() || !SetCurrentCell(row, kColParam))
+        return false;
+    if (!InsertTerms(row, terms, -1))
+        return false;
+    if (row > 1 && doc->GetCellPlain(row, kColConnector).empty())
+        doc->SetCellValue(row, kColConnector, doc->OrText());
+    // The term list's field: a single field (kind 2) or a field group (kind 1).
+    const struct {
+        int keyKind, lineKind, number;
+    } fields[] = {{1, 2, 4}, {2, 1, 2}, {3, 1, 3}, {4, 2, 14}, {5, 2, 24}, {8, 1, 1}};
+    for (const auto &f : fields)
+        if (f.keyKind == keyKind) {
+            const std::string name = doc->GetFieldList().GetNameOf(f.lineKind, f.number);
+            if (!name.empty())
+                doc->SetCellValue(row, kColField, name);
+        }
+    Redraw();
+    return true;
+}
+
+namespace {
+// The current line when its Parameter cell is current.
+bool InParameterCell(CGXGridCore &grid, ROWCOL &row) {
+    ROWCOL col = 0;
+    return grid.GetCurrentCell(row, col) && col == kColParam;
+}
+} // namespace
+
+BOOL CRetrieveView::CanPaste() {
+    ROWCOL row = 0;
+    COleDataObject raw;
+    if (InParameterCell(*this, row) && raw.AttachClipboard()) {
+        const bool terms = raw.IsDataAvailable(IndexClipFormat());
+        raw.Release();
+        if (terms)
+            return TRUE;
+    }
+    return CGXGridView::CanPaste();
+}
+
+BOOL CRetrieveView::Paste() {
+    ROWCOL row = 0;
+    CVLOleDataObject data;
+    if (InParameterCell(*this, row) && data.AttachClipboard()) {
+        int kind = 0;
+        std::vector<std::string> terms;
+        const bool got = data.IsDataAvailable(IndexClipFormat()) && data.GetIndexData(kind, terms);
+        data.Release();
+        if (got) {
+            StartEditing();
+            return InsertTerms(row, terms, -1) ? TRUE : FALSE;
+        }
+    }
+    return CGXGridView::Paste();
+}
+
+DWORD CRetrieveView::OnGridDragOver(COleDataObject *data, DWORD keyState, CPoint pt) {
+    ROWCOL row = 0, col = 0;
+    if (data && data->IsDataAvailable(IndexClipFormat()) && HitTest(pt, &row, &col) == GX_CELLHIT && row >= 1 &&
+        row <= GetRowCount() && !(GetDoc() && GetDoc()->IsBusy()))
+        return DROPEFFECT_COPY;
+    return CGXGridView::OnGridDragOver(data, keyState, pt);
+}
+
+BOOL CRetrieveView::OnGridDrop(COleDataObject *data, DWORD effect, CPoint pt) {
+    ROWCOL row = 0, col = 0;
+    if (!data || !data->IsDataAvailable(IndexClipFormat()) || HitTest(pt, &row, &col) != GX_CELLHIT || row < 1)
+        return CGXGridView::OnGridDrop(data, effect, pt);
+    CVLOleDataObject terms(data);
+    int kind = 0;
+    std::vector<std::string> list;
+    if (!terms.GetIndexData(kind, list) || list.empty())
+        return FALSE;
+    return DropTerms(row, kind, list) ? TRUE : FALSE;
 }

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui_gridwnd.h"
 
@@ -35,6 +36,8 @@ public:
 
     CRetrieveDoc *GetDoc() const;
     void OnInitialUpdate() override;
+    // The grid is set up (after the first update).
+    bool IsReady() const { return m_ready; }
 
     // ---- operations of the document and the frame ----
     void ClearParameterRows(bool emphasis, unsigned fromRow);
@@ -61,7 +64,19 @@ public:
     int BrowserInUse() const { return m_browser; }
     bool IsRangeDelimited() const { return m_rangeDelimiter; }
 
+    // Terms of a term list handed to a line's Parameter cell (a drop or paste of the
+    // term-list format): one term takes the place of the term at the caret (-1: the end of
+    // the text), several are first joined by the connector dialog. False when nothing changed.
+    bool InsertTerms(ROWCOL row, const std::vector<std::string> &terms, long caret);
+    // A drop of the term-list format onto a line: the terms go into its Parameter cell
+    // and the line gets the term list's field (and "OR" below line 1 without a connector).
+    bool DropTerms(ROWCOL row, int keyKind, const std::vector<std::string> &terms);
+
     // ---- grid hooks ----
+    BOOL CanPaste() override;
+    BOOL Paste() override;
+    DWORD OnGridDragOver(COleDataObject *data, DWORD keyState, CPoint pt) override;
+    BOOL OnGridDrop(COleDataObject *data, DWORD effect, CPoint pt) override;
     BOOL CanSelectCurrentCell(BOOL select, ROWCOL row, ROWCOL col, ROWCOL oldRow, ROWCOL oldCol) override;
     void OnMovedCurrentCell(ROWCOL row, ROWCOL col) override;
     BOOL OnValidateCell(ROWCOL row, ROWCOL col) override;
@@ -73,14 +88,18 @@ public:
     // Field column "_FLDPOPUP_", Parameter column "_PARAMPOPUP_", else "_POPUP_", at a
     // point of the grid's client area; its commands go to the view's top-level frame.
     void ShowContextMenu(CPoint at);
+    // The heights of grid rows 0 to lastRow (the frame's full and minimum heights).
+    int GetLinesHeight(unsigned lastRow) const;
     // Also the first line's field and parameter as the cells hold them.
     void DumpState(std::string &out) const override;
 
 protected:
     void OnTimer(UINT id) override;
+    void OnSize(UINT type, int cx, int cy) override;
     void OnDestroy() override;
 
 private:
+    void FitParameterColumn(int clientWidth);
     void OnSubParameter(int code);
     void UpdateSubParameter(CCmdUI *ui, int code);
     bool ValidateLeaving(ROWCOL row, ROWCOL col);

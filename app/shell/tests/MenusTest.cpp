@@ -78,9 +78,9 @@ TEST_F(MenusTest, NoMenuEntryOfABuiltFeatureSaysItIsNotBuilt) {
     for (unsigned id : ids)
         EXPECT_TRUE(!IsNotBuiltCommand(id) || later.count(id))
             << "menu command " << id << " says it is not built";
-    // The output commands of the reference list are in the menu.
+    // The output commands of the reference list and its copy between databases are in the menu.
     for (unsigned id :
-         {57607u, 57609u, 57606u, 40112u, 7116u, 57634u, 40079u, 40126u, 40037u, 40110u, 40141u})
+         {57607u, 57609u, 57606u, 40112u, 7116u, 57634u, 40079u, 40064u, 40126u, 40037u, 40110u, 40141u})
         EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
 }
 

@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "CMainFrame.h"
+#include "CPopupBrowser.h"
+#include "CStaticBrowser.h"
 #include "ShellAppSupport.h"
 #include "ShellDocuments.h"
 #include "VlSettings.h"
@@ -348,13 +351,24 @@ TEST_F(OpenDatabaseTest, TheAccessRightsSettingChoosesHowCommandLineDatabasesOpe
     }
 }
 
-TEST_F(OpenDatabaseTest, ClosingTheLastDatabaseStopsThePoll) {
+// The first open database brings the poll and the frame's two term browsers (hidden until
+// used); closing the last one takes them away.
+TEST_F(OpenDatabaseTest, ClosingTheLastDatabaseStopsThePollAndTakesTheTermBrowsers) {
+    CMainFrame *frame = app->GetMainFrame();
+    EXPECT_EQ(frame->GetPopupBrowser(), nullptr);
+    EXPECT_EQ(frame->GetDockedBrowser(), nullptr);
     std::string a = CopySample("A");
     ASSERT_EQ(Open(a), CZorlApp::kOpenOk);
-    EXPECT_TRUE(UiContext::Get().HasTimer(app->GetMainFrame()->GetSafeHwnd(), kChangePollTimer));
-    app->GetMainFrame()->ExecuteCommand(57602);
+    EXPECT_TRUE(UiContext::Get().HasTimer(frame->GetSafeHwnd(), kChangePollTimer));
+    ASSERT_NE(frame->GetPopupBrowser(), nullptr);
+    ASSERT_NE(frame->GetDockedBrowser(), nullptr);
+    EXPECT_TRUE(frame->GetPopupBrowser()->IsWindow());
+    EXPECT_FALSE(frame->GetDockedBrowser()->IsWindowVisible());
+    frame->ExecuteCommand(57602);
     EXPECT_EQ(Count(), 0);
-    EXPECT_FALSE(UiContext::Get().HasTimer(app->GetMainFrame()->GetSafeHwnd(), kChangePollTimer));
+    EXPECT_FALSE(UiContext::Get().HasTimer(frame->GetSafeHwnd(), kChangePollTimer));
+    EXPECT_EQ(frame->GetPopupBrowser(), nullptr);
+    EXPECT_EQ(frame->GetDockedBrowser(), nullptr);
 }
 
 } // namespace

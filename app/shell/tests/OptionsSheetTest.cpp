@@ -253,6 +253,47 @@ TEST_F(OptionsTest, ScopeChoiceIsSharedBeforeApplyAndCancelLeavesThePersistentVa
     EXPECT_TRUE(probe.Received(WM_OPT_REFEDIT_CHANGED, WPARAM(-1), 0));
 }
 
+// The term-state highlighting: each state shows its attribute and colour, changes are
+// kept per state while another is chosen, and OK stores all three as "mask,effects,colour".
+// A stored colour that the colour list does not hold survives an unrelated change.
+TEST_F(OptionsTest, ReferenceEditPageSetsHowEachTermStateIsMarked) {
+    optset::SetString("ReferenceEdit", "Simp Invalid State", "1073741831,2,1193046");
+    Run(VL_RUNTIME_CLASS(CRefEditPage), [&](COptionsPropSheet &sheet) {
+        CRefEditPage &edit = sheet.RefEdit();
+        auto *states = DynamicDowncast<CComboBox>(edit.GetDlgItem(IDC_RE_STATE));
+        auto *colours = DynamicDowncast<CComboBox>(edit.GetDlgItem(IDC_RE_COLOUR));
+        ASSERT_NE(states, nullptr);
+        ASSERT_NE(colours, nullptr);
+        EXPECT_EQ(states->GetLBText(states->GetCurSel()), "Active");
+        EXPECT_EQ(colours->GetCount(), 21);
+        const struct {
+            int state;
+            UINT button;
+            int colour; // -1: no entry of the list
+        } shown[] = {{0, IDC_RE_BOLD, 0}, {2, IDC_RE_ITALIC, -1}, {1, IDC_RE_NONE, 13}};
+        for (const auto &c : shown) {
+            SCOPED_TRACE(c.state);
+            states->UserSelect(c.state);
+            EXPECT_TRUE(edit.IsDlgButtonChecked(c.button));
+            EXPECT_EQ(colours->GetCurSel(), c.colour);
+        }
+        EXPECT_EQ(colours->GetLBText(13), "Blue");
+        // New to Database: red and underlined; Invalid: bold, its colour kept.
+        colours->UserSelect(colours->FindStringExact(-1, "Red"));
+        edit.ClickButton(IDC_RE_UNDERLINE);
+        states->UserSelect(2);
+        edit.ClickButton(IDC_RE_BOLD);
+        states->UserSelect(1);
+        EXPECT_TRUE(edit.IsDlgButtonChecked(IDC_RE_UNDERLINE));
+        EXPECT_EQ(colours->GetLBText(colours->GetCurSel()), "Red");
+        sheet.PressButton(PSBTN_OK);
+    });
+    EXPECT_EQ(optset::GetString("ReferenceEdit", "Simp Active State", ""), "1073741831,1073741825,0");
+    EXPECT_EQ(optset::GetString("ReferenceEdit", "Simp New State", ""), "1073741831,4,255");
+    EXPECT_EQ(optset::GetString("ReferenceEdit", "Simp Invalid State", ""), "1073741831,1,1193046");
+    EXPECT_EQ(LoadKeyTermStateColors()[1].colour, 255u);
+}
+
 TEST_F(OptionsTest, DuplicateSearchPageHoldsNineFieldsAndKeepsThresholds) {
     Run(VL_RUNTIME_CLASS(CDupCheckPage), [&](COptionsPropSheet &sheet) {
         CDupCheckPage &page = sheet.DupCheck();

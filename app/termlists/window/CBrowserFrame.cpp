@@ -39,6 +39,8 @@ constexpr int kKeywords = TDBMDataBase::kKeyKeywords;
 constexpr int kJournals = TDBMDataBase::kKeyPeriodicals;
 constexpr int kBarHeight = 28;
 constexpr int kTabHeight = 24;
+constexpr UINT kSplitterBar = 3199;
+constexpr int kLeastPane = 40;
 
 // What a person reads when a term-list change could not be made.
 std::string CodeText(int code) {
@@ -196,6 +198,17 @@ int CBrowserFrame::OnCreate() {
     if (!m_tabs.Create(WS_CHILD | WS_VISIBLE, CRect{0, kBarHeight, 260, kBarHeight + kTabHeight}, this,
                        kTabControl))
         return -1;
+    if (!m_splitter.Create(this, kSplitterBar))
+        return -1;
+    m_splitter.onDrag = [this](int barLeft) {
+        CRect client;
+        GetClientRect(&client);
+        const int room = std::max(0, client.Width() - CBrowseSplitter::kBarWidth);
+        m_listWidth = std::clamp(barLeft, kLeastPane, std::max(kLeastPane, room - kLeastPane));
+        m_synonymWidth = std::max(1, room - m_listWidth);
+        Layout();
+    };
+    m_splitter.onLayout = [this] { Layout(); };
     return 0;
 }
 
@@ -244,21 +257,34 @@ void CBrowserFrame::Layout() {
     const int top = kBarHeight + kTabHeight;
     if (!m_listView || !m_synonymView)
         return;
-    if (!m_synonymsShown) {
-        m_listView->MoveWindow(CRect{0, top, cx, std::max(top, cy)});
+    const int bottom = std::max(top, cy);
+    // The bar can be dragged only while both panes are shown.
+    m_splitter.SetSizable(m_synonymsShown);
+    if (!m_synonymsShown || m_splitter.GetColumnCount() < 2) {
+        m_listView->MoveWindow(CRect{0, top, cx, bottom});
         m_synonymView->ShowWindow(SW_HIDE);
+        m_splitter.ShowWindow(SW_HIDE);
         return;
     }
-    const int split =
-        cx > 0 ? std::clamp(cx * m_listWidth / std::max(1, m_listWidth + m_synonymWidth), 40, cx) : 0;
-    m_listView->MoveWindow(CRect{0, top, split, std::max(top, cy)});
-    m_synonymView->MoveWindow(CRect{split, top, cx, std::max(top, cy)});
+    // The two panes share the width as the bar last left them (both at least 40 pixels
+    // while the window is that wide), so a maximised browser widens both.
+    const int bar = CBrowseSplitter::kBarWidth;
+    const int room = std::max(0, cx - bar);
+    const int split = std::clamp(room * m_listWidth / std::max(1, m_listWidth + m_synonymWidth), kLeastPane,
+                                 std::max(kLeastPane, room - kLeastPane));
+    m_listView->MoveWindow(CRect{0, top, split, bottom});
+    m_splitter.MoveWindow(CRect{split, top, split + bar, bottom});
+    m_synonymView->MoveWindow(CRect{split + bar, top, std::max(split + bar, cx), bottom});
+    m_splitter.ShowWindow(SW_SHOW);
     m_synonymView->ShowWindow(SW_SHOW);
 }
 
 void CBrowserFrame::ToggleSynonymPane() {
     m_synonymsShown = !m_synonymsShown;
-    Layout();
+    if (m_synonymsShown)
+        m_splitter.ShowSecondPane();
+    else
+        m_splitter.HideSecondPane();
     if (m_synonymsShown)
         LoadSynonymsOfCurrentTerm();
 }

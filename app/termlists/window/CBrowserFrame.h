@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "CBrowseSplitter.h"
 #include "ShellDocuments.h"
 #include "termlists/TTermBrowserModel.h"
 #include "ui_commonctrls.h"
@@ -85,6 +86,7 @@ public:
     CTabCtrl &Tabs() { return m_tabs; }
     CEdit &SearchBox() { return m_search; }
     CComboBox &DatabaseBox() { return m_databases; }
+    CBrowseSplitter &Splitter() { return m_splitter; }
     const std::vector<int> &TabKinds() const { return m_tabKinds; }
 
 protected:
@@ -114,6 +116,7 @@ private:
     CEdit m_search;
     CComboBox m_databases;
     CTabCtrl m_tabs;
+    CBrowseSplitter m_splitter;
     std::vector<int> m_tabKinds;
     bool m_synonymsShown = true;
     bool m_searchFollowsList = true;

@@ -2,6 +2,8 @@
 #include "CBrowserView.h"
 
 #include <algorithm>
+
+#include "ui_system.h"
 #include <fstream>
 
 #include "BrowserDialogs.h"
@@ -84,7 +86,7 @@ int CBrowserView::OnCreate() {
                        browser::kTermList))
         return -1;
     m_list.InsertColumn(0, "Term", LVCFMT_LEFT, 150);
-    m_list.InsertColumn(1, "References", LVCFMT_RIGHT, 40);
+    m_list.InsertColumn(1, "References", LVCFMT_RIGHT, 60);
     return 0;
 }
 
@@ -123,7 +125,11 @@ BOOL CBrowserView::PreTranslateMessage(const UiMsg &msg) {
 
 void CBrowserView::OnSize(UINT, int cx, int cy) {
     m_list.MoveWindow(CRect{0, 0, cx, cy});
-    m_list.SetColumnWidth(0, std::max(40, cx - 60));
+    // The term takes the width the count column, the scroll bar and the frame leave.
+    constexpr int kCountWidth = 60, kFrame = 4;
+    const int bar = std::max(0, UiGetSystemMetrics(SM_CXVSCROLL));
+    m_list.SetColumnWidth(1, kCountWidth);
+    m_list.SetColumnWidth(0, std::max(40, cx - kCountWidth - bar - kFrame));
 }
 
 void CBrowserView::OnDestroy() {

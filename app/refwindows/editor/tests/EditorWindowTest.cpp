@@ -7,13 +7,17 @@
 #include "CRefEditView.h"
 #include "CRefListGridFrame.h"
 #include "CRefListGridView.h"
+#include "COptionsPropSheet.h"
 #include "RefEditCodes.h"
+#include "RefListContext.h"
 #include "RefWindowsTestEnv.h"
 #include "database/model/TDBMFieldValues.h"
 #include "ui_app.h"
 #include "ui_doctemplate.h"
 #include "ui_input.h"
 #include "ui_menu.h"
+#include "ui_prompt.h"
+#include "ui_system.h"
 
 using namespace refedit;
 
@@ -366,6 +370,88 @@ TEST_F(EditorWindowTest, ANewReferenceKeepsThePeriodicalBeingTyped) {
     ASSERT_EQ(Handle(id)->ReadWholeReference(r, stored), 0);
     EXPECT_EQ(TextOf(stored, kFieldTitle), "A hand-made reference");
     EXPECT_EQ(TextOf(stored, kFieldPeriodical), "Journal of Testing");
+}
+
+} // namespace
+
+namespace {
+
+// Link To: the chosen file's "file://" link goes at the end of a link cell after ";" and is
+// stored with the reference; outside a link cell the command is off. OpenURL Record Link
+// hands the working copy, as typed, to the resolver, and only while it is switched on.
+TEST_F(EditorWindowTest, LinkToAddsAFileLinkAndOpenUrlTakesTheWorkingCopy) {
+    constexpr int kFieldUrl = 33;
+    const uint16_t id = OpenDatabase("Links");
+    const uint32_t rec = Add(id, "L1", "Linked");
+    CRefEditDoc *doc = OpenEditor(id, rec);
+    CRefEditView *view = ViewOf(doc);
+    ASSERT_NE(view, nullptr);
+    CRefEditGrid *grid = view->Grid();
+    const ROWCOL title = static_cast<ROWCOL>(doc->FindRow(kFieldTitle));
+    const ROWCOL url = static_cast<ROWCOL>(doc->FindRow(kFieldUrl));
+    ASSERT_LE(static_cast<int>(url), doc->GetRowCount());
+    ASSERT_TRUE(grid->SetCurrentCell(title, CRefEditGrid::kDataCol));
+    EXPECT_FALSE(view->QueryCommandState(kCmdLinkTo).enabled);
+
+    ASSERT_TRUE(grid->UserEditCell(url, CRefEditGrid::kDataCol, "http://a.example/x"));
+    EXPECT_TRUE(view->QueryCommandState(kCmdLinkTo).enabled);
+    prompts->ExpectFile(UiFileAnswer{true, {"/data/paper one.pdf"}}, "Insert File");
+    EXPECT_TRUE(view->ExecuteCommand(kCmdLinkTo));
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(view->QueryCommandState(kCmdSave).enabled);
+    prompts->ExpectFile(UiFileAnswer{false, {}}, "Insert File"); // cancelled: nothing changes
+    EXPECT_TRUE(view->ExecuteCommand(kCmdLinkTo));
+
+    std::vector<std::string> opened;
+    SetRecordLinkOpener([&](const std::string &text) { opened.push_back(text); });
+    optset::SetInt("General\\OpenURL", "OpenURLEnabled", 0);
+    EXPECT_FALSE(view->QueryCommandState(kOpenUrlLink).enabled);
+    optset::SetInt("General\\OpenURL", "OpenURLEnabled", 1);
+    EXPECT_TRUE(view->QueryCommandState(kOpenUrlLink).enabled);
+    ASSERT_TRUE(grid->UserEditCell(title, CRefEditGrid::kDataCol, "Typed title"));
+    EXPECT_TRUE(view->ExecuteCommand(kOpenUrlLink));
+    SetRecordLinkOpener({});
+    optset::Remove("General\\OpenURL", "OpenURLEnabled");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_NE(opened[0].find("Typed title"), std::string::npos) << opened[0];
+
+    EXPECT_TRUE(view->ExecuteCommand(kCmdSave));
+    TDBMReference stored;
+    TDBMRecNum r(rec);
+    ASSERT_EQ(Handle(id)->ReadWholeReference(r, stored), 0);
+    EXPECT_EQ(TextOf(stored, kFieldUrl), "http://a.example/x;file:///data/paper one.pdf");
+}
+
+} // namespace
+
+namespace {
+
+// However wide the editor is, its cells reach the right edge: the last column takes the
+// rest of the width beside the view's scroll bar (and keeps 120 pixels in a narrow window).
+TEST_F(EditorWindowTest, TheLastColumnTakesTheWidthOfTheWindow) {
+    const uint16_t id = OpenDatabase("Wide");
+    CRefEditDoc *doc = OpenEditor(id, Add(id, "W1", "Wide"));
+    CRefEditGrid *grid = ViewOf(doc)->Grid();
+    ASSERT_NE(grid, nullptr);
+    auto lastFills = [&](int width) {
+        int used = 0;
+        for (ROWCOL c = CRefEditGrid::kLabelCol; c < CRefEditGrid::kOtherCol; ++c)
+            used += grid->GetColWidth(c);
+        return grid->GetColWidth(CRefEditGrid::kOtherCol) ==
+               std::max(120, width - used - UiGetSystemMetrics(SM_CXVSCROLL) - 4 - 1);
+    };
+    CRect first;
+    grid->GetClientRect(&first);
+    EXPECT_TRUE(lastFills(first.Width())) << "from the start, before any size change";
+    for (int width : {1400, 700, 300}) {
+        SCOPED_TRACE(width);
+        grid->MoveWindow(CRect{0, 0, width, 400});
+        int used = 0;
+        for (ROWCOL c = CRefEditGrid::kLabelCol; c < CRefEditGrid::kOtherCol; ++c)
+            used += grid->GetColWidth(c);
+        const int bar = UiGetSystemMetrics(SM_CXVSCROLL);
+        EXPECT_EQ(grid->GetColWidth(CRefEditGrid::kOtherCol), std::max(120, width - used - bar - 4 - 1));
+    }
 }
 
 } // namespace

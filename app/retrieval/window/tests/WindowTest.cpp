@@ -6,6 +6,9 @@
 #include "RetWinTestEnv.h"
 #include "RetrieveDialogs.h"
 #include "StrategyDialogs.h"
+#include "ShellClipboard.h"
+#include "database/model/TDBMDataBase.h"
+#include "ui_dataobject.h"
 #include "ui_gridctrl.h"
 #include "ui_input.h"
 #include "ui_menu.h"
@@ -507,6 +510,90 @@ TEST_F(WindowTest, F3OffersTheTermListAtTheTypedTerm) {
         EXPECT_EQ(offered, c.offered);
         EXPECT_EQ(doc->GetCellPlain(1, kColParam), c.after);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The window's size rules: it opens with the height its fifteen lines need, is never
+// narrower than 375 pixels nor lower than three lines, nor taller than its lines need while
+// restored. The search texts take the width the grid is given (150 pixels when that leaves
+// them less than 100).
+TEST_F(WindowTest, TheWindowKeepsItsLinesHeightAndTheSearchTextsTakeTheWidth) {
+    const int full = frame->GetFullHeight();
+    EXPECT_GT(full, view->GetLinesHeight(15));
+    EXPECT_LT(frame->GetMinimumHeight(), full);
+    EXPECT_EQ(full - frame->GetMinimumHeight(), view->GetLinesHeight(15) - view->GetLinesHeight(2));
+    CRect r;
+    ASSERT_TRUE(frame->GetDefaultRect(r));
+    EXPECT_EQ(r.Height(), full);
+    MINMAXINFO info;
+    frame->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(info.ptMaxTrackSize.y, full);
+    frame->UserSizeWindow(100, 40);
+    frame->GetWindowRect(&r);
+    EXPECT_EQ(r.Width(), 375);
+    EXPECT_EQ(r.Height(), frame->GetMinimumHeight());
+
+    const struct {
+        int width, parameter;
+    } widths[] = {{1200, 0}, {500, 0}, {300, 150}};
+    for (const auto &w : widths) {
+        SCOPED_TRACE(w.width);
+        view->MoveWindow(CRect{0, 0, w.width, 300});
+        const int rest = w.width - view->GetColWidth(kColConnector) - view->GetColWidth(kColField) -
+                         view->GetColWidth(kColResults) - 1;
+        EXPECT_EQ(view->GetColWidth(kColParam), w.parameter ? w.parameter : rest);
+    }
+    EXPECT_EQ(view->GetRowHeight(1), view->GetRowHeight(2) + 6) << "the first line stands taller";
+}
+
+} // namespace
+
+namespace {
+
+// Terms of the term-list format: pasted into a Parameter cell one takes the place of the
+// term at the caret; several are joined by the connector dialog, without a second pair of
+// braces inside braces; dropped onto a line they bring the term list's field and "OR".
+TEST_F(WindowTest, TermsPastedOrDroppedInTheIndexFormatBecomeTheParameter) {
+    auto terms = [](int kind, const std::vector<std::string> &list) {
+        auto source = std::make_shared<COleDataSource>();
+        CVLOleDataSource(source).CacheIndexData(kind, list);
+        return source;
+    };
+    ASSERT_TRUE(view->SetCurrentCell(1, kColParam));
+    ASSERT_TRUE(view->UserEditCell(1, kColParam, "{old} OR {x}"));
+    CGXRichEditCtrl *ctl = view->ParamControl();
+    ASSERT_NE(ctl, nullptr);
+    ctl->Edit().SetSel(2, 2); // inside "old"
+    CVLOleDataSource(terms(TDBMDataBase::kKeyKeywords, {"mice"})).SetClipboard();
+    EXPECT_TRUE(view->CanPaste());
+    EXPECT_TRUE(view->Paste());
+    EXPECT_EQ(ctl->Edit().GetWindowText(), "{mice} OR {x}");
+
+    ctl->Edit().SetSel(11, 11); // inside "x"
+    CVLOleDataSource(terms(TDBMDataBase::kKeyKeywords, {"cancer", "virus"})).SetClipboard();
+    prompts->ExpectDialog(CRETSubParamConnDlg::kTemplateId, [](CDialog &d) {
+        d.CheckRadioButton(CRETSubParamConnDlg::kAnd, CRETSubParamConnDlg::kNot, CRETSubParamConnDlg::kAnd);
+        d.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_TRUE(view->Paste());
+    EXPECT_EQ(ctl->Edit().GetWindowText(), "{mice} OR {cancer} AND {virus}");
+
+    // Dropped on line 3: the terms, the keyword field and the connector.
+    auto source = terms(TDBMDataBase::kKeyKeywords, {"growth"});
+    COleDataObject data;
+    data.Attach(source);
+    const CRect cell = view->CalcRectFromRowCol(3, kColParam);
+    const CPoint at{cell.left + 5, cell.top + 5};
+    EXPECT_EQ(view->OnGridDragOver(&data, 0, at), DROPEFFECT_COPY);
+    EXPECT_TRUE(view->OnGridDrop(&data, DROPEFFECT_COPY, at));
+    view->TransferCurrentCell(TRUE);
+    EXPECT_EQ(doc->GetCellPlain(3, kColParam), "growth");
+    EXPECT_EQ(doc->GetCellPlain(3, kColConnector), "OR");
+    EXPECT_EQ(doc->GetCellPlain(3, kColField), doc->GetFieldList().GetNameOf(1, 2));
+    EXPECT_FALSE(doc->GetCellPlain(3, kColField).empty());
 }
 
 } // namespace

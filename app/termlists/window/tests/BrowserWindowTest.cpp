@@ -13,6 +13,7 @@
 #include "ui_dataobject.h"
 #include "ui_input.h"
 #include "ui_menu.h"
+#include "ui_pointer.h"
 #include "ui_print.h"
 #include "ui_system.h"
 
@@ -82,6 +83,64 @@ TEST_F(BrowserTest, TypingInTheListSearchesAndTabStepsThroughTheRows) {
     EXPECT_EQ(view->GetCurrentRow(), 0) << "nothing before the first row";
     UiInput::TypeText("v", &view->List());
     EXPECT_EQ(frame->SearchBox().GetWindowText(), "v") << "a new search text, not added to the old";
+}
+
+// The bar between the list and the synonyms: dragged, it shares the width anew and the
+// share holds when the window grows, the term column widening with the list; with the
+// synonyms hidden the bar is gone and fixed.
+TEST_F(BrowserTest, TheSplitterBarSharesTheWidthBetweenTheListAndTheSynonyms) {
+    OpenLibrary();
+    OpenBrowser();
+    frame->MoveWindow(CRect{0, 0, 400, 300});
+    CBrowseSplitter &bar = frame->Splitter();
+    ASSERT_TRUE(frame->IsSynonymPaneShown());
+    ASSERT_TRUE(bar.IsSizable());
+    auto width = [](CWnd *w) {
+        CRect r;
+        w->GetWindowRect(&r);
+        return r.Width();
+    };
+    CRect client;
+    frame->GetClientRect(&client);
+    const int room = client.Width() - CBrowseSplitter::kBarWidth;
+    EXPECT_EQ(width(view) + width(frame->GetSynonymView()), room);
+
+    // Dragged 50 pixels to the left: the list narrows by 50, the synonyms widen.
+    const int before = width(view);
+    bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MakePointParam({2, 10}));
+    bar.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MakePointParam({-48, 10}));
+    bar.SendMessage(WM_LBUTTONUP, 0, MakePointParam({-48, 10}));
+    EXPECT_EQ(width(view), before - 50);
+    EXPECT_EQ(width(frame->GetSynonymView()), room - before + 50);
+    // Without the button held the bar does not follow the mouse.
+    bar.SendMessage(WM_MOUSEMOVE, 0, MakePointParam({-20, 10}));
+    EXPECT_EQ(width(view), before - 50);
+
+    // A wider window keeps the share: both panes widen.
+    const int list = width(view), synonyms = width(frame->GetSynonymView());
+    frame->MoveWindow(CRect{0, 0, 800, 300});
+    EXPECT_GT(width(view), list);
+    EXPECT_GT(width(frame->GetSynonymView()), synonyms);
+
+    // The term column takes the list's width; the count column stays in view beside it.
+    const int listWidth = width(view);
+    EXPECT_EQ(view->List().GetColumnWidth(1), 60);
+    EXPECT_EQ(view->List().GetColumnWidth(0), listWidth - 60 - UiGetSystemMetrics(SM_CXVSCROLL) - 4);
+
+    frame->ToggleSynonymPane();
+    EXPECT_EQ(bar.GetColumnCount(), 1);
+    EXPECT_FALSE(bar.IsSizable());
+    EXPECT_FALSE(bar.IsWindowVisible());
+    frame->GetClientRect(&client);
+    EXPECT_EQ(width(view), client.Width());
+    const int whole = width(view);
+    bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MakePointParam({2, 10}));
+    bar.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MakePointParam({-48, 10}));
+    EXPECT_EQ(width(view), whole) << "a fixed bar is not dragged";
+    EXPECT_EQ(bar.SendMessage(WM_SETCURSOR, 0, 0), UI_CURSOR_ARROW);
+    frame->ToggleSynonymPane();
+    EXPECT_EQ(bar.GetColumnCount(), 2);
+    EXPECT_EQ(bar.SendMessage(WM_SETCURSOR, 0, 0), UI_CURSOR_SIZEWE);
 }
 
 TEST_F(BrowserTest, EachTabComesBackToItsRowAndTheSearchBoxFollowsTheList) {
