@@ -51,7 +51,7 @@ struct CSize {
 };
 
 // The sizes a window may take (WM_GETMINMAXINFO); a person cannot size it below
-// ptMinTrackSize (0 means no limit).
+// ptMinTrackSize nor above ptMaxTrackSize (0 means no limit in either).
 struct MINMAXINFO {
     CPoint ptReserved, ptMaxSize, ptMaxPosition, ptMinTrackSize, ptMaxTrackSize;
 };

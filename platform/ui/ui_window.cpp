@@ -293,8 +293,20 @@ CSize CWnd::GetMinTrackSize() {
     return CSize{std::max(0, info.ptMinTrackSize.x), std::max(0, info.ptMinTrackSize.y)};
 }
 
+CSize CWnd::GetMaxTrackSize() {
+    MINMAXINFO info;
+    if (m_hwnd)
+        SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    return CSize{std::max(0, info.ptMaxTrackSize.x), std::max(0, info.ptMaxTrackSize.y)};
+}
+
 void CWnd::UserSizeWindow(int cx, int cy) {
-    const CSize min = GetMinTrackSize();
+    const CSize min = GetMinTrackSize(), max = GetMaxTrackSize();
+    // The minimum wins where a window's two limits cross.
+    if (max.cx > 0)
+        cx = std::min(cx, max.cx);
+    if (max.cy > 0)
+        cy = std::min(cy, max.cy);
     MoveWindow(CRect{m_rect.left, m_rect.top, m_rect.left + std::max(cx, min.cx),
                      m_rect.top + std::max(cy, min.cy)});
 }

@@ -162,8 +162,11 @@ public:
     // The smallest size a person can give the window (WM_GETMINMAXINFO); 0 by 0
     // when the window sets no limit.
     CSize GetMinTrackSize();
-    // A person drags the window's border to make it cx by cy: the size stays at
-    // least the minimum tracking size; the top-left corner stays.
+    // The largest size a person can give the restored window; 0 in a direction the
+    // window does not limit.
+    CSize GetMaxTrackSize();
+    // A person drags the window's border to make it cx by cy: the size stays within
+    // the minimum and maximum tracking sizes; the top-left corner stays.
     void UserSizeWindow(int cx, int cy);
     BOOL GetWindowPlacement(WINDOWPLACEMENT *wp) const;
     BOOL SetWindowPlacement(const WINDOWPLACEMENT *wp);

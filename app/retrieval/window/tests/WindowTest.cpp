@@ -535,6 +535,11 @@ TEST_F(WindowTest, TheWindowKeepsItsLinesHeightAndTheSearchTextsTakeTheWidth) {
     frame->GetWindowRect(&r);
     EXPECT_EQ(r.Width(), 375);
     EXPECT_EQ(r.Height(), frame->GetMinimumHeight());
+    // Dragged taller than its lines need, it stays at their height.
+    frame->UserSizeWindow(600, full + 300);
+    frame->GetWindowRect(&r);
+    EXPECT_EQ(r.Width(), 600);
+    EXPECT_EQ(r.Height(), full);
 
     const struct {
         int width, parameter;
