@@ -429,7 +429,8 @@ struct Reader {
                         code = mark->getFieldType();
                 }
                 const int id = static_cast<int>(view.marks.size());
-                view.marks.push_back({mark, ShownCode(FromOU(code))});
+                view.marks.emplace_back().mark = mark;
+                view.marks.back().code = ShownCode(FromOU(code));
                 Push(CellRole::FieldBegin, kFieldBegin, t, Keep(portion), 0, inTable);
                 cells.back().mark = id;
                 // The code's characters all stand at the end of the begin mark.
@@ -871,7 +872,8 @@ bool WriterDoc::BuildField(StoryView &view, int pos, const Reference<text::XText
         made.push_back(c);
     };
     const int id = static_cast<int>(view.marks.size());
-    view.marks.push_back({mark, shownCode});
+    view.marks.emplace_back().mark = mark;
+    view.marks.back().code = shownCode;
     push(CellRole::FieldBegin, kFieldBegin, keep(before));
     made.back().mark = id;
     const int code = keep(points[0]);

@@ -5,6 +5,7 @@
 #include "WordModel.h"
 #include "WriterConnection.h"
 
+#include <com/sun/star/container/XNameContainer.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/text/XFormField.hpp>
 #include <com/sun/star/text/XText.hpp>
@@ -64,6 +65,12 @@ struct MarkRead {
     Reference<css::text::XFormField> mark;
     std::u16string code;
     mutable std::optional<std::string> data; // its field data once asked for or set here
+    // Its parameters' container, asked of Writer once.
+    mutable Reference<css::container::XNameContainer> params;
+    // For a mark this host made: the parameters it has (only this host sets them), so that
+    // one is read or set without asking Writer whether it is there.
+    mutable bool made = false;
+    mutable std::vector<std::string> present;
 };
 
 // A bookmark's start or end met while reading, before the cell at `pos`.

@@ -10,6 +10,7 @@
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XMultiPropertyStates.hpp>
 #include <com/sun/star/beans/XPropertyState.hpp>
+#include <com/sun/star/container/ElementExistException.hpp>
 #include <com/sun/star/container/NoSuchElementException.hpp>
 #include <com/sun/star/container/XNameContainer.hpp>
 #include <com/sun/star/frame/XController.hpp>
@@ -33,12 +34,34 @@ namespace {
 double PointsOf(sal_Int32 hundredthsMm) { return hundredthsMm / 2540.0 * 72.0; }
 sal_Int32 HundredthsOf(double points) { return static_cast<sal_Int32>(points / 72.0 * 2540.0 + (points >= 0 ? 0.5 : -0.5)); }
 
+// A field mark's parameters, asked of Writer once for a mark as read.
+Reference<css::container::XNameContainer> ParamsOf(const Reference<text::XFormField> &mark, const MarkRead *read) {
+    if (read && read->params.is())
+        return read->params;
+    auto params = mark->getParameters();
+    if (read)
+        read->params = params;
+    return params;
+}
+
 // A parameter of a field mark set, or read: a parameter not there yet is told by Writer's
-// exception, which costs no call where asking first would cost one every time.
-void SetParam(const Reference<text::XFormField> &mark, const char *name, const Any &value) {
+// exception, which costs no call where asking first would cost one every time; of a mark
+// this host made, what it holds is known.
+void SetParam(const Reference<text::XFormField> &mark, const char *name, const Any &value,
+              const MarkRead *read = nullptr) {
     return Guarded("SetParam", [&] {
-        auto params = mark->getParameters();
+        auto params = ParamsOf(mark, read);
         const rtl::OUString key = rtl::OUString::createFromAscii(name);
+        if (read && read->made) {
+            auto &present = read->present;
+            if (std::find(present.begin(), present.end(), name) != present.end()) {
+                params->replaceByName(key, value);
+            } else {
+                params->insertByName(key, value);
+                present.emplace_back(name);
+            }
+            return;
+        }
         try {
             params->replaceByName(key, value);
         } catch (const css::container::NoSuchElementException &) {
@@ -47,9 +70,13 @@ void SetParam(const Reference<text::XFormField> &mark, const char *name, const A
     });
 }
 
-template <typename T> T GetParam(const Reference<text::XFormField> &mark, const char *name, T fallback) {
+template <typename T>
+T GetParam(const Reference<text::XFormField> &mark, const char *name, T fallback, const MarkRead *read = nullptr) {
+    if (read && read->made &&
+        std::find(read->present.begin(), read->present.end(), name) == read->present.end())
+        return fallback; // never set on a mark made here
     return Guarded("GetParam", [&] {
-        auto params = mark->getParameters();
+        auto params = ParamsOf(mark, read);
         T v = fallback;
         try {
             params->getByName(rtl::OUString::createFromAscii(name)) >>= v;
@@ -369,7 +396,8 @@ public:
                 const std::u16string code = ShownCode(changed);
                 {
                     WriterDoc::OwnEdit own(*m_doc);
-                    SetParam(f.mark, kCodeParam, Any(ToOU(changed)));
+                    SetParam(f.mark, kCodeParam, Any(ToOU(changed)),
+                             f.read >= 0 ? &v.marks.at(static_cast<size_t>(f.read)) : nullptr);
                 }
                 const int shown = m_doc->CodeChanged(m_type, m_index, field, code);
                 return a == codeStart && b == codeStart + static_cast<int>(old.size()) ? shown
@@ -559,7 +587,7 @@ public:
         const MarkRead *read = Read();
         if (read && read->data)
             return *read->data;
-        std::string data = BytesOfBinaryString(FromOU(GetParam<rtl::OUString>(m_mark, kDataParam, rtl::OUString())));
+        std::string data = BytesOfBinaryString(FromOU(GetParam<rtl::OUString>(m_mark, kDataParam, rtl::OUString(), read)));
         if (read)
             read->data = data;
         return data;
@@ -567,14 +595,15 @@ public:
     void SetData(const std::string &bytes) override {
         const MarkRead *read = Read();
         WriterDoc::OwnEdit own(*m_doc);
-        SetParam(m_mark, kDataParam, Any(ToOU(BinaryStringOf(bytes))));
+        SetParam(m_mark, kDataParam, Any(ToOU(BinaryStringOf(bytes))), read);
         if (read)
             read->data = bytes;
     }
-    bool Locked() const override { return GetParam<bool>(m_mark, kLockedParam, false); }
+    bool Locked() const override { return GetParam<bool>(m_mark, kLockedParam, false, Read()); }
     void SetLocked(bool locked) override {
+        const MarkRead *read = Read();
         WriterDoc::OwnEdit own(*m_doc);
-        SetParam(m_mark, kLockedParam, Any(locked));
+        SetParam(m_mark, kLockedParam, Any(locked), read);
     }
     int Index() const override { return Slot() + 1; }
     std::shared_ptr<Field> Next() const override {
@@ -649,17 +678,40 @@ public:
         Reference<text::XFormField> mark(content, UNO_QUERY_THROW);
         WriterDoc::OwnEdit own(*m_doc);
         auto cursor = m_doc->Cursor(m_type, m_index, start, start);
+        // The text the cursor is in, as read: asking the cursor would be a call.
+        const StoryView &view = m_doc->Story(m_type, m_index);
+        const int cell = std::min(start, static_cast<int>(view.cells.size()) - 1);
+        const Reference<text::XText> xt = cell >= 0 ? view.texts.at(view.cells[cell].text) : cursor->getText();
+        Reference<css::container::XNameContainer> params;
         try {
             // A field mark takes its type once it is in the text.
-            cursor->getText()->insertTextContent(cursor.get(), content, false);
+            xt->insertTextContent(cursor.get(), content, false);
             if (mark->getFieldType() != rtl::OUString::createFromAscii(kUnhandledMark))
                 mark->setFieldType(rtl::OUString::createFromAscii(kUnhandledMark));
-            SetParam(mark, kCodeParam, Any(ToOU(u" " + code + u" ")));
+            // A new mark has no code yet: set without asking whether it has one.
+            params = mark->getParameters();
+            const rtl::OUString key = rtl::OUString::createFromAscii(kCodeParam);
+            const Any value(ToOU(u" " + code + u" "));
+            try {
+                params->insertByName(key, value);
+            } catch (const css::container::ElementExistException &) {
+                params->replaceByName(key, value);
+            }
         } catch (const css::uno::Exception &e) {
             throw CallError(e, kErrInvalidArg, "Writer cannot add the field");
         }
         if (!m_doc->FieldAdded(m_type, m_index, start, content, mark, ShownCode(u" " + code + u" ")))
             m_doc->Changed(m_type, m_index, start, start);
+        // What the new mark holds is known: its code alone.
+        const StoryView &now = m_doc->Story(m_type, m_index);
+        auto f = std::lower_bound(now.fields.begin(), now.fields.end(), start,
+                                  [](const FieldPlace &p, int at) { return p.begin < at; });
+        if (f != now.fields.end() && f->mark.get() == mark.get() && f->read >= 0) {
+            const MarkRead &read = now.marks.at(static_cast<size_t>(f->read));
+            read.params = params;
+            read.made = true;
+            read.present = {kCodeParam};
+        }
         return std::make_shared<WriterField>(m_doc, m_type, m_index, mark);
     }
     int Update() override { return 0; }
