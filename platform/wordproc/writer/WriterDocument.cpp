@@ -784,8 +784,7 @@ void WriterDoc::Followed(int type, int index, int start, int end, const std::u16
     Reanchor(view, start, end, cursor->getEnd());
     std::vector<StoryCell> made;
     if (length > 0) {
-        // The new text's own range: from its start to the cursor.
-        cursor->goLeft(static_cast<sal_Int16>(length), true);
+        // The new text's own range: the cursor over it.
         const int at = static_cast<int>(view.ranges.size());
         view.ranges.push_back(Reference<text::XTextRange>(cursor.get()));
         const int portion = static_cast<int>(view.portions.size());
@@ -799,6 +798,38 @@ void WriterDoc::Followed(int type, int index, int start, int end, const std::u16
     }
     view.Splice(start, end, std::move(made), {});
     Shift(type, index, start, end, length);
+    m_kept = {};
+    if (!std::all_of(text.begin(), text.end(), OneStep))
+        return; // the cursor may span more or less than the new text's positions
+    m_kept.type = type;
+    m_kept.index = index;
+    m_kept.start = start;
+    m_kept.end = start + length;
+    m_kept.cursor = cursor;
+}
+
+WriterDoc::KeptCursor &WriterDoc::FormatCursor(int type, int index, int start, int end) {
+    if (!m_kept.cursor.is() || m_kept.type != type || m_kept.index != index || m_kept.start != start ||
+        m_kept.end != end) {
+        auto cursor = Cursor(type, index, start, end);
+        m_kept = {};
+        m_kept.type = type;
+        m_kept.index = index;
+        m_kept.start = start;
+        m_kept.end = end;
+        m_kept.cursor = std::move(cursor);
+    }
+    return m_kept;
+}
+
+Reference<text::XTextCursor> WriterDoc::TakeCursor(int type, int index, int start, int end) {
+    if (m_kept.cursor.is() && m_kept.type == type && m_kept.index == index && m_kept.start == start &&
+        m_kept.end == end) {
+        Reference<text::XTextCursor> cursor = std::move(m_kept.cursor);
+        m_kept = {};
+        return cursor;
+    }
+    return Cursor(type, index, start, end);
 }
 
 void WriterDoc::Reanchor(StoryView &view, int start, int end, const Reference<text::XTextRange> &after) {
@@ -844,19 +875,23 @@ std::atomic<bool> g_fieldShapeSeen{false};
 bool WriterDoc::BuildField(StoryView &view, int pos, const Reference<text::XTextContent> &content,
                            const Reference<text::XFormField> &mark, const std::u16string &shownCode) {
     // The points before the begin mark, after it (where the code stands, before the
-    // separator), before the end mark and after it, walked one character at a time.
+    // separator), before the end mark (where the result goes) and after it: the first three
+    // walked one character at a time, the last the end of the field.
     Reference<text::XTextRange> whole = content->getAnchor();
     Reference<text::XTextRange> before = whole->getStart();
     Reference<text::XTextCursor> walk = view.texts.front()->createTextCursorByRange(before);
     Reference<text::XTextRange> points[3];
-    for (auto &p : points) {
+    for (int i = 0; i < 2; ++i) {
         if (!walk->goRight(1, false))
             return false;
-        p = walk->getStart();
+        points[i] = walk->getStart();
     }
-    // The walk must end where the field does, else Writer counts its marks otherwise.
+    points[2] = whole->getEnd();
+    // Two steps of at least one character each from before the field's three: the walk stands
+    // before the field's end just when each step went over one mark, else Writer counts its
+    // marks otherwise.
     const Reference<text::XTextRangeCompare> &cmp = view.Compare(0);
-    if (!cmp.is() || cmp->compareRegionEnds(whole, points[2]) != 0)
+    if (!cmp.is() || cmp->compareRegionStarts(Reference<text::XTextRange>(walk.get()), points[2]) != 1)
         return false;
     auto keep = [&](const Reference<text::XTextRange> &r) {
         view.ranges.push_back(r);
@@ -885,6 +920,12 @@ bool WriterDoc::BuildField(StoryView &view, int pos, const Reference<text::XText
     const int length = static_cast<int>(made.size());
     view.Splice(pos, pos, std::move(made), {});
     Shift(view.type, view.index, pos, pos, length);
+    // The walk stands where the field's result goes: kept for writing it.
+    m_kept = {};
+    m_kept.type = view.type;
+    m_kept.index = view.index;
+    m_kept.start = m_kept.end = pos + length - 1;
+    m_kept.cursor = walk;
     return true;
 }
 
@@ -1145,16 +1186,6 @@ Reference<text::XTextRange> WriterDoc::Point(int type, int index, int pos) {
     });
 }
 
-namespace {
-
-// Whether Writer's cursor steps over the character alone: a surrogate, a combining mark or
-// a character joined to its neighbours may go in one step with others.
-bool OneStep(char16_t ch) {
-    return ch < 0x0300 || (ch >= 0x2000 && ch < 0x2070 && ch != 0x200C && ch != 0x200D);
-}
-
-} // namespace
-
 Reference<text::XTextCursor> WriterDoc::Cursor(int type, int index, int start, int end) {
     return Guarded("WriterDoc::Cursor", [&] {
         const StoryView &v = Story(type, index);
@@ -1248,6 +1279,16 @@ int WriterDoc::PositionOf(int type, int index, const Reference<text::XTextRange>
 }
 
 void WriterDoc::Shift(int type, int index, int start, int end, int length) {
+    // Writer moves a cursor with an edit before it and leaves it before one after it; one
+    // the edit reaches or touches may end up on either side.
+    if (m_kept.cursor.is() && m_kept.type == type && m_kept.index == index) {
+        if (end < m_kept.start) {
+            m_kept.start += length - (end - start);
+            m_kept.end += length - (end - start);
+        } else if (start <= m_kept.end) {
+            m_kept = {};
+        }
+    }
     // Writer moves its selection with an edit before it and keeps it before one after it;
     // where an edit reaches the selection, Writer is asked again. So too for an edit just
     // after it: Writer has no place past a story's last paragraph mark, and text put there
@@ -1613,6 +1654,7 @@ void WriterDoc::Close() {
         // already closed
     }
     m_closed = true;
+    m_kept = {};
     m_views.clear();
     m_app->Forget(this);
 }

@@ -238,11 +238,24 @@ public:
             // Writer checks no text of the language "none".
             css::lang::Locale none;
             none.Language = off ? rtl::OUString::createFromAscii("zxx") : rtl::OUString();
-            Reference<css::beans::XPropertySet> props(Cursor(), UNO_QUERY_THROW);
-            if (off)
-                props->setPropertyValue("CharLocale", Any(none));
-            else
-                Reference<css::beans::XPropertyState>(props, UNO_QUERY_THROW)->setPropertyToDefault("CharLocale");
+            // Through the interfaces the cursor was asked for already where it has them (a
+            // font set on the same text just before): no interface asked for again.
+            WriterDoc::KeptCursor &at = m_doc->FormatCursor(m_type, m_index, Start(), End());
+            const rtl::OUString name = rtl::OUString::createFromAscii("CharLocale");
+            const Any value(none);
+            if (off && at.multi.is()) {
+                at.multi->setPropertyValues(css::uno::Sequence<rtl::OUString>(&name, 1), css::uno::Sequence<Any>(&value, 1));
+            } else if (off) {
+                if (!at.props.is())
+                    at.props.set(at.cursor, UNO_QUERY_THROW);
+                at.props->setPropertyValue(name, value);
+            } else if (at.states.is()) {
+                at.states->setPropertiesToDefault(css::uno::Sequence<rtl::OUString>(&name, 1));
+            } else {
+                if (!at.state.is())
+                    at.state.set(at.cursor, UNO_QUERY_THROW);
+                at.state->setPropertyToDefault(name);
+            }
             // The language splits or joins text portions, but changes neither text nor fonts.
             m_doc->ProofingChanged(m_type, m_index, Start(), End(), off);
         });
@@ -410,13 +423,20 @@ public:
             WriterDoc::OwnEdit own(*m_doc);
             // Plain text in plain text: the host knows what Writer holds after the edit.
             const bool follow = m_doc->CanFollow(m_type, m_index, a, kept, t);
-            auto cursor = m_doc->Cursor(m_type, m_index, a, kept);
+            auto cursor = m_doc->TakeCursor(m_type, m_index, a, kept);
             if (follow) {
-                if (kept > a)
-                    cursor->setString(rtl::OUString());
-                if (!t.empty()) {
-                    View().texts.front()->insertString(cursor.get(), ToOU(t), false);
-                    cursor->collapseToEnd();
+                // One call: the text replaces what the cursor spans, and the cursor spans
+                // the new text then (counted over it, so each of its characters is one step).
+                if (std::all_of(t.begin(), t.end(), OneStep)) {
+                    cursor->setString(ToOU(t));
+                } else {
+                    if (kept > a)
+                        cursor->setString(rtl::OUString());
+                    if (!t.empty()) {
+                        View().texts.front()->insertString(cursor.get(), ToOU(t), false);
+                        cursor->collapseToEnd();
+                        cursor->goLeft(static_cast<sal_Int16>(t.size()), true);
+                    }
                 }
                 m_doc->Followed(m_type, m_index, a, kept, t, cursor);
                 return static_cast<int>(t.size());
@@ -435,14 +455,15 @@ public:
                 chunk.clear();
             };
             for (char16_t c : t) {
-                if (c == kParagraphMark || c == u'\n' || c == kLineBreak) {
+                if (c == kLineBreak) {
                     flush();
-                    xt->insertControlCharacter(cursor.get(),
-                                               c == kLineBreak ? text::ControlCharacter::LINE_BREAK
-                                                               : text::ControlCharacter::PARAGRAPH_BREAK,
-                                               false);
+                    xt->insertControlCharacter(cursor.get(), text::ControlCharacter::LINE_BREAK, false);
                     cursor->collapseToEnd();
                     ++inserted;
+                } else if (c == kParagraphMark || c == u'\n') {
+                    // Writer splits the paragraph at each carriage return of a string it is
+                    // given: paragraphs go in with their text, in one call.
+                    chunk.push_back(u'\r');
                 } else if (c != kFieldBegin && c != kFieldSeparator && c != kFieldEnd) {
                     chunk.push_back(c);
                 }
@@ -497,7 +518,7 @@ private:
             put("CharPosture", font.Italic, Any(css::awt::FontSlant_ITALIC));
             put("CharUnderline", font.Underline, Any(css::awt::FontUnderline::SINGLE));
             put("CharWeight", font.Bold, Any(css::awt::FontWeight::BOLD));
-            auto cursor = m_doc->Cursor(m_type, m_index, a, b);
+            WriterDoc::KeptCursor &at = m_doc->FormatCursor(m_type, m_index, a, b);
             auto namesOf = [](const auto &list, auto nameOf) {
                 css::uno::Sequence<rtl::OUString> names(static_cast<sal_Int32>(list.size()));
                 for (size_t i = 0; i < list.size(); ++i)
@@ -505,24 +526,31 @@ private:
                 return names;
             };
             if (!values.empty()) {
-                Reference<css::beans::XMultiPropertySet> multi(cursor, UNO_QUERY);
+                if (!at.multi.is())
+                    at.multi.set(at.cursor, UNO_QUERY);
+                const auto &multi = at.multi;
                 if (multi.is()) {
                     css::uno::Sequence<Any> anys(static_cast<sal_Int32>(values.size()));
                     for (size_t i = 0; i < values.size(); ++i)
                         anys.getArray()[i] = values[i].second;
                     multi->setPropertyValues(namesOf(values, [](const auto &v) { return v.first; }), anys);
                 } else {
-                    Reference<css::beans::XPropertySet> props(cursor, UNO_QUERY_THROW);
+                    if (!at.props.is())
+                        at.props.set(at.cursor, UNO_QUERY_THROW);
+                    const auto &props = at.props;
                     for (const auto &[name, value] : values)
                         props->setPropertyValue(rtl::OUString::createFromAscii(name), value);
                 }
             }
             if (!defaults.empty()) {
-                Reference<css::beans::XMultiPropertyStates> states(cursor, UNO_QUERY);
-                if (states.is()) {
-                    states->setPropertiesToDefault(namesOf(defaults, [](const char *n) { return n; }));
+                if (!at.states.is())
+                    at.states.set(at.cursor, UNO_QUERY);
+                if (at.states.is()) {
+                    at.states->setPropertiesToDefault(namesOf(defaults, [](const char *n) { return n; }));
                 } else {
-                    Reference<css::beans::XPropertyState> state(cursor, UNO_QUERY_THROW);
+                    if (!at.state.is())
+                        at.state.set(at.cursor, UNO_QUERY_THROW);
+                    const auto &state = at.state;
                     for (const char *name : defaults)
                         state->setPropertyToDefault(rtl::OUString::createFromAscii(name));
                 }
@@ -677,7 +705,7 @@ public:
         Reference<text::XTextContent> content(m_doc->CreateInDocument("com.sun.star.text.Fieldmark"), UNO_QUERY_THROW);
         Reference<text::XFormField> mark(content, UNO_QUERY_THROW);
         WriterDoc::OwnEdit own(*m_doc);
-        auto cursor = m_doc->Cursor(m_type, m_index, start, start);
+        auto cursor = m_doc->TakeCursor(m_type, m_index, start, start);
         // The text the cursor is in, as read: asking the cursor would be a call.
         const StoryView &view = m_doc->Story(m_type, m_index);
         const int cell = std::min(start, static_cast<int>(view.cells.size()) - 1);
@@ -686,8 +714,8 @@ public:
         try {
             // A field mark takes its type once it is in the text.
             xt->insertTextContent(cursor.get(), content, false);
-            if (mark->getFieldType() != rtl::OUString::createFromAscii(kUnhandledMark))
-                mark->setFieldType(rtl::OUString::createFromAscii(kUnhandledMark));
+            // Set without asking: a mark comes in with a type of its own.
+            mark->setFieldType(rtl::OUString::createFromAscii(kUnhandledMark));
             // A new mark has no code yet: set without asking whether it has one.
             params = mark->getParameters();
             const rtl::OUString key = rtl::OUString::createFromAscii(kCodeParam);
