@@ -428,7 +428,8 @@ public:
                 // One call: the text replaces what the cursor spans, and the cursor spans
                 // the new text then (counted over it, so each of its characters is one step).
                 if (std::all_of(t.begin(), t.end(), OneStep)) {
-                    cursor->setString(ToOU(t));
+                    if (kept > a || !t.empty())
+                        cursor->setString(ToOU(t));
                 } else {
                     if (kept > a)
                         cursor->setString(rtl::OUString());

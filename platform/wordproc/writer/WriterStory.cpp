@@ -525,6 +525,7 @@ int WriterDoc::Changed(int type, int index, int start, int end, int expect) {
         // Read whole when the paragraphs could not be told apart, or read otherwise than
         // the edit made them.
         m_views.erase(it);
+        m_kept = {}; // positions of the new reading need not be those of the old one
         length = static_cast<int>(Story(type, index).cells.size()) - before + (end - start);
     }
     Shift(type, index, start, end, length);
