@@ -5,6 +5,11 @@
 #include "WordModel.h"
 #include "WriterConnection.h"
 
+#include <com/sun/star/beans/XMultiPropertySet.hpp>
+#include <com/sun/star/beans/XMultiPropertyStates.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/beans/XPropertyState.hpp>
+#include <com/sun/star/container/XNameContainer.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/text/XFormField.hpp>
 #include <com/sun/star/text/XText.hpp>
@@ -40,6 +45,12 @@ bool CheckingIndex();
 // (Writer drops the outer blanks), with one blank on each side.
 std::u16string ShownCode(const std::u16string &param);
 
+// Whether Writer's cursor steps over the character alone: a surrogate, a combining mark or
+// a character joined to its neighbours may go in one step with others.
+inline bool OneStep(char16_t ch) {
+    return ch < 0x0300 || (ch >= 0x2000 && ch < 0x2070 && ch != 0x200C && ch != 0x200D);
+}
+
 // What a position of a story is.
 enum class CellRole : unsigned char { Text, FieldBegin, FieldCode, FieldSeparator, FieldEnd, ParagraphMark, Other };
 
@@ -64,6 +75,12 @@ struct MarkRead {
     Reference<css::text::XFormField> mark;
     std::u16string code;
     mutable std::optional<std::string> data; // its field data once asked for or set here
+    // Its parameters' container, asked of Writer once.
+    mutable Reference<css::container::XNameContainer> params;
+    // For a mark this host made: the parameters it has (only this host sets them), so that
+    // one is read or set without asking Writer whether it is there.
+    mutable bool made = false;
+    mutable std::vector<std::string> present;
 };
 
 // A bookmark's start or end met while reading, before the cell at `pos`.
@@ -141,6 +158,7 @@ public:
     bool HasStory(int type, int index = 0);
     // Forgets what was read: every story is read again when next asked for.
     void Invalidate() {
+        m_kept = {};
         m_views.clear();
         m_selection.reset();
         m_headers.reset();
@@ -153,6 +171,7 @@ public:
     void InvalidateIfChangedOutside();
     // Forgets what was read of every story of a type (notes, frames), when an edit added to them.
     void Forget(int type) {
+        m_kept = {};
         std::erase_if(m_views, [&](const auto &v) { return v.first.first == type; });
     }
     // Writer's text of [start, end) of a story (positions before the change) was changed
@@ -165,11 +184,29 @@ public:
     // Writer back: the main text, plain characters in place of plain text within one
     // paragraph, no bookmark at its ends.
     bool CanFollow(int type, int index, int start, int end, const std::u16string &text) const;
-    // Such an edit was made: `cursor` stands collapsed after the inserted text. The cells of
-    // the inserted text are built here, those after it in the paragraph are anchored anew,
-    // live ranges follow. Two calls into Writer, whatever the paragraph holds.
+    // Such an edit was made: `cursor` spans the inserted text (collapsed where nothing was
+    // inserted). The cells of the inserted text are built here, those after it in the
+    // paragraph are anchored anew, live ranges follow; the cursor is kept for formatting the
+    // new text (FormatCursor). One call into Writer, whatever the paragraph holds.
     void Followed(int type, int index, int start, int end, const std::u16string &text,
                   const Reference<css::text::XTextCursor> &cursor);
+    // A cursor over [start, end) of a story for setting properties only (it must not be moved):
+    // the one of the last edit or formatting when that covered the same positions, with the
+    // interfaces asked of it before. An edit of the text before it shifts it, one after it
+    // leaves it, any other drops it.
+    struct KeptCursor {
+        int type = -1, index = 0, start = 0, end = 0;
+        Reference<css::text::XTextCursor> cursor;
+        Reference<css::beans::XPropertySet> props;
+        Reference<css::beans::XMultiPropertySet> multi;
+        Reference<css::beans::XPropertyState> state;
+        Reference<css::beans::XMultiPropertyStates> states;
+    };
+    KeptCursor &FormatCursor(int type, int index, int start, int end);
+    // A cursor over [start, end) to edit through: the kept one when it covers just that (it
+    // is no longer kept), else a new one. The edit made through it is told as every edit
+    // (Followed, Changed, FieldAdded).
+    Reference<css::text::XTextCursor> TakeCursor(int type, int index, int start, int end);
     // A field mark was inserted at `pos` (an empty place in the main text): only its own
     // portions are read. False when that cannot be done; the caller then uses Changed.
     bool FieldAdded(int type, int index, int pos, const Reference<css::text::XTextContent> &mark,
@@ -309,6 +346,7 @@ private:
     // After the connection, so the window's proxy goes before the bridge does.
     Reference<css::uno::XInterface> m_selectionWatch;
     Reference<css::view::XSelectionSupplier> m_selectionController;
+    KeptCursor m_kept;
     std::shared_ptr<LivePos> m_selection; // the known selection of the main text, or none
 };
 

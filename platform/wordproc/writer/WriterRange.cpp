@@ -10,6 +10,7 @@
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XMultiPropertyStates.hpp>
 #include <com/sun/star/beans/XPropertyState.hpp>
+#include <com/sun/star/container/ElementExistException.hpp>
 #include <com/sun/star/container/NoSuchElementException.hpp>
 #include <com/sun/star/container/XNameContainer.hpp>
 #include <com/sun/star/frame/XController.hpp>
@@ -33,12 +34,34 @@ namespace {
 double PointsOf(sal_Int32 hundredthsMm) { return hundredthsMm / 2540.0 * 72.0; }
 sal_Int32 HundredthsOf(double points) { return static_cast<sal_Int32>(points / 72.0 * 2540.0 + (points >= 0 ? 0.5 : -0.5)); }
 
+// A field mark's parameters, asked of Writer once for a mark as read.
+Reference<css::container::XNameContainer> ParamsOf(const Reference<text::XFormField> &mark, const MarkRead *read) {
+    if (read && read->params.is())
+        return read->params;
+    auto params = mark->getParameters();
+    if (read)
+        read->params = params;
+    return params;
+}
+
 // A parameter of a field mark set, or read: a parameter not there yet is told by Writer's
-// exception, which costs no call where asking first would cost one every time.
-void SetParam(const Reference<text::XFormField> &mark, const char *name, const Any &value) {
+// exception, which costs no call where asking first would cost one every time; of a mark
+// this host made, what it holds is known.
+void SetParam(const Reference<text::XFormField> &mark, const char *name, const Any &value,
+              const MarkRead *read = nullptr) {
     return Guarded("SetParam", [&] {
-        auto params = mark->getParameters();
+        auto params = ParamsOf(mark, read);
         const rtl::OUString key = rtl::OUString::createFromAscii(name);
+        if (read && read->made) {
+            auto &present = read->present;
+            if (std::find(present.begin(), present.end(), name) != present.end()) {
+                params->replaceByName(key, value);
+            } else {
+                params->insertByName(key, value);
+                present.emplace_back(name);
+            }
+            return;
+        }
         try {
             params->replaceByName(key, value);
         } catch (const css::container::NoSuchElementException &) {
@@ -47,9 +70,13 @@ void SetParam(const Reference<text::XFormField> &mark, const char *name, const A
     });
 }
 
-template <typename T> T GetParam(const Reference<text::XFormField> &mark, const char *name, T fallback) {
+template <typename T>
+T GetParam(const Reference<text::XFormField> &mark, const char *name, T fallback, const MarkRead *read = nullptr) {
+    if (read && read->made &&
+        std::find(read->present.begin(), read->present.end(), name) == read->present.end())
+        return fallback; // never set on a mark made here
     return Guarded("GetParam", [&] {
-        auto params = mark->getParameters();
+        auto params = ParamsOf(mark, read);
         T v = fallback;
         try {
             params->getByName(rtl::OUString::createFromAscii(name)) >>= v;
@@ -211,11 +238,24 @@ public:
             // Writer checks no text of the language "none".
             css::lang::Locale none;
             none.Language = off ? rtl::OUString::createFromAscii("zxx") : rtl::OUString();
-            Reference<css::beans::XPropertySet> props(Cursor(), UNO_QUERY_THROW);
-            if (off)
-                props->setPropertyValue("CharLocale", Any(none));
-            else
-                Reference<css::beans::XPropertyState>(props, UNO_QUERY_THROW)->setPropertyToDefault("CharLocale");
+            // Through the interfaces the cursor was asked for already where it has them (a
+            // font set on the same text just before): no interface asked for again.
+            WriterDoc::KeptCursor &at = m_doc->FormatCursor(m_type, m_index, Start(), End());
+            const rtl::OUString name = rtl::OUString::createFromAscii("CharLocale");
+            const Any value(none);
+            if (off && at.multi.is()) {
+                at.multi->setPropertyValues(css::uno::Sequence<rtl::OUString>(&name, 1), css::uno::Sequence<Any>(&value, 1));
+            } else if (off) {
+                if (!at.props.is())
+                    at.props.set(at.cursor, UNO_QUERY_THROW);
+                at.props->setPropertyValue(name, value);
+            } else if (at.states.is()) {
+                at.states->setPropertiesToDefault(css::uno::Sequence<rtl::OUString>(&name, 1));
+            } else {
+                if (!at.state.is())
+                    at.state.set(at.cursor, UNO_QUERY_THROW);
+                at.state->setPropertyToDefault(name);
+            }
             // The language splits or joins text portions, but changes neither text nor fonts.
             m_doc->ProofingChanged(m_type, m_index, Start(), End(), off);
         });
@@ -369,7 +409,8 @@ public:
                 const std::u16string code = ShownCode(changed);
                 {
                     WriterDoc::OwnEdit own(*m_doc);
-                    SetParam(f.mark, kCodeParam, Any(ToOU(changed)));
+                    SetParam(f.mark, kCodeParam, Any(ToOU(changed)),
+                             f.read >= 0 ? &v.marks.at(static_cast<size_t>(f.read)) : nullptr);
                 }
                 const int shown = m_doc->CodeChanged(m_type, m_index, field, code);
                 return a == codeStart && b == codeStart + static_cast<int>(old.size()) ? shown
@@ -382,13 +423,21 @@ public:
             WriterDoc::OwnEdit own(*m_doc);
             // Plain text in plain text: the host knows what Writer holds after the edit.
             const bool follow = m_doc->CanFollow(m_type, m_index, a, kept, t);
-            auto cursor = m_doc->Cursor(m_type, m_index, a, kept);
+            auto cursor = m_doc->TakeCursor(m_type, m_index, a, kept);
             if (follow) {
-                if (kept > a)
-                    cursor->setString(rtl::OUString());
-                if (!t.empty()) {
-                    View().texts.front()->insertString(cursor.get(), ToOU(t), false);
-                    cursor->collapseToEnd();
+                // One call: the text replaces what the cursor spans, and the cursor spans
+                // the new text then (counted over it, so each of its characters is one step).
+                if (std::all_of(t.begin(), t.end(), OneStep)) {
+                    if (kept > a || !t.empty())
+                        cursor->setString(ToOU(t));
+                } else {
+                    if (kept > a)
+                        cursor->setString(rtl::OUString());
+                    if (!t.empty()) {
+                        View().texts.front()->insertString(cursor.get(), ToOU(t), false);
+                        cursor->collapseToEnd();
+                        cursor->goLeft(static_cast<sal_Int16>(t.size()), true);
+                    }
                 }
                 m_doc->Followed(m_type, m_index, a, kept, t, cursor);
                 return static_cast<int>(t.size());
@@ -407,14 +456,15 @@ public:
                 chunk.clear();
             };
             for (char16_t c : t) {
-                if (c == kParagraphMark || c == u'\n' || c == kLineBreak) {
+                if (c == kLineBreak) {
                     flush();
-                    xt->insertControlCharacter(cursor.get(),
-                                               c == kLineBreak ? text::ControlCharacter::LINE_BREAK
-                                                               : text::ControlCharacter::PARAGRAPH_BREAK,
-                                               false);
+                    xt->insertControlCharacter(cursor.get(), text::ControlCharacter::LINE_BREAK, false);
                     cursor->collapseToEnd();
                     ++inserted;
+                } else if (c == kParagraphMark || c == u'\n') {
+                    // Writer splits the paragraph at each carriage return of a string it is
+                    // given: paragraphs go in with their text, in one call.
+                    chunk.push_back(u'\r');
                 } else if (c != kFieldBegin && c != kFieldSeparator && c != kFieldEnd) {
                     chunk.push_back(c);
                 }
@@ -469,7 +519,7 @@ private:
             put("CharPosture", font.Italic, Any(css::awt::FontSlant_ITALIC));
             put("CharUnderline", font.Underline, Any(css::awt::FontUnderline::SINGLE));
             put("CharWeight", font.Bold, Any(css::awt::FontWeight::BOLD));
-            auto cursor = m_doc->Cursor(m_type, m_index, a, b);
+            WriterDoc::KeptCursor &at = m_doc->FormatCursor(m_type, m_index, a, b);
             auto namesOf = [](const auto &list, auto nameOf) {
                 css::uno::Sequence<rtl::OUString> names(static_cast<sal_Int32>(list.size()));
                 for (size_t i = 0; i < list.size(); ++i)
@@ -477,24 +527,31 @@ private:
                 return names;
             };
             if (!values.empty()) {
-                Reference<css::beans::XMultiPropertySet> multi(cursor, UNO_QUERY);
+                if (!at.multi.is())
+                    at.multi.set(at.cursor, UNO_QUERY);
+                const auto &multi = at.multi;
                 if (multi.is()) {
                     css::uno::Sequence<Any> anys(static_cast<sal_Int32>(values.size()));
                     for (size_t i = 0; i < values.size(); ++i)
                         anys.getArray()[i] = values[i].second;
                     multi->setPropertyValues(namesOf(values, [](const auto &v) { return v.first; }), anys);
                 } else {
-                    Reference<css::beans::XPropertySet> props(cursor, UNO_QUERY_THROW);
+                    if (!at.props.is())
+                        at.props.set(at.cursor, UNO_QUERY_THROW);
+                    const auto &props = at.props;
                     for (const auto &[name, value] : values)
                         props->setPropertyValue(rtl::OUString::createFromAscii(name), value);
                 }
             }
             if (!defaults.empty()) {
-                Reference<css::beans::XMultiPropertyStates> states(cursor, UNO_QUERY);
-                if (states.is()) {
-                    states->setPropertiesToDefault(namesOf(defaults, [](const char *n) { return n; }));
+                if (!at.states.is())
+                    at.states.set(at.cursor, UNO_QUERY);
+                if (at.states.is()) {
+                    at.states->setPropertiesToDefault(namesOf(defaults, [](const char *n) { return n; }));
                 } else {
-                    Reference<css::beans::XPropertyState> state(cursor, UNO_QUERY_THROW);
+                    if (!at.state.is())
+                        at.state.set(at.cursor, UNO_QUERY_THROW);
+                    const auto &state = at.state;
                     for (const char *name : defaults)
                         state->setPropertyToDefault(rtl::OUString::createFromAscii(name));
                 }
@@ -559,7 +616,7 @@ public:
         const MarkRead *read = Read();
         if (read && read->data)
             return *read->data;
-        std::string data = BytesOfBinaryString(FromOU(GetParam<rtl::OUString>(m_mark, kDataParam, rtl::OUString())));
+        std::string data = BytesOfBinaryString(FromOU(GetParam<rtl::OUString>(m_mark, kDataParam, rtl::OUString(), read)));
         if (read)
             read->data = data;
         return data;
@@ -567,14 +624,15 @@ public:
     void SetData(const std::string &bytes) override {
         const MarkRead *read = Read();
         WriterDoc::OwnEdit own(*m_doc);
-        SetParam(m_mark, kDataParam, Any(ToOU(BinaryStringOf(bytes))));
+        SetParam(m_mark, kDataParam, Any(ToOU(BinaryStringOf(bytes))), read);
         if (read)
             read->data = bytes;
     }
-    bool Locked() const override { return GetParam<bool>(m_mark, kLockedParam, false); }
+    bool Locked() const override { return GetParam<bool>(m_mark, kLockedParam, false, Read()); }
     void SetLocked(bool locked) override {
+        const MarkRead *read = Read();
         WriterDoc::OwnEdit own(*m_doc);
-        SetParam(m_mark, kLockedParam, Any(locked));
+        SetParam(m_mark, kLockedParam, Any(locked), read);
     }
     int Index() const override { return Slot() + 1; }
     std::shared_ptr<Field> Next() const override {
@@ -648,18 +706,41 @@ public:
         Reference<text::XTextContent> content(m_doc->CreateInDocument("com.sun.star.text.Fieldmark"), UNO_QUERY_THROW);
         Reference<text::XFormField> mark(content, UNO_QUERY_THROW);
         WriterDoc::OwnEdit own(*m_doc);
-        auto cursor = m_doc->Cursor(m_type, m_index, start, start);
+        auto cursor = m_doc->TakeCursor(m_type, m_index, start, start);
+        // The text the cursor is in, as read: asking the cursor would be a call.
+        const StoryView &view = m_doc->Story(m_type, m_index);
+        const int cell = std::min(start, static_cast<int>(view.cells.size()) - 1);
+        const Reference<text::XText> xt = cell >= 0 ? view.texts.at(view.cells[cell].text) : cursor->getText();
+        Reference<css::container::XNameContainer> params;
         try {
             // A field mark takes its type once it is in the text.
-            cursor->getText()->insertTextContent(cursor.get(), content, false);
-            if (mark->getFieldType() != rtl::OUString::createFromAscii(kUnhandledMark))
-                mark->setFieldType(rtl::OUString::createFromAscii(kUnhandledMark));
-            SetParam(mark, kCodeParam, Any(ToOU(u" " + code + u" ")));
+            xt->insertTextContent(cursor.get(), content, false);
+            // Set without asking: a mark comes in with a type of its own.
+            mark->setFieldType(rtl::OUString::createFromAscii(kUnhandledMark));
+            // A new mark has no code yet: set without asking whether it has one.
+            params = mark->getParameters();
+            const rtl::OUString key = rtl::OUString::createFromAscii(kCodeParam);
+            const Any value(ToOU(u" " + code + u" "));
+            try {
+                params->insertByName(key, value);
+            } catch (const css::container::ElementExistException &) {
+                params->replaceByName(key, value);
+            }
         } catch (const css::uno::Exception &e) {
             throw CallError(e, kErrInvalidArg, "Writer cannot add the field");
         }
         if (!m_doc->FieldAdded(m_type, m_index, start, content, mark, ShownCode(u" " + code + u" ")))
             m_doc->Changed(m_type, m_index, start, start);
+        // What the new mark holds is known: its code alone.
+        const StoryView &now = m_doc->Story(m_type, m_index);
+        auto f = std::lower_bound(now.fields.begin(), now.fields.end(), start,
+                                  [](const FieldPlace &p, int at) { return p.begin < at; });
+        if (f != now.fields.end() && f->mark.get() == mark.get() && f->read >= 0) {
+            const MarkRead &read = now.marks.at(static_cast<size_t>(f->read));
+            read.params = params;
+            read.made = true;
+            read.present = {kCodeParam};
+        }
         return std::make_shared<WriterField>(m_doc, m_type, m_index, mark);
     }
     int Update() override { return 0; }

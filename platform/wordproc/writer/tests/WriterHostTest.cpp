@@ -410,6 +410,30 @@ const Op kOps[] = {
          d.GetRange(start + 2, start + 2)->InsertBefore(u"x");
          return out + " | " + Show(d.GetFields()->Item(1)->Result()->Text());
      }},
+    // As the add-in writes a citation: a new field's result, its code made longer (the code
+    // stands before the result), then the result's font and proofing, set through the cursor
+    // the text went in with; then the same on a result written over an old one.
+    {"result written, its code lengthened, then its font and proofing set",
+     [](Document &d) {
+         std::string out;
+         auto one = [&](const std::shared_ptr<Field> &field, const std::u16string &text) {
+             auto result = field->Result();
+             result->SetText(text);
+             auto code = field->Code();
+             code->SetText(code->Text() + u"<Cite><RecNum>7</RecNum></Cite> ");
+             Font bold;
+             bold.Bold = true;
+             result->SetFont(bold);
+             result->SetNoProofing(true);
+             for (const auto &run : d.GetRange(result->Start() - 1, result->End() + 3)->FormattedText())
+                 out += "[" + Show(run.Text) + (run.Format.Bold ? " b" : "") + "]";
+             out += std::to_string(result->NoProofing()) +
+                    std::to_string(d.GetRange(result->End() + 1, result->End() + 3)->NoProofing()) + " ";
+         };
+         one(d.GetFields()->Add(*d.GetRange(4, 7), wdFieldAddin, u"TOLVEX.CITE"), u"[1]");
+         one(d.GetFields()->Item(1), u"(Smith and Jones 1999)");
+         return out + FieldList(*d.GetFields());
+     }},
     {"footnote added",
      [](Document &d) {
          auto note = d.Footnotes()->Add(*d.GetRange(0, 3), u"Second note.");
