@@ -24,6 +24,7 @@
 #include <string>
 
 #include "TVuzDate.h"
+#include "database/model/TDBMFieldValuePool.h"
 #include "database/model/TDBMObject.h"
 #include "database/model/TDBMRecNum.h"
 #include "database/model/TDBMSlotArray.h"
@@ -47,6 +48,11 @@ public:
     TDBMBaseRefFieldType() = default;
     TDBMBaseRefFieldType(const TDBMBaseRefFieldType &) = default;
     TDBMBaseRefFieldType &operator=(const TDBMBaseRefFieldType &) = default;
+
+    // Values and terms come from per-thread free lists (TDBMFieldValuePool.h): a whole
+    // reference read makes and frees dozens of them.
+    static void *operator new(std::size_t size) { return FieldValueAllocate(size); }
+    static void operator delete(void *block, std::size_t size) noexcept { FieldValueFree(block, size); }
 
     virtual void InitKind() { fKind = kKindBase; }
     virtual int operator==(const TDBMBaseRefFieldType &o) const { return IsEqualTo(o); }
