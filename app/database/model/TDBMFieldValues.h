@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "TVuzDate.h"
 #include "database/model/TDBMFieldValuePool.h"
@@ -272,3 +273,16 @@ private:
     int32_t fStatus = 0;
     TVuzDate fRequestDate;
 };
+
+// The value as a T: `Usual` is the class it mostly is, recognised by its type alone; any
+// other class is cast as dynamic_cast casts it. Null for a null value or another class.
+template <class T, class Usual = T> T *FieldValueAs(TDBMBaseRefFieldType *value) {
+    if (!value)
+        return nullptr;
+    if (typeid(*value) == typeid(Usual))
+        return static_cast<Usual *>(value);
+    return dynamic_cast<T *>(value);
+}
+template <class T, class Usual = T> const T *FieldValueAs(const TDBMBaseRefFieldType *value) {
+    return FieldValueAs<T, Usual>(const_cast<TDBMBaseRefFieldType *>(value));
+}
