@@ -22,8 +22,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "TVuzDate.h"
+#include "database/model/TDBMFieldValuePool.h"
 #include "database/model/TDBMObject.h"
 #include "database/model/TDBMRecNum.h"
 #include "database/model/TDBMSlotArray.h"
@@ -47,6 +49,11 @@ public:
     TDBMBaseRefFieldType() = default;
     TDBMBaseRefFieldType(const TDBMBaseRefFieldType &) = default;
     TDBMBaseRefFieldType &operator=(const TDBMBaseRefFieldType &) = default;
+
+    // Values and terms come from per-thread free lists (TDBMFieldValuePool.h): a whole
+    // reference read makes and frees dozens of them.
+    static void *operator new(std::size_t size) { return FieldValueAllocate(size); }
+    static void operator delete(void *block, std::size_t size) noexcept { FieldValueFree(block, size); }
 
     virtual void InitKind() { fKind = kKindBase; }
     virtual int operator==(const TDBMBaseRefFieldType &o) const { return IsEqualTo(o); }
@@ -266,3 +273,16 @@ private:
     int32_t fStatus = 0;
     TVuzDate fRequestDate;
 };
+
+// The value as a T: `Usual` is the class it mostly is, recognised by its type alone; any
+// other class is cast as dynamic_cast casts it. Null for a null value or another class.
+template <class T, class Usual = T> T *FieldValueAs(TDBMBaseRefFieldType *value) {
+    if (!value)
+        return nullptr;
+    if (typeid(*value) == typeid(Usual))
+        return static_cast<Usual *>(value);
+    return dynamic_cast<T *>(value);
+}
+template <class T, class Usual = T> const T *FieldValueAs(const TDBMBaseRefFieldType *value) {
+    return FieldValueAs<T, Usual>(const_cast<TDBMBaseRefFieldType *>(value));
+}

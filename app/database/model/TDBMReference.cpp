@@ -38,12 +38,12 @@ int TDBMReference::IsFieldEmpty(int field) const {
 }
 
 int TDBMReference::GetRefType() const {
-    const auto *t = dynamic_cast<const TDBMRefTypeFieldType *>(fFields[1].get());
+    const auto *t = FieldValueAs<TDBMRefTypeFieldType>(fFields[1].get());
     return t ? t->GetRefType() : 0;
 }
 
 void TDBMReference::SetRefType(int refType) {
-    auto *t = dynamic_cast<TDBMRefTypeFieldType *>(fFields[1].get());
+    auto *t = FieldValueAs<TDBMRefTypeFieldType>(fFields[1].get());
     if (!t) {
         fFields[1] = std::make_unique<TDBMRefTypeFieldType>(refType);
         t = static_cast<TDBMRefTypeFieldType *>(fFields[1].get());

@@ -34,9 +34,17 @@ void TZorlDBMRefIDSimpKeyHelper::Upper(std::string &codes) {
     // A table of zeros (none stored) leaves the case to the C locale.
     static constexpr uint8_t kNone[255] = {};
     const bool any = std::memcmp(table + 1, kNone, sizeof kNone) != 0;
+#ifdef __GLIBC__
+    // The C library's own case table of the current locale, as toupper reads it, taken
+    // once for the whole text rather than called for every character.
+    const int32_t *localeUpper = *__ctype_toupper_loc();
+    auto toUpper = [localeUpper](uint8_t b) { return uint8_t(localeUpper[b]); };
+#else
+    auto toUpper = [](uint8_t b) { return uint8_t(std::toupper(b)); };
+#endif
     for (char &c : codes) {
         uint8_t b = uint8_t(c);
-        c = char(any && table[b] ? table[b] : uint8_t(std::toupper(b)));
+        c = char(any && table[b] ? table[b] : toUpper(b));
     }
 }
 
@@ -59,7 +67,19 @@ void TZorlDBMRefIDSimpKeyHelper::NormaliseIDText(TDBMString &text) {
     std::string codes = ToCodes(text);
     size_t b = codes.find_first_not_of(' ');
     size_t e = codes.find_last_not_of(' ');
-    codes = b == std::string::npos ? std::string() : codes.substr(b, e - b + 1);
+    if (b == std::string::npos) {
+        codes.clear();
+    } else {
+        codes.erase(e + 1);
+        codes.erase(0, b);
+    }
+    // Leading zeros go after upper-casing. A numeric ID's key form is padded with zeros to
+    // the full ID length, so where the case table leaves '0' as it is, the zeros go first
+    // too and only the ID's own characters are upper-cased; the result is the same.
+    std::string zero(1, '0');
+    Upper(zero);
+    if (zero[0] == '0')
+        codes.erase(0, std::min(codes.find_first_not_of('0'), codes.size()));
     Upper(codes);
     size_t nz = codes.find_first_not_of('0');
     codes.erase(0, nz == std::string::npos ? codes.size() : nz);

@@ -339,7 +339,7 @@ int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, 
         }
         case 2: {
             const std::string_view text = getView();
-            auto *label = dynamic_cast<TDBMBasicSimpKeyType *>(ref.GetField(f));
+            auto *label = FieldValueAs<TDBMBasicSimpKeyType, TDBMRefLabelType>(ref.GetField(f));
             if (!label) {
                 ref.SetField(f, std::make_unique<TDBMRefLabelType>());
                 label = static_cast<TDBMBasicSimpKeyType *>(ref.GetField(f));
@@ -354,7 +354,7 @@ int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, 
         }
         case 3: {
             int n = getByte();
-            auto *list = dynamic_cast<TDBMRepeatingSimpKeyType *>(ref.GetField(f));
+            auto *list = FieldValueAs<TDBMRepeatingSimpKeyType>(ref.GetField(f));
             if (!list) {
                 ref.SetField(f, std::make_unique<TDBMRepeatingSimpKeyType>());
                 list = static_cast<TDBMRepeatingSimpKeyType *>(ref.GetField(f));
@@ -393,7 +393,10 @@ int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, 
         case 4:
         case 5: {
             const std::string_view text = getView();
-            auto *value = dynamic_cast<TDBMStrFieldType *>(ref.GetField(f));
+            TDBMBaseRefFieldType *held = ref.GetField(f);
+            auto *value = fd->GetValueKind() == TDBMBaseRefFieldType::kKindString
+                              ? FieldValueAs<TDBMStrFieldType>(held)
+                              : FieldValueAs<TDBMStrFieldType, TDBMFreeTextType>(held);
             if (!value) {
                 ref.SetField(f, TDBMBaseRefFieldType::CreateOfKind(fd->GetValueKind()));
                 value = dynamic_cast<TDBMStrFieldType *>(ref.GetField(f));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "VLArchive.h"
@@ -300,6 +301,56 @@ TEST(TDBMReference, TypeFieldAndMissingFields) {
     EXPECT_EQ(r.GetField(12), nullptr) << "an unused value kind creates nothing";
     EXPECT_EQ(r.GetField(6), nullptr);
     EXPECT_EQ(r.IsFieldEmpty(2), 1);
+}
+
+// Field values reuse the blocks their thread freed: values made on threads that have ended,
+// freed on another thread and made again must never share a block with a live value.
+TEST(FieldValues, BlocksFreedOnOtherThreadsAreNeverShared) {
+    auto make = [](int n) {
+        auto r = std::make_unique<TDBMReference>(n % 30 + 1);
+        r->SetField(3, Text(TDBMString("title " + std::to_string(n))));
+        r->SetField(4, Terms({"Author A", "Author B"}));
+        auto date = std::make_unique<TDBMPubDateType>();
+        TVuzDate d;
+        d.SetYearWithCentury(int16_t(1900 + n % 100), 0);
+        date->SetDate(d);
+        r->SetField(5, std::move(date));
+        return r;
+    };
+    auto title = [](const TDBMReference &r) {
+        return static_cast<TDBMStrFieldType *>(r.GetField(3))->GetText().GetString();
+    };
+    constexpr int kThreads = 4, kEach = 300;
+    std::vector<std::vector<std::unique_ptr<TDBMReference>>> made(kThreads);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < kThreads; ++t)
+        workers.emplace_back([&, t] {
+            // Some made and freed at once, so that the worker's kept blocks are handed out again.
+            for (int i = 0; i < kEach; ++i) {
+                auto scratch = make(-1);
+                made[size_t(t)].push_back(make(t * kEach + i));
+            }
+        });
+    for (std::thread &w : workers)
+        w.join();
+    // Freed here, every second one, and made again here from the blocks just freed.
+    std::vector<std::unique_ptr<TDBMReference>> again;
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kEach; i += 2) {
+            made[size_t(t)][size_t(i)].reset();
+            again.push_back(make(100000 + t * kEach + i));
+        }
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 1; i < kEach; i += 2) {
+            const TDBMReference &r = *made[size_t(t)][size_t(i)];
+            ASSERT_EQ(title(r), "title " + std::to_string(t * kEach + i));
+            EXPECT_EQ(r.GetRefType(), (t * kEach + i) % 30 + 1);
+            EXPECT_EQ(static_cast<TDBMRepeatingSimpKeyType *>(r.GetField(4))->GetLastIndex(), 1);
+        }
+    size_t k = 0;
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kEach; i += 2)
+            ASSERT_EQ(title(*again[k++]), "title " + std::to_string(100000 + t * kEach + i));
 }
 
 TEST(TDBMReference, ReadPreparation) {

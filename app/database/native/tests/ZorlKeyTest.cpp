@@ -207,6 +207,14 @@ TEST_F(ZorlKeyTest, NumericIDsAreOneIDWhateverTheirPadding) {
     for (const char *id : {"12", "012", " 12 "})
         EXPECT_EQ(ids->IDExists(TDBMString(id)), 1) << id;
     EXPECT_EQ(ids->IDExists(TDBMString("9")), 0);
+    // A lookup hands back the ID as stored, whatever padding it was asked with.
+    for (const char *id : {"12", "0012", " 012 "}) {
+        TDBMString text(id);
+        TDBMRecNum found;
+        ASSERT_EQ(ids->FindTermTextEqual(text, found), 0) << id;
+        EXPECT_EQ(text.GetString(), "12") << id;
+        EXPECT_EQ(found.Get(), rec.Get()) << id;
+    }
     TDBMReference nine = RefBuilder().Id("9").ref;
     ASSERT_EQ(fDb->AddReference(rec, nine), 0);
     TDBMString first;
