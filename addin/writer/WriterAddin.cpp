@@ -20,7 +20,6 @@
 #include "WriterAttach.h"
 #include "WriterContextMenu.h"
 #include "WriterHostHooks.h"
-#include "WriterMenu.h"
 #include "WriterWindow.h"
 
 #include "ui_app.h"
