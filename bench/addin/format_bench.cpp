@@ -24,6 +24,7 @@
 // made here and removed after the run.
 #include <benchmark/benchmark.h>
 
+#include "BenchCitationsDocument.h"
 #include "BenchMedian.h"
 #include "BenchProcess.h"
 #include "ComRuntime.h"
@@ -69,19 +70,6 @@ constexpr int kPages = 100;
 constexpr int kSmallCitations = 50;
 constexpr int kSmallPages = 10;
 
-class RecordsDocument : public penroost::VL::IMDLSink {
-public:
-    std::u16string GetDocName() override { return u"Bench"; }
-    int32_t GetDocID() override { return 1; }
-    void GetCitations(std::vector<penroost::VL::Citation> &out) override {
-        out.insert(out.end(), citations.begin(), citations.end());
-    }
-    std::vector<penroost::VL::Citation> citations;
-
-protected:
-    ~RecordsDocument() = default;
-};
-
 struct Peer {
     pid_t daemon = -1, program = -1;
     std::string folder;
@@ -106,7 +94,7 @@ struct Peer {
 // The library's records from the corpus's list: author, year, title a line.
 bool FillLibrary(Peer &p) {
     std::ifstream in(p.Path("corpus/records.tsv"));
-    auto *doc = new Kestrelwood::CBaseObject<RecordsDocument>();
+    auto *doc = new Kestrelwood::CBaseObject<vlbench::CitationsDocument>();
     doc->Retain();
     std::string line;
     int n = 0;

@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "BenchCitationsDocument.h"
 #include "ComRuntime.h"
 #include "Dispatch.h"
 #include "LinkArchive.h"
@@ -47,19 +48,6 @@ public:
 
 private:
     std::vector<uint8_t> m_reply;
-};
-
-class NullDocument : public penroost::VL::IMDLSink {
-public:
-    std::u16string GetDocName() override { return u"Bench"; }
-    int32_t GetDocID() override { return 1; }
-    void GetCitations(std::vector<penroost::VL::Citation> &out) override {
-        out.insert(out.end(), citations.begin(), citations.end());
-    }
-    std::vector<penroost::VL::Citation> citations;
-
-protected:
-    ~NullDocument() = default;
 };
 
 class ResultSink : public penroost::VL::IFormatSink {
@@ -96,7 +84,7 @@ struct Peer {
     Guid echoId;
     CDispatchDriver bare;
     Kestrelwood::CBaseObject<penroost::CVLServer> *link = nullptr;
-    Kestrelwood::CBaseObject<NullDocument> *document = nullptr;
+    Kestrelwood::CBaseObject<vlbench::CitationsDocument> *document = nullptr;
     bool ok = false;
 
     ~Peer() {
@@ -188,7 +176,7 @@ Peer &GetPeer() {
         return p;
     p.bare.Attach(echo.Detach());
     p.link = new Kestrelwood::CBaseObject<penroost::CVLServer>();
-    p.document = new Kestrelwood::CBaseObject<NullDocument>();
+    p.document = new Kestrelwood::CBaseObject<vlbench::CitationsDocument>();
     p.document->Retain();
     for (int i = 0; i < kReferences; ++i)
         p.document->citations.push_back(Embedded(i + 1));
