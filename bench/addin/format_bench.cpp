@@ -27,6 +27,7 @@
 #include "BenchCitationsDocument.h"
 #include "BenchMedian.h"
 #include "BenchProcess.h"
+#include "BenchSessionBus.h"
 #include "ComRuntime.h"
 #include "HeadlessWriter.h"
 #include "LinkText.h"
@@ -144,23 +145,12 @@ Peer &GetPeer() {
                                   " " + std::to_string(kSmallPages);
     if (std::system(make.c_str()) != 0 || std::system(makeSmall.c_str()) != 0)
         return p;
-    FILE *f = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r");
-    if (!f)
+    std::string address;
+    if (!vlbench::StartSessionBus(address, p.daemon))
         return p;
-    char address[1024] = {0}, pid[64] = {0};
-    const bool read = std::fgets(address, sizeof address, f) && std::fgets(pid, sizeof pid, f);
-    pclose(f);
-    if (!read)
-        return p;
-    address[std::strcspn(address, "\n")] = '\0';
-    p.daemon = static_cast<pid_t>(std::atoi(pid));
     // The run's own folders and bus: the person's stay untouched.
-    setenv("DBUS_SESSION_BUS_ADDRESS", address, 1);
-    setenv("VELLICOR_CONFIG_DIR", p.Path("config").c_str(), 1);
-    setenv("VELLICOR_DATA_DIR", p.Path("data").c_str(), 1);
-    setenv("VELLICOR_STATE_DIR", p.Path("state").c_str(), 1);
-    setenv("VELLICOR_SHARED_DIR", p.Path("shared").c_str(), 1);
-    setenv("XDG_DATA_HOME", p.Path("xdg").c_str(), 1);
+    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+    vlbench::UseProgramFolders(p.folder);
     std::string exe = VL_VELLICOR_EXE, headless = "--headless", log = p.Path("program.log");
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
