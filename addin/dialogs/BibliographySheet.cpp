@@ -2,6 +2,7 @@
 
 #include "CommandRoutines.h"
 #include "FormatDocument.h"
+#include "PageTemplate.h"
 #include "ProductIdentity.h"
 #include "StyledDdx.h"
 #include "VLServerWrapper.h"
@@ -62,13 +63,7 @@ void CFormatBibliographyPage::RegisterTemplate() {
     if (UiDialogTemplates::Instance().Find(kTemplateId))
         return;
     using K = UiControlKind;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = "Bibliography";
-    tpl.cx = 260;
-    tpl.cy = 172;
-    tpl.fontFace = "MS Shell Dlg";
-    tpl.style = WS_CHILD | WS_CAPTION;
+    UiDlgTemplate tpl = PageTemplate(kTemplateId, "Bibliography", 260, 172);
     tpl.Add(K::Static, 0xFFFF, "&Output style:", 7, 9, 50, 8)
         .Add(K::ComboBox, kStyleId, "", 60, 7, 136, 120, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP)
         .Add(K::PushButton, kBrowseId, "...", 200, 7, 18, 14, WS_TABSTOP)
@@ -183,13 +178,7 @@ void CBibliographySetup_Fields::RegisterTemplate() {
     if (UiDialogTemplates::Instance().Find(kTemplateId))
         return;
     using K = UiControlKind;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = "Fields";
-    tpl.cx = 260;
-    tpl.cy = 172;
-    tpl.fontFace = "MS Shell Dlg";
-    tpl.style = WS_CHILD | WS_CAPTION;
+    UiDlgTemplate tpl = PageTemplate(kTemplateId, "Fields", 260, 172);
     tpl.Add(K::GroupBox, 0xFFFF, "Optional Fields", 7, 7, 246, 96)
         .Add(K::CheckBox, kRecordIdId, "Show Reference &ID", 16, 22, 200, 10, kCheck)
         .Add(K::CheckBox, kNotesId, "Show &Notes", 16, 38, 200, 10, kCheck)

@@ -2,6 +2,7 @@
 
 #include "CommandRoutines.h"
 #include "FormatDocument.h"
+#include "PageTemplate.h"
 #include "StyleBrowserDlg.h"
 #include "SheetButtons.h"
 #include "VlCodePage.h"
@@ -44,13 +45,7 @@ void CFormatBibliographyPage::RegisterTemplate() {
     if (UiDialogTemplates::Instance().Find(kTemplateId))
         return;
     using K = UiControlKind;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = "Format Bibliography";
-    tpl.cx = 260;
-    tpl.cy = 150;
-    tpl.fontFace = "MS Shell Dlg";
-    tpl.style = WS_CHILD | WS_CAPTION;
+    UiDlgTemplate tpl = PageTemplate(kTemplateId, "Format Bibliography", 260, 150);
     tpl.Add(K::Static, 0xFFFF, "&Format document:", 7, 9, 70, 8)
         .Add(K::ComboBox, kDocumentId, "", 80, 7, 173, 100, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP)
         .Add(K::Static, 0xFFFF, "With &output style:", 7, 29, 70, 8)
@@ -160,13 +155,7 @@ void CFormatBibliographyPage::OnBrowse() {
 void CBibliographyLayoutPage::RegisterTemplate() {
     if (UiDialogTemplates::Instance().Find(kTemplateId))
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = "Layout";
-    tpl.cx = 260;
-    tpl.cy = 150;
-    tpl.fontFace = "MS Shell Dlg";
-    tpl.style = WS_CHILD | WS_CAPTION;
+    UiDlgTemplate tpl = PageTemplate(kTemplateId, "Layout", 260, 150);
     AddFontAndTitleControls(tpl, 7, "&Bibliography title:");
     tpl.Add(UiControlKind::Static, 0xFFFF, "Start with bibliography &number:", 7, 64, 120, 8)
         .Add(UiControlKind::Edit, kStartNumberId, "", 130, 62, 30, 13, ES_NUMBER | WS_TABSTOP);

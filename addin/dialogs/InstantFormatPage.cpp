@@ -2,6 +2,7 @@
 
 #include "CommandRoutines.h"
 #include "HostAccess.h"
+#include "PageTemplate.h"
 #include "PreferenceKeys.h"
 #include "ProductIdentity.h"
 
@@ -35,13 +36,7 @@ bool HostShowsInterval() {
 void CInstantFormatPage::RegisterTemplate() {
     if (UiDialogTemplates::Instance().Find(kTemplateId))
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = "Instant Formatting";
-    tpl.cx = 260;
-    tpl.cy = 120;
-    tpl.fontFace = "MS Shell Dlg";
-    tpl.style = WS_CHILD | WS_CAPTION;
+    UiDlgTemplate tpl = PageTemplate(kTemplateId, "Instant Formatting", 260, 120);
     tpl.Add(UiControlKind::Static, kIconId, "", 7, 7, 21, 20)
         .Add(UiControlKind::Static, kStatusId, kOnText, 36, 7, 217, 50)
         .Add(UiControlKind::Static, kOffTextId, kOffText, 36, 7, 217, 50)

@@ -1,5 +1,6 @@
 #include "KeyboardPage.h"
 
+#include "PageTemplate.h"
 #include "VlCodePage.h"
 
 #include "ui_dlgtemplate.h"
@@ -44,13 +45,7 @@ std::string HotKeyText(uint16_t key, uint16_t modifiers) {
 void CKeyboardPrefsPage::RegisterTemplate() {
     if (UiDialogTemplates::Instance().Find(kTemplateId))
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = "Keyboard";
-    tpl.cx = 260;
-    tpl.cy = 190;
-    tpl.fontFace = "MS Shell Dlg";
-    tpl.style = WS_CHILD | WS_CAPTION;
+    UiDlgTemplate tpl = PageTemplate(kTemplateId, "Keyboard", 260, 190);
     tpl.Add(UiControlKind::Static, 0xFFFF, "C&ommands:", 7, 7, 110, 8)
         .Add(UiControlKind::ListBox, kCommandsId, "", 7, 18, 118, 106, LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP)
         .Add(UiControlKind::Static, 0xFFFF, "Press &new shortcut key:", 133, 7, 120, 8)

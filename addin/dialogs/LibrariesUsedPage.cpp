@@ -1,5 +1,6 @@
 #include "LibrariesUsedPage.h"
 
+#include "PageTemplate.h"
 #include "VlCodePage.h"
 
 #include "ui_dlgtemplate.h"
@@ -12,13 +13,7 @@ void CLibrariesUsedPage::RegisterTemplates() {
         const UINT id = databases ? kDatabasesTemplate : kLibrariesTemplate;
         if (UiDialogTemplates::Instance().Find(id))
             continue;
-        UiDlgTemplate tpl;
-        tpl.id = id;
-        tpl.caption = databases ? "Databases" : "Libraries Used";
-        tpl.cx = 260;
-        tpl.cy = 170;
-        tpl.fontFace = "MS Shell Dlg";
-        tpl.style = WS_CHILD | WS_CAPTION;
+        UiDlgTemplate tpl = PageTemplate(id, databases ? "Databases" : "Libraries Used", 260, 170);
         tpl.Add(UiControlKind::Static, 0xFFFF, databases ? "&Databases used:" : "&Libraries:", 7, 7, 200, 8)
             .Add(UiControlKind::ListBox, kListId, "", 7, 18, 246, 145, LBS_SORT | WS_VSCROLL | WS_TABSTOP);
         UiDialogTemplates::Instance().Register(tpl);

@@ -3,6 +3,7 @@
 #include "AddinPrefs.h"
 #include "CommandRoutines.h"
 #include "HostAccess.h"
+#include "PageTemplate.h"
 #include "PreferenceKeys.h"
 #include "ProductIdentity.h"
 #include "SheetButtons.h"
@@ -66,13 +67,7 @@ void CGeneralPrefsPage::RegisterTemplates() {
             continue;
         const std::string product = id == kThisProduct ? "Vellicor" : "Quiverly";
         const bool withInterval = id == kSiblingOld;
-        UiDlgTemplate tpl;
-        tpl.id = id;
-        tpl.caption = "General";
-        tpl.cx = 260;
-        tpl.cy = 170;
-        tpl.fontFace = "MS Shell Dlg";
-        tpl.style = WS_CHILD | WS_CAPTION;
+        UiDlgTemplate tpl = PageTemplate(id, "General", 260, 170);
         tpl.Add(UiControlKind::Static, kIconId, "", 7, 7, 21, 20)
             .Add(UiControlKind::Static, kProductNameId, product + " Penroost", 36, 12, 200, 10)
             .Add(UiControlKind::CheckBox, kAutoStartId, "&Open " + product + " when starting Word", 7, 36, 240, 10,
@@ -155,13 +150,7 @@ void CGeneralPrefsPage::EnableControls() {
 void CFigurePrefsPage::RegisterTemplate() {
     if (UiDialogTemplates::Instance().Find(kTemplateId))
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = "Figures and Tables";
-    tpl.cx = 260;
-    tpl.cy = 150;
-    tpl.fontFace = "MS Shell Dlg";
-    tpl.style = WS_CHILD | WS_CAPTION;
+    UiDlgTemplate tpl = PageTemplate(kTemplateId, "Figures and Tables", 260, 150);
     tpl.Add(UiControlKind::GroupBox, 0xFFFF, "For in-text placement of figures and tables", 7, 7, 246, 84)
         .Add(UiControlKind::RadioButton, kAfterParagraphId,
              "For default placement, position all figures and tables directly after the paragraph in which each "
@@ -191,13 +180,7 @@ void CFigurePrefsPage::DoDataExchange(CDataExchange *pDX) {
 void CApplicationPage::RegisterTemplate() {
     if (UiDialogTemplates::Instance().Find(kTemplateId))
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = "Application";
-    tpl.cx = 260;
-    tpl.cy = 170;
-    tpl.fontFace = "MS Shell Dlg";
-    tpl.style = WS_CHILD | WS_CAPTION;
+    UiDlgTemplate tpl = PageTemplate(kTemplateId, "Application", 260, 170);
     tpl.Add(UiControlKind::GroupBox, 0xFFFF, "Select the Penroost application", 7, 7, 246, 156)
         .Add(UiControlKind::Static, 0xFFFF, "A&pplication:", 14, 22, 60, 8)
         .Add(UiControlKind::ComboBox, kFamilyId, "", 78, 20, 120, 60, CBS_DROPDOWNLIST | CBS_SORT | WS_TABSTOP)

@@ -1,6 +1,7 @@
 #include "TempCitesPage.h"
 
 #include "LinkText.h"
+#include "PageTemplate.h"
 #include "TempCitationParser.h"
 
 #include "ui_app.h"
@@ -76,13 +77,7 @@ std::string TempCitationExample(const std::string &templ, int format, const std:
 void CTempCitesPage::RegisterTemplate() {
     if (UiDialogTemplates::Instance().Find(kTemplateId))
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = "Temporary Citations";
-    tpl.cx = 260;
-    tpl.cy = 186;
-    tpl.fontFace = "MS Shell Dlg";
-    tpl.style = WS_CHILD | WS_CAPTION;
+    UiDlgTemplate tpl = PageTemplate(kTemplateId, "Temporary Citations", 260, 186);
     tpl.Add(UiControlKind::Static, 0xFFFF, kIntro, 7, 7, 246, 34)
         .Add(UiControlKind::Static, 0xFFFF, "&Delimiters:", 7, 50, 90, 8)
         .Add(UiControlKind::Edit, kLeftId, "", 100, 48, 30, 13, ES_AUTOHSCROLL | WS_TABSTOP)

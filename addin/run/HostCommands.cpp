@@ -7,7 +7,7 @@
 #include "ComRuntime.h"
 #include "KeyCommandPrefs.h"
 #include "Connect.h"
-#include "PenroostApp.h"
+#include "CommandApp.h"
 #include "ProductTemplates.h"
 #include "RibbonDefinition.h"
 #include "SmartTags.h"
@@ -309,11 +309,7 @@ int Connect(const std::vector<std::string> &args, std::ostream &out, std::ostrea
     if (product >= 0)
         SetActiveApplication(product);
     vlcom::ComInitialize();
-    std::unique_ptr<CPenroostApp> ownApp;
-    if (!PenroostApp() && !CWinApp::GetApp()) {
-        ownApp = std::make_unique<CPenroostApp>();
-        ownApp->InitInstance();
-    }
+    std::unique_ptr<CPenroostApp> ownApp = StartPenroostApp();
     try {
         auto app = wordproc::CreateFileApplication();
         auto doc = app->GetDocuments()->Open(input);

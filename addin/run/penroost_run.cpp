@@ -19,7 +19,7 @@
 #include "ArchiveDump.h"
 #include "DocCommands.h"
 #include "ExportsCommand.h"
-#include "FigureCommands.h"
+#include "RunFigureCommands.h"
 #include "FormatCommand.h"
 #include "HostCommands.h"
 #include "PrefsCommand.h"

@@ -1,7 +1,7 @@
 #include "Progress.h"
 
 #include "AddinPrefs.h"
-#include "CProgressDlg.h"
+#include "LinkProgressDlg.h"
 #include "ui_context.h"
 
 #include <memory>

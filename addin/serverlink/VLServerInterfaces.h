@@ -35,6 +35,8 @@ protected:
     ~IFormatResult() = default;
 };
 
+// The same sinks as the sibling products' WT:: ones (ServerInterfaces.h), kept apart because
+// they carry this product's own records (VLRecords.h, Windows-1252 text).
 class IFormatSink : public Kestrelwood::IBase {
 public:
     // Progress of the running request; false tells the main program that the user cancelled.

@@ -4,6 +4,7 @@
 #include "AddinPrefs.h"
 #include "ApplicationEvents.h"
 #include "ComRuntime.h"
+#include "CommandApp.h"
 #include "CommandPrologue.h"
 #include "CommandTable.h"
 #include "Connect.h"
@@ -12,7 +13,6 @@
 #include "FormatBibliographyCommand.h"
 #include "HostAccess.h"
 #include "OfficeComLoop.h"
-#include "PenroostApp.h"
 #include "ProductIdentity.h"
 #include "RibbonDefinition.h"
 #include "SmartTags.h"
@@ -20,7 +20,6 @@
 #include "WriterAttach.h"
 #include "WriterContextMenu.h"
 #include "WriterHostHooks.h"
-#include "WriterMenu.h"
 #include "WriterWindow.h"
 
 #include "ui_app.h"
@@ -146,10 +145,8 @@ bool WriterAddin::Start(const com::sun::star::uno::Reference<com::sun::star::uno
         static char *argv[] = {name, nullptr};
         UiInstallScreenBackend(argc, argv);
 #endif
-        if (!PenroostApp() && !CWinApp::GetApp()) {
-            s.penroostApp = std::make_unique<CPenroostApp>();
-            s.penroostApp->InitInstance();
-        }
+        if (!s.penroostApp)
+            s.penroostApp = StartPenroostApp();
         // This extension is this product's: with no product chosen yet (the person installed
         // only the extension, so no installer wrote the choice) the add-in serves this one
         // rather than the sibling product the setting falls back to.

@@ -5,7 +5,7 @@
 #include "AutomationHost.h"
 #include "CitationObjects.h"
 #include "ComRuntime.h"
-#include "WTServer.h"
+#include "AutomationWTServer.h"
 
 namespace {
 

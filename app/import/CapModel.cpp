@@ -359,17 +359,21 @@ void CCapRefTypeDefinition::Clear() {
     fCommonInfos.clear();
 }
 
-int CCapRefTypeDefinition::AddTag() {
-    if (fTags.size() >= static_cast<size_t>(CCapBuffer::kMaxLength))
+int AppendTagDefinition(std::vector<std::unique_ptr<CCapTagDefinition>> &tags, std::vector<CCapTagInfo> &infos) {
+    if (tags.size() >= static_cast<size_t>(CCapBuffer::kMaxLength))
         return 0;
     std::unique_ptr<CCapTagDefinition> tag(new (std::nothrow) CCapTagDefinition());
     if (!tag)
         return 0;
     CCapTagInfo info;
     info.fDefinition = tag.get();
-    fTags.push_back(std::move(tag));
-    fTagInfos.push_back(std::move(info));
+    tags.push_back(std::move(tag));
+    infos.push_back(std::move(info));
     return 1;
+}
+
+int CCapRefTypeDefinition::AddTag() {
+    return AppendTagDefinition(fTags, fTagInfos);
 }
 
 int CCapRefTypeDefinition::AddCommonInfo() {

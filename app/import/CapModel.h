@@ -224,6 +224,10 @@ public:
     CCapTagDefinition *fDefinition = nullptr; // not owned
 };
 
+// Appends an empty tag definition and the info that views it, both lists at most
+// CCapBuffer::kMaxLength long; 1, or 0 when it cannot.
+int AppendTagDefinition(std::vector<std::unique_ptr<CCapTagDefinition>> &tags, std::vector<CCapTagInfo> &infos);
+
 class CCapRefTypeDefinition {
 public:
     virtual ~CCapRefTypeDefinition() = default;

@@ -3,8 +3,6 @@
 // the old format (CapOldFilter.cpp).
 #include "CapParseOptions.h"
 
-#include <new>
-
 #include "CapFilterIO.h"
 #include "CapStatus.h"
 
@@ -146,16 +144,7 @@ void CCapReprintParse::Assign(const CCapBaseType &other) {
 }
 
 int CCapSourceParse::AddSubfield() {
-    if (fSubfields.size() >= static_cast<size_t>(CCapBuffer::kMaxLength))
-        return 0;
-    std::unique_ptr<CCapTagDefinition> tag(new (std::nothrow) CCapTagDefinition());
-    if (!tag)
-        return 0;
-    CCapTagInfo info;
-    info.fDefinition = tag.get();
-    fSubfields.push_back(std::move(tag));
-    fSubfieldInfos.push_back(std::move(info));
-    return 1;
+    return AppendTagDefinition(fSubfields, fSubfieldInfos);
 }
 
 int CCapSourceParse::Read(CCapReader &in) {

@@ -5,7 +5,7 @@
 #include "LibraryFolder.h"
 #include "OnlineStrings.h"
 #include "WebLibrary.h"
-#include "WebSession.h"
+#include "OnlineWebSession.h"
 #include "Z3950Session.h"
 #include "ui_app.h"
 

@@ -1,7 +1,7 @@
 // Reading web answers by their kind of data.
 #include "WebConversion.h"
 
-#include "CitationRecords.h"
+#include "OnlineCitationRecords.h"
 #include "Query.h"
 #include "SearchResultReaders.h"
 

@@ -163,6 +163,8 @@ int COnLineFarrowgate::ChosenCount() const {
     return m_chosen ? m_chosen->Count() : 0;
 }
 
+// Walks the chosen databases as the web session does, over the Z39.50 library's own objects
+// (not IWeb's); its entries have four fields, the database name taken whole even with a ';'.
 void COnLineFarrowgate::RestoreSelection() {
     if (!m_chosen || !m_hosts)
         return;

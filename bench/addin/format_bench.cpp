@@ -24,8 +24,10 @@
 // made here and removed after the run.
 #include <benchmark/benchmark.h>
 
+#include "BenchCitationsDocument.h"
 #include "BenchMedian.h"
 #include "BenchProcess.h"
+#include "BenchSessionBus.h"
 #include "ComRuntime.h"
 #include "HeadlessWriter.h"
 #include "LinkText.h"
@@ -69,19 +71,6 @@ constexpr int kPages = 100;
 constexpr int kSmallCitations = 50;
 constexpr int kSmallPages = 10;
 
-class RecordsDocument : public penroost::VL::IMDLSink {
-public:
-    std::u16string GetDocName() override { return u"Bench"; }
-    int32_t GetDocID() override { return 1; }
-    void GetCitations(std::vector<penroost::VL::Citation> &out) override {
-        out.insert(out.end(), citations.begin(), citations.end());
-    }
-    std::vector<penroost::VL::Citation> citations;
-
-protected:
-    ~RecordsDocument() = default;
-};
-
 struct Peer {
     pid_t daemon = -1, program = -1;
     std::string folder;
@@ -106,7 +95,7 @@ struct Peer {
 // The library's records from the corpus's list: author, year, title a line.
 bool FillLibrary(Peer &p) {
     std::ifstream in(p.Path("corpus/records.tsv"));
-    auto *doc = new Kestrelwood::CBaseObject<RecordsDocument>();
+    auto *doc = new Kestrelwood::CBaseObject<vlbench::CitationsDocument>();
     doc->Retain();
     std::string line;
     int n = 0;
@@ -156,23 +145,12 @@ Peer &GetPeer() {
                                   " " + std::to_string(kSmallPages);
     if (std::system(make.c_str()) != 0 || std::system(makeSmall.c_str()) != 0)
         return p;
-    FILE *f = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r");
-    if (!f)
+    std::string address;
+    if (!vlbench::StartSessionBus(address, p.daemon))
         return p;
-    char address[1024] = {0}, pid[64] = {0};
-    const bool read = std::fgets(address, sizeof address, f) && std::fgets(pid, sizeof pid, f);
-    pclose(f);
-    if (!read)
-        return p;
-    address[std::strcspn(address, "\n")] = '\0';
-    p.daemon = static_cast<pid_t>(std::atoi(pid));
     // The run's own folders and bus: the person's stay untouched.
-    setenv("DBUS_SESSION_BUS_ADDRESS", address, 1);
-    setenv("VELLICOR_CONFIG_DIR", p.Path("config").c_str(), 1);
-    setenv("VELLICOR_DATA_DIR", p.Path("data").c_str(), 1);
-    setenv("VELLICOR_STATE_DIR", p.Path("state").c_str(), 1);
-    setenv("VELLICOR_SHARED_DIR", p.Path("shared").c_str(), 1);
-    setenv("XDG_DATA_HOME", p.Path("xdg").c_str(), 1);
+    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+    vlbench::UseProgramFolders(p.folder);
     std::string exe = VL_VELLICOR_EXE, headless = "--headless", log = p.Path("program.log");
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);

@@ -13,6 +13,7 @@
 
 #include "BenchBus.h"
 #include "BenchMedian.h"
+#include "BenchSessionBus.h"
 #include "ComRuntime.h"
 #include "Dispatch.h"
 
@@ -46,16 +47,9 @@ IDispatch *g_local = nullptr;
 void StartPrivateBusIfNeeded() {
     if (std::getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr)
         return;
-    FILE *p = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r");
-    if (p == nullptr)
-        return;
-    char address[1024] = {0}, pid[64] = {0};
-    if (std::fgets(address, sizeof address, p) != nullptr && std::fgets(pid, sizeof pid, p) != nullptr) {
-        address[std::strcspn(address, "\n")] = '\0';
-        setenv("DBUS_SESSION_BUS_ADDRESS", address, 1);
-        g_daemon = static_cast<pid_t>(std::atoi(pid));
-    }
-    pclose(p);
+    std::string address;
+    if (vlbench::StartSessionBus(address, g_daemon))
+        setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
 }
 
 // The child: serves one object in its running-object table until told to quit.

@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include "BenchMedian.h"
+#include "BenchSessionBus.h"
 
 extern char **environ;
 
@@ -125,28 +126,15 @@ bool CallInvoke(sd_bus *bus, const char *dest, const char *path) {
 ProgramPeer &Peer() {
     static ProgramPeer peer = [] {
         ProgramPeer p;
-        FILE *f = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r");
-        if (!f)
+        if (!vlbench::StartSessionBus(p.address, p.daemon))
             return p;
-        char address[1024] = {0}, pid[64] = {0};
-        bool read = std::fgets(address, sizeof address, f) && std::fgets(pid, sizeof pid, f);
-        pclose(f);
-        if (!read)
-            return p;
-        address[std::strcspn(address, "\n")] = '\0';
-        p.address = address;
-        p.daemon = static_cast<pid_t>(std::atoi(pid));
         p.folder = (std::filesystem::temp_directory_path() / ("vl-bench-program-" + std::to_string(getpid())))
                        .string();
         for (const char *sub : {"config", "data", "state", "xdg", "shared"})
             std::filesystem::create_directories(p.folder + "/" + sub);
         // The program's own folders and bus for the run: the person's stay untouched.
-        setenv("DBUS_SESSION_BUS_ADDRESS", address, 1);
-        setenv("VELLICOR_CONFIG_DIR", (p.folder + "/config").c_str(), 1);
-        setenv("VELLICOR_DATA_DIR", (p.folder + "/data").c_str(), 1);
-        setenv("VELLICOR_STATE_DIR", (p.folder + "/state").c_str(), 1);
-        setenv("VELLICOR_SHARED_DIR", (p.folder + "/shared").c_str(), 1);
-        setenv("XDG_DATA_HOME", (p.folder + "/xdg").c_str(), 1);
+        setenv("DBUS_SESSION_BUS_ADDRESS", p.address.c_str(), 1);
+        vlbench::UseProgramFolders(p.folder);
         std::string exe = VL_VELLICOR_EXE;
         std::string headless = "--headless";
         std::string log = p.folder + "/program.log";
@@ -161,7 +149,7 @@ ProgramPeer &Peer() {
         p.echo = fork();
         if (p.echo == 0)
             RunEcho(p.address);
-        if (sd_bus_new(&p.bus) < 0 || sd_bus_set_address(p.bus, address) < 0 ||
+        if (sd_bus_new(&p.bus) < 0 || sd_bus_set_address(p.bus, p.address.c_str()) < 0 ||
             sd_bus_set_bus_client(p.bus, 1) < 0 || sd_bus_start(p.bus) < 0)
             return p;
         auto end = Clock::now() + std::chrono::seconds(30);

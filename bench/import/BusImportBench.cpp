@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "BenchMedian.h"
+#include "BenchSessionBus.h"
 #include "CapParse.h"
 #include "ComRuntime.h"
 #include "Dispatch.h"
@@ -70,28 +71,17 @@ BusProgram &Program() {
         std::error_code ec;
         fs::copy_file(fs::path(VL_VELLICOR_EXE).parent_path() / "captoken.dat", b.folder / "captoken.dat",
                       fs::copy_options::overwrite_existing, ec);
-        FILE *f = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r");
-        char address[1024] = {0}, pid[64] = {0};
-        bool read = f && std::fgets(address, sizeof address, f) && std::fgets(pid, sizeof pid, f);
-        if (f)
-            pclose(f);
-        if (!read)
+        std::string address;
+        if (!vlbench::StartSessionBus(address, b.daemon))
             return b;
-        address[std::strcspn(address, "\n")] = '\0';
-        b.daemon = static_cast<pid_t>(std::atoi(pid));
         // Each repetition imports into a new database: the program clears the previous
         // import's list without asking.
         std::ofstream(b.folder / "config" / "user.settings")
             << "VellicorSettings 1\n[Software\\Orvid Kestrelwood\\Vellicor 12.0\\Capture]\n"
                "\"PreviousCapture\"=num:1\n";
         // The program's own folders and bus for the run: the person's stay untouched.
-        setenv("DBUS_SESSION_BUS_ADDRESS", address, 1);
-        for (auto [name, sub] : {std::pair{"VELLICOR_CONFIG_DIR", "config"},
-                                 {"VELLICOR_DATA_DIR", "data"},
-                                 {"VELLICOR_STATE_DIR", "state"},
-                                 {"VELLICOR_SHARED_DIR", "shared"},
-                                 {"XDG_DATA_HOME", "xdg"}})
-            setenv(name, (b.folder / sub).c_str(), 1);
+        setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+        vlbench::UseProgramFolders(b.folder.string());
         std::string exe = VL_VELLICOR_EXE, headless = "--headless", log = (b.folder / "program.log").string();
         posix_spawn_file_actions_t fa;
         posix_spawn_file_actions_init(&fa);

@@ -17,7 +17,7 @@
 #include "ShellStrings.h"
 #include "TRTEParameters.h"
 #include "VlSettings.h"
-#include "WebSession.h"
+#include "OnlineWebSession.h"
 #include "WebTestSupport.h"
 #include "Z3950Session.h"
 #include "database/model/TDBMSimpKey.h"

@@ -5,9 +5,7 @@
 
 #include "AutomationTestHost.h"
 #include "BenchFolder.h"
-#include "database/access/CDBHDatabaseKinds.h"
-#include "database/model/TDBMBracket.h"
-#include "database/model/TDBMFieldValues.h"
+#include "BenchTitledDb.h"
 #include "plugins/ServiceRequest.h"
 
 #include <memory>
@@ -38,24 +36,7 @@ struct Fixture {
         SetDatabaseSharingMode(1);
         SetAutomationHost(&host);
         path = folder.Path() + "/Refs";
-        std::unique_ptr<TDBMDataBase> db = CreateDatabaseOfKind(TDBMDataBase::kKindNative);
-        db->SetPath(TDBMString(path));
-        db->Create(TDBMDataBase::kReadWriteExclusive);
-        {
-            TDBMWriteBracket write(*db);
-            for (int i = 0; i < kReferences; ++i) {
-                TDBMReference ref(TDBMDataBase::kGenericType);
-                ref.SetField(3, std::make_unique<TDBMFreeTextType>(
-                                    TDBMString("Title of reference " + std::to_string(i))));
-                auto authors = std::make_unique<TDBMRepeatingSimpKeyType>();
-                authors->AddTerm(
-                    TDBMBasicSimpKeyType(TDBMString("Author" + std::to_string(i % 100) + ", A.")));
-                ref.SetField(4, std::move(authors));
-                TDBMRecNum rec;
-                db->AddReference(rec, ref);
-            }
-        }
-        db->Close();
+        vlbench::MakeTitledNativeDatabase(path, kReferences);
         request = std::make_unique<CServiceRequestImp>(1, kHostServicesHelper);
         service = static_cast<IDatabaseService *>(request->GetService(kDatabaseService));
         service->OpenDatabase(path.c_str(), 1, database.Out());

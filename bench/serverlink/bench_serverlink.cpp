@@ -18,6 +18,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "BenchCitationsDocument.h"
+#include "BenchSessionBus.h"
 #include "ComRuntime.h"
 #include "Dispatch.h"
 #include "LinkArchive.h"
@@ -47,19 +49,6 @@ public:
 
 private:
     std::vector<uint8_t> m_reply;
-};
-
-class NullDocument : public penroost::VL::IMDLSink {
-public:
-    std::u16string GetDocName() override { return u"Bench"; }
-    int32_t GetDocID() override { return 1; }
-    void GetCitations(std::vector<penroost::VL::Citation> &out) override {
-        out.insert(out.end(), citations.begin(), citations.end());
-    }
-    std::vector<penroost::VL::Citation> citations;
-
-protected:
-    ~NullDocument() = default;
 };
 
 class ResultSink : public penroost::VL::IFormatSink {
@@ -96,7 +85,7 @@ struct Peer {
     Guid echoId;
     CDispatchDriver bare;
     Kestrelwood::CBaseObject<penroost::CVLServer> *link = nullptr;
-    Kestrelwood::CBaseObject<NullDocument> *document = nullptr;
+    Kestrelwood::CBaseObject<vlbench::CitationsDocument> *document = nullptr;
     bool ok = false;
 
     ~Peer() {
@@ -144,27 +133,16 @@ Peer &GetPeer() {
         return peer;
     tried = true;
     Peer &p = peer;
-    FILE *f = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r");
-    if (!f)
+    std::string address;
+    if (!vlbench::StartSessionBus(address, p.daemon))
         return p;
-    char address[1024] = {0}, pid[64] = {0};
-    const bool read = std::fgets(address, sizeof address, f) && std::fgets(pid, sizeof pid, f);
-    pclose(f);
-    if (!read)
-        return p;
-    address[std::strcspn(address, "\n")] = '\0';
-    p.daemon = static_cast<pid_t>(std::atoi(pid));
     p.folder =
         (std::filesystem::temp_directory_path() / ("vl-bench-link-" + std::to_string(getpid()))).string();
     for (const char *sub : {"config", "data", "state", "xdg", "shared", "dbs"})
         std::filesystem::create_directories(p.folder + "/" + sub);
     // The run's own folders and bus: the person's stay untouched.
-    setenv("DBUS_SESSION_BUS_ADDRESS", address, 1);
-    setenv("VELLICOR_CONFIG_DIR", (p.folder + "/config").c_str(), 1);
-    setenv("VELLICOR_DATA_DIR", (p.folder + "/data").c_str(), 1);
-    setenv("VELLICOR_STATE_DIR", (p.folder + "/state").c_str(), 1);
-    setenv("VELLICOR_SHARED_DIR", (p.folder + "/shared").c_str(), 1);
-    setenv("XDG_DATA_HOME", (p.folder + "/xdg").c_str(), 1);
+    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+    vlbench::UseProgramFolders(p.folder);
     p.echoId = Guid::New();
     p.echo = fork();
     if (p.echo == 0)
@@ -188,7 +166,7 @@ Peer &GetPeer() {
         return p;
     p.bare.Attach(echo.Detach());
     p.link = new Kestrelwood::CBaseObject<penroost::CVLServer>();
-    p.document = new Kestrelwood::CBaseObject<NullDocument>();
+    p.document = new Kestrelwood::CBaseObject<vlbench::CitationsDocument>();
     p.document->Retain();
     for (int i = 0; i < kReferences; ++i)
         p.document->citations.push_back(Embedded(i + 1));

@@ -5,11 +5,10 @@
 // count the same hits; the dispatcher's run prints requests per second, the 95th
 // percentile and its time relative to the direct search (the protocol's cost).
 #include "BenchFolder.h"
+#include "BenchTitledDb.h"
 #include "CSOAPDispatch.h"
 #include "database/access/CDBHDatabase.h"
 #include "database/access/CDBHDatabaseKinds.h"
-#include "database/model/TDBMBracket.h"
-#include "database/model/TDBMFieldValues.h"
 #include "plugins/ServiceRequest.h"
 
 #include <benchmark/benchmark.h>
@@ -36,24 +35,7 @@ struct Fixture {
         RegisterNativeDatabaseAccess();
         SetDatabaseSharingMode(1);
         std::string path = folder.Path() + "/Refs";
-        std::unique_ptr<TDBMDataBase> db = CreateDatabaseOfKind(TDBMDataBase::kKindNative);
-        db->SetPath(TDBMString(path));
-        db->Create(TDBMDataBase::kReadWriteExclusive);
-        {
-            TDBMWriteBracket write(*db);
-            for (int i = 0; i < kReferences; ++i) {
-                TDBMReference ref(TDBMDataBase::kGenericType);
-                ref.SetField(3, std::make_unique<TDBMFreeTextType>(
-                                    TDBMString("Title of reference " + std::to_string(i))));
-                auto authors = std::make_unique<TDBMRepeatingSimpKeyType>();
-                authors->AddTerm(
-                    TDBMBasicSimpKeyType(TDBMString("Author" + std::to_string(i % 100) + ", A.")));
-                ref.SetField(4, std::move(authors));
-                TDBMRecNum rec;
-                db->AddReference(rec, ref);
-            }
-        }
-        db->Close();
+        vlbench::MakeTitledNativeDatabase(path, kReferences);
         request = std::make_unique<CServiceRequestImp>(1, kHostServicesHelper);
         settings.instance["Published DB0"] = path + ".vld";
         vl::wpplugin::SoapEnvironment env;

@@ -7,17 +7,13 @@ are its own.)"""
 
 import os
 import shutil
-import socket
 import subprocess
 import sys
-import tempfile
 import time
 
 from screen import Screen, ScreenError, adopt_child, contains
+from writer_office import SEND, free_port, install, run_with_office, start_office
 
-BUILD = os.path.dirname(os.environ["VL_ONSCREEN_DIR"])
-OXT = os.path.join(BUILD, "addin", "writer", "penroost.oxt")
-SEND = os.path.join(BUILD, "addin", "writer", "penroost-writer-send")
 DOC = os.path.join(os.environ["VL_SOURCE_DIR"], "addin", "run", "tests", "fixtures", "TempCitations.docx")
 
 
@@ -26,50 +22,18 @@ def check(cond, what, d=None):
         raise ScreenError(what + ("\n" + d.summary()[:8000] if d else ""))
 
 
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-def install(profile, log):
-    """unopkg installs for one user only when not run as root; as root it runs as nobody,
-    on a profile that user owns, off screen."""
-    os.makedirs(profile)
-    argv = ["unopkg", "add", f"-env:UserInstallation=file://{profile}", OXT]
-    if os.geteuid() == 0:
-        os.chown(profile, 65534, 65534)
-        argv = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "env", f"HOME={profile}"] + argv
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-    with open(log, "ab") as out:
-        subprocess.run(argv, stdout=out, stderr=subprocess.STDOUT, env=env, check=True, timeout=180)
-
-
 def main():
-    if os.environ.get("VL_SANITIZED"):
-        print("the extension's library is built with the sanitizer, which a plain office cannot load")
-        return 77
-    if not (shutil.which("soffice") and shutil.which("unopkg") and os.path.exists(OXT) and os.path.exists(SEND)):
-        print("LibreOffice or the extension is not here")
-        return 77
-    # The office's profile lies where the user nobody reaches it (the screen's folder is private).
-    office_dir = tempfile.mkdtemp(prefix="penroost-oxt-")
-    try:
-        return run(office_dir)
-    finally:
-        shutil.rmtree(office_dir, ignore_errors=True)
+    return run_with_office(run, "penroost-oxt-")
 
 
 def run(office_dir):
-    os.chmod(office_dir, 0o755)
     with Screen("addin_writer") as s:
         profile = os.path.join(office_dir, "profile")
         install(profile, os.path.join(s.dir, "unopkg.log"))
         doc = os.path.join(s.home, "Coastal.docx")
         shutil.copy(DOC, doc)
         port = free_port()
-        launcher = s.run(["soffice", "--norestore", "--nologo", f"-env:UserInstallation=file://{profile}",
-                          f"--accept=socket,host=127.0.0.1,port={port};urp;", doc])
+        launcher = start_office(s, profile, port, doc)
         # The office answers a moment after it starts (on a fresh profile the launcher starts it
         # a second time); the command waits until its dialog ends.
         send = None

@@ -9,35 +9,23 @@ read back through its UNO connection, and the add-in's dialogs are its own.) Wit
 VL_ONSCREEN_SHOTS set to a folder, the two screenshots are kept there."""
 
 import os
-import shutil
-import socket
 import subprocess
 import sys
-import tempfile
 import time
 import zipfile
 
 from screen import Screen, ScreenError, active_frame, adopt_child, contains
-from test_addin_writer import install
+from writer_office import SEND, free_port, install, run_with_office, start_office
 from test_list_clicks import ROW_HEIGHT, cells_top, framed, sub_window
 from test_list_space_mark import marked
 
 VELLICOR = os.environ["VL_VELLICOR"]
-BUILD = os.path.dirname(os.environ["VL_ONSCREEN_DIR"])
-OXT = os.path.join(BUILD, "addin", "writer", "penroost.oxt")
-SEND = os.path.join(BUILD, "addin", "writer", "penroost-writer-send")
 INSERT_MARKED = 40210
 SENTENCE = "Shorelines retreat where the dunes are bare. "
 
 
 def fail(what, d=None):
     raise ScreenError(what + ("\n" + d.summary()[:8000] if d else ""))
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
 
 
 def write_docx(path, text):
@@ -92,21 +80,10 @@ def insert_enabled(d):
 
 
 def main():
-    if os.environ.get("VL_SANITIZED"):
-        print("the extension's library is built with the sanitizer, which a plain office cannot load")
-        return 77
-    if not (shutil.which("soffice") and shutil.which("unopkg") and os.path.exists(OXT) and os.path.exists(SEND)):
-        print("LibreOffice or the extension is not here")
-        return 77
-    office_dir = tempfile.mkdtemp(prefix="penroost-menu-")
-    try:
-        return run(office_dir)
-    finally:
-        shutil.rmtree(office_dir, ignore_errors=True)
+    return run_with_office(run, "penroost-menu-")
 
 
 def run(office_dir):
-    os.chmod(office_dir, 0o755)
     with Screen("penroost_menu_writer") as s:
         profile = os.path.join(office_dir, "profile")
         install(profile, os.path.join(s.dir, "unopkg.log"))
@@ -117,8 +94,7 @@ def run(office_dir):
         d = s.wait_for(lambda d: sub_window(d, "CRefListGridFrame") and d.one(**{"class": "CRefListGridView"})
                        and framed(d), "the reference list", prog=app)
         port = free_port()
-        launcher = s.run(["soffice", "--norestore", "--nologo", f"-env:UserInstallation=file://{profile}",
-                          f"--accept=socket,host=127.0.0.1,port={port};urp;", doc])
+        launcher = start_office(s, profile, port, doc)
         wait_text(s, port, lambda t: SENTENCE.strip() in t, "Writer did not open the document", seconds=120)
         office = adopt_child(s, launcher, "soffice.bin", seconds=60)
 

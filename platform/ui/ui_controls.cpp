@@ -2,6 +2,7 @@
 #include "ui_controls.h"
 
 #include "ui_dataobject.h"
+#include "ui_textkeys.h"
 
 #include <algorithm>
 #include <cctype>
@@ -111,12 +112,10 @@ void CEdit::OnChar(UINT ch, UINT, UINT) {
     if (IsReadOnly())
         return;
     if (ch == VK_BACK) {
-        if (m_selStart == m_selEnd && m_selStart > 0)
-            --m_selStart;
-        if (m_selStart != m_selEnd)
-            ReplaceSel({}, TRUE);
+        ui_textkeys::EraseAtCaret(*this, m_selStart, m_selEnd, static_cast<int>(m_text.size()), false);
         return;
     }
+    // An edit field's lines end with CR LF.
     if (ch == '\r' && (GetStyle() & ES_MULTILINE)) {
         InsertUserText("\r\n");
         return;
@@ -127,53 +126,23 @@ void CEdit::OnChar(UINT ch, UINT, UINT) {
 }
 
 void CEdit::OnKeyDown(UINT vk, UINT, UINT) {
-    int len = static_cast<int>(m_text.size());
-    switch (vk) {
-    case VK_DELETE:
-        if (IsReadOnly())
-            return;
-        if (m_selStart == m_selEnd && m_selEnd < len)
-            ++m_selEnd;
-        if (m_selStart != m_selEnd)
-            ReplaceSel({}, TRUE);
-        break;
-    case VK_LEFT:
-        m_selStart = m_selEnd = std::max(0, m_selStart - 1);
-        break;
-    case VK_RIGHT:
-        m_selStart = m_selEnd = std::min(len, m_selEnd + 1);
-        break;
-    case VK_HOME:
-        m_selStart = m_selEnd = 0;
-        break;
-    case VK_END:
-        m_selStart = m_selEnd = len;
-        break;
-    default:
-        break;
+    const int len = static_cast<int>(m_text.size());
+    if (vk == VK_DELETE) {
+        if (!IsReadOnly())
+            ui_textkeys::EraseAtCaret(*this, m_selStart, m_selEnd, len, true);
+        return;
     }
+    // The caret moves without a notification: an edit field sends none for it.
+    int caret = 0;
+    if (ui_textkeys::CaretAfterKey(vk, len, m_selStart, m_selEnd, caret))
+        m_selStart = m_selEnd = caret;
 }
 
 LRESULT CEdit::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_COPY:
-        Copy();
-        return 0;
-    case WM_CUT:
-        Cut();
-        return 0;
-    case WM_PASTE:
-        Paste();
-        return 0;
-    case WM_CLEAR:
-        if (!IsReadOnly())
-            Clear();
-        return 0;
-    case WM_UNDO:
-        return Undo();
-    default:
-        return CWnd::OnWndMsg(message, wParam, lParam);
-    }
+    LRESULT result = 0;
+    if (ui_textkeys::AnswerEditMessage(*this, message, result))
+        return result;
+    return CWnd::OnWndMsg(message, wParam, lParam);
 }
 
 void CEdit::DumpState(std::string &out) const {

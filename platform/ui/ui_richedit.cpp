@@ -2,6 +2,7 @@
 #include "ui_richedit.h"
 
 #include "ui_controls.h"
+#include "ui_textkeys.h"
 
 #include <algorithm>
 
@@ -326,12 +327,10 @@ void CRichEditCtrl::OnChar(UINT ch, UINT, UINT) {
     if (IsReadOnly())
         return;
     if (ch == VK_BACK) {
-        if (m_selStart == m_selEnd && m_selStart > 0)
-            --m_selStart;
-        if (m_selStart != m_selEnd)
-            ReplaceSel({}, TRUE);
+        ui_textkeys::EraseAtCaret(*this, m_selStart, m_selEnd, m_model.Length(), false);
         return;
     }
+    // A paragraph ends with a lone CR here, and a tab is text.
     if (ch == '\r') {
         if (GetStyle() & ES_MULTILINE)
             InsertTyped("\r");
@@ -343,53 +342,23 @@ void CRichEditCtrl::OnChar(UINT ch, UINT, UINT) {
 }
 
 void CRichEditCtrl::OnKeyDown(UINT vk, UINT, UINT) {
-    LONG len = m_model.Length();
-    switch (vk) {
-    case VK_DELETE:
-        if (IsReadOnly())
-            return;
-        if (m_selStart == m_selEnd && m_selEnd < len)
-            ++m_selEnd;
-        if (m_selStart != m_selEnd)
-            ReplaceSel({}, TRUE);
-        break;
-    case VK_LEFT:
-        SetSel(std::max<LONG>(0, m_selStart - 1), std::max<LONG>(0, m_selStart - 1));
-        break;
-    case VK_RIGHT:
-        SetSel(std::min(len, m_selEnd + 1), std::min(len, m_selEnd + 1));
-        break;
-    case VK_HOME:
-        SetSel(0, 0);
-        break;
-    case VK_END:
-        SetSel(len, len);
-        break;
-    default:
-        break;
+    const LONG len = m_model.Length();
+    if (vk == VK_DELETE) {
+        if (!IsReadOnly())
+            ui_textkeys::EraseAtCaret(*this, m_selStart, m_selEnd, len, true);
+        return;
     }
+    // Through SetSel, which tells the parent the selection changed.
+    LONG caret = 0;
+    if (ui_textkeys::CaretAfterKey(vk, len, m_selStart, m_selEnd, caret))
+        SetSel(caret, caret);
 }
 
 LRESULT CRichEditCtrl::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_COPY:
-        Copy();
-        return 0;
-    case WM_CUT:
-        Cut();
-        return 0;
-    case WM_PASTE:
-        Paste();
-        return 0;
-    case WM_CLEAR:
-        if (!IsReadOnly())
-            ReplaceSel({}, TRUE);
-        return 0;
-    case WM_UNDO:
-        return Undo();
-    default:
-        return CWnd::OnWndMsg(message, wParam, lParam);
-    }
+    LRESULT result = 0;
+    if (ui_textkeys::AnswerEditMessage(*this, message, result))
+        return result;
+    return CWnd::OnWndMsg(message, wParam, lParam);
 }
 
 void CRichEditCtrl::DumpState(std::string &out) const {

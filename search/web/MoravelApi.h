@@ -11,7 +11,7 @@
 #pragma once
 
 #include "IWeb.h"
-#include "ServiceRequest.h"
+#include "WebServiceRequest.h"
 
 typedef IWeb::IApplication *(*PFN_GetApplicationObject)();
 typedef CRequestInformation *(*PFN_SetRequestInfo)(CRequestInformation *request);

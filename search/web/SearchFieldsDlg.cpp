@@ -2,7 +2,7 @@
 #include "SearchFieldsDlg.h"
 
 #include "Query.h"
-#include "ServiceRequest.h"
+#include "WebServiceRequest.h"
 #include "WebThread.h"
 #include "ui_app.h"
 #include "ui_dlgtemplate.h"

@@ -6,7 +6,7 @@
 // Thread: the user-interface thread.
 #pragma once
 
-#include "HostDefs.h"
+#include "WebHostDefs.h"
 #include "QueryArrays.h"
 #include "ui_commonctrls.h"
 #include "ui_dialog.h"

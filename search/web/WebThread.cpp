@@ -1,8 +1,8 @@
 // The search worker of one association.
 #include "WebThread.h"
 
-#include "AssocManager.h"
-#include "HostDefs.h"
+#include "WebAssocManager.h"
+#include "WebHostDefs.h"
 #include "IWeb.h"
 #include "MemFileList.h"
 #include "Query.h"

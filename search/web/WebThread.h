@@ -11,7 +11,7 @@
 #pragma once
 
 #include "IBase.h"
-#include "ServiceRequest.h"
+#include "WebServiceRequest.h"
 #include "VlHiddenWindow.h"
 
 #include <atomic>

@@ -2,7 +2,7 @@
 // ribbon, the templates' macros and the keyboard shortcuts). Each hands its entry of the
 // command table to the dispatcher; the result carries no meaning and callers ignore it.
 #include "CommandTable.h"
-#include "PenroostApp.h"
+#include "CommandApp.h"
 
 #include <memory>
 
@@ -12,10 +12,8 @@ namespace {
 // has an application object of its own keeps it: the layer holds one per process.
 void EnsureApp() {
     static std::unique_ptr<penroost::CPenroostApp> app;
-    if (!app && !penroost::PenroostApp() && !CWinApp::GetApp()) {
-        app = std::make_unique<penroost::CPenroostApp>();
-        app->InitInstance();
-    }
+    if (!app)
+        app = penroost::StartPenroostApp();
 }
 
 int Run(const char *name) {

@@ -2,7 +2,7 @@
 #include "DocumentCommandsFixture.h"
 #include "FormatBibliographyCommand.h"
 #include "FormatDocument.h"
-#include "CProgressDlg.h"
+#include "LinkProgressDlg.h"
 #include "Progress.h"
 
 namespace penroost {

@@ -1,7 +1,7 @@
 // progress_preview: the add-in's progress dialog on screen as a formatting request shows it,
 // for looking at it by eye (no library program needed). Cancel or closing ends it.
 //   progress_preview [PERCENT] [--busy]
-#include "CProgressDlg.h"
+#include "LinkProgressDlg.h"
 #include "Progress.h"
 #include "ui_context.h"
 #include "ui_qt_backend.h"

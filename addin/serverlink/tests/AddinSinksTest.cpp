@@ -1,5 +1,5 @@
 #include "AddinSinks.h"
-#include "CProgressDlg.h"
+#include "LinkProgressDlg.h"
 #include "LinkTestSupport.h"
 #include "Progress.h"
 #include "ui_context.h"

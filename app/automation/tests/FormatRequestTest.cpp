@@ -4,7 +4,7 @@
 #include "AutomationFixture.h"
 #include "FormatRequests.h"
 #include "TestSinks.h"
-#include "WTServer.h"
+#include "AutomationWTServer.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "FormatRequests.h"
 #include "MdlRecordForm.h"
 #include "TestSinks.h"
-#include "WTServer.h"
+#include "AutomationWTServer.h"
 #include "WTServerSink.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "database/access/TAllDBMembers.h"

@@ -210,6 +210,9 @@ private:
     enum class Lookup { Exact, AtLeast, After, Before };
     friend class Vl6DatabaseResolver;
 
+    // The entry at `ordinal` of the selected key tree, stepped to from the cursor when it
+    // lies at or after half the cursor's place, else from the start: kNoKeyTerm past the end.
+    int stepToOrdinal(const KeyCursor &cur, std::uint32_t ordinal, std::string &entry);
     int closeFiles(int status);
     int openAlternate(const std::string &folder);
     int nextFreeOldRefId(std::string &key);

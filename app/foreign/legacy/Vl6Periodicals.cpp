@@ -128,33 +128,8 @@ int Vl6Database::countPeriodicals() {
 int Vl6Database::getPeriodicalTerm(std::uint32_t ordinal, std::string &name, std::uint32_t &id, int &form) {
     KeyCursor &cur = cursors_[kPeriodicalKey];
     keys_.selectTree(kPeriodicalTree);
-    std::uint32_t ref = 0;
     std::string entry;
-    std::uint32_t at = 0;
-    int s = kNo;
-    if (cur.valid && ordinal >= cur.ordinal / 2) {
-        entry = cur.text;
-        s = keys_.searchKey(ref, entry);
-        at = cur.ordinal;
-        if (s == kOk && entry != cur.text)
-            s = kNo;
-    }
-    if (s == kNo) {
-        keys_.clearKey();
-        s = keys_.nextKey(ref, entry);
-        at = 0;
-    }
-    while (s == kOk && at < ordinal) {
-        s = keys_.nextKey(ref, entry);
-        ++at;
-    }
-    while (s == kOk && at > ordinal) {
-        s = keys_.prevKey(ref, entry);
-        --at;
-    }
-    if (s == kNo)
-        return kNoKeyTerm;
-    if (s)
+    if (int s = stepToOrdinal(cur, ordinal, entry))
         return s;
     std::string text = entry;
     bool found = false;

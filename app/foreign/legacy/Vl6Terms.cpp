@@ -174,25 +174,16 @@ int Vl6Database::findTermBefore(int key, std::string &text, std::uint32_t &termI
     return findNeighbour(*this, keys_, key, Direction::Before, text, termId, found);
 }
 
-// Ordinal access steps from the last position handed out, so walking a key in
-// order, forward or back, takes one step per call.
-int Vl6Database::getKeyTerm(int key, std::uint32_t ordinal, std::string &text, std::uint32_t &termId) {
-    if (!validKey(key))
-        return kBadKeyNumber;
-    KeyCursor &cur = cursors_[key];
-    keys_.selectTree(static_cast<std::uint16_t>(key));
+int Vl6Database::stepToOrdinal(const KeyCursor &cur, std::uint32_t ordinal, std::string &entry) {
     std::uint32_t ref = 0;
-    std::string entry;
     std::uint32_t at = 0;
-    int s;
-    if (cur.valid && (ordinal >= cur.ordinal || ordinal >= cur.ordinal / 2)) {
+    int s = kNo;
+    if (cur.valid && ordinal >= cur.ordinal / 2) {
         entry = cur.text;
         s = keys_.searchKey(ref, entry);
         at = cur.ordinal;
         if (s == kOk && entry != cur.text)
             s = kNo; // the cursor's entry went away: start again
-    } else {
-        s = kNo;
     }
     if (s == kNo) {
         keys_.clearKey();
@@ -209,7 +200,18 @@ int Vl6Database::getKeyTerm(int key, std::uint32_t ordinal, std::string &text, s
     }
     if (s == kNo)
         return kNoKeyTerm;
-    if (s)
+    return s;
+}
+
+// Ordinal access steps from the last position handed out, so walking a key in
+// order, forward or back, takes one step per call.
+int Vl6Database::getKeyTerm(int key, std::uint32_t ordinal, std::string &text, std::uint32_t &termId) {
+    if (!validKey(key))
+        return kBadKeyNumber;
+    KeyCursor &cur = cursors_[key];
+    keys_.selectTree(static_cast<std::uint16_t>(key));
+    std::string entry;
+    if (int s = stepToOrdinal(cur, ordinal, entry))
         return s;
     text = entry;
     bool found = false;

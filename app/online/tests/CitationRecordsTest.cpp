@@ -1,5 +1,5 @@
 // The citation service's records: read through a tag table, written as tagged text.
-#include "CitationRecords.h"
+#include "OnlineCitationRecords.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "SessionTestEnv.h"
 #include "ShellStrings.h"
 #include "TRTEParameters.h"
-#include "WebSession.h"
+#include "OnlineWebSession.h"
 #include "WebTestSupport.h"
 #include "database/testsupport/CDBHMemoryDatabase.h"
 #include "ui_app.h"

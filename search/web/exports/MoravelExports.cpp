@@ -1,7 +1,7 @@
 // The exports of libmoravel.so, called through pointers the caller gets by name.
 // Everything else in the library is hidden.
 #include "MoravelApi.h"
-#include "ObjectModel.h"
+#include "WebObjectModel.h"
 #include "VlHiddenWindow.h"
 #include "WebThread.h"
 

@@ -1,7 +1,7 @@
 // The host choice sheet and the Search Fields dialog, driven as a person would.
-#include "HostChoicePages.h"
-#include "HostPages.h"
-#include "ObjectModel.h"
+#include "WebHostChoicePages.h"
+#include "WebHostPages.h"
+#include "WebObjectModel.h"
 #include "SearchFieldsDlg.h"
 #include "WebTestSupport.h"
 #include "WebThread.h"

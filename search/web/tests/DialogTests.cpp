@@ -1,10 +1,10 @@
 // The host dialogs driven as a person would: validation messages of the server and
 // database pages, deleting, adding hosts through the caller, and Test All against
 // the local server and a closed port.
-#include "HostConfigureDlg.h"
-#include "HostPages.h"
+#include "WebHostConfigureDlg.h"
+#include "WebHostPages.h"
 #include "LibraryFolder.h"
-#include "ObjectModel.h"
+#include "WebObjectModel.h"
 #include "WebTestSupport.h"
 #include "WebThread.h"
 #include "ui_context.h"

@@ -1,7 +1,7 @@
 // Host records: building them from definitions, the profile entries they keep and
 // the name comparison.
 #include "CPProtect.h"
-#include "HostDefs.h"
+#include "WebHostDefs.h"
 #include "LibraryFolder.h"
 #include "Query.h"
 #include "WebProfile.h"

@@ -1,7 +1,7 @@
 // The IWeb object model: the exported entry points, collections, reference counts
 // and lookups.
 #include "MoravelApi.h"
-#include "ObjectModel.h"
+#include "WebObjectModel.h"
 #include "WebTestSupport.h"
 
 #include <dlfcn.h>

@@ -1,7 +1,7 @@
 // Searches through the object model against the local server: statuses, counts,
 // the queued capture buffers byte for byte, the association limits, cancel and the
 // login prompt.
-#include "ObjectModel.h"
+#include "WebObjectModel.h"
 #include "TamsellInternet.h"
 #include "WebProfile.h"
 #include "WebStrings.h"

@@ -6,11 +6,11 @@
 
 #include "VlTestSupport.h"
 
-#include "HostDefs.h"
+#include "WebHostDefs.h"
 #include "IWeb.h"
 #include "MemFileList.h"
 #include "QueryArrays.h"
-#include "ServiceRequest.h"
+#include "WebServiceRequest.h"
 
 #include <atomic>
 #include <functional>

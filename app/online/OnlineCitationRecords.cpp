@@ -1,6 +1,6 @@
 // Reading the citation service's records over expat with a stack of open elements,
 // each knowing what its text and its children become; writing them as tagged text.
-#include "CitationRecords.h"
+#include "OnlineCitationRecords.h"
 #include "shell/ShellText.h"
 
 #include <expat.h>

@@ -1,8 +1,8 @@
 // The IWeb object model and the message window.
-#include "ObjectModel.h"
+#include "WebObjectModel.h"
 
 #include "CPProtect.h"
-#include "HostConfigureDlg.h"
+#include "WebHostConfigureDlg.h"
 #include "WebProfile.h"
 #include "WebStrings.h"
 

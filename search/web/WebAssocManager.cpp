@@ -1,7 +1,7 @@
 // Scheduling of search and test requests on associations.
-#include "AssocManager.h"
+#include "WebAssocManager.h"
 
-#include "ObjectModel.h"
+#include "WebObjectModel.h"
 #include "WebMessages.h"
 #include "WebThread.h"
 

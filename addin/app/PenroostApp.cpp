@@ -1,11 +1,7 @@
 #include "PenroostApp.h"
 
-#include "DocumentCommands.h"
-#include "FormatBibliographyCommand.h"
-
 #include "AddinPrefs.h"
 #include "AddinUtility.h"
-#include "CommandDispatcher.h"
 #include "LinkText.h"
 #include "ServerInterfaces.h"
 #include "VlSpawn.h"
@@ -40,13 +36,10 @@ BOOL CPenroostApp::InitInstance() {
     m_registryKey = kAddinRegistryKey;
     m_profileName = kAddinProfileName;
     m_pszHelpFilePath = "Quiverly.chm";
-    InstallFormatCommands();
-    InstallDocumentCommands();
     return CWinApp::InitInstance();
 }
 
 int CPenroostApp::ExitInstance() {
-    ClearPendingCommands();
     return CWinApp::ExitInstance();
 }
 

@@ -1,6 +1,6 @@
 // The web-service session: definitions, hosts, query, the course of a search and the
 // import of the batches the workers queue.
-#include "WebSession.h"
+#include "OnlineWebSession.h"
 
 #include "CRetrieveFrame.h"
 #include "CRetrieveView.h"

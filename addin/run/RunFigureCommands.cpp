@@ -1,4 +1,4 @@
-#include "FigureCommands.h"
+#include "RunFigureCommands.h"
 
 #include "AddinPrefs.h"
 #include "DocumentXml.h"

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "HostChoiceSheet.h"
-#include "HostDefs.h"
+#include "WebHostDefs.h"
 
 #include <vector>
 

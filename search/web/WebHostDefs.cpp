@@ -1,5 +1,5 @@
 // Host records, their bridge to the query definitions and their profile entries.
-#include "HostDefs.h"
+#include "WebHostDefs.h"
 
 #include "CPProtect.h"
 #include "HostInformation.h"

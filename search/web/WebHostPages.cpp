@@ -1,5 +1,5 @@
 // Host, database and login pages.
-#include "HostPages.h"
+#include "WebHostPages.h"
 
 #include "WebProfile.h"
 #include "WebStrings.h"

@@ -19,7 +19,7 @@
 #include "MemFileList.h"
 #include "OnlineSession.h"
 #include "OnlineStrings.h"
-#include "ServiceRequest.h"
+#include "WebServiceRequest.h"
 #include "VlHiddenWindow.h"
 #include "WebFields.h"
 #include "WebLibrary.h"

@@ -7,8 +7,8 @@
 // on and deletes the manager first. Thread: the caller's thread only.
 #pragma once
 
-#include "AssocManager.h"
-#include "HostDefs.h"
+#include "WebAssocManager.h"
+#include "WebHostDefs.h"
 #include "IWeb.h"
 #include "VlHiddenWindow.h"
 #include "WebMessages.h"

@@ -1,5 +1,5 @@
 // WTServer.cpp: the add-in server's operations and its dispatch shell.
-#include "WTServer.h"
+#include "AutomationWTServer.h"
 
 #include <filesystem>
 #include <set>

@@ -3,7 +3,8 @@
 // the active product's name), its main window (the word processor's when the add-in has
 // none) and its help, which the library program shows.
 //
-// One instance per process, made by the shared library when it loads. Thread:
+// One instance per process, made by the shared library when it loads. The command layer
+// above starts it as CPenroostCommandApp, which installs the commands too. Thread:
 // user-interface thread.
 #pragma once
 

@@ -7,7 +7,7 @@
 // Thread: the user-interface thread.
 #pragma once
 
-#include "HostDefs.h"
+#include "WebHostDefs.h"
 #include "HostDialogKit.h"
 #include "ui_dialog.h"
 #include "ui_propsheet.h"

@@ -1,4 +1,4 @@
-#include "CProgressDlg.h"
+#include "LinkProgressDlg.h"
 
 #include "ui_app.h"
 #include "ui_commonctrls.h"

@@ -1,9 +1,9 @@
 // The host chooser of the web-database library.
-#include "HostChoicePages.h"
+#include "WebHostChoicePages.h"
 
-#include "ObjectModel.h"
+#include "WebObjectModel.h"
 #include "SearchFieldsDlg.h"
-#include "ServiceRequest.h"
+#include "WebServiceRequest.h"
 #include "WebStrings.h"
 #include "WebThread.h"
 #include "ui_app.h"

@@ -8,7 +8,7 @@
 // Thread: the caller's thread only; the caller pumps window messages.
 #pragma once
 
-#include "HostDefs.h"
+#include "WebHostDefs.h"
 #include "VlHiddenWindow.h"
 
 #include <array>

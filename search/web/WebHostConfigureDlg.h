@@ -8,8 +8,8 @@
 // pumping window messages (PumpWindowMessages) so that the test reports arrive.
 #pragma once
 
-#include "AssocManager.h"
-#include "HostDefs.h"
+#include "WebAssocManager.h"
+#include "WebHostDefs.h"
 #include "HostDialogKit.h"
 #include "ui_commonctrls.h"
 #include "ui_dialog.h"

@@ -1,10 +1,10 @@
 // The Configure Hosts dialog and the host tests.
-#include "HostConfigureDlg.h"
+#include "WebHostConfigureDlg.h"
 
-#include "HostChoicePages.h"
-#include "HostPages.h"
-#include "ObjectModel.h"
-#include "ServiceRequest.h"
+#include "WebHostChoicePages.h"
+#include "WebHostPages.h"
+#include "WebObjectModel.h"
+#include "WebServiceRequest.h"
 #include "WebMessages.h"
 #include "WebStrings.h"
 #include "WebThread.h"

@@ -1,0 +1,44 @@
+"""The add-in's shared progress dialog as the on-screen tests check it: its status line, bar
+and Cancel button inside the dialog and readable, and Cancel pressed until the program that
+showed it ends."""
+
+from screen import ScreenError, contains
+
+
+def check(cond, what, d=None):
+    if not cond:
+        raise ScreenError(what + ("\n" + d.summary()[:8000] if d else ""))
+
+
+def check_progress_dialog(s, prog, status_text):
+    """Waits for the dialog; its status line reads status_text."""
+    d = s.wait_for(lambda d: d.window("Penroost") and d.one(kind="widget", qt="QPushButton", text="Cancel")
+                   and d, "the progress dialog", prog=prog)
+    top = d.window("Penroost")
+    status = d.one(kind="widget", qt="QLabel")
+    bar = d.one(kind="widget", qt="QProgressBar")
+    cancel = d.one(kind="widget", qt="QPushButton", text="Cancel")
+    check(status["text"] == status_text and status["fits"], f"the status line: {status}", d)
+    for r in (status, bar, cancel):
+        check(r["visible"] and contains(top, r), f"{r['qt']} outside the dialog", d)
+    check(cancel["fits"] and cancel["enabled"], "the Cancel button", d)
+    return cancel
+
+
+def cancel_until_ended(s, prog, cancel):
+    """Clicks Cancel until prog ends."""
+    # A click can be lost on a loaded machine: pressed again while the dialog stays.
+    # The window manager may still be placing the dialog: each try finds the button anew.
+    for attempt in range(3):
+        if attempt:
+            if prog.proc.poll() is not None:
+                break
+            d = s.dump(prog)
+            cancel = d.one(kind="widget", qt="QPushButton", text="Cancel") or cancel
+        s.click_on(cancel)
+        try:
+            s._until(lambda: prog.proc.poll() is not None, 8, "the preview to end after Cancel")
+            break
+        except ScreenError:
+            if attempt == 2:
+                raise
