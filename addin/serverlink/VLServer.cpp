@@ -38,24 +38,6 @@ template <class T> void ReadReply(const Variant &reply, T &out) {
     out = std::move(value);
 }
 
-std::u16string TextOf(const Variant &v) {
-    std::u16string s;
-    v.ToStr(s);
-    return s;
-}
-
-bool BoolOf(const Variant &v) {
-    bool b = false;
-    v.ToBool(b);
-    return b;
-}
-
-int32_t IntOf(const Variant &v) {
-    int32_t i = 0;
-    v.ToI4(i);
-    return i;
-}
-
 std::vector<std::u16string> Wide(const ::WT::StringArray &a) {
     std::vector<std::u16string> out;
     out.reserve(a.size());
