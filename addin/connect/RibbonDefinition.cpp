@@ -3,7 +3,7 @@
 #include "CommandTable.h"
 #include "ComTypes.h"
 
-#include <expat.h>
+#include "XmlReader.h"
 
 #include <cstring>
 #include <fstream>
@@ -34,7 +34,6 @@ bool IsCallbackAttribute(const char *name) {
 
 struct Parser {
     RibbonDefinition *out = nullptr;
-    XML_Parser parser = nullptr;
     std::vector<std::string> stack;     // element names
     std::vector<std::string> groups;    // ids of open groups and tabs
     std::vector<std::string> holders;   // ids of open containers
@@ -108,22 +107,12 @@ struct Parser {
     }
 };
 
-void XMLCALL OnStart(void *data, const XML_Char *name, const XML_Char **attrs) {
-    static_cast<Parser *>(data)->Start(name, attrs);
-}
-void XMLCALL OnEnd(void *data, const XML_Char *) { static_cast<Parser *>(data)->End(); }
-
-struct ParserFree {
-    void operator()(XML_Parser p) const { XML_ParserFree(p); }
+struct ParserEvents : vl::xml::XmlHandler {
+    Parser &parser;
+    explicit ParserEvents(Parser &p) : parser(p) {}
+    void StartElement(const char *name, const char **attrs) override { parser.Start(name, attrs); }
+    void EndElement(const char *) override { parser.End(); }
 };
-
-// A document type declaration is refused, so that no entity of a custom file expands.
-void XMLCALL OnDoctype(void *data, const XML_Char *, const XML_Char *, const XML_Char *, int) {
-    auto *p = static_cast<Parser *>(data);
-    if (p->error.empty())
-        p->error = "a document type declaration is not allowed";
-    XML_StopParser(p->parser, XML_FALSE);
-}
 
 } // namespace
 
@@ -146,18 +135,19 @@ int RibbonCallbackId(std::string_view name) {
 
 bool ParseRibbon(std::string_view xml, RibbonDefinition &out, std::string &error) {
     out = {};
-    std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreateNS(nullptr, '|'));
     Parser state;
     state.out = &out;
-    state.parser = parser.get();
-    XML_SetUserData(parser.get(), &state);
-    XML_SetElementHandler(parser.get(), OnStart, OnEnd);
-    XML_SetStartDoctypeDeclHandler(parser.get(), OnDoctype);
-    const bool ok = XML_Parse(parser.get(), xml.data(), static_cast<int>(xml.size()), 1) == XML_STATUS_OK;
+    ParserEvents events(state);
+    // A document type declaration is refused, so that no entity of a custom file expands.
+    vl::xml::XmlReaderOptions options;
+    options.namespaceSeparator = '|';
+    vl::xml::XmlReader reader(events, options);
+    const bool ok = reader.Parse(xml);
+    if (reader.Refusal() == vl::xml::XmlRefusal::kDoctype && state.error.empty())
+        state.error = "a document type declaration is not allowed";
     if (!ok && state.error.empty()) {
-        error = std::string("not well-formed XML at line ") +
-                std::to_string(XML_GetCurrentLineNumber(parser.get())) + ": " +
-                XML_ErrorString(XML_GetErrorCode(parser.get()));
+        error = std::string("not well-formed XML at line ") + std::to_string(reader.Line()) + ": " +
+                reader.Error();
         return false;
     }
     if (!state.error.empty() || !state.sawRoot) {

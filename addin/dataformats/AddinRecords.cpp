@@ -4,6 +4,8 @@
 
 namespace penroost::WT {
 
+using ::WT::LoadVec;
+using ::WT::StoreVec;
 using ::WT::WireReader;
 using ::WT::WireWriter;
 
@@ -13,24 +15,6 @@ namespace {
 // hold before anything is allocated.
 constexpr size_t kMinString = 1;
 constexpr size_t kMinCitation = 9 * kMinString + 3 * 4;
-
-template <class T> void StoreVector(WireWriter &w, const std::vector<T> &v) {
-    w.I32(static_cast<int32_t>(v.size()));
-    for (const T &e : v)
-        Store(w, e);
-}
-
-// Empties the vector, then appends each element as it is read, so that a failure part
-// way keeps the elements read before it.
-template <class T> void LoadVector(WireReader &r, std::vector<T> &v, size_t minElementBytes) {
-    v.clear();
-    const uint32_t n = r.VectorCount(minElementBytes);
-    for (uint32_t i = 0; i < n; ++i) {
-        T e;
-        Load(r, e);
-        v.push_back(std::move(e));
-    }
-}
 
 void StoreStringArray(WireWriter &w, const std::vector<std::u16string> &v) {
     w.Count(static_cast<uint32_t>(v.size()));
@@ -128,7 +112,7 @@ void Store(WireWriter &w, const FormatSpec &v) {
     w.I32(v.DocID);
     w.WideString(v.Style);
     w.I32(v.StartingRefnum);
-    StoreVector(w, v.Citations);
+    StoreVec(w, v.Citations);
 }
 
 void Load(WireReader &r, FormatSpec &v) {
@@ -136,7 +120,7 @@ void Load(WireReader &r, FormatSpec &v) {
     v.DocID = r.I32();
     v.Style = r.WideString();
     v.StartingRefnum = r.I32();
-    LoadVector(r, v.Citations, kMinCitation + 12);
+    LoadVec(r, v.Citations, kMinCitation + 12);
 }
 
 void Store(WireWriter &w, const RecordID &v) {
@@ -169,16 +153,11 @@ void Load(WireReader &r, SearchSpec &v) {
 }
 
 void Store(WireWriter &w, const std::vector<int32_t> &v) {
-    w.I32(static_cast<int32_t>(v.size()));
-    for (int32_t x : v)
-        w.I32(x);
+    StoreVec(w, v);
 }
 
 void Load(WireReader &r, std::vector<int32_t> &v) {
-    v.clear();
-    const uint32_t n = r.VectorCount(4);
-    for (uint32_t i = 0; i < n; ++i)
-        v.push_back(r.I32());
+    LoadVec(r, v, 4);
 }
 
 void Store(WireWriter &w, const RefListItem &v) {
@@ -194,14 +173,14 @@ void Load(WireReader &r, RefListItem &v) {
 void Store(WireWriter &w, const FormatResult &v) {
     StoreStyledVector(w, v.Citations);
     StoreStringArray(w, v.ReferenceData);
-    StoreVector(w, v.References);
+    StoreVec(w, v.References);
     StoreStringArray(w, v.ExtraData);
 }
 
 void Load(WireReader &r, FormatResult &v) {
     LoadStyledVector(r, v.Citations);
     LoadStringArray(r, v.ReferenceData);
-    LoadVector(r, v.References, 8);
+    LoadVec(r, v.References, 8);
     LoadStringArray(r, v.ExtraData);
     // Whatever the sender wrote after the fourth member is not read.
 }
@@ -217,28 +196,28 @@ void Load(WireReader &r, FigureLayoutSpec &v) {
 }
 
 void Store(WireWriter &w, const std::vector<Citation> &v) {
-    StoreVector(w, v);
+    StoreVec(w, v);
 }
 void Load(WireReader &r, std::vector<Citation> &v) {
-    LoadVector(r, v, kMinCitation);
+    LoadVec(r, v, kMinCitation);
 }
 void Store(WireWriter &w, const std::vector<FormattedCitation> &v) {
-    StoreVector(w, v);
+    StoreVec(w, v);
 }
 void Load(WireReader &r, std::vector<FormattedCitation> &v) {
-    LoadVector(r, v, kMinCitation + 12);
+    LoadVec(r, v, kMinCitation + 12);
 }
 void Store(WireWriter &w, const std::vector<RecordSetRow> &v) {
-    StoreVector(w, v);
+    StoreVec(w, v);
 }
 void Load(WireReader &r, std::vector<RecordSetRow> &v) {
-    LoadVector(r, v, 4 + 4 * kMinString);
+    LoadVec(r, v, 4 + 4 * kMinString);
 }
 void Store(WireWriter &w, const std::vector<RefListItem> &v) {
-    StoreVector(w, v);
+    StoreVec(w, v);
 }
 void Load(WireReader &r, std::vector<RefListItem> &v) {
-    LoadVector(r, v, 8);
+    LoadVec(r, v, 8);
 }
 
 } // namespace penroost::WT

@@ -1,7 +1,7 @@
 // The labels each reference type of the add-in's reference-type table gives the fields it
-// uses, taken from the main program's table of the same reference types (the types 1 to 24
-// of the table). A type either uses a field under its own label, uses it under the generic
-// label, or leaves it out.
+// uses, taken from the shared table of the same reference types (its types 1 to 24, in
+// RefTypeTable.h). A type either uses a field under its own label, uses it under the
+// generic label, or leaves it out.
 #pragma once
 
 namespace penroost {

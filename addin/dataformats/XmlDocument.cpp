@@ -2,11 +2,12 @@
 
 #include "VlCodePage.h"
 
-#include <expat.h>
+#include "XmlReader.h"
 
 #include <climits>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 
 namespace penroost {
 
@@ -66,10 +67,11 @@ const XmlDomNode::Attr *XmlDomNode::FindAttribute(std::u16string_view n) const {
     return nullptr;
 }
 
-struct XmlDomBuilder {
-    CXmlDocument *doc;
-    XML_Parser parser;
+struct XmlDomBuilder : vl::xml::XmlHandler {
+    CXmlDocument *doc = nullptr;
+    vl::xml::XmlReader *reader = nullptr;
     XmlDomNode *current = nullptr;
+    bool keepText = false;
     bool failed = false;
 
     XmlDomNode *NewNode() {
@@ -86,16 +88,15 @@ struct XmlDomBuilder {
         parent->lastChild = child;
     }
 
-    static void Start(void *data, const XML_Char *name, const XML_Char **attrs) {
-        auto *b = static_cast<XmlDomBuilder *>(data);
-        CXmlDocument *doc = b->doc;
+    void StartElement(const char *name, const char **attrs) override {
+        XmlDomBuilder *b = this;
         XmlDomNode *node = b->NewNode();
         node->kind = XmlDomNode::kElement;
         node->name = FormatName(name);
         node->nameId = IdOf(doc->m_elementIds, node->name);
-        node->line = static_cast<long>(XML_GetCurrentLineNumber(b->parser));
-        node->position = static_cast<long>(XML_GetCurrentByteIndex(b->parser));
-        for (const XML_Char **a = attrs; a && a[0]; a += 2) {
+        node->line = b->reader->Line();
+        node->position = static_cast<long>(b->reader->ByteIndex());
+        for (const char **a = attrs; a && a[0]; a += 2) {
             XmlDomNode::Attr attr{FormatName(a[0]), 0, Wide(a[1])};
             if (doc->m_options & kXmlLinkIds) {
                 if (attr.name == u"id") {
@@ -125,62 +126,54 @@ struct XmlDomBuilder {
         b->current = node;
     }
 
-    static void End(void *data, const XML_Char *) {
-        auto *b = static_cast<XmlDomBuilder *>(data);
-        XmlDomNode *element = b->current;
+    void EndElement(const char *) override {
+        XmlDomNode *element = current;
         if (element && element->kind == XmlDomNode::kText)
             element = element->parent;
-        b->current = element ? element->parent : nullptr;
+        current = element ? element->parent : nullptr;
     }
 
-    static void Text(void *data, const XML_Char *s, int len) {
-        auto *b = static_cast<XmlDomBuilder *>(data);
-        if (!b->current || len <= 0)
+    void Text(std::string_view s) override {
+        XmlDomBuilder *b = this;
+        if (!keepText || !b->current || s.empty())
             return;
         XmlDomNode *node = b->NewNode();
         node->kind = XmlDomNode::kText;
-        node->text = Wide(std::string_view(s, static_cast<size_t>(len)));
+        node->text = Wide(s);
         if ((b->doc->m_options & kXmlKeepEntityText) && node->text.size() == 1) {
             if (const char16_t *entity = EntityText(node->text[0]))
                 node->text = entity;
         }
-        node->line = static_cast<long>(XML_GetCurrentLineNumber(b->parser));
+        node->line = b->reader->Line();
         if (b->current->kind == XmlDomNode::kText) {
             node->position = b->current->position;
             node->parent = b->current->parent;
             b->current->next = node;
             node->parent->lastChild = node;
         } else {
-            node->position = static_cast<long>(XML_GetCurrentByteIndex(b->parser));
+            node->position = static_cast<long>(b->reader->ByteIndex());
             Append(b->current, node);
         }
         b->current = node;
     }
 
-    static int External(XML_Parser parser, const XML_Char *context, const XML_Char *,
-                        const XML_Char *systemId, const XML_Char *) {
-        if (!systemId)
-            return XML_STATUS_ERROR;
+    // The add-in's own documents may pull in a file named by an external entity.
+    static bool LoadExternal(const char *systemId, const std::function<bool(std::string_view, bool)> &feed) {
         std::ifstream in(systemId, std::ios::binary);
         if (!in) {
             std::fprintf(stderr, "_extrefs: Can't open external file %s\n", systemId);
-            return XML_STATUS_ERROR;
+            return false;
         }
-        XML_Parser sub = XML_ExternalEntityParserCreate(parser, context, nullptr);
-        if (!sub)
-            return XML_STATUS_ERROR;
         char buf[512];
-        int ok = XML_STATUS_OK;
-        while (ok == XML_STATUS_OK) {
+        for (;;) {
             in.read(buf, sizeof buf);
             const std::streamsize n = in.gcount();
             const bool last = n < static_cast<std::streamsize>(sizeof buf);
-            ok = XML_Parse(sub, buf, static_cast<int>(n), last);
+            if (!feed(std::string_view(buf, static_cast<size_t>(n)), last))
+                return false;
             if (last)
-                break;
+                return true;
         }
-        XML_ParserFree(sub);
-        return ok;
     }
 };
 
@@ -199,28 +192,19 @@ bool CXmlDocument::Load(std::string_view bytes, unsigned options) {
     m_options = options;
     if (bytes.size() > static_cast<size_t>(INT_MAX))
         return false;
-    XML_Parser parser = XML_ParserCreateNS(nullptr, '^');
-    if (!parser)
-        return false;
-    XmlDomBuilder b{this, parser};
-    XML_SetUserData(parser, &b);
-    XML_SetReturnNSTriplet(parser, 1);
-    XML_SetElementHandler(parser, &XmlDomBuilder::Start, &XmlDomBuilder::End);
-    if (options & kXmlKeepText)
-        XML_SetCharacterDataHandler(parser, &XmlDomBuilder::Text);
+    vl::xml::XmlReaderOptions readerOptions;
+    readerOptions.namespaceSeparator = '^';
+    readerOptions.nsTriplets = true;
     if (options & kXmlExternalEntities) {
-        XML_SetExternalEntityRefHandler(parser, &XmlDomBuilder::External);
-        XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_ALWAYS);
-    } else {
-        XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
+        readerOptions.trustedDoctype = true;
+        readerOptions.externalLoader = &XmlDomBuilder::LoadExternal;
     }
-#ifdef XML_DTD
-    XML_SetBillionLaughsAttackProtectionMaximumAmplification(parser, 100.0f);
-    XML_SetBillionLaughsAttackProtectionActivationThreshold(parser, 8u << 20);
-#endif
-    const bool ok = XML_Parse(parser, bytes.data(), static_cast<int>(bytes.size()), 1) == XML_STATUS_OK &&
-                    XML_GetErrorCode(parser) == XML_ERROR_NONE;
-    XML_ParserFree(parser);
+    XmlDomBuilder b;
+    b.doc = this;
+    b.keepText = (options & kXmlKeepText) != 0;
+    vl::xml::XmlReader reader(b, readerOptions);
+    b.reader = &reader;
+    const bool ok = reader.Parse(bytes);
     if (!ok || !m_root) {
         Release();
         return false;

@@ -2,7 +2,7 @@
 
 #include "VlCodePage.h"
 
-#include <expat.h>
+#include "XmlReader.h"
 
 #include <algorithm>
 #include <climits>
@@ -108,9 +108,11 @@ void WriteStringElementAlways(CXmlTextWriter &w, std::u16string_view name, const
 
 // ---- the parser ----
 
-struct ParserCallbacks {
-    static void Start(void *data, const XML_Char *name, const XML_Char **attrs) {
-        auto *self = static_cast<CXMLPersistParser *>(data);
+struct ParserCallbacks : vl::xml::XmlHandler {
+    CXMLPersistParser *self;
+    explicit ParserCallbacks(CXMLPersistParser *parser) : self(parser) {}
+
+    void StartElement(const char *name, const char **attrs) override {
         if (self->m_stack.empty())
             return;
         const size_t depth = self->m_stack.size();
@@ -124,48 +126,28 @@ struct ParserCallbacks {
                 self->m_stack.push_back(std::make_unique<XMLUnknown>());
         }
         IXMLPersist *top = self->m_stack.back().get();
-        for (const XML_Char **a = attrs; a && a[0]; a += 2) {
+        for (const char **a = attrs; a && a[0]; a += 2) {
             const std::u16string n = Wide(a[0]), v = Wide(a[1]);
             top->Attribute(*self, n.c_str(), v.c_str());
         }
         top->Attribute(*self, nullptr, nullptr);
     }
-    static void End(void *data, const XML_Char *name) {
-        auto *self = static_cast<CXMLPersistParser *>(data);
+    void EndElement(const char *name) override {
         if (self->m_stack.size() <= 1)
             return;
         self->m_stack.pop_back();
         self->m_stack.back()->EndChild(*self, Wide(name));
     }
-    static void Text(void *data, const XML_Char *s, int len) {
-        auto *self = static_cast<CXMLPersistParser *>(data);
-        if (self->m_stack.empty() || len <= 0)
+    void Text(std::string_view text) override {
+        if (self->m_stack.empty() || text.empty())
             return;
-        const std::u16string piece = vl::os::Utf8ToWide(std::string_view(s, static_cast<size_t>(len)));
-        self->m_stack.back()->Characters(*self, piece);
+        self->m_stack.back()->Characters(*self, vl::os::Utf8ToWide(text));
     }
 };
 
-CXMLPersistParser::CXMLPersistParser() {
-    XML_Parser parser = XML_ParserCreate(nullptr);
-    m_parser = parser;
-    if (!parser)
-        return;
-    XML_SetUserData(parser, this);
-    XML_SetElementHandler(parser, &ParserCallbacks::Start, &ParserCallbacks::End);
-    XML_SetCharacterDataHandler(parser, &ParserCallbacks::Text);
-    // Documents come from other programs and from the network: no parameter entities and
-    // no external subset are ever read, and entity expansion stays within expat's limits.
-    XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
-#ifdef XML_DTD
-    XML_SetBillionLaughsAttackProtectionMaximumAmplification(parser, 100.0f);
-    XML_SetBillionLaughsAttackProtectionActivationThreshold(parser, 8u << 20);
-#endif
-}
+CXMLPersistParser::CXMLPersistParser() = default;
 
 CXMLPersistParser::~CXMLPersistParser() {
-    if (m_parser)
-        XML_ParserFree(static_cast<XML_Parser>(m_parser));
     while (!m_stack.empty())
         m_stack.pop_back(); // top down
 }
@@ -177,19 +159,20 @@ void CXMLPersistParser::PushHandler(IXMLPersist *p) {
 int CXMLPersistParser::Parse(std::string_view text, IXMLPersist *root) {
     PushHandler(root);
     m_error.clear();
-    auto parser = static_cast<XML_Parser>(m_parser);
-    if (!parser) {
-        m_error = "out of memory";
-        return 0;
-    }
     if (text.size() > static_cast<size_t>(INT_MAX)) {
         m_error = "the document is too large";
         return 0;
     }
-    const int ok = XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1) == XML_STATUS_OK;
+    // Documents come from other programs and from the network: the reader's guard refuses
+    // document type declarations, so no entity is declared and none is ever fetched.
+    // The persister stack needs no recursion, so nesting is bounded only by the text's size.
+    ParserCallbacks callbacks(this);
+    vl::xml::XmlReaderOptions options;
+    options.maxDepth = INT_MAX;
+    vl::xml::XmlReader reader(callbacks, options);
+    const int ok = reader.Parse(text);
     if (!ok)
-        m_error = std::string(XML_ErrorString(XML_GetErrorCode(parser))) + " at line " +
-                  std::to_string(XML_GetCurrentLineNumber(parser));
+        m_error = reader.Error() + " at line " + std::to_string(reader.Line());
     return ok;
 }
 

@@ -3,15 +3,15 @@
 //
 // Writing: CXmlTextWriter appends UTF-8 to a string; WriteElement writes "<name", the
 // persister's attributes, ">", its content and "</name>" (never the empty-element form).
-// Reading: CXMLPersistParser runs expat over a whole text and keeps a stack of persisters,
+// Reading: CXMLPersistParser runs the XML reader over a whole text and keeps a stack of persisters,
 // one per open element: at a start tag the top persister's StartChild pushes exactly one
 // persister for the child (XMLUnknown for a child it does not expect), which then gets
 // each attribute and a final Attribute(null, null); character data goes to the top; at an
 // end tag the top is popped and its parent gets EndChild.
 //
 // Text is escaped as &quot; &amp; &apos; &lt; &gt;, and every code unit below 32 as
-// "&#x%X;". The parser reads no external entity and no external DTD subset, and keeps
-// expat's limits on entity amplification. Single thread; one parser per document.
+// "&#x%X;". The reader refuses a document type declaration, so no entity is declared and
+// none is fetched. Single thread; one parser per document.
 #pragma once
 
 #include "WideStyledString.h"
@@ -81,12 +81,11 @@ public:
     // targets keep what was stored before it.
     int Parse(std::string_view text, IXMLPersist *root);
     void PushHandler(IXMLPersist *p);
-    // Expat's description of the last error, and its line; empty after a success.
+    // The reader's description of the last error, and its line; empty after a success.
     std::string ErrorText() const { return m_error; }
 
 private:
     friend struct ParserCallbacks;
-    void *m_parser = nullptr; // XML_Parser
     std::deque<std::unique_ptr<IXMLPersist>> m_stack;
     std::string m_error;
 };

@@ -8,6 +8,7 @@
 #include "VLSinkDispatch.h"
 #include "VlFiles.h"
 #include "VlFolders.h"
+#include "WTMethods.h"
 #include "WireArchive.h"
 
 #include <algorithm>
@@ -21,42 +22,8 @@ namespace penroost {
 
 namespace {
 
-// Dispatch ids of the main program's add-in server.
-enum ServerId : vlcom::DISPID {
-    kSearchLibrary = 1,
-    kResolveUnformatted,
-    kFormatBibliography,
-    kEditRefs,
-    kGetMainWnd,
-    kGetSelectedRefs,
-    kHelp,
-    kGetStyleList, // answered from the settings
-    kGetCurrentStyle,
-    kValidateStyle,
-    kValidateDelimiterPrefs,
-    kSetDelimiterPrefs,
-    kGetLayoutDefaults,
-    kGetStylePaths,
-    kSetStyleList,
-    kEditStyle,
-    kGetRefTypes,
-    kGetLibList,
-    kImportMDL,
-    kOpenLibrary,
-    kGetDefaultLibraryFolder,
-};
-
-// And of its record set.
-enum RecordSetId : vlcom::DISPID {
-    kGetRow = 1,
-    kGetRange,
-    kFind,
-    kSort,
-    kGetCount,
-    kGetDatabase,
-    kGetCitation,
-    kGetPreview
-};
+using namespace ::WT::ServerMethods;
+using namespace ::WT::RecordSetMethods;
 
 // The record in a reply; the caller's copy changes only once it has read whole.
 template <class T> void ReadReply(const Variant &reply, T &out) {
@@ -69,24 +36,6 @@ template <class T> void ReadReply(const Variant &reply, T &out) {
                                    std::string("The main program's answer could not be read: ") + e.what());
     }
     out = std::move(value);
-}
-
-std::u16string TextOf(const Variant &v) {
-    std::u16string s;
-    v.ToStr(s);
-    return s;
-}
-
-bool BoolOf(const Variant &v) {
-    bool b = false;
-    v.ToBool(b);
-    return b;
-}
-
-int32_t IntOf(const Variant &v) {
-    int32_t i = 0;
-    v.ToI4(i);
-    return i;
 }
 
 std::vector<std::u16string> Wide(const ::WT::StringArray &a) {

@@ -50,24 +50,6 @@ void LoadStyledLines(::WT::WireReader &r, std::vector<CStyledString> &v) {
     LoadStyledVector(r, v);
 }
 
-std::u16string TextOf(const Variant &v) {
-    std::u16string s;
-    v.ToStr(s); // a null string is empty
-    return s;
-}
-
-bool BoolOf(const Variant &v) {
-    bool b = false;
-    v.ToBool(b);
-    return b;
-}
-
-int32_t IntOf(const Variant &v) {
-    int32_t i = 0;
-    v.ToI4(i);
-    return i;
-}
-
 // A document sink as the program sees it: a new dispatch object per call, or null.
 Variant SinkArg(WT::IMDLSink *sink, CBasePtr<vlcom::IDispatch> &hold) {
     hold.Reset(WrapMDLSinkDispatch(sink));

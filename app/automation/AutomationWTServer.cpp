@@ -13,6 +13,7 @@
 #include "MdlRecordForm.h"
 #include "RecordFeeding.h"
 #include "StyleCodes.h"
+#include "WTMethods.h"
 #include "WTTransport.h"
 #include "database/access/CDBHDatabase.h"
 #include "database/access/CDBHDatabaseList.h"
@@ -281,104 +282,155 @@ CBasePtr<WT::IMDLSink> SinkArg(DispArgs &a, size_t i) {
 } // namespace
 
 WTServer::WTServer() {
+    // Each method under its fixed id, which the add-in calls.
+    using namespace WT::ServerMethods;
     m_imp.Reset(new CBaseObject<WTServerImp>());
     m_imp->AddRef();
     vlcom::Guid iid;
     vlcom::Guid::Parse(automation::kServerIid, iid);
     AddInterface(iid);
-    AddMethod("SearchLibrary", 3, [this](DispArgs &a) {
-        WT::SearchSpec search;
-        VariantToObject(a[0], search);
-        auto sink = SinkArg(a, 2);
-        CBasePtr<WT::IRecordSet> set;
-        if (!m_imp->SearchLibrary(search.Text, set.Out(), sink.Get())) {
-            a.SetResult(Variant::Bool(false));
-            return;
-        }
-        auto *object = new CBaseObject<WTRecordSet>(set.Get());
-        object->AddRef();
-        a.Out(1) = Variant::AdoptDispatch(object);
-        a.SetResult(Variant::Bool(true));
-    });
-    AddMethod("ResolveUnformatted", 4, [this](DispArgs &a) {
-        WT::Citation citation;
-        VariantToObject(a[1], citation);
-        auto sink = SinkArg(a, 2);
-        const bool ok = m_imp->ResolveUnformatted(AnsiArg(a, 0), citation, sink.Get(), a.Bool(3));
-        if (ok)
-            a.Out(1) = ObjectToVariant(citation);
-        a.SetResult(Variant::Bool(ok));
-    });
-    AddMethod("FormatBibliography", 2, [this](DispArgs &a) {
-        auto request = std::make_unique<FormatRequest>();
-        VariantToObject(a[0], request->format);
-        request->sink.Reset(CreateFormatSink(a.Dispatch(1)));
-        m_imp->FormatBibliography(std::move(request));
-    });
-    AddMethod("EditRefs", 1, [this](DispArgs &a) {
-        std::vector<WT::Citation> citations;
-        VariantToObject(a[0], citations);
-        m_imp->EditRefs(citations);
-    });
-    AddMethod("GetMainWnd", 0, [this](DispArgs &a) { a.SetResult(Variant::I4(m_imp->GetMainWnd())); });
-    AddMethod("GetSelectedRefs", 1, [this](DispArgs &a) {
-        std::vector<WT::Citation> citations;
-        m_imp->GetSelectedRefs(citations);
-        a.Out(0) = ObjectToVariant(citations);
-    });
-    AddMethod("Help", 1, [this](DispArgs &a) { m_imp->Help(a.I4(0)); });
-    AddMethod("GetStyleList", 1, [this](DispArgs &a) {
-        WT::StringArray styles;
-        m_imp->GetStyleList(styles);
-        a.Out(0) = ObjectToVariant(styles);
-    });
-    AddMethod("GetCurrentStyle", 0,
-              [this](DispArgs &a) { a.SetResult(TextResult(m_imp->GetCurrentStyle())); });
-    AddMethod("ValidateStyle", 1,
-              [this](DispArgs &a) { a.SetResult(Variant::Bool(m_imp->ValidateStyle(AnsiArg(a, 0)))); });
-    AddMethod("ValidateDelimiterPrefs", 2, [this](DispArgs &a) {
-        a.SetResult(Variant::Bool(m_imp->ValidateDelimiterPrefs(AnsiArg(a, 0), AnsiArg(a, 1))));
-    });
-    AddMethod("SetDelimiterPrefs", 2,
-              [this](DispArgs &a) { m_imp->SetDelimiterPrefs(AnsiArg(a, 0), AnsiArg(a, 1)); });
-    AddMethod("GetLayoutDefaults", 1, [this](DispArgs &a) {
-        WT::LayoutSpec layout;
-        VariantToObject(a[0], layout);
-        m_imp->GetLayoutDefaults(layout);
-        a.Out(0) = ObjectToVariant(layout);
-    });
-    AddMethod("GetStylePaths", 1, [this](DispArgs &a) {
-        std::string path;
-        m_imp->GetStylePaths(path);
-        a.Out(0) = ObjectToVariant(WT::SearchSpec{path});
-    });
-    AddMethod("SetStyleList", 1, [this](DispArgs &a) {
-        WT::StringArray styles;
-        VariantToObject(a[0], styles);
-        m_imp->SetStyleList(styles);
-    });
-    AddMethod("EditStyle", 1, [this](DispArgs &a) { m_imp->EditStyle(AnsiArg(a, 0)); });
-    AddMethod("GetRefTypes", 1, [this](DispArgs &a) {
-        CStyledString text;
-        m_imp->GetRefTypes(text);
-        a.Out(0) = StyledStringToVariant(text);
-    });
-    AddMethod("GetLibList", 1, [this](DispArgs &a) {
-        WT::StringArray paths;
-        m_imp->GetLibList(paths);
-        a.Out(0) = ObjectToVariant(paths);
-    });
-    AddMethod("ImportMDL", 3, [this](DispArgs &a) {
-        bool ok = false;
-        try {
+    AddMethod(
+        "SearchLibrary", 3,
+        [this](DispArgs &a) {
+            WT::SearchSpec search;
+            VariantToObject(a[0], search);
             auto sink = SinkArg(a, 2);
-            ok = m_imp->ImportMDL(a.I4(0), AnsiArg(a, 1), sink.Get());
-        } catch (const std::exception &) {
-            ok = false;
-        }
-        a.SetResult(Variant::Bool(ok));
-    });
-    AddMethod("OpenLibrary", 1, [this](DispArgs &a) { m_imp->OpenLibrary(AnsiArg(a, 0)); });
-    AddMethod("GetDefaultLibraryFolder", 0,
-              [this](DispArgs &a) { a.SetResult(TextResult(m_imp->GetDefaultLibraryFolder())); });
+            CBasePtr<WT::IRecordSet> set;
+            if (!m_imp->SearchLibrary(search.Text, set.Out(), sink.Get())) {
+                a.SetResult(Variant::Bool(false));
+                return;
+            }
+            auto *object = new CBaseObject<WTRecordSet>(set.Get());
+            object->AddRef();
+            a.Out(1) = Variant::AdoptDispatch(object);
+            a.SetResult(Variant::Bool(true));
+        },
+        kSearchLibrary);
+    AddMethod(
+        "ResolveUnformatted", 4,
+        [this](DispArgs &a) {
+            WT::Citation citation;
+            VariantToObject(a[1], citation);
+            auto sink = SinkArg(a, 2);
+            const bool ok = m_imp->ResolveUnformatted(AnsiArg(a, 0), citation, sink.Get(), a.Bool(3));
+            if (ok)
+                a.Out(1) = ObjectToVariant(citation);
+            a.SetResult(Variant::Bool(ok));
+        },
+        kResolveUnformatted);
+    AddMethod(
+        "FormatBibliography", 2,
+        [this](DispArgs &a) {
+            auto request = std::make_unique<FormatRequest>();
+            VariantToObject(a[0], request->format);
+            request->sink.Reset(CreateFormatSink(a.Dispatch(1)));
+            m_imp->FormatBibliography(std::move(request));
+        },
+        kFormatBibliography);
+    AddMethod(
+        "EditRefs", 1,
+        [this](DispArgs &a) {
+            std::vector<WT::Citation> citations;
+            VariantToObject(a[0], citations);
+            m_imp->EditRefs(citations);
+        },
+        kEditRefs);
+    AddMethod(
+        "GetMainWnd", 0, [this](DispArgs &a) { a.SetResult(Variant::I4(m_imp->GetMainWnd())); }, kGetMainWnd);
+    AddMethod(
+        "GetSelectedRefs", 1,
+        [this](DispArgs &a) {
+            std::vector<WT::Citation> citations;
+            m_imp->GetSelectedRefs(citations);
+            a.Out(0) = ObjectToVariant(citations);
+        },
+        kGetSelectedRefs);
+    AddMethod(
+        "Help", 1, [this](DispArgs &a) { m_imp->Help(a.I4(0)); }, kHelp);
+    AddMethod(
+        "GetStyleList", 1,
+        [this](DispArgs &a) {
+            WT::StringArray styles;
+            m_imp->GetStyleList(styles);
+            a.Out(0) = ObjectToVariant(styles);
+        },
+        kGetStyleList);
+    AddMethod(
+        "GetCurrentStyle", 0, [this](DispArgs &a) { a.SetResult(TextResult(m_imp->GetCurrentStyle())); },
+        kGetCurrentStyle);
+    AddMethod(
+        "ValidateStyle", 1,
+        [this](DispArgs &a) { a.SetResult(Variant::Bool(m_imp->ValidateStyle(AnsiArg(a, 0)))); },
+        kValidateStyle);
+    AddMethod(
+        "ValidateDelimiterPrefs", 2,
+        [this](DispArgs &a) {
+            a.SetResult(Variant::Bool(m_imp->ValidateDelimiterPrefs(AnsiArg(a, 0), AnsiArg(a, 1))));
+        },
+        kValidateDelimiterPrefs);
+    AddMethod(
+        "SetDelimiterPrefs", 2,
+        [this](DispArgs &a) { m_imp->SetDelimiterPrefs(AnsiArg(a, 0), AnsiArg(a, 1)); }, kSetDelimiterPrefs);
+    AddMethod(
+        "GetLayoutDefaults", 1,
+        [this](DispArgs &a) {
+            WT::LayoutSpec layout;
+            VariantToObject(a[0], layout);
+            m_imp->GetLayoutDefaults(layout);
+            a.Out(0) = ObjectToVariant(layout);
+        },
+        kGetLayoutDefaults);
+    AddMethod(
+        "GetStylePaths", 1,
+        [this](DispArgs &a) {
+            std::string path;
+            m_imp->GetStylePaths(path);
+            a.Out(0) = ObjectToVariant(WT::SearchSpec{path});
+        },
+        kGetStylePaths);
+    AddMethod(
+        "SetStyleList", 1,
+        [this](DispArgs &a) {
+            WT::StringArray styles;
+            VariantToObject(a[0], styles);
+            m_imp->SetStyleList(styles);
+        },
+        kSetStyleList);
+    AddMethod(
+        "EditStyle", 1, [this](DispArgs &a) { m_imp->EditStyle(AnsiArg(a, 0)); }, kEditStyle);
+    AddMethod(
+        "GetRefTypes", 1,
+        [this](DispArgs &a) {
+            CStyledString text;
+            m_imp->GetRefTypes(text);
+            a.Out(0) = StyledStringToVariant(text);
+        },
+        kGetRefTypes);
+    AddMethod(
+        "GetLibList", 1,
+        [this](DispArgs &a) {
+            WT::StringArray paths;
+            m_imp->GetLibList(paths);
+            a.Out(0) = ObjectToVariant(paths);
+        },
+        kGetLibList);
+    AddMethod(
+        "ImportMDL", 3,
+        [this](DispArgs &a) {
+            bool ok = false;
+            try {
+                auto sink = SinkArg(a, 2);
+                ok = m_imp->ImportMDL(a.I4(0), AnsiArg(a, 1), sink.Get());
+            } catch (const std::exception &) {
+                ok = false;
+            }
+            a.SetResult(Variant::Bool(ok));
+        },
+        kImportMDL);
+    AddMethod(
+        "OpenLibrary", 1, [this](DispArgs &a) { m_imp->OpenLibrary(AnsiArg(a, 0)); }, kOpenLibrary);
+    AddMethod(
+        "GetDefaultLibraryFolder", 0,
+        [this](DispArgs &a) { a.SetResult(TextResult(m_imp->GetDefaultLibraryFolder())); },
+        kGetDefaultLibraryFolder);
 }

@@ -1,16 +1,16 @@
-// MdlRecordForm.cpp: writer of the document record form and an expat reader for both record
+// MdlRecordForm.cpp: writer of the document record form and a reader for both record
 // forms, driven by a stack of frames (record, group, text element, items, style element).
 #include "MdlRecordForm.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <expat.h>
 #include <memory>
 #include <vector>
 
 #include "CAuthor.h"
 #include "VlCodePage.h"
+#include "XmlReader.h"
 #include "database/model/TDBMDefinition.h"
 #include "database/model/VLDBRecord.h"
 
@@ -240,30 +240,22 @@ const RecordFormName *FindRecordFormName(const char *name) {
     return nullptr;
 }
 
-class FormReader {
+class FormReader : public vl::xml::XmlHandler {
 public:
     FormReader(VLDBRecord &record, bool mdl, const TDBMDatabaseDef *definition)
         : m_record(record), m_mdl(mdl), m_definition(definition) {}
 
     bool Parse(const std::string &text) {
-        std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreate("UTF-8"),
-                                                                            XML_ParserFree);
-        if (!parser)
-            return false;
-        XML_SetUserData(parser.get(), this);
-        XML_SetElementHandler(parser.get(), &FormReader::OnStart, &FormReader::OnEnd);
-        XML_SetCharacterDataHandler(parser.get(), &FormReader::OnText);
-        return XML_Parse(parser.get(), text.data(), static_cast<int>(text.size()), 1) == XML_STATUS_OK;
+        vl::xml::XmlReaderOptions options;
+        options.encoding = "UTF-8";
+        vl::xml::XmlReader reader(*this, options);
+        return reader.Parse(text);
     }
 
 private:
-    static void OnStart(void *self, const XML_Char *name, const XML_Char **attrs) {
-        static_cast<FormReader *>(self)->Start(name, attrs);
-    }
-    static void OnEnd(void *self, const XML_Char *) { static_cast<FormReader *>(self)->End(); }
-    static void OnText(void *self, const XML_Char *data, int length) {
-        static_cast<FormReader *>(self)->Text(data, length);
-    }
+    void StartElement(const char *name, const char **attrs) override { Start(name, attrs); }
+    void EndElement(const char *) override { End(); }
+    void Text(std::string_view text) override { Text(text.data(), static_cast<int>(text.size())); }
 
     void Push(FrameKind kind, int code = 0, std::string itemName = {}) {
         m_stack.push_back(Frame{kind, code, std::move(itemName), {}});

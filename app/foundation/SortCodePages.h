@@ -24,8 +24,8 @@ struct TCodePageChar {
 enum { kCharLetter = 1, kCharLower = 2, kCharUpper = 4, kCharDigit = 8 };
 
 namespace SortCodePages {
-extern const TCodePageChar kWestern[256];
-extern const TCodePageChar kMacRoman[256];
-extern const TCodePageChar kEastEuropean[256];
-extern const TCodePageChar kCyrillic[256];
+extern const TCodePageChar (&kWestern)[256];
+extern const TCodePageChar (&kMacRoman)[256];
+extern const TCodePageChar (&kEastEuropean)[256];
+extern const TCodePageChar (&kCyrillic)[256];
 } // namespace SortCodePages

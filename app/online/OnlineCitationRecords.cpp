@@ -1,9 +1,9 @@
-// Reading the citation service's records over expat with a stack of open elements,
+// Reading the citation service's records with the XML reader and a stack of open elements,
 // each knowing what its text and its children become; writing them as tagged text.
 #include "OnlineCitationRecords.h"
 #include "shell/ShellText.h"
 
-#include <expat.h>
+#include "XmlReader.h"
 
 #include <memory>
 
@@ -71,25 +71,16 @@ void EraseAll(std::string &s, const std::string &what) {
         s.erase(at, what.size());
 }
 
-class Reader {
+class Reader : public vl::xml::XmlHandler {
 public:
     Reader(const CitationTagTable &table, std::deque<CitationRecord> &out) : m_table(table), m_out(out) {}
 
     bool Parse(const std::string &xml, std::string &error) {
-        std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreate(nullptr),
-                                                                            &XML_ParserFree);
-        if (!parser) {
-            error = "The XML parser could not be started.";
-            return false;
-        }
         m_stack.push_back({Kind::Document, {}, {}, {}});
-        XML_SetUserData(parser.get(), this);
-        XML_SetElementHandler(parser.get(), &Start, &End);
-        XML_SetCharacterDataHandler(parser.get(), &Text);
-        if (XML_Parse(parser.get(), xml.data(), static_cast<int>(xml.size()), 1) == XML_STATUS_OK)
+        vl::xml::XmlReader reader(*this);
+        if (reader.Parse(xml))
             return true;
-        error = std::string("XML error at line ") + std::to_string(XML_GetCurrentLineNumber(parser.get())) +
-                ": " + XML_ErrorString(XML_GetErrorCode(parser.get()));
+        error = std::string("XML error at line ") + std::to_string(reader.Line()) + ": " + reader.Error();
         return false;
     }
 
@@ -224,26 +215,23 @@ private:
         }
     }
 
-    static void Start(void *data, const XML_Char *name, const XML_Char **attrs) {
-        auto *self = static_cast<Reader *>(data);
-        Frame child = self->Child(self->m_stack.back(), name, attrs);
-        self->m_stack.push_back(std::move(child));
+    void StartElement(const char *name, const char **attrs) override {
+        Frame child = Child(m_stack.back(), name, attrs);
+        m_stack.push_back(std::move(child));
     }
-    static void End(void *data, const XML_Char *) {
-        auto *self = static_cast<Reader *>(data);
-        Frame f = std::move(self->m_stack.back());
-        self->m_stack.pop_back();
-        self->Finish(f);
+    void EndElement(const char *) override {
+        Frame f = std::move(m_stack.back());
+        m_stack.pop_back();
+        Finish(f);
     }
-    static void Text(void *data, const XML_Char *text, int length) {
-        auto *self = static_cast<Reader *>(data);
+    void Text(std::string_view text) override {
         // Markup inside a field adds its text to the field it stands in.
-        for (auto it = self->m_stack.rbegin(); it != self->m_stack.rend(); ++it) {
+        for (auto it = m_stack.rbegin(); it != m_stack.rend(); ++it) {
             if (it->kind == Kind::Mixed)
                 continue;
             if (it->kind == Kind::Field || it->kind == Kind::Author || it->kind == Kind::Ut ||
-                (it->kind == Kind::Links && it == self->m_stack.rbegin()))
-                it->text.append(text, size_t(length));
+                (it->kind == Kind::Links && it == m_stack.rbegin()))
+                it->text.append(text);
             break;
         }
     }

@@ -1,21 +1,20 @@
-// Search-result readers over expat: a stack of the open elements' names decides which
+// Search-result readers over the XML reader: a stack of the open elements' names decides which
 // element's text is kept.
 #include "SearchResultReaders.h"
 
-#include <expat.h>
+#include "XmlReader.h"
 
 #include <cstdlib>
 #include <functional>
-#include <memory>
 #include <strings.h>
 
 namespace online {
 
 namespace {
 
-// Runs expat over `xml`; `start` sees the names of the open elements (the new one
+// Runs the XML reader over `xml`; `start` sees the names of the open elements (the new one
 // last) and says whether the element's text is wanted; `end` gets that text.
-class StackReader {
+class StackReader : public vl::xml::XmlHandler {
 public:
     using Wants = std::function<bool(const std::vector<std::string> &path)>;
     using Ends = std::function<void(const std::vector<std::string> &path, const std::string &text)>;
@@ -23,42 +22,30 @@ public:
     StackReader(Wants wants, Ends ends) : m_wants(std::move(wants)), m_ends(std::move(ends)) {}
 
     bool Parse(const std::string &xml, std::string &error) {
-        std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreate(nullptr),
-                                                                            &XML_ParserFree);
-        if (!parser) {
-            error = "The XML parser could not be started.";
-            return false;
-        }
-        XML_SetUserData(parser.get(), this);
-        XML_SetElementHandler(parser.get(), &StartElement, &EndElement);
-        XML_SetCharacterDataHandler(parser.get(), &Text);
-        if (XML_Parse(parser.get(), xml.data(), static_cast<int>(xml.size()), 1) == XML_STATUS_OK)
+        vl::xml::XmlReader reader(*this);
+        if (reader.Parse(xml))
             return true;
-        error = std::string("XML error at line ") + std::to_string(XML_GetCurrentLineNumber(parser.get())) +
-                ", column " + std::to_string(XML_GetCurrentColumnNumber(parser.get())) + ": " +
-                XML_ErrorString(XML_GetErrorCode(parser.get()));
+        error = std::string("XML error at line ") + std::to_string(reader.Line()) + ", column " +
+                std::to_string(reader.Column()) + ": " + reader.Error();
         return false;
     }
 
 private:
-    static void StartElement(void *data, const XML_Char *name, const XML_Char **) {
-        auto *self = static_cast<StackReader *>(data);
-        self->m_path.emplace_back(name);
-        self->m_wanted.push_back(self->m_wants(self->m_path));
-        self->m_text.clear();
+    void StartElement(const char *name, const char **) override {
+        m_path.emplace_back(name);
+        m_wanted.push_back(m_wants(m_path));
+        m_text.clear();
     }
-    static void EndElement(void *data, const XML_Char *) {
-        auto *self = static_cast<StackReader *>(data);
-        if (self->m_wanted.back())
-            self->m_ends(self->m_path, self->m_text);
-        self->m_text.clear();
-        self->m_path.pop_back();
-        self->m_wanted.pop_back();
+    void EndElement(const char *) override {
+        if (m_wanted.back())
+            m_ends(m_path, m_text);
+        m_text.clear();
+        m_path.pop_back();
+        m_wanted.pop_back();
     }
-    static void Text(void *data, const XML_Char *text, int length) {
-        auto *self = static_cast<StackReader *>(data);
-        if (!self->m_wanted.empty() && self->m_wanted.back())
-            self->m_text.append(text, size_t(length));
+    void Text(std::string_view text) override {
+        if (!m_wanted.empty() && m_wanted.back())
+            m_text.append(text);
     }
 
     Wants m_wants;

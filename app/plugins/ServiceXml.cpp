@@ -1,11 +1,11 @@
-// The XML texts of the plug-in services, read through a small element tree built with expat.
+// The XML texts of the plug-in services, read through a small element tree built by the XML reader.
 #include "plugins/ServiceXml.h"
 
 #include "plugins/ServiceErrors.h"
 
 #include "VlCodePage.h"
+#include "XmlReader.h"
 
-#include <expat.h>
 #include <strings.h>
 
 #include <cstdlib>
@@ -32,7 +32,7 @@ bool IsAscii(std::string_view text) {
     return true;
 }
 
-// The service texts are host text (the ANSI code page); expat reads UTF-8. Each text is
+// The service texts are host text (the ANSI code page); the reader reads UTF-8. Each text is
 // converted on the way in and every name, attribute and text on the way out, so that a
 // name like "Þórs" reaches the engine as the bytes its index holds.
 std::string HostToXml(std::string_view host) {
@@ -60,52 +60,36 @@ std::string XmlToHost(const char *utf8) {
 // from plug-ins and, through the web publisher, from web clients: a document type
 // declaration (and with it every entity definition) is refused.
 std::unique_ptr<Node> LoadServiceXml(const std::string &hostText) {
-    struct State {
-        XML_Parser parser = nullptr;
+    struct Builder : vl::xml::XmlHandler {
         std::unique_ptr<Node> root;
         std::vector<Node *> open;
-        bool doctype = false;
-    } state;
-    const std::string text = HostToXml(hostText);
-    XML_Parser parser = XML_ParserCreate("UTF-8");
-    if (!parser)
-        throw CServiceError(kServiceGeneric);
-    state.parser = parser;
-    XML_SetUserData(parser, &state);
-    XML_SetStartDoctypeDeclHandler(parser,
-                                   [](void *data, const XML_Char *, const XML_Char *, const XML_Char *, int) {
-                                       auto &s = *static_cast<State *>(data);
-                                       s.doctype = true;
-                                       XML_StopParser(s.parser, XML_FALSE);
-                                   });
-    XML_SetElementHandler(
-        parser,
-        [](void *data, const XML_Char *name, const XML_Char **atts) {
-            auto &s = *static_cast<State *>(data);
+
+        void StartElement(const char *name, const char **atts) override {
             auto node = std::make_unique<Node>();
             node->name = XmlToHost(name);
             for (int i = 0; atts[i]; i += 2)
                 node->attributes[XmlToHost(atts[i])] = XmlToHost(atts[i + 1]);
             Node *raw = node.get();
-            if (s.open.empty())
-                s.root = std::move(node);
+            if (open.empty())
+                root = std::move(node);
             else {
-                s.open.back()->textClosed = true;
-                s.open.back()->children.push_back(std::move(node));
+                open.back()->textClosed = true;
+                open.back()->children.push_back(std::move(node));
             }
-            s.open.push_back(raw);
-        },
-        [](void *data, const XML_Char *) { static_cast<State *>(data)->open.pop_back(); });
-    XML_SetCharacterDataHandler(parser, [](void *data, const XML_Char *chars, int len) {
-        auto &s = *static_cast<State *>(data);
-        if (!s.open.empty() && !s.open.back()->textClosed)
-            s.open.back()->firstText += XmlToHost(chars, size_t(len));
-    });
-    bool ok = XML_Parse(parser, text.data(), int(text.size()), 1) == XML_STATUS_OK;
-    XML_ParserFree(parser);
-    if (!ok || state.doctype)
+            open.push_back(raw);
+        }
+        void EndElement(const char *) override { open.pop_back(); }
+        void Text(std::string_view chars) override {
+            if (!open.empty() && !open.back()->textClosed)
+                open.back()->firstText += XmlToHost(chars.data(), chars.size());
+        }
+    } builder;
+    vl::xml::XmlReaderOptions options;
+    options.encoding = "UTF-8";
+    vl::xml::XmlReader reader(builder, options);
+    if (!reader.Parse(HostToXml(hostText)))
         return nullptr;
-    return std::move(state.root);
+    return std::move(builder.root);
 }
 
 const Node *Child(const Node *node, const char *name) {

@@ -14,21 +14,6 @@ constexpr size_t kMinRefListItem = kMinStyled + 4;
 constexpr size_t kMinDbRecordID = kMinString + 2 + kMinString;
 constexpr size_t kMinRecordInfo = kMinDbRecordID + 4 * kMinStyled;
 
-// vec: an int32 count, then the elements; loading empties the vector first.
-template <class T> void StoreVec(WireWriter &w, const std::vector<T> &v) {
-    w.I32(static_cast<int32_t>(v.size()));
-    for (const T &e : v)
-        Store(w, e);
-}
-template <class T> void LoadVec(WireReader &r, std::vector<T> &v, size_t minBytes) {
-    v.clear();
-    const uint32_t n = r.VectorCount(minBytes);
-    for (uint32_t i = 0; i < n; ++i) {
-        T e{};
-        Load(r, e);
-        v.push_back(std::move(e));
-    }
-}
 // cl: a class-library count, then the elements; loading sizes the array first.
 template <class T> void StoreArray(WireWriter &w, const std::vector<T> &v) {
     w.Count(static_cast<uint32_t>(v.size()));
@@ -156,15 +141,10 @@ void Load(WireReader &r, FormatSpec &v) {
 }
 
 void Store(WireWriter &w, const std::vector<int32_t> &v) {
-    w.I32(static_cast<int32_t>(v.size()));
-    for (int32_t n : v)
-        w.I32(n);
+    StoreVec(w, v);
 }
 void Load(WireReader &r, std::vector<int32_t> &v) {
-    v.clear();
-    const uint32_t n = r.VectorCount(4);
-    for (uint32_t i = 0; i < n; ++i)
-        v.push_back(r.I32());
+    LoadVec(r, v, 4);
 }
 
 void Store(WireWriter &w, const RefListItem &v) {

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace WT {
@@ -107,5 +108,32 @@ private:
     std::string_view m_bytes;
     size_t m_pos = 0;
 };
+
+// A 32-bit number as a vector element.
+inline void Store(WireWriter &w, int32_t v) {
+    w.I32(v);
+}
+inline void Load(WireReader &r, int32_t &v) {
+    v = r.I32();
+}
+
+// vec: an int32 count, then the elements, each by the Store and Load of its type (found
+// where the type is declared).
+template <class T> void StoreVec(WireWriter &w, const std::vector<T> &v) {
+    w.I32(static_cast<int32_t>(v.size()));
+    for (const T &e : v)
+        Store(w, e);
+}
+// Empties the vector, then appends each element as it is read, so that a failure part way
+// keeps the elements read before it. minElementBytes bounds the count (see VectorCount).
+template <class T> void LoadVec(WireReader &r, std::vector<T> &v, size_t minElementBytes) {
+    v.clear();
+    const uint32_t n = r.VectorCount(minElementBytes);
+    for (uint32_t i = 0; i < n; ++i) {
+        T e{};
+        Load(r, e);
+        v.push_back(std::move(e));
+    }
+}
 
 } // namespace WT

@@ -158,4 +158,22 @@ private:
 double OleDateFromParts(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 bool OleDateToParts(double date, int &year, int &month, int &day, int &hour, int &minute, int &second);
 
+// The value as text, a flag or a number, for replies read whole; a value that does not
+// convert gives the empty text, false or 0 (a null string is empty).
+inline std::u16string TextOf(const Variant &v) {
+    std::u16string s;
+    v.ToStr(s);
+    return s;
+}
+inline bool BoolOf(const Variant &v) {
+    bool b = false;
+    v.ToBool(b);
+    return b;
+}
+inline int32_t IntOf(const Variant &v) {
+    int32_t i = 0;
+    v.ToI4(i);
+    return i;
+}
+
 } // namespace vlcom

@@ -1,9 +1,10 @@
-// Parsing with expat, keeping the byte offsets of every tag, and writing back from them.
+// Parsing with the XML reader, keeping the byte offsets of every tag, and writing back from them.
 #include "RawXml.h"
 
-#include <expat.h>
+#include "XmlReader.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace wordproc {
 
@@ -36,19 +37,22 @@ XmlNode::~XmlNode() {
 
 namespace {
 
-struct ParseState {
-    XML_Parser parser;
+struct ParseState : vl::xml::XmlHandler {
+    vl::xml::XmlReader *reader = nullptr;
     std::unique_ptr<XmlNode> root;
     XmlNode *current = nullptr;
     XmlLimits limits;
-    size_t depth = 0;
     XmlFault fault = XmlFault::None;
+
+    void StartElement(const char *name, const char **atts) override;
+    void EndElement(const char *name) override;
+    void Text(std::string_view text) override;
 };
 
 void Stop(ParseState *st, XmlFault fault) {
     if (st->fault == XmlFault::None)
         st->fault = fault;
-    XML_StopParser(st->parser, XML_FALSE);
+    st->reader->Stop("stopped");
 }
 
 // Charges what a piece of the tree holds (with the allocator's own share); false when the
@@ -65,14 +69,11 @@ bool Charge(ParseState *st, uint64_t bytes) {
     return true;
 }
 
-void OnStart(void *data, const XML_Char *name, const XML_Char **atts) {
-    auto *st = static_cast<ParseState *>(data);
+// The reader refuses elements nested deeper than the limit.
+void ParseState::StartElement(const char *name, const char **atts) {
+    ParseState *st = this;
     if (st->fault != XmlFault::None)
         return;
-    if (++st->depth > st->limits.maxDepth) {
-        Stop(st, XmlFault::TooDeep);
-        return;
-    }
     // The node, and its place in its parent's list (which grows by doubling).
     uint64_t cost = sizeof(XmlNode) + 3 * sizeof(void *) + std::char_traits<char>::length(name);
     for (int i = 0; atts[i]; i += 2)
@@ -84,8 +85,8 @@ void OnStart(void *data, const XML_Char *name, const XML_Char **atts) {
     node->name = name;
     for (int i = 0; atts[i]; i += 2)
         node->attrs.emplace_back(atts[i], atts[i + 1]);
-    node->startBeg = static_cast<size_t>(XML_GetCurrentByteIndex(st->parser));
-    node->startEnd = node->startBeg + static_cast<size_t>(XML_GetCurrentByteCount(st->parser));
+    node->startBeg = static_cast<size_t>(st->reader->ByteIndex());
+    node->startEnd = node->startBeg + static_cast<size_t>(st->reader->ByteCount());
     node->parent = st->current;
     XmlNode *raw = node.get();
     if (st->current)
@@ -95,30 +96,24 @@ void OnStart(void *data, const XML_Char *name, const XML_Char **atts) {
     st->current = raw;
 }
 
-void OnEnd(void *data, const XML_Char *) {
-    auto *st = static_cast<ParseState *>(data);
+void ParseState::EndElement(const char *) {
+    ParseState *st = this;
     if (st->fault != XmlFault::None)
         return;
-    --st->depth;
     XmlNode *n = st->current;
-    const int count = XML_GetCurrentByteCount(st->parser);
+    const int count = st->reader->ByteCount();
     if (count == 0) { // an empty element: its start tag was the whole of it
         n->endBeg = n->endEnd = n->startEnd;
     } else {
-        n->endBeg = static_cast<size_t>(XML_GetCurrentByteIndex(st->parser));
+        n->endBeg = static_cast<size_t>(st->reader->ByteIndex());
         n->endEnd = n->endBeg + static_cast<size_t>(count);
     }
     st->current = n->parent;
 }
 
-void OnText(void *data, const XML_Char *s, int len) {
-    auto *st = static_cast<ParseState *>(data);
-    if (st->fault == XmlFault::None && st->current && Charge(st, static_cast<uint64_t>(len)))
-        st->current->text.append(s, static_cast<size_t>(len));
-}
-
-void OnDoctype(void *data, const XML_Char *, const XML_Char *, const XML_Char *, int) {
-    Stop(static_cast<ParseState *>(data), XmlFault::Doctype);
+void ParseState::Text(std::string_view text) {
+    if (fault == XmlFault::None && current && Charge(this, text.size()))
+        current->text.append(text);
 }
 
 } // namespace
@@ -129,11 +124,11 @@ bool XmlTree::Parse(std::string bytes, std::string &error, const XmlLimits &limi
     m_fault = XmlFault::None;
     ParseState st;
     st.limits = limits;
-    st.parser = XML_ParserCreate("UTF-8");
-    XML_SetUserData(st.parser, &st);
-    XML_SetElementHandler(st.parser, OnStart, OnEnd);
-    XML_SetCharacterDataHandler(st.parser, OnText);
-    XML_SetStartDoctypeDeclHandler(st.parser, OnDoctype);
+    vl::xml::XmlReaderOptions options;
+    options.encoding = "UTF-8";
+    options.maxDepth = static_cast<int>(std::min<size_t>(limits.maxDepth, INT_MAX));
+    vl::xml::XmlReader reader(st, options);
+    st.reader = &reader;
     // The parser copies what it is given into a buffer of its own, so the bytes go in
     // pieces: the copy stays small however large the part (the offsets stay the whole's).
     constexpr size_t kPiece = size_t(1) << 20;
@@ -141,15 +136,18 @@ bool XmlTree::Parse(std::string bytes, std::string &error, const XmlLimits &limi
     for (size_t at = 0; ok;) {
         const size_t n = std::min(kPiece, m_bytes.size() - at);
         const bool last = at + n == m_bytes.size();
-        ok = XML_Parse(st.parser, m_bytes.data() + at, static_cast<int>(n), last) == XML_STATUS_OK &&
-             st.fault == XmlFault::None;
+        ok = reader.Parse(std::string_view(m_bytes.data() + at, n), last) && st.fault == XmlFault::None;
         at += n;
         if (last)
             break;
     }
+    if (st.fault == XmlFault::None && reader.Refusal() == vl::xml::XmlRefusal::kTooDeep)
+        st.fault = XmlFault::TooDeep;
+    else if (st.fault == XmlFault::None && reader.Refused())
+        st.fault = XmlFault::Doctype;
     if (!ok) {
         m_fault = st.fault == XmlFault::None ? XmlFault::Malformed : st.fault;
-        const std::string line = " at line " + std::to_string(XML_GetCurrentLineNumber(st.parser));
+        const std::string line = " at line " + std::to_string(reader.Line());
         switch (m_fault) {
         case XmlFault::TooDeep:
             error = "elements nested more than " + std::to_string(limits.maxDepth) + " deep" + line;
@@ -161,10 +159,9 @@ bool XmlTree::Parse(std::string bytes, std::string &error, const XmlLimits &limi
             error = "a document type declaration, which is not read" + line;
             break;
         default:
-            error = std::string(XML_ErrorString(XML_GetErrorCode(st.parser))) + line;
+            error = reader.Error() + line;
         }
     }
-    XML_ParserFree(st.parser);
     if (ok && !st.root) {
         error = "no root element";
         m_fault = XmlFault::Malformed;

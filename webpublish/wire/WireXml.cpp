@@ -1,7 +1,7 @@
-// The element tree of the Web Publisher's XML reader, built with expat.
+// The element tree of the Web Publisher's XML reader, built by the one XML reader.
 #include "WireXml.h"
 
-#include <expat.h>
+#include "XmlReader.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -58,81 +58,41 @@ const XmlNode *XmlNode::Child(std::string_view qualifiedName) const {
 
 namespace {
 
-struct Builder {
-    XML_Parser parser = nullptr;
+struct Builder : vl::xml::XmlHandler {
     std::unique_ptr<XmlNode> root;
     XmlNode *current = nullptr;
-    int depth = 0;
-    int maxDepth = 0;
-    std::string refusal;
 
-    void Refuse(const char *why) {
-        if (refusal.empty())
-            refusal = why;
-        XML_StopParser(parser, XML_FALSE);
-    }
-};
-
-void XMLCALL OnStart(void *data, const XML_Char *name, const XML_Char **atts) {
-    auto &b = *static_cast<Builder *>(data);
-    if (++b.depth > b.maxDepth) {
-        b.Refuse("document nested too deeply");
-        return;
-    }
-    auto node = std::make_unique<XmlNode>();
-    node->name = name;
-    for (int i = 0; atts[i]; i += 2)
-        node->attributes.emplace_back(atts[i], atts[i + 1]);
-    XmlNode *raw = node.get();
-    if (b.current) {
-        node->parent = b.current;
-        b.current->children.push_back(std::move(node));
-    } else {
-        b.root = std::move(node);
-    }
-    b.current = raw;
-}
-
-void XMLCALL OnEnd(void *data, const XML_Char *) {
-    auto &b = *static_cast<Builder *>(data);
-    --b.depth;
-    if (b.current)
-        b.current = b.current->parent;
-}
-
-void XMLCALL OnText(void *data, const XML_Char *text, int length) {
-    auto &b = *static_cast<Builder *>(data);
-    if (!b.current)
-        return;
-    auto &children = b.current->children;
-    if (children.empty() || !children.back()->isText) {
+    void StartElement(const char *name, const char **atts) override {
         auto node = std::make_unique<XmlNode>();
-        node->isText = true;
-        node->parent = b.current;
-        children.push_back(std::move(node));
+        node->name = name;
+        for (int i = 0; atts[i]; i += 2)
+            node->attributes.emplace_back(atts[i], atts[i + 1]);
+        XmlNode *raw = node.get();
+        if (current) {
+            node->parent = current;
+            current->children.push_back(std::move(node));
+        } else {
+            root = std::move(node);
+        }
+        current = raw;
     }
-    children.back()->text.append(text, size_t(length));
-}
 
-void XMLCALL OnDoctype(void *data, const XML_Char *, const XML_Char *, const XML_Char *, int) {
-    static_cast<Builder *>(data)->Refuse("document type declarations are not accepted");
-}
+    void EndElement(const char *) override {
+        if (current)
+            current = current->parent;
+    }
 
-void XMLCALL OnEntityDecl(void *data, const XML_Char *, int, const XML_Char *, int, const XML_Char *,
-                          const XML_Char *, const XML_Char *, const XML_Char *) {
-    static_cast<Builder *>(data)->Refuse("entity declarations are not accepted");
-}
-
-int XMLCALL OnExternalEntity(XML_Parser, const XML_Char *, const XML_Char *, const XML_Char *,
-                             const XML_Char *) {
-    return XML_STATUS_ERROR; // never loaded
-}
-
-struct ParserHandle {
-    XML_Parser parser;
-    ~ParserHandle() {
-        if (parser)
-            XML_ParserFree(parser);
+    void Text(std::string_view text) override {
+        if (!current)
+            return;
+        auto &children = current->children;
+        if (children.empty() || !children.back()->isText) {
+            auto node = std::make_unique<XmlNode>();
+            node->isText = true;
+            node->parent = current;
+            children.push_back(std::move(node));
+        }
+        children.back()->text.append(text);
     }
 };
 
@@ -144,23 +104,12 @@ XmlDocument ParseXml(std::string_view text, const XmlLimits &limits) {
         doc.error = "document too large";
         return doc;
     }
-    ParserHandle handle{XML_ParserCreate(nullptr)};
-    if (!handle.parser) {
-        doc.error = "out of memory";
-        return doc;
-    }
     Builder b;
-    b.parser = handle.parser;
-    b.maxDepth = limits.maxDepth;
-    XML_SetUserData(b.parser, &b);
-    XML_SetElementHandler(b.parser, OnStart, OnEnd);
-    XML_SetCharacterDataHandler(b.parser, OnText);
-    XML_SetStartDoctypeDeclHandler(b.parser, OnDoctype);
-    XML_SetEntityDeclHandler(b.parser, OnEntityDecl);
-    XML_SetExternalEntityRefHandler(b.parser, OnExternalEntity);
-    XML_SetParamEntityParsing(b.parser, XML_PARAM_ENTITY_PARSING_NEVER);
-    if (XML_Parse(b.parser, text.data(), int(text.size()), XML_TRUE) != XML_STATUS_OK || !b.refusal.empty()) {
-        doc.error = !b.refusal.empty() ? b.refusal : XML_ErrorString(XML_GetErrorCode(b.parser));
+    vl::xml::XmlReaderOptions options;
+    options.maxDepth = limits.maxDepth;
+    vl::xml::XmlReader reader(b, options);
+    if (!reader.Parse(text)) {
+        doc.error = reader.Error();
         return doc;
     }
     doc.root = std::move(b.root);

@@ -1,6 +1,6 @@
 // WireXml.h: the XML reader of the Web Publisher's messages and query-definition files.
 //
-// Documents are read with expat into a small element tree. A document type declaration
+// Documents are read with the one XML reader into a small element tree. A document type declaration
 // (and so every entity declaration) is refused, external entities are never loaded, and a
 // text above the size cap or nested deeper than the depth cap is refused: requests come
 // from the network. Names and attributes are kept as written (prefix included); there is

@@ -125,6 +125,18 @@ TEST(Ribbon, MalformedTextsAreRefused) {
     }
 }
 
+TEST(Ribbon, NestingPastTheReadersCapIsRefused) {
+    std::string open, close;
+    for (int i = 0; i < 300; ++i) {
+        open += "<box id=\"b" + std::to_string(i) + "\">";
+        close += "</box>";
+    }
+    RibbonDefinition r;
+    std::string error;
+    EXPECT_FALSE(ParseRibbon("<customUI>" + open + close + "</customUI>", r, error));
+    EXPECT_NE(error.find("nested too deeply"), std::string::npos) << error;
+}
+
 class CustomRibbonFile : public AddinSettingsTest {
 protected:
     std::string Write(const std::string &name, const std::string &bytes) {

@@ -86,6 +86,8 @@ TEST(TravelingLibrary, EachTypeListsItsFieldsUnderItsOwnLabels) {
         {25,
          {u"Patent", u"Author", u"Ng, K.", u"Title", u"T", u"Country", u"Oslo", u"Assignee", u"Uni", u"Issue",
           u"4", u"Language", u"Norwegian"}},
+        // A bill keeps no publisher field (its slot there has no label of its own).
+        {4, {u"Bill", u"Title", u"T", u"Bill Number", u"4", u"Language", u"Norwegian"}},
         // Types past the main program's table use the generic labels.
         {54,
          {u"Grant", u"Author", u"Ng, K.", u"Title", u"T", u"Secondary Author", u"Ray, P.", u"Place Published",

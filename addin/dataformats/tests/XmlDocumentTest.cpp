@@ -104,6 +104,10 @@ TEST(XmlDocument, BadDocumentsAndEntities) {
         server.GetText(text, u' ');
         EXPECT_EQ(text.find(u"SECRET"), std::u16string::npos);
     }
+    // Without it a document type declaration is refused outright, its entities unread.
+    CXmlDocument declared;
+    EXPECT_FALSE(declared.Load("<!DOCTYPE a [<!ENTITY t \"Injected\">]><a>&t;</a>", 0x07));
+    EXPECT_FALSE(declared.Select(u"a"));
     // The add-in's own documents may pull in a file.
     CXmlDocument own;
     ASSERT_TRUE(own.Load(withEntity, 0x0F));

@@ -203,6 +203,18 @@ TEST(XmlPersist, SyntaxErrorsKeepWhatWasReadAndEntitiesStayOut) {
     EXPECT_FALSE(parser.ErrorText().empty());
 }
 
+// Texts come from other programs and the network: a document type declaration is refused
+// with a clear error, so that no entity it declares reaches a target.
+TEST(XmlPersist, DocumentTypeIsRefused) {
+    CXMLPersistParser parser;
+    Sample target;
+    EXPECT_EQ(parser.Parse("<!DOCTYPE sample [<!ENTITY t \"Injected\">]><sample><name>&t;</name></sample>",
+                           new SampleRoot(&target)),
+              0);
+    EXPECT_EQ(parser.ErrorText(), "document type declarations are not accepted at line 1");
+    EXPECT_TRUE(target.name.empty());
+}
+
 TEST(XmlPersist, DeepNestingNeedsNoRecursion) {
     std::string deep = "<sample><name>";
     for (int i = 0; i < 50000; ++i)

@@ -4,7 +4,7 @@
 
 #include "soapH.h"
 
-#include <expat.h>
+#include "XmlReader.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -367,47 +367,24 @@ int SoapClient::ExportTravelingLibrary(const std::string &xml) {
     return result;
 }
 
-namespace {
-
 // A scan of a result document for what a bounded reader refuses; it keeps nothing of the
 // document. A document that is not well-formed passes: its reader says so.
-struct ResultScan {
-    XML_Parser parser;
-    int depth = 0;
-    std::string fault;
-
-    void Stop(std::string why) {
-        if (fault.empty())
-            fault = std::move(why);
-        XML_StopParser(parser, XML_FALSE);
-    }
-    static void Start(void *data, const XML_Char *, const XML_Char **) {
-        auto *scan = static_cast<ResultScan *>(data);
-        if (++scan->depth > kMaxResultDepth)
-            scan->Stop("its elements nest more than " + std::to_string(kMaxResultDepth) + " deep");
-    }
-    static void End(void *data, const XML_Char *) { --static_cast<ResultScan *>(data)->depth; }
-    static void Doctype(void *data, const XML_Char *, const XML_Char *, const XML_Char *, int) {
-        static_cast<ResultScan *>(data)->Stop("it holds a document type declaration");
-    }
-};
-
-} // namespace
-
 void SoapClient::CheckResultDocument(const std::string &xml) {
     if (xml.empty())
         return;
-    ResultScan scan;
-    scan.parser = XML_ParserCreate("UTF-8");
-    if (!scan.parser)
-        throw CSoapException(kSoapNoContext, {}, "no XML parser");
-    XML_SetUserData(scan.parser, &scan);
-    XML_SetElementHandler(scan.parser, &ResultScan::Start, &ResultScan::End);
-    XML_SetStartDoctypeDeclHandler(scan.parser, &ResultScan::Doctype);
-    XML_Parse(scan.parser, xml.data(), static_cast<int>(xml.size()), XML_TRUE);
-    XML_ParserFree(scan.parser);
-    if (!scan.fault.empty())
-        throw CSoapException(kSoapMalformedResult, {}, "the service's answer is refused: " + scan.fault);
+    vl::xml::XmlHandler ignore;
+    vl::xml::XmlReaderOptions options;
+    options.encoding = "UTF-8";
+    options.maxDepth = kMaxResultDepth;
+    vl::xml::XmlReader scan(ignore, options);
+    scan.Parse(xml);
+    std::string fault;
+    if (scan.Refusal() == vl::xml::XmlRefusal::kTooDeep)
+        fault = "its elements nest more than " + std::to_string(kMaxResultDepth) + " deep";
+    else if (scan.Refused())
+        fault = "it holds a document type declaration";
+    if (!fault.empty())
+        throw CSoapException(kSoapMalformedResult, {}, "the service's answer is refused: " + fault);
 }
 
 std::string SoapClient::HttpGet(const std::string &url) {

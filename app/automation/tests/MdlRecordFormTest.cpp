@@ -103,6 +103,29 @@ TEST(MdlForm, ReadingSkipsUnknownElementsAndOtherRoots) {
     EXPECT_FALSE(ReadMdlRecord("", broken));
 }
 
+// Record forms come out of documents: a document type (its entities would fill fields) and
+// elements nested past the reader's cap are refused, and nothing is stored.
+TEST(MdlForm, DocumentTypesAndDeepNestingAreRefused) {
+    std::string open, close;
+    for (int i = 0; i < 300; ++i) {
+        open += "<Mystery>";
+        close += "</Mystery>";
+    }
+    const std::string deep = "<MDL><Ref_ID>4</Ref_ID>" + open + close + "</MDL>";
+    for (const std::string &text :
+         {std::string(
+              "<!DOCTYPE MDL [<!ENTITY t \"Injected\">]><MDL><Title_Primary>&t;</Title_Primary></MDL>"),
+          deep}) {
+        VLDBRecord r;
+        EXPECT_FALSE(ReadMdlRecord(text, r)) << text.substr(0, 40);
+        EXPECT_TRUE(r.GetField(3).IsEmpty());
+    }
+    VLDBRecord embedded;
+    EXPECT_FALSE(ReadEmbeddedRecord(
+        "<!DOCTYPE record [<!ENTITY y \"1999\">]><record><year>&y;</year></record>", embedded, nullptr));
+    EXPECT_TRUE(embedded.GetField(5).IsEmpty());
+}
+
 TEST(XmlRecordForm, StoresListedElementsAndGroupsAndSkipsTheRest) {
     auto definition = MakeDefaultDefinition();
     VLDBRecord r;

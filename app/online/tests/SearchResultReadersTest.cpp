@@ -59,3 +59,25 @@ TEST(CitationSearchResult, CountAndShownBelowResponseAndResults) {
     EXPECT_FALSE(ReadCitationSearchResult("<RESPONSE><COUNT>5</COUNT>", r, error));
     EXPECT_EQ(r.count, 0);
 }
+
+// A host's answer may not declare a document type: its entities would be expanded into
+// the count and ids, and an external one would read a local file.
+TEST(SearchResultReaders, DocumentTypeFromAHostIsRefused) {
+    const std::string entity =
+        "<!DOCTYPE eSearchResult [<!ENTITY n \"999\">]>"
+        "<eSearchResult><Count>&n;</Count><IdList><Id>&n;</Id></IdList></eSearchResult>";
+    PubMedSearchResult pubmed;
+    std::string error;
+    EXPECT_FALSE(ReadPubMedSearchResult(entity, pubmed, error));
+    EXPECT_NE(error.find("document type declarations are not accepted"), std::string::npos) << error;
+    EXPECT_EQ(pubmed.count, 0);
+    EXPECT_TRUE(pubmed.ids.empty());
+
+    CitationSearchResult citation;
+    error.clear();
+    EXPECT_FALSE(ReadCitationSearchResult(
+        "<!DOCTYPE RESPONSE SYSTEM \"file:///etc/hostname\"><RESPONSE><COUNT>5</COUNT></RESPONSE>", citation,
+        error));
+    EXPECT_NE(error.find("document type declarations are not accepted"), std::string::npos) << error;
+    EXPECT_EQ(citation.count, 0);
+}

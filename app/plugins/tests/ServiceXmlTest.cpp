@@ -147,6 +147,17 @@ TEST(QueryXmlTest, HostTextIsReadAndDocumentTypesAreRefused) {
                             known, lines),
               0);
     EXPECT_TRUE(lines.empty());
+    // Groups nested past the reader's depth cap are refused, so the walk over them stays
+    // shallow whatever a web client sends.
+    std::string open, close;
+    for (int i = 0; i < 300; ++i) {
+        open += "<AND>";
+        close += "</AND>";
+    }
+    EXPECT_EQ(ParseQueryXml("<query>" + open + "<term field=\"Author\">Smith</term>" + close + "</query>", known,
+                            lines),
+              0);
+    EXPECT_TRUE(lines.empty());
 }
 
 TEST(RequestXmlTest, FormatRequestValuesAndDefaults) {
