@@ -2,6 +2,7 @@
 
 #include "VlCodePage.h"
 
+#include "XmlEscape.h"
 #include "XmlReader.h"
 
 #include <algorithm>
@@ -24,38 +25,10 @@ bool IsBlank(char16_t c) {
 
 // ---- escaping and writing ----
 
+// Apostrophes too (this writer quotes attributes with ') and controls as references, so that
+// a stored document reads back with its tabs and line ends as written.
 std::u16string EscapeXmlText(std::u16string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    for (char16_t c : text) {
-        switch (c) {
-        case u'"':
-            out += u"&quot;";
-            break;
-        case u'&':
-            out += u"&amp;";
-            break;
-        case u'\'':
-            out += u"&apos;";
-            break;
-        case u'<':
-            out += u"&lt;";
-            break;
-        case u'>':
-            out += u"&gt;";
-            break;
-        default:
-            if (c < 32) {
-                char buf[16];
-                std::snprintf(buf, sizeof buf, "&#x%X;", static_cast<unsigned>(c));
-                for (const char *q = buf; *q; ++q)
-                    out.push_back(static_cast<char16_t>(*q));
-            } else {
-                out.push_back(c);
-            }
-        }
-    }
-    return out;
+    return vl::xml::EscapeXml(text, {.apos = true, .controls = true});
 }
 
 void CXmlTextWriter::WriteRaw(std::u16string_view text) {

@@ -2,6 +2,7 @@
 
 #include "KeyBindings.h"
 #include "WriterMenu.h"
+#include "XmlEscape.h"
 
 #include <functional>
 
@@ -33,28 +34,7 @@ std::string KeyBase(uint16_t code) {
     return {};
 }
 
-std::string Esc(const std::string &s) {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
+std::string Esc(const std::string &s) { return vl::xml::EscapeXml(s); }
 
 } // namespace
 

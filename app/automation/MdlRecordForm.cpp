@@ -426,6 +426,8 @@ private:
 
 } // namespace
 
+// Not the common XML escaping: text here is Windows-1252, controls become spaces and bytes
+// above 127 become references to their characters, as the automation peers read them.
 std::string EscapeXmlText(const std::string &text) {
     std::string out;
     out.reserve(text.size());

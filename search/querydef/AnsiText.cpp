@@ -4,6 +4,8 @@
 
 #include "AnsiText.h"
 
+#include "XmlEscape.h"
+
 namespace kelvane {
 namespace {
 
@@ -104,28 +106,6 @@ std::string ansi_byte_to_utf8(unsigned char byte) {
     return out;
 }
 
-std::string xml_escape(const std::string &utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    for (char c : utf8) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
+std::string xml_escape(const std::string &utf8) { return vl::xml::EscapeXml(utf8); }
 
 } // namespace kelvane

@@ -203,34 +203,6 @@ const XmlNode *SelectFirst(const XmlNode &root, std::string_view path) {
     return all.empty() ? nullptr : all.front();
 }
 
-void AppendEscapedXml(std::string &out, std::string_view text) {
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-}
-
-std::string EscapeXml(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    AppendEscapedXml(out, text);
-    return out;
-}
-
 namespace {
 
 void AppendUtf8(std::string &out, unsigned long cp) {

@@ -10,6 +10,8 @@
 // (child) or "//" (descendant), each a name or "*", from the document ("/a", "//a//b").
 #pragma once
 
+#include "XmlEscape.h"
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -58,9 +60,10 @@ XmlDocument ParseXmlFile(const std::string &path, const XmlLimits &limits = {});
 std::vector<const XmlNode *> Select(const XmlNode &root, std::string_view path);
 const XmlNode *SelectFirst(const XmlNode &root, std::string_view path);
 
-// Character data for an element or attribute value: "&", "<", ">" and '"' as entities.
-std::string EscapeXml(std::string_view text);
-void AppendEscapedXml(std::string &out, std::string_view text);
+// Character data for an element or attribute value: "&", "<", ">" and '"' as entities (the
+// common escaping with its default options).
+using vl::xml::AppendEscapedXml;
+using vl::xml::EscapeXml;
 // The five predefined entities and numeric character references resolved (for fragments
 // that travel as escaped text).
 std::string UnescapeXml(std::string_view text);
