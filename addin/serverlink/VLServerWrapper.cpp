@@ -57,35 +57,39 @@ bool LessNoCase(const std::u16string &a, const std::u16string &b) {
 
 // Records.
 
+namespace {
+
+// The text members of a citation on each side, one row each; the embedded record is `MDL` in
+// the add-in's record and `EmbeddedRecord` in the main program's.
+struct CitationText {
+    std::u16string WT::Citation::*common;
+    std::string VL::Citation::*main;
+};
+constexpr CitationText kCitationTexts[] = {
+    {&WT::Citation::Author, &VL::Citation::Author}, {&WT::Citation::Year, &VL::Citation::Year},
+    {&WT::Citation::RecNum, &VL::Citation::RecNum}, {&WT::Citation::IDText, &VL::Citation::IDText},
+    {&WT::Citation::Note, &VL::Citation::Note},     {&WT::Citation::Prefix, &VL::Citation::Prefix},
+    {&WT::Citation::Suffix, &VL::Citation::Suffix}, {&WT::Citation::Pages, &VL::Citation::Pages},
+    {&WT::Citation::MDL, &VL::Citation::EmbeddedRecord},
+};
+
+} // namespace
+
 WT::Citation ToCommon(const VL::Citation &c) {
     WT::Citation w;
-    w.Author = FromAnsi(c.Author);
-    w.Year = FromAnsi(c.Year);
-    w.RecNum = FromAnsi(c.RecNum);
-    w.IDText = FromAnsi(c.IDText);
-    w.Note = FromAnsi(c.Note);
+    for (const CitationText &t : kCitationTexts)
+        w.*t.common = FromAnsi(c.*t.main);
     w.ExcludeAuth = c.ExcludeAuth;
     w.ExcludeYear = c.ExcludeYear;
-    w.Prefix = FromAnsi(c.Prefix);
-    w.Suffix = FromAnsi(c.Suffix);
-    w.Pages = FromAnsi(c.Pages);
-    w.MDL = FromAnsi(c.EmbeddedRecord);
     return w;
 }
 
 VL::Citation ToMain(const WT::Citation &c) {
     VL::Citation v;
-    v.Author = ToAnsi(c.Author);
-    v.Year = ToAnsi(c.Year);
-    v.RecNum = ToAnsi(c.RecNum);
-    v.IDText = ToAnsi(c.IDText);
-    v.Note = ToAnsi(c.Note);
+    for (const CitationText &t : kCitationTexts)
+        v.*t.main = ToAnsi(c.*t.common);
     v.ExcludeAuth = c.ExcludeAuth;
     v.ExcludeYear = c.ExcludeYear;
-    v.Prefix = ToAnsi(c.Prefix);
-    v.Suffix = ToAnsi(c.Suffix);
-    v.Pages = ToAnsi(c.Pages);
-    v.EmbeddedRecord = ToAnsi(c.MDL);
     return v;
 }
 
