@@ -3,7 +3,10 @@
 // and libraries stay untouched.
 #pragma once
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +41,22 @@ inline void UseProgramFolders(const std::string &folder) {
                              {"VELLICOR_SHARED_DIR", "shared"},
                              {"XDG_DATA_HOME", "xdg"}})
         setenv(name, (folder + "/" + sub).c_str(), 1);
+}
+
+// Starts the program at `exe` headless with the environment `envp` (this process's when
+// null), its output and errors into the file `log`; its pid, or -1 when it cannot start.
+inline pid_t SpawnHeadless(std::string exe, const std::string &log, char *const *envp = nullptr) {
+    std::string headless = "--headless";
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&fa, 1, 2);
+    char *argv[] = {exe.data(), headless.data(), nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv, envp ? envp : ::environ) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    return pid;
 }
 
 } // namespace vlbench

@@ -54,14 +54,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <sstream>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace {
 
@@ -151,15 +147,7 @@ Peer &GetPeer() {
     // The run's own folders and bus: the person's stay untouched.
     setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
     vlbench::UseProgramFolders(p.folder);
-    std::string exe = VL_VELLICOR_EXE, headless = "--headless", log = p.Path("program.log");
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    char *argv[] = {exe.data(), headless.data(), nullptr};
-    if (posix_spawn(&p.program, exe.c_str(), &fa, nullptr, argv, environ) != 0)
-        p.program = -1;
-    posix_spawn_file_actions_destroy(&fa);
+    p.program = vlbench::SpawnHeadless(VL_VELLICOR_EXE, p.Path("program.log"));
     vlcom::InitOptions options;
     options.callTimeoutMs = 120000;
     if (vlcom::ComInitialize(options) != vlcom::S_OK ||

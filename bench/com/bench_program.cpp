@@ -13,9 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <systemd/sd-bus.h>
@@ -24,8 +22,6 @@
 
 #include "BenchMedian.h"
 #include "BenchSessionBus.h"
-
-extern char **environ;
 
 namespace {
 
@@ -135,17 +131,7 @@ ProgramPeer &Peer() {
         // The program's own folders and bus for the run: the person's stay untouched.
         setenv("DBUS_SESSION_BUS_ADDRESS", p.address.c_str(), 1);
         vlbench::UseProgramFolders(p.folder);
-        std::string exe = VL_VELLICOR_EXE;
-        std::string headless = "--headless";
-        std::string log = p.folder + "/program.log";
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&fa, 1, 2);
-        char *argv[] = {exe.data(), headless.data(), nullptr};
-        if (posix_spawn(&p.program, exe.c_str(), &fa, nullptr, argv, environ) != 0)
-            p.program = -1;
-        posix_spawn_file_actions_destroy(&fa);
+        p.program = vlbench::SpawnHeadless(VL_VELLICOR_EXE, p.folder + "/program.log");
         p.echo = fork();
         if (p.echo == 0)
             RunEcho(p.address);

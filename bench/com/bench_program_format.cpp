@@ -21,6 +21,7 @@
 #include "AutomationCodes.h"
 #include "BenchBus.h"
 #include "BenchMedian.h"
+#include "BenchSessionBus.h"
 #include "ComRuntime.h"
 #include "Dispatch.h"
 #include "TestSinks.h"
@@ -205,15 +206,7 @@ private:
         for (std::string &s : env)
             envp.push_back(s.data());
         envp.push_back(nullptr);
-        std::string exe = VL_VELLICOR_EXE, headless = "--headless", log = m_folder + "/program.log";
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&fa, 1, 2);
-        char *argv[] = {exe.data(), headless.data(), nullptr};
-        if (posix_spawn(&m_program, exe.c_str(), &fa, nullptr, argv, envp.data()) != 0)
-            m_program = -1;
-        posix_spawn_file_actions_destroy(&fa);
+        m_program = vlbench::SpawnHeadless(VL_VELLICOR_EXE, m_folder + "/program.log", envp.data());
         m_bare = fork();
         if (m_bare == 0)
             RunBare(address);

@@ -14,10 +14,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,8 +29,6 @@
 #include "database/model/TDBMSimpKey.h"
 #include "database/native/TZorlDataBase.h"
 #include "database/native/ZorlEngine.h"
-
-extern char **environ;
 
 namespace {
 
@@ -82,15 +78,7 @@ BusProgram &Program() {
         // The program's own folders and bus for the run: the person's stay untouched.
         setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
         vlbench::UseProgramFolders(b.folder.string());
-        std::string exe = VL_VELLICOR_EXE, headless = "--headless", log = (b.folder / "program.log").string();
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&fa, 1, 2);
-        char *argv[] = {exe.data(), headless.data(), nullptr};
-        if (posix_spawn(&b.program, exe.c_str(), &fa, nullptr, argv, environ) != 0)
-            b.program = -1;
-        posix_spawn_file_actions_destroy(&fa);
+        b.program = vlbench::SpawnHeadless(VL_VELLICOR_EXE, (b.folder / "program.log").string());
         vlcom::InitOptions options;
         options.busAddress = address;
         b.ok = b.program > 0 && vlcom::ComInitialize(options) == vlcom::S_OK &&

@@ -12,9 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,8 +24,6 @@
 #include "LinkText.h"
 #include "VLServer.h"
 #include "VLSinkDispatch.h"
-
-extern char **environ;
 
 using namespace vlcom;
 using Clock = std::chrono::steady_clock;
@@ -147,15 +143,7 @@ Peer &GetPeer() {
     p.echo = fork();
     if (p.echo == 0)
         RunEcho(p.echoId);
-    std::string exe = VL_VELLICOR_EXE, headless = "--headless", log = p.folder + "/program.log";
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    char *argv[] = {exe.data(), headless.data(), nullptr};
-    if (posix_spawn(&p.program, exe.c_str(), &fa, nullptr, argv, environ) != 0)
-        p.program = -1;
-    posix_spawn_file_actions_destroy(&fa);
+    p.program = vlbench::SpawnHeadless(VL_VELLICOR_EXE, p.folder + "/program.log");
     InitOptions options;
     options.callTimeoutMs = 120000;
     if (ComInitialize(options) != S_OK || !ComWaitForName("org.vellicor.Vellicor", true, 60000) ||
