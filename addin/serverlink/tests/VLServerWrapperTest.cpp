@@ -346,34 +346,14 @@ TEST_F(VLServerWrapperTest, AStylesLayoutKeepsTheDocumentsFontWhenItSetsNoneAndI
 
 // Each member of a citation crosses into its own member of the other side and back.
 TEST(CitationConversion, EveryMemberCrossesToItsOwnAndBack) {
-    WT::FormattedCitation c;
-    c.Author = u"Author";
-    c.Year = u"Year";
-    c.RecNum = u"12";
-    c.IDText = u"IDText";
-    c.Note = u"Note";
-    c.ExcludeAuth = 1;
-    c.ExcludeYear = 2;
-    c.Prefix = u"Prefix";
-    c.Suffix = u"Suffix";
-    c.Pages = u"Pages \u00E9";
-    c.MDL = u"<MDL/>";
-    c.Footnote = 3;
-    c.Contiguous = 4;
-    c.NoteID = 5;
-    const VL::FormattedCitation v = ToMain(c);
-    EXPECT_EQ(v.Author, "Author");
-    EXPECT_EQ(v.Year, "Year");
-    EXPECT_EQ(v.RecNum, "12");
-    EXPECT_EQ(v.IDText, "IDText");
-    EXPECT_EQ(v.Note, "Note");
-    EXPECT_EQ(v.Prefix, "Prefix");
-    EXPECT_EQ(v.Suffix, "Suffix");
-    EXPECT_EQ(v.Pages, link::ToAnsi(u"Pages \u00E9"));
-    EXPECT_EQ(v.EmbeddedRecord, "<MDL/>");
-    EXPECT_EQ(v.ExcludeAuth, 1);
-    EXPECT_EQ(v.ExcludeYear, 2);
-    EXPECT_EQ(v.NoteID, 5);
+    const WT::FormattedCitation c{
+        {u"Author", u"Year", u"12", u"IDText", u"Note", 1, 2, u"Prefix", u"Suffix", u"Pages \u00E9", u"<MDL/>"}, 3, 4, 5};
+    const VL::FormattedCitation v{{"Author", "Year", "12", "IDText", "Note", 1, 2, "Prefix", "Suffix",
+                                   link::ToAnsi(u"Pages \u00E9"), "<MDL/>"},
+                                  3,
+                                  4,
+                                  5};
+    EXPECT_TRUE(ToMain(c) == v);
     EXPECT_EQ(ToCommon(v), c);
 }
 
