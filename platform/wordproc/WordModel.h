@@ -302,6 +302,9 @@ public:
     virtual double Width() const = 0; // points
     virtual double Height() const = 0;
     virtual void Delete() = 0;
+    // LinkFormat.SourceFullName: the file a linked picture links to (UTF-8), empty when the
+    // picture is only embedded.
+    virtual std::string LinkedPath() const { return {}; }
 };
 
 class InlineShapes {
