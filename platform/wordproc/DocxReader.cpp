@@ -647,6 +647,8 @@ DocxSourcePtr ReadDocx(const std::string &path, Model &model, const DocxLimits &
             const std::string *mode = c->Attr("TargetMode");
             if (!type || !target)
                 continue;
+            if (type->ends_with("/subDocument"))
+                model.masterDocument = true;
             if (mode && *mode == "External") {
                 if (const std::string *id = c->Attr("Id"); id && type->ends_with("/image"))
                     for (const auto &[o, link] : b.links)

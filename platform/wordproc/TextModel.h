@@ -181,6 +181,7 @@ public:
     bool sourcesDirty = false;
     StyleSheet styleSheet = BuiltinStyleSheet(); // read, never written
     std::u16string attachedTemplate = u"Normal.dotm";
+    bool masterDocument = false; // the main part refers to subdocuments
     int pageTextWidth = 9026; // twips: A4 less two margins of an inch, as new files are written
     bool changed = false;     // anything since the last save
     // The main text's bookmarks in order, found again after each change of the main text.

@@ -1,6 +1,7 @@
 // One table of host operations run on the `.docx` backend and on a live Writer (soffice
 // headless with a private profile, started here once and stopped by its pid): both give
 // the same answers, and what Writer saves as `.docx` reads back here with the same fields.
+#include "DocxPackage.h"
 #include "WordModel.h"
 #include "WriterHost.h"
 
@@ -650,6 +651,24 @@ TEST_F(WriterHost, PicturesAreAddedLinkedOrEmbedded) {
         EXPECT_EQ(again->Content()->Text(), u"Before after.\r");
         again->Close();
     }
+    // A .docx from the file backend opens in Writer with its picture: linked only, with its
+    // link; linked and saved, Writer's import takes the copy kept in the file.
+    auto files = CreateFileApplication();
+    for (bool save : {true, false}) {
+        SCOPED_TRACE(save ? "docx linked and saved" : "docx linked only");
+        auto file = files->GetDocuments()->Add();
+        file->Content()->InsertBefore(u"Before after.");
+        auto at = file->GetRange(7, 7);
+        at->GetInlineShapes()->AddPicture(picture, true, save, *at);
+        const std::string docx = dir / "linked.docx";
+        file->SaveAs(docx);
+        auto opened = writer->GetDocuments()->Open(docx);
+        auto shapes = opened->Content()->GetInlineShapes();
+        ASSERT_EQ(shapes->Count(), 1);
+        EXPECT_EQ(shapes->Item(1)->LinkedPath(), save ? "" : picture);
+        EXPECT_NEAR(shapes->Item(1)->Width(), 72, 0.1);
+        opened->Close();
+    }
     // What is no picture is refused, and the text stays.
     auto doc = writer->GetDocuments()->Add();
     doc->Content()->InsertBefore(u"Text.");
@@ -666,6 +685,36 @@ TEST_F(WriterHost, PicturesAreAddedLinkedOrEmbedded) {
     }
     EXPECT_EQ(doc->Content()->Text(), u"Text.\r");
     doc->Close();
+}
+
+// Writer's master documents (.odm) are master documents; its text documents are not.
+TEST_F(WriterHost, GlobalDocumentIsAMasterDocument) {
+    auto writer = WriterProcess::Get().App();
+    auto doc = writer->GetDocuments()->Add();
+    doc->Content()->InsertBefore(u"Chapters follow.");
+    EXPECT_FALSE(doc->IsMasterDocument());
+    const std::string text = dir / "plain.odt";
+    doc->SaveAs(text);
+    doc->Close();
+    // The same package told as a master document: its type is its mimetype and manifest.
+    wordproc::DocxPackage pkg;
+    std::string error;
+    ASSERT_TRUE(pkg.Read(text, error)) << error;
+    std::string manifest = pkg.Part("META-INF/manifest.xml").value_or("");
+    const std::string odt = "application/vnd.oasis.opendocument.text", odm = odt + "-master";
+    const size_t root = manifest.find("\"" + odt + "\"");
+    ASSERT_NE(root, std::string::npos) << manifest;
+    manifest.replace(root + 1, odt.size(), odm);
+    const std::string master = dir / "master.odm";
+    wordproc::WritePackage(master, &pkg, {{"mimetype", odm}, {"META-INF/manifest.xml", manifest}});
+
+    auto a = writer->GetDocuments()->Open(text);
+    EXPECT_FALSE(a->IsMasterDocument());
+    a->Close();
+    auto b = writer->GetDocuments()->Open(master);
+    EXPECT_TRUE(b->IsMasterDocument());
+    EXPECT_EQ(b->Content()->Text(), u"Chapters follow.\r");
+    b->Close();
 }
 
 // The person types in the window: the host reads the document again when the active
