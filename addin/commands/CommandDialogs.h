@@ -54,6 +54,9 @@ public:
     // A document never saved: save it first (the copy is then stripped), strip the document
     // itself, or cancel.
     virtual UnsavedChoice AskUnsaved() = 0;
+    // A master document is stripped in place: no copy of its subdocuments can be made. True
+    // when the user continues; a host that cannot ask cancels.
+    virtual bool ConfirmMaster() { return false; }
 };
 
 // Export Traveling Library and its relatives: the mode (0 import, 1 export, 2 the word

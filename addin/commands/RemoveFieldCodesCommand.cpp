@@ -118,7 +118,11 @@ void RemoveFieldCodesCommand() {
     }
     const std::shared_ptr<wordproc::Document> word = document->GetWordDocument();
     std::shared_ptr<WTDocumentImp> target = document;
-    if (DocumentIsUnsaved(*word)) {
+    if (word->IsMasterDocument()) {
+        if (!RequireDialog(GetCommandDialogs().removeFieldCodes).ConfirmMaster())
+            return;
+        // Continue: the master document itself is stripped.
+    } else if (DocumentIsUnsaved(*word)) {
         switch (RequireDialog(GetCommandDialogs().removeFieldCodes).AskUnsaved()) {
         case UnsavedChoice::Save:
             word->Save(); // a failure ends the command before any copy is made

@@ -63,6 +63,10 @@ public:
 
 class RemoveFieldCodesQuestions final : public IRemoveFieldCodesDialogs {
 public:
+    bool ConfirmMaster() override {
+        CRemoveFieldCodes_Master dlg;
+        return dlg.DoModal() == IDOK;
+    }
     UnsavedChoice AskUnsaved() override {
         CFieldCodesUnsavedDlg dlg;
         switch (dlg.DoModal()) {

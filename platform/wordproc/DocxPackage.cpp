@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,49 @@
 #include <memory>
 
 namespace wordproc {
+
+std::string FileUrlOf(const std::string &path) {
+    std::error_code ec;
+    std::filesystem::path abs = std::filesystem::absolute(path, ec);
+    const std::string full = ec ? path : abs.lexically_normal().string();
+    static const char hex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (unsigned char c : full) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~')
+            url += static_cast<char>(c);
+        else {
+            url += '%';
+            url += hex[c >> 4];
+            url += hex[c & 15];
+        }
+    }
+    return url;
+}
+
+std::string PathOfFileUrl(const std::string &url) {
+    std::string rest;
+    if (url.rfind("file://localhost/", 0) == 0)
+        rest = url.substr(16);
+    else if (url.rfind("file:///", 0) == 0)
+        rest = url.substr(7);
+    else
+        return {};
+    auto digit = [](char c) -> int {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    };
+    std::string out;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] == '%' && i + 2 < rest.size() && digit(rest[i + 1]) >= 0 && digit(rest[i + 2]) >= 0) {
+            const char c = static_cast<char>(digit(rest[i + 1]) * 16 + digit(rest[i + 2]));
+            if (c == '\0')
+                return {};
+            out += c;
+            i += 2;
+        } else
+            out += rest[i];
+    }
+    return out;
+}
 
 namespace {
 

@@ -21,6 +21,13 @@ struct PackageEntry {
     uint32_t internalAttr = 0, externalAttr = 0;
 };
 
+// The file:// URL of a local path (made absolute), every byte outside the unreserved set and
+// "/" percent-encoded: it is safe in an XML attribute as it stands.
+std::string FileUrlOf(const std::string &path);
+// The local path of a file:// URL (percent escapes decoded), empty when it is no file URL or
+// would decode to a NUL.
+std::string PathOfFileUrl(const std::string &url);
+
 class DocxPackage {
 public:
     // Reads every entry of the zip file; false with `error` when it is not a readable zip.

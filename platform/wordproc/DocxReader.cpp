@@ -288,6 +288,9 @@ private:
                 TextBoxes(c, boxes);
                 const uint32_t o = Object(t, &c, boxes.empty() ? Copy(t.Whole(c)) : std::string());
                 m.objects[o].inlinePicture = c.Is("w:drawing") && c.Child("wp:inline");
+                if (m.objects[o].inlinePicture)
+                    if (const std::string *id = BlipLink(c))
+                        links.push_back({o, *id});
                 Frames(t, c, o, note);
                 Push(s, kObjectChar, format, o);
             } else {
@@ -296,7 +299,20 @@ private:
         }
     }
 
+    // The relationship id a picture's image links to, none for an embedded-only picture.
+    static const std::string *BlipLink(const XmlNode &n) {
+        if (n.Is("a:blip"))
+            return n.Attr("r:link");
+        for (const auto &c : n.children)
+            if (const std::string *id = BlipLink(*c))
+                return id;
+        return nullptr;
+    }
+
 public:
+    // Linked pictures read: their object and the relationship id of the file they link to.
+    std::vector<std::pair<uint32_t, std::string>> links;
+
     // Ends the reading of a story. A field begun and never ended in it is no field: its
     // marks become the XML they were read from, kept where they stood, so that no field
     // spans the rest of the story (and every field after it).
@@ -629,8 +645,17 @@ DocxSourcePtr ReadDocx(const std::string &path, Model &model, const DocxLimits &
             const std::string *type = c->Attr("Type");
             const std::string *target = c->Attr("Target");
             const std::string *mode = c->Attr("TargetMode");
-            if (!type || !target || (mode && *mode == "External"))
+            if (!type || !target)
                 continue;
+            if (type->ends_with("/subDocument"))
+                model.masterDocument = true;
+            if (mode && *mode == "External") {
+                if (const std::string *id = c->Attr("Id"); id && type->ends_with("/image"))
+                    for (const auto &[o, link] : b.links)
+                        if (link == *id)
+                            model.objects[o].linkedPath = PathOfFileUrl(*target);
+                continue;
+            }
             const std::string name = PartPath(mainName, *target);
             if (type->ends_with("/footnotes") && ReadPart(src->package, name, src->footnotes, budget))
                 ReadNotes(model, *src, src->footnotes, wdFootnotesStory, budget);

@@ -84,6 +84,7 @@ bool IsXmlChar(char16_t c) {
 struct NewPart {
     std::string name, contentType, relType, target;
     std::string id = {}; // the relationship id, when the part's referrer needs it beforehand
+    bool external = false; // a relationship to a file outside the package: no part of its own
 };
 
 class Writer {
@@ -114,7 +115,8 @@ private:
     std::map<const Story *, const XmlTree *> treeOf;
     std::map<const XmlNode *, Story *> mirrorOf;
     int nextShape = 1;
-    std::map<const PictureInfo *, std::string> pictureIds; // relationship id of each picture written
+    // Relationship ids of each picture written: its image part, its linked file.
+    std::map<const PictureInfo *, std::pair<std::string, std::string>> pictureIds;
 
     void Prepare() {
         for (auto &sp : m.stories) {
@@ -267,20 +269,33 @@ private:
     // A picture inserted here: an inline drawing of its image part, at its size at 96 pixels
     // to the inch, no wider than the text.
     void WritePicture(const PictureInfo &p, std::string &out) {
-        auto [it, fresh] = pictureIds.try_emplace(&p, std::string());
+        auto [it, fresh] = pictureIds.try_emplace(&p);
         if (fresh) {
             const std::string rels = src ? src->package.Part(src->documentRelsName).value_or("") : "";
             int n = static_cast<int>(pictureIds.size());
+            auto taken = [&](const std::string &id) { return rels.find("\"" + id + "\"") != std::string::npos; };
             std::string name;
-            while (rels.find("\"rIdVlPic" + std::to_string(n) + "\"") != std::string::npos ||
+            while (taken("rIdVlPic" + std::to_string(n)) || taken("rIdVlLink" + std::to_string(n)) ||
                    (src && src->package.Has(name = "word/media/vlpicture" + std::to_string(n) + "." + p.extension)))
                 ++n;
-            name = "word/media/vlpicture" + std::to_string(n) + "." + p.extension;
-            it->second = "rIdVlPic" + std::to_string(n);
-            parts.push_back({name, p.bytes});
-            added.push_back({name, "image/" + p.extension, std::string(kRelBase) + "image",
-                             name.substr(5), it->second});
+            if (p.saved || !p.linked) {
+                name = "word/media/vlpicture" + std::to_string(n) + "." + p.extension;
+                it->second.first = "rIdVlPic" + std::to_string(n);
+                parts.push_back({name, p.bytes});
+                added.push_back({name, "image/" + p.extension, std::string(kRelBase) + "image",
+                                 name.substr(5), it->second.first});
+            }
+            if (p.linked) {
+                it->second.second = "rIdVlLink" + std::to_string(n);
+                added.push_back({"", "", std::string(kRelBase) + "image", FileUrlOf(p.path), it->second.second, true});
+            }
         }
+        // A linked picture saved too carries both references; a linked-only one its link alone.
+        std::string blip;
+        if (!it->second.first.empty())
+            blip += " r:embed=\"" + it->second.first + "\"";
+        if (!it->second.second.empty())
+            blip += " r:link=\"" + it->second.second + "\"";
         constexpr long long kEmuPerPixel = 9525, kEmuPerTwip = 635;
         long long cx = p.width * kEmuPerPixel, cy = p.height * kEmuPerPixel;
         const long long widest = static_cast<long long>(m.pageTextWidth) * kEmuPerTwip;
@@ -301,8 +316,8 @@ private:
                "main\"><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
                "<pic:pic xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:nvPicPr>"
                "<pic:cNvPr id=\"0\" name=\"" +
-               file + "\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip r:embed=\"" + it->second +
-               "\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x=\"0\" "
+               file + "\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip" + blip +
+               "/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x=\"0\" "
                "y=\"0\"/><a:ext " +
                ext +
                "/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic>"
@@ -756,7 +771,7 @@ private:
                 }
                 InsertBefore(rels, "</Relationships>",
                              "<Relationship Id=\"" + rid + "\" Type=\"" + p.relType + "\" Target=\"" +
-                                 p.target + "\"/>");
+                                 p.target + (p.external ? "\" TargetMode=\"External\"/>" : "\"/>"));
             }
         }
         // The content types come first in the package, as readers that stream it expect.

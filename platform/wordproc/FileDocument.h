@@ -36,6 +36,7 @@ public:
     std::shared_ptr<Field> AddHyperlink(const Range &anchor, const std::u16string &address) override;
     Font StyleFont(const std::u16string &styleName) const override;
     std::u16string AttachedTemplate() const override { return model.attachedTemplate; }
+    bool IsMasterDocument() const override { return model.masterDocument; }
     void SetAttachedTemplate(const std::u16string &name) override { model.attachedTemplate = name; }
     double PageTextWidth() const override { return model.pageTextWidth / 20.0; }
     std::vector<Source> Sources() const override { return model.sources; }

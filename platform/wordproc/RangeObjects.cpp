@@ -439,6 +439,10 @@ public:
     }
     double Width() const override { return Picture() ? Picture()->width * 0.75 : 0; }
     double Height() const override { return Picture() ? Picture()->height * 0.75 : 0; }
+    std::string LinkedPath() const override {
+        const PictureInfo *p = Picture();
+        return p ? (p->linked ? p->path : std::string()) : m_doc->model.objects[m_object].linkedPath;
+    }
     void Delete() override {
         const int at = Locate();
         m_doc->model.Erase(*m_story, at, at + 1);
@@ -495,7 +499,7 @@ public:
             throw WordError(kErrNoMember, "the range has no picture " + std::to_string(index));
         return std::make_shared<ModelInlineShape>(m_doc, *m_story, at[index - 1]);
     }
-    std::shared_ptr<InlineShape> AddPicture(const std::string &path, bool linkToFile, bool,
+    std::shared_ptr<InlineShape> AddPicture(const std::string &path, bool linkToFile, bool saveWithDocument,
                                             const Range &at) override {
         m_doc->CheckOpen();
         std::error_code ec;
@@ -514,6 +518,8 @@ public:
         picture->width = header.width;
         picture->height = header.height;
         picture->linked = linkToFile;
+        // A picture neither linked nor saved would be lost: it is saved.
+        picture->saved = saveWithDocument || !linkToFile;
         Model &m = m_doc->model;
         Story &story = StoryOf(at);
         ObjectInfo o;

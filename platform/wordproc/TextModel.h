@@ -54,12 +54,14 @@ struct PictureInfo {
     std::string bytes;         // its content
     std::string extension;     // "png", "jpeg", "gif", "bmp"
     int width = 0, height = 0; // pixels
-    bool linked = false;
+    bool linked = false;       // the document keeps a link to `path`
+    bool saved = true;         // the document keeps the bytes; a linked-only picture has none
 };
 
 struct ObjectInfo {
     std::shared_ptr<const PictureInfo> picture; // a picture inserted here
     bool inlinePicture = false;                 // a picture in the text (read or inserted)
+    std::string linkedPath;                     // a picture read from a file: the file it links to
     std::string raw;               // the XML written for the character (a run child, or a wrapper tag)
     const XmlNode *node = nullptr; // where it came from, for stories nested in it
     int noteStory = 0;             // for note references: the story type of the note
@@ -179,6 +181,7 @@ public:
     bool sourcesDirty = false;
     StyleSheet styleSheet = BuiltinStyleSheet(); // read, never written
     std::u16string attachedTemplate = u"Normal.dotm";
+    bool masterDocument = false; // the main part refers to subdocuments
     int pageTextWidth = 9026; // twips: A4 less two margins of an inch, as new files are written
     bool changed = false;     // anything since the last save
     // The main text's bookmarks in order, found again after each change of the main text.

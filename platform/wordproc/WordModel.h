@@ -302,6 +302,9 @@ public:
     virtual double Width() const = 0; // points
     virtual double Height() const = 0;
     virtual void Delete() = 0;
+    // LinkFormat.SourceFullName: the file a linked picture links to (UTF-8), empty when the
+    // picture is only embedded.
+    virtual std::string LinkedPath() const { return {}; }
 };
 
 class InlineShapes {
@@ -482,6 +485,8 @@ public:
     // names none). Setting it is kept for the session and not written to the file.
     virtual std::u16string AttachedTemplate() const = 0;
     virtual void SetAttachedTemplate(const std::u16string &name) = 0;
+    // IsMasterDocument: the document gathers subdocuments kept in files of their own.
+    virtual bool IsMasterDocument() const { return false; }
     // PageSetup of the last section: the page width less the left and right margins, points.
     virtual double PageTextWidth() const = 0;
     virtual std::vector<Source> Sources() const = 0;

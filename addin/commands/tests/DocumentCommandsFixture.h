@@ -150,9 +150,15 @@ struct ScriptedEdit : IEditCitationsDialog {
 struct ScriptedUnsaved : IRemoveFieldCodesDialogs {
     UnsavedChoice choice = UnsavedChoice::Cancel;
     int asked = 0;
+    bool continueMaster = false;
+    int masterAsked = 0;
     UnsavedChoice AskUnsaved() override {
         ++asked;
         return choice;
+    }
+    bool ConfirmMaster() override {
+        ++masterAsked;
+        return continueMaster;
     }
 };
 struct ScriptedExport : IExportLibraryDialog {

@@ -1,5 +1,6 @@
 // Editing, excluding, unformatting, removing field codes and exporting the traveling
 // library on an in-memory document.
+#include "DocxPackage.h"
 #include "DeferredRequests.h"
 #include "DocumentCommandsFixture.h"
 #include "PreferenceKeys.h"
@@ -271,6 +272,41 @@ TEST_F(RemoveFieldCodesTest, ANeverSavedDocumentIsStrippedInPlaceOnContinue) {
     SetCommandDialogs(dialogs);
     Press(RemoveFieldCodesCommand);
     EXPECT_EQ(unsaved->asked, 1);
+    EXPECT_EQ(app->GetDocuments()->Count(), 1);
+    EXPECT_EQ(doc->Content()->Text().find(wordproc::kFieldBegin), std::u16string::npos);
+    EXPECT_NE(doc->Content()->Text().find(u"Ames. 2001."), std::u16string::npos);
+}
+
+// A master document is stripped in place once the user continues past the warning; cancel
+// leaves it as it was. No copy is made either way.
+TEST_F(RemoveFieldCodesTest, AMasterDocumentIsStrippedInPlaceOnlyOnContinue) {
+    OpenFormattedFile();
+    doc->Close();
+    wordproc::DocxPackage pkg;
+    std::string error;
+    ASSERT_TRUE(pkg.Read(file.string(), error)) << error;
+    std::string rels = pkg.Part("word/_rels/document.xml.rels").value_or("");
+    ASSERT_NE(rels.rfind("</Relationships>"), std::string::npos);
+    rels.insert(rels.rfind("</Relationships>"),
+                "<Relationship Id=\"rIdSub1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                "relationships/subDocument\" Target=\"file:///tmp/chapter1.docx\" TargetMode=\"External\"/>");
+    wordproc::WritePackage(file.string(), &pkg, {{"word/_rels/document.xml.rels", rels}});
+    doc = app->GetDocuments()->Open(file.string());
+    object = std::make_shared<WTDocumentImp>(app, doc);
+    ASSERT_TRUE(doc->IsMasterDocument());
+
+    auto dialogs = std::make_shared<test::ScriptedUnsaved>();
+    CommandDialogs set;
+    set.removeFieldCodes = dialogs;
+    SetCommandDialogs(set);
+    Press(RemoveFieldCodesCommand);
+    EXPECT_EQ(dialogs->masterAsked, 1);
+    EXPECT_EQ(Groups(*object).size(), 2u);
+
+    dialogs->continueMaster = true;
+    Press(RemoveFieldCodesCommand);
+    EXPECT_EQ(dialogs->masterAsked, 2);
+    EXPECT_EQ(dialogs->asked, 0);
     EXPECT_EQ(app->GetDocuments()->Count(), 1);
     EXPECT_EQ(doc->Content()->Text().find(wordproc::kFieldBegin), std::u16string::npos);
     EXPECT_NE(doc->Content()->Text().find(u"Ames. 2001."), std::u16string::npos);

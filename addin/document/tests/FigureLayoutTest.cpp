@@ -81,6 +81,8 @@ TEST_P(FigureLayoutTest, InsertedFigureHasPictureCaptionAndReference) {
     EXPECT_TRUE(unreferenced.empty());
     EXPECT_EQ(pairs[0].reference->Code()->Text().rfind(u" REF _Ref", 0), 0u);
     EXPECT_EQ(GetSinglePicture(*pairs[0].figure->Result()) != nullptr, true);
+    // The picture is linked to its image file, saved in the document too.
+    EXPECT_EQ(GetSinglePicture(*pairs[0].figure->Result())->LinkedPath(), png);
     auto seq = FindFirstSequenceField(*pairs[0].figure->Result());
     ASSERT_TRUE(seq);
     EXPECT_EQ(seq->Code()->Text(), u" SEQ Figure \\* ARABIC ");

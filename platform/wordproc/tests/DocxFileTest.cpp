@@ -337,3 +337,37 @@ TEST_F(DocxFile, DamagedPackagesAreRefused) {
 }
 
 } // namespace
+
+// A document whose main part refers to subdocuments is a master document; others are not.
+TEST(MasterDocumentTest, SubdocumentRelationshipMakesAMasterDocument) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("vl-master-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    auto app = CreateFileApplication();
+    auto doc = app->GetDocuments()->Add();
+    doc->Content()->InsertBefore(u"Chapters follow.");
+    EXPECT_FALSE(doc->IsMasterDocument());
+    const std::string plain = (dir / "plain.docx").string();
+    doc->SaveAs(plain);
+    doc->Close();
+
+    DocxPackage pkg;
+    std::string error;
+    ASSERT_TRUE(pkg.Read(plain, error)) << error;
+    std::string rels = pkg.Part("word/_rels/document.xml.rels").value_or("");
+    const size_t end = rels.rfind("</Relationships>");
+    ASSERT_NE(end, std::string::npos) << rels;
+    rels.insert(end, "<Relationship Id=\"rIdSub1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                     "relationships/subDocument\" Target=\"file:///tmp/chapter1.docx\" TargetMode=\"External\"/>");
+    const std::string master = (dir / "master.docx").string();
+    WritePackage(master, &pkg, {{"word/_rels/document.xml.rels", rels}});
+
+    auto a = app->GetDocuments()->Open(plain);
+    EXPECT_FALSE(a->IsMasterDocument());
+    a->Close();
+    auto b = app->GetDocuments()->Open(master);
+    EXPECT_TRUE(b->IsMasterDocument());
+    EXPECT_EQ(b->Content()->Text(), u"Chapters follow.\r");
+    b->Close();
+    std::filesystem::remove_all(dir);
+}

@@ -107,6 +107,69 @@ TEST_F(PictureTest, PictureIsWrittenAsAnInlineDrawingWithItsImagePart) {
     EXPECT_EQ(shapes->Item(1)->GetRange()->Start(), 7);
 }
 
+// A linked picture keeps a link to its file (an external relationship of a file URL); saved
+// too, it keeps its image part beside the link. Read again, the link gives back the same path.
+TEST_F(PictureTest, LinkedPictureKeepsItsFileAcrossSaveAndOpen) {
+    struct Case {
+        const char *name;
+        std::string file;
+        bool link, save;
+        const char *url; // the link's target, relative to the test folder
+    };
+    const Case cases[] = {
+        {"linked and saved", "p.png", true, true, "/p.png"},
+        {"linked only", "p.png", true, false, "/p.png"},
+        {"embedded only", "p.png", false, true, nullptr},
+        {"neither: saved all the same", "p.png", false, false, nullptr},
+        {"a name that would break the XML", "a \"b\"<&>'%20\xc3\xa9.png", true, true,
+         "/a%20%22b%22%3C%26%3E%27%2520%C3%A9.png"},
+    };
+    for (const Case &c : cases) {
+        const std::string png = Write(c.file, PngHeader(96, 48) + "rest");
+        auto doc = app->GetDocuments()->Add();
+        doc->Content()->InsertBefore(u"Before after.");
+        auto at = doc->GetRange(7, 7);
+        auto shape = at->GetInlineShapes()->AddPicture(png, c.link, c.save, *at);
+        EXPECT_EQ(shape->LinkedPath(), c.link ? png : "") << c.name;
+        const std::string file = (dir / "out.docx").string();
+        doc->SaveAs(file);
+        doc->Close();
+
+        DocxPackage pkg;
+        std::string error;
+        ASSERT_TRUE(pkg.Read(file, error)) << error;
+        const std::string xml = pkg.Part("word/document.xml").value_or("");
+        const std::string rels = pkg.Part("word/_rels/document.xml.rels").value_or("");
+        const bool saved = c.save || !c.link;
+        EXPECT_EQ(xml.find("r:embed=\"rIdVlPic1\"") != std::string::npos, saved) << c.name << xml;
+        EXPECT_EQ(pkg.Has("word/media/vlpicture1.png"), saved) << c.name;
+        EXPECT_EQ(xml.find("r:link=\"rIdVlLink1\"") != std::string::npos, c.link) << c.name << xml;
+        if (c.url) {
+            const std::string rel = "<Relationship Id=\"rIdVlLink1\" Type=\"http://schemas.openxmlformats.org/"
+                                    "officeDocument/2006/relationships/image\" Target=\"file://" +
+                                    dir.string() + c.url + "\" TargetMode=\"External\"/>";
+            EXPECT_NE(rels.find(rel), std::string::npos) << c.name << rels;
+        }
+
+        auto again = app->GetDocuments()->Open(file);
+        auto shapes = again->Content()->GetInlineShapes();
+        ASSERT_EQ(shapes->Count(), 1) << c.name;
+        EXPECT_EQ(shapes->Item(1)->LinkedPath(), c.link ? png : "") << c.name;
+        again->Close();
+        std::filesystem::remove(png);
+    }
+}
+
+TEST(FileUrlTest, PathsAndUrlsRoundTrip) {
+    EXPECT_EQ(FileUrlOf("/tmp/a b/c#d?.png"), "file:///tmp/a%20b/c%23d%3F.png");
+    for (const std::string path : {"/tmp/x.png", "/t/\xc3\xa9 %41&\"<>.png", "/a/b/../c.png"})
+        EXPECT_EQ(PathOfFileUrl(FileUrlOf(path)), std::filesystem::path(path).lexically_normal().string()) << path;
+    EXPECT_EQ(PathOfFileUrl("file://localhost/tmp/x.png"), "/tmp/x.png");
+    for (const char *url : {"http://host/x.png", "file:relative.png", "file:///tmp/nul%00.png", ""})
+        EXPECT_EQ(PathOfFileUrl(url), "") << url;
+    EXPECT_EQ(PathOfFileUrl("file:///tmp/bad%zz%4"), "/tmp/bad%zz%4");
+}
+
 TEST_F(PictureTest, OnlyPicturesAreAdded) {
     const std::string cases[] = {Write("t.png", "plain text"), (dir / "missing.png").string(), dir.string(),
                                  Write("i.tif", "II*\0\x08\0\0\0")};

@@ -3,6 +3,7 @@
 #include "Uno.h"
 #include "WriterApp.h"
 
+#include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
@@ -217,6 +218,13 @@ void WriterDoc::LockControllers(bool lock) {
     } catch (const css::uno::Exception &) {
         // a document that cannot be locked is edited unlocked
     }
+}
+
+bool WriterDoc::IsMasterDocument() const {
+    return Guarded("Document.IsMasterDocument", [&] {
+        Reference<css::lang::XServiceInfo> info(m_model, UNO_QUERY);
+        return info.is() && info->supportsService("com.sun.star.text.GlobalDocument");
+    });
 }
 
 Reference<css::uno::XInterface> WriterDoc::CreateInDocument(const char *service) const {

@@ -286,6 +286,8 @@ public:
     std::shared_ptr<Field> AddHyperlink(const Range &anchor, const std::u16string &address) override;
     Font StyleFont(const std::u16string &styleName) const override;
     std::u16string AttachedTemplate() const override { return m_template; }
+    // A master document of Writer's (.odm) is a global document.
+    bool IsMasterDocument() const override;
     void SetAttachedTemplate(const std::u16string &name) override { m_template = name; }
     double PageTextWidth() const override;
     std::vector<Source> Sources() const override { return m_sources; }

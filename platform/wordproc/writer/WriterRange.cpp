@@ -1,4 +1,6 @@
 // Ranges and fields of the Writer host.
+#include "DocxPackage.h"
+#include "ImageHeader.h"
 #include "TextModel.h"
 #include "Uno.h"
 #include "WordFind.h"
@@ -13,16 +15,25 @@
 #include <com/sun/star/container/ElementExistException.hpp>
 #include <com/sun/star/container/NoSuchElementException.hpp>
 #include <com/sun/star/container/XNameContainer.hpp>
+#include <com/sun/star/awt/Size.hpp>
+#include <com/sun/star/container/XContentEnumerationAccess.hpp>
 #include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/graphic/GraphicProvider.hpp>
+#include <com/sun/star/graphic/XGraphic.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/lang/Locale.hpp>
 #include <com/sun/star/style/CaseMap.hpp>
 #include <com/sun/star/style/ParagraphAdjust.hpp>
 #include <com/sun/star/text/ControlCharacter.hpp>
+#include <com/sun/star/text/TextContentAnchorType.hpp>
 #include <com/sun/star/text/XParagraphCursor.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace wordproc::writer {
 
@@ -85,6 +96,154 @@ T GetParam(const Reference<text::XFormField> &mark, const char *name, T fallback
         return v;
     });
 }
+
+// --- Pictures -----------------------------------------------------------------------------------
+
+// The graphic anchored as a character at a position of a story, none when the object there is
+// no picture (a text frame, an embedded object).
+Reference<css::beans::XPropertySet> GraphicAt(const StoryView &view, int pos) {
+    if (pos < 0 || pos >= static_cast<int>(view.cells.size()) || view.cells[pos].ch != kObjectChar)
+        return {};
+    const int at = view.cells[pos].at;
+    if (at < 0 || at >= static_cast<int>(view.ranges.size()))
+        return {};
+    return Guarded("InlineShape", [&]() -> Reference<css::beans::XPropertySet> {
+        Reference<css::container::XContentEnumerationAccess> contents(view.ranges[at], UNO_QUERY);
+        if (!contents.is())
+            return {};
+        auto en = contents->createContentEnumeration("com.sun.star.text.TextContent");
+        while (en.is() && en->hasMoreElements()) {
+            Reference<css::lang::XServiceInfo> info(en->nextElement(), UNO_QUERY);
+            if (info.is() && info->supportsService("com.sun.star.text.TextGraphicObject"))
+                return Reference<css::beans::XPropertySet>(info, UNO_QUERY);
+        }
+        return {};
+    });
+}
+
+// A picture in the text: the graphic anchored as the character at its position.
+class WriterInlineShape : public InlineShape {
+public:
+    WriterInlineShape(std::shared_ptr<WriterDoc> doc, int type, int index, int at)
+        : m_doc(std::move(doc)), m_type(type), m_index(index), m_pos(m_doc->Track(type, index, at, at + 1)) {}
+    std::shared_ptr<Range> GetRange() const override {
+        Graphic();
+        return m_doc->MakeRange(m_type, m_index, m_pos->start, m_pos->start + 1);
+    }
+    double Width() const override { return Size().Width / 2540.0 * 72.0; }
+    double Height() const override { return Size().Height / 2540.0 * 72.0; }
+    void Delete() override {
+        Graphic();
+        m_doc->MakeRange(m_type, m_index, m_pos->start, m_pos->start + 1)->SetText(u"");
+    }
+    // Writer keeps a linked graphic as its link: the graphic tells it is one and where from.
+    std::string LinkedPath() const override {
+        const auto graphic = Graphic();
+        return Guarded("InlineShape.LinkFormat", [&] {
+            Reference<css::beans::XPropertySet> g(graphic->getPropertyValue("Graphic"), UNO_QUERY);
+            if (!g.is() || !Prop<bool>(g, "Linked", false))
+                return std::string();
+            return PathOfFileUrl(Utf8(Prop<rtl::OUString>(g, "OriginURL")));
+        });
+    }
+
+private:
+    Reference<css::beans::XPropertySet> Graphic() const {
+        auto g = GraphicAt(m_doc->Story(m_type, m_index), m_pos->start);
+        if (!g.is() || m_pos->end != m_pos->start + 1)
+            throw WordError(kErrDeleted, "the picture has been deleted");
+        return g;
+    }
+    css::awt::Size Size() const {
+        const auto graphic = Graphic();
+        return Guarded("InlineShape.Size", [&] { return Prop<css::awt::Size>(graphic, "Size"); });
+    }
+    std::shared_ptr<WriterDoc> m_doc;
+    int m_type, m_index;
+    std::shared_ptr<LivePos> m_pos;
+};
+
+class WriterInlineShapes : public InlineShapes {
+public:
+    WriterInlineShapes(std::shared_ptr<WriterDoc> doc, int type, int index, int start, int end)
+        : m_doc(std::move(doc)), m_type(type), m_index(index), m_pos(m_doc->Track(type, index, start, end)) {}
+    std::vector<int> Positions() const {
+        const StoryView &view = m_doc->Story(m_type, m_index);
+        std::vector<int> out;
+        for (int i = m_pos->start; i < m_pos->end && i < static_cast<int>(view.cells.size()); ++i)
+            if (view.cells[i].ch == kObjectChar && GraphicAt(view, i).is())
+                out.push_back(i);
+        return out;
+    }
+    int Count() const override { return static_cast<int>(Positions().size()); }
+    std::shared_ptr<InlineShape> Item(int index) const override {
+        const auto at = Positions();
+        if (index < 1 || index > static_cast<int>(at.size()))
+            throw WordError(kErrNoMember, "the range has no picture " + std::to_string(index));
+        return std::make_shared<WriterInlineShape>(m_doc, m_type, m_index, at[index - 1]);
+    }
+    // The picture goes in as a graphic anchored as a character. Linked, Writer keeps the link
+    // alone (its documents hold no copy beside a link); embedded, the picture's bytes.
+    std::shared_ptr<InlineShape> AddPicture(const std::string &path, bool linkToFile, bool,
+                                            const Range &at) override {
+        CallScope scope("InlineShapes.AddPicture");
+        const auto info = InfoOf(at);
+        if (!info || info->doc != m_doc.get() || info->type != m_type || info->index != m_index)
+            throw WordError(kErrInvalidArg, "the range is not in this story");
+        ImageHeader header = CheckPicture(path);
+        const std::string url = FileUrlOf(path);
+        const int size = static_cast<int>(m_doc->Story(m_type, m_index).cells.size());
+        const int start = std::min(info->start, size - 1);
+        if (info->end > start)
+            m_doc->MakeRange(m_type, m_index, start, info->end)->SetText(u"");
+        Reference<text::XTextContent> content(m_doc->CreateInDocument("com.sun.star.text.TextGraphicObject"),
+                                              UNO_QUERY_THROW);
+        try {
+            Reference<css::beans::XPropertySet> props(content, UNO_QUERY_THROW);
+            props->setPropertyValue("AnchorType", Any(text::TextContentAnchorType_AS_CHARACTER));
+            auto provider = css::graphic::GraphicProvider::create(m_doc->Conn()->Remote());
+            css::uno::Sequence<css::beans::PropertyValue> media(linkToFile ? 2 : 1);
+            media.getArray()[0].Name = "URL";
+            media.getArray()[0].Value <<= ToOU(url);
+            if (linkToFile) {
+                media.getArray()[1].Name = "LoadAsLink";
+                media.getArray()[1].Value <<= true;
+            }
+            Reference<css::graphic::XGraphic> graphic = provider->queryGraphic(media);
+            if (!graphic.is())
+                throw WordError(kErrFile, path + ": Writer cannot read the picture");
+            props->setPropertyValue("Graphic", Any(graphic));
+            // At its size at 96 pixels to the inch, as the .docx backend places it.
+            props->setPropertyValue("Size", Any(css::awt::Size(header.width * 2540 / 96, header.height * 2540 / 96)));
+            WriterDoc::OwnEdit own(*m_doc);
+            auto cursor = m_doc->Cursor(m_type, m_index, start, start);
+            cursor->getText()->insertTextContent(cursor.get(), content, false);
+        } catch (const css::uno::Exception &e) {
+            throw CallError(e, kErrFile, path + ": Writer cannot add the picture");
+        }
+        m_doc->Changed(m_type, m_index, start, start);
+        return std::make_shared<WriterInlineShape>(m_doc, m_type, m_index, start);
+    }
+
+private:
+    // The file must be a picture Writer and the .docx backend both take.
+    static ImageHeader CheckPicture(const std::string &path) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec))
+            throw WordError(kErrFile, path + ": not a readable file");
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ImageHeader header;
+        if (!in.good() && !in.eof())
+            throw WordError(kErrFile, path + ": cannot be read");
+        if (!ReadImageHeader(bytes, header) || header.type == "tiff")
+            throw WordError(kErrFile, path + ": not a PNG, JPEG, GIF or BMP picture");
+        return header;
+    }
+    std::shared_ptr<WriterDoc> m_doc;
+    int m_type, m_index;
+    std::shared_ptr<LivePos> m_pos;
+};
 
 class WriterRange;
 const WriterRange *AsWriterRange(const Range &r);
@@ -378,7 +537,9 @@ public:
             Reference<css::beans::XPropertySet>(Cursor(), UNO_QUERY_THROW)->setPropertyValue("ParaStyleName", Any(name));
         });
     }
-    std::shared_ptr<InlineShapes> GetInlineShapes() override { NotOnWriter("Range.InlineShapes"); }
+    std::shared_ptr<InlineShapes> GetInlineShapes() override {
+        return std::make_shared<WriterInlineShapes>(m_doc, m_type, m_index, Start(), End());
+    }
     void InsertCaption(int, int) override { NotOnWriter("Range.InsertCaption"); }
     void InsertCrossReference(int, int, int) override { NotOnWriter("Range.InsertCrossReference"); }
 

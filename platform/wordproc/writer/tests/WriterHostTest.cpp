@@ -1,6 +1,7 @@
 // One table of host operations run on the `.docx` backend and on a live Writer (soffice
 // headless with a private profile, started here once and stopped by its pid): both give
 // the same answers, and what Writer saves as `.docx` reads back here with the same fields.
+#include "DocxPackage.h"
 #include "WordModel.h"
 #include "WriterHost.h"
 
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <thread>
@@ -601,6 +603,118 @@ TEST_F(WriterHost, DocxSavedByWriterKeepsFieldsAndText) {
     EXPECT_EQ(again->GetVariables()->Item(u"TOLVEX.Layout")->Value(), u"<QVLayout/>");
     again->Close();
     doc->Close();
+}
+
+// A 24-bit BMP of the given size, all one colour: a picture Writer can draw.
+std::string Bmp(int w, int h) {
+    auto le = [](uint32_t v, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += char(v >> (8 * i));
+        return out;
+    };
+    const uint32_t row = (w * 3 + 3) / 4 * 4, size = row * h;
+    return "BM" + le(54 + size, 4) + le(0, 4) + le(54, 4) + le(40, 4) + le(w, 4) + le(h, 4) + le(1, 2) +
+           le(24, 2) + le(0, 4) + le(size, 4) + le(2835, 4) + le(2835, 4) + le(0, 8) + std::string(size, '\x80');
+}
+
+// Pictures go in as graphics anchored as characters, at their size at 96 pixels to the inch;
+// a linked one keeps its file's path through a save and a new opening, in Writer's own format.
+TEST_F(WriterHost, PicturesAreAddedLinkedOrEmbedded) {
+    auto writer = WriterProcess::Get().App();
+    const std::string picture = dir / "a picture & 100%.bmp";
+    std::ofstream(picture, std::ios::binary) << Bmp(96, 48);
+    for (bool link : {true, false}) {
+        SCOPED_TRACE(link ? "linked" : "embedded");
+        auto doc = writer->GetDocuments()->Add();
+        doc->Content()->InsertBefore(u"Before after.");
+        auto at = doc->GetRange(7, 7);
+        auto shape = at->GetInlineShapes()->AddPicture(picture, link, true, *at);
+        EXPECT_EQ(shape->GetRange()->Start(), 7);
+        EXPECT_NEAR(shape->Width(), 72, 0.1);
+        EXPECT_NEAR(shape->Height(), 36, 0.1);
+        EXPECT_EQ(shape->LinkedPath(), link ? picture : "");
+        EXPECT_EQ(doc->Content()->Text(), u"Before " + std::u16string(1, kObjectChar) + u"after.\r");
+        ASSERT_EQ(doc->Content()->GetInlineShapes()->Count(), 1);
+        EXPECT_EQ(doc->GetRange(0, 7)->GetInlineShapes()->Count(), 0);
+        const std::string saved = dir / "pictures.odt";
+        doc->SaveAs(saved);
+        doc->Close();
+
+        auto again = writer->GetDocuments()->Open(saved);
+        auto shapes = again->Content()->GetInlineShapes();
+        ASSERT_EQ(shapes->Count(), 1);
+        EXPECT_EQ(shapes->Item(1)->GetRange()->Start(), 7);
+        EXPECT_EQ(shapes->Item(1)->LinkedPath(), link ? picture : "");
+        shapes->Item(1)->Delete();
+        EXPECT_EQ(again->Content()->GetInlineShapes()->Count(), 0);
+        EXPECT_EQ(again->Content()->Text(), u"Before after.\r");
+        again->Close();
+    }
+    // A .docx from the file backend opens in Writer with its picture: linked only, with its
+    // link; linked and saved, Writer's import takes the copy kept in the file.
+    auto files = CreateFileApplication();
+    for (bool save : {true, false}) {
+        SCOPED_TRACE(save ? "docx linked and saved" : "docx linked only");
+        auto file = files->GetDocuments()->Add();
+        file->Content()->InsertBefore(u"Before after.");
+        auto at = file->GetRange(7, 7);
+        at->GetInlineShapes()->AddPicture(picture, true, save, *at);
+        const std::string docx = dir / "linked.docx";
+        file->SaveAs(docx);
+        auto opened = writer->GetDocuments()->Open(docx);
+        auto shapes = opened->Content()->GetInlineShapes();
+        ASSERT_EQ(shapes->Count(), 1);
+        EXPECT_EQ(shapes->Item(1)->LinkedPath(), save ? "" : picture);
+        EXPECT_NEAR(shapes->Item(1)->Width(), 72, 0.1);
+        opened->Close();
+    }
+    // What is no picture is refused, and the text stays.
+    auto doc = writer->GetDocuments()->Add();
+    doc->Content()->InsertBefore(u"Text.");
+    const std::string text = dir / "t.png";
+    std::ofstream(text) << "plain text";
+    for (const std::string &path : {text, std::string(dir / "missing.png")}) {
+        auto at = doc->GetRange(0, 0);
+        try {
+            at->GetInlineShapes()->AddPicture(path, true, true, *at);
+            ADD_FAILURE() << path;
+        } catch (const WordError &e) {
+            EXPECT_EQ(e.Code(), kErrFile) << path;
+        }
+    }
+    EXPECT_EQ(doc->Content()->Text(), u"Text.\r");
+    doc->Close();
+}
+
+// Writer's master documents (.odm) are master documents; its text documents are not.
+TEST_F(WriterHost, GlobalDocumentIsAMasterDocument) {
+    auto writer = WriterProcess::Get().App();
+    auto doc = writer->GetDocuments()->Add();
+    doc->Content()->InsertBefore(u"Chapters follow.");
+    EXPECT_FALSE(doc->IsMasterDocument());
+    const std::string text = dir / "plain.odt";
+    doc->SaveAs(text);
+    doc->Close();
+    // The same package told as a master document: its type is its mimetype and manifest.
+    wordproc::DocxPackage pkg;
+    std::string error;
+    ASSERT_TRUE(pkg.Read(text, error)) << error;
+    std::string manifest = pkg.Part("META-INF/manifest.xml").value_or("");
+    const std::string odt = "application/vnd.oasis.opendocument.text", odm = odt + "-master";
+    const size_t root = manifest.find("\"" + odt + "\"");
+    ASSERT_NE(root, std::string::npos) << manifest;
+    manifest.replace(root + 1, odt.size(), odm);
+    const std::string master = dir / "master.odm";
+    wordproc::WritePackage(master, &pkg, {{"mimetype", odm}, {"META-INF/manifest.xml", manifest}});
+
+    auto a = writer->GetDocuments()->Open(text);
+    EXPECT_FALSE(a->IsMasterDocument());
+    a->Close();
+    auto b = writer->GetDocuments()->Open(master);
+    EXPECT_TRUE(b->IsMasterDocument());
+    EXPECT_EQ(b->Content()->Text(), u"Chapters follow.\r");
+    b->Close();
 }
 
 // The person types in the window: the host reads the document again when the active
