@@ -176,6 +176,44 @@ TEST_F(ScreenPartsTest, AChildFramesStatusBarSitsBelowItsViewAndBothFollowMaximi
     child->DestroyWindow();
 }
 
+TEST_F(ScreenPartsTest, AChildFrameMaximizedAndRestoredKeepsItsSize) {
+    auto *child = new ChildFrame;
+    ASSERT_TRUE(child->LoadFrame(IDR_SCREEN_CHILD, WS_CHILD | WS_OVERLAPPEDWINDOW, frame));
+    child->ShowWindow(SW_SHOW);
+    child->MDIActivate();
+    win->resize(1100, 900);
+    auto *sub = WidgetOf<QMdiSubWindow>(child);
+    auto *status = WidgetOf<QStatusBar>(&child->status);
+    ASSERT_TRUE(sub && status);
+    UiQtBackend::ProcessFor(300, [&] { return status->isVisible(); });
+    UiQtBackend::ProcessFor(100);
+    CRect before;
+    child->GetWindowRect(&before);
+    const QSize subBefore = sub->size();
+    auto same = [&] {
+        CRect now;
+        child->GetWindowRect(&now);
+        return now == before;
+    };
+    // Each cycle gives back the size the window had: a restored window never shrinks
+    // by its title and bars.
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        sub->showMaximized();
+        UiQtBackend::ProcessFor(2000, [&] { return child->IsZoomed() != FALSE; });
+        ASSERT_TRUE(child->IsZoomed()) << "cycle " << cycle;
+        sub->showNormal();
+        UiQtBackend::ProcessFor(2000, [&] { return !child->IsZoomed() && same(); });
+        UiQtBackend::ProcessFor(200); // whatever layout follows must not change it again
+        CRect now;
+        child->GetWindowRect(&now);
+        EXPECT_FALSE(child->IsZoomed()) << "cycle " << cycle;
+        EXPECT_EQ(now.Width(), before.Width()) << "cycle " << cycle;
+        EXPECT_EQ(now.Height(), before.Height()) << "cycle " << cycle;
+        EXPECT_EQ(sub->size(), subBefore) << "cycle " << cycle;
+    }
+    child->DestroyWindow();
+}
+
 TEST_F(ScreenPartsTest, MenuEntriesAndButtonsShowTheirCommandsPromptInTheStatusBar) {
     QToolBar *bar = WidgetOf<QToolBar>(&frame->toolbar);
     ASSERT_NE(bar, nullptr);
