@@ -482,6 +482,7 @@ protected:
             const CSize min = m_wnd.GetMinTrackSize();
             if (min.cx > 0 || min.cy > 0)
                 m_widget->setMinimumSize(QSize(min.cx, min.cy) + deco);
+            LimitSize(m_widget->windowState());
         }
         if (m_widget->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))
             return; // the window area places it
@@ -505,6 +506,16 @@ protected:
         case QEvent::WindowStateChange:
             // Maximized, minimized or restored: the state only. The window area places
             // and sizes the window after this event; its client area reports the size.
+            // The largest size a person may give the window is lifted before the
+            // window area maximizes it, and set again once it has given back the
+            // normal geometry.
+            if (m_widget->windowState() & Qt::WindowMaximized)
+                LimitSize(m_widget->windowState());
+            else
+                QTimer::singleShot(0, Ctx(), [this] {
+                    if (Alive())
+                        LimitSize(m_widget->windowState());
+                });
             if (!m_updating)
                 FromUser([this] { FollowState(); });
             return false;
@@ -529,6 +540,22 @@ private:
             status && !status->isHidden())
             h += status->sizeHint().height();
         return QSize(2 * frame, h);
+    }
+    // The largest size of the normal window (its maximum tracking size); a maximized
+    // one fills the window area.
+    void LimitSize(Qt::WindowStates state) {
+        QSize most(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        if (!(state & Qt::WindowMaximized)) {
+            const CSize max = m_wnd.GetMaxTrackSize();
+            const QSize deco = Decoration();
+            if (max.cx > 0)
+                most.setWidth(max.cx + deco.width());
+            if (max.cy > 0)
+                most.setHeight(max.cy + deco.height());
+        }
+        most = most.expandedTo(m_widget->minimumSize()); // the minimum wins where they cross
+        if (m_widget->maximumSize() != most)
+            m_widget->setMaximumSize(most);
     }
     void ClientResized() {
         if (!m_widget->isVisible() || !Alive())
