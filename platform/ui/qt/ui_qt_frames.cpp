@@ -462,8 +462,16 @@ protected:
         UiQtPeer::OnVisibility();
         // Maximized or restored by the program (its saved placement).
         const DWORD style = m_wnd.GetStyle();
-        if ((style & WS_VISIBLE) && (style & WS_MAXIMIZE) && !m_widget->isMaximized())
+        if ((style & WS_VISIBLE) && (style & WS_MAXIMIZE) && !m_widget->isMaximized()) {
+            // The window area gives back the geometry it had when maximized: that of
+            // the window's normal placement, which its code may have set meanwhile.
+            WINDOWPLACEMENT wp{};
+            if (m_wnd.GetWindowPlacement(&wp) && wp.rcNormalPosition.Width() > 0 && wp.rcNormalPosition.Height() > 0) {
+                const CRect &n = wp.rcNormalPosition;
+                m_widget->setGeometry(QRect(QPoint(n.left, n.top), QSize(n.Width(), n.Height()) + Decoration()));
+            }
             m_widget->showMaximized();
+        }
         else if ((style & WS_VISIBLE) && !(style & (WS_MAXIMIZE | WS_MINIMIZE)) && m_widget->isMaximized())
             m_widget->showNormal();
         RefreshMain();
@@ -474,6 +482,7 @@ protected:
             const CSize min = m_wnd.GetMinTrackSize();
             if (min.cx > 0 || min.cy > 0)
                 m_widget->setMinimumSize(QSize(min.cx, min.cy) + deco);
+            LimitSize(m_widget->windowState());
         }
         if (m_widget->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))
             return; // the window area places it
@@ -487,9 +496,28 @@ protected:
             QTimer::singleShot(0, Ctx(), [this] { FromUser([this] { m_frame.ClickCloseBox(); }); });
             return true;
         case QEvent::Move:
+            // Moved by a person: the place only. Its size comes from its client area,
+            // which may not be laid out yet (a window restored from maximized is moved
+            // before its client area leaves the maximized size).
+            if (!m_updating && m_widget->isVisible() &&
+                !(m_widget->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+                Report(false);
+            return false;
         case QEvent::WindowStateChange:
-            if (!m_updating && m_deco.isValid())
-                Report();
+            // Maximized, minimized or restored: the state only. The window area places
+            // and sizes the window after this event; its client area reports the size.
+            // The largest size a person may give the window is lifted before the
+            // window area maximizes it, and set again once it has given back the
+            // normal geometry.
+            if (m_widget->windowState() & Qt::WindowMaximized)
+                LimitSize(m_widget->windowState());
+            else
+                QTimer::singleShot(0, Ctx(), [this] {
+                    if (Alive())
+                        LimitSize(m_widget->windowState());
+                });
+            if (!m_updating)
+                FromUser([this] { FollowState(); });
             return false;
         default:
             return UiQtPeer::OnEvent(e);
@@ -497,8 +525,8 @@ protected:
     }
 
 private:
-    // The sub-window's title, frame and bars around the client area: measured once
-    // shown; until then estimated from the style.
+    // The sub-window's title, frame and bars around the client area of the normal
+    // window: measured whenever it is laid out; until then estimated from the style.
     QSize Decoration() const {
         if (m_deco.isValid())
             return m_deco;
@@ -513,29 +541,54 @@ private:
             h += status->sizeHint().height();
         return QSize(2 * frame, h);
     }
-    void ClientResized() {
-        if (m_updating || !m_widget->isVisible() || !Alive())
-            return;
-        if (!m_deco.isValid()) {
-            // First layout on screen: the frame keeps the size it asked for, now that
-            // the room its title and bars take is known.
-            m_deco = m_widget->size() - m_client->size();
-            bool was = m_updating;
-            m_updating = true;
-            OnGeometry();
-            m_updating = was;
-            return;
+    // The largest size of the normal window (its maximum tracking size); a maximized
+    // one fills the window area.
+    void LimitSize(Qt::WindowStates state) {
+        QSize most(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        if (!(state & Qt::WindowMaximized)) {
+            const CSize max = m_wnd.GetMaxTrackSize();
+            const QSize deco = Decoration();
+            if (max.cx > 0)
+                most.setWidth(max.cx + deco.width());
+            if (max.cy > 0)
+                most.setHeight(max.cy + deco.height());
         }
-        Report();
+        most = most.expandedTo(m_widget->minimumSize()); // the minimum wins where they cross
+        if (m_widget->maximumSize() != most)
+            m_widget->setMaximumSize(most);
     }
-    void Report() {
-        FromUser([this] {
+    void ClientResized() {
+        if (!m_widget->isVisible() || !Alive())
+            return;
+        if (!(m_widget->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))) {
+            // The room the title, frame and bars take around the client area of a
+            // normal window (a maximized one has no title or frame of its own). It
+            // changes when a bar is shown or hidden.
+            const bool first = !m_deco.isValid();
+            m_deco = m_widget->size() - m_client->size();
+            if (first) {
+                // First layout on screen: the frame keeps the size it asked for, now
+                // that the room its title and bars take is known.
+                bool was = m_updating;
+                m_updating = true;
+                OnGeometry();
+                m_updating = was;
+                return;
+            }
+        }
+        if (!m_updating && m_deco.isValid())
+            Report(true);
+    }
+    // What a person did to the window: its place and, with withSize, the size of its
+    // client area become the frame's (its normal placement unless maximized).
+    void Report(bool withSize) {
+        FromUser([this, withSize] {
             FollowState();
             if (!Alive())
                 return;
             const CRect r = PlacedRect();
             const QPoint at = m_widget->pos();
-            const QSize size = m_client->size();
+            const QSize size = withSize ? m_client->size() : QSize(r.Width(), r.Height());
             CRect want{at.x(), at.y(), at.x() + size.width(), at.y() + size.height()};
             if (want.left != r.left || want.top != r.top || want.Width() != r.Width() ||
                 want.Height() != r.Height())
@@ -550,7 +603,7 @@ private:
     CMDIChildWnd &m_frame;
     QMainWindow *m_inner;
     ClientArea *m_client;
-    QSize m_deco; // invalid until measured
+    QSize m_deco; // invalid until measured on screen
 };
 
 class ToolBarPeer : public UiQtPeer {

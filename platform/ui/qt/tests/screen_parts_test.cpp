@@ -176,6 +176,113 @@ TEST_F(ScreenPartsTest, AChildFramesStatusBarSitsBelowItsViewAndBothFollowMaximi
     child->DestroyWindow();
 }
 
+TEST_F(ScreenPartsTest, AChildFrameMaximizedAndRestoredKeepsItsSize) {
+    auto *child = new ChildFrame;
+    ASSERT_TRUE(child->LoadFrame(IDR_SCREEN_CHILD, WS_CHILD | WS_OVERLAPPEDWINDOW, frame));
+    child->ShowWindow(SW_SHOW);
+    child->MDIActivate();
+    win->resize(1100, 900);
+    auto *sub = WidgetOf<QMdiSubWindow>(child);
+    auto *status = WidgetOf<QStatusBar>(&child->status);
+    ASSERT_TRUE(sub && status);
+    UiQtBackend::ProcessFor(300, [&] { return status->isVisible(); });
+    UiQtBackend::ProcessFor(100);
+    CRect before;
+    child->GetWindowRect(&before);
+    const QSize subBefore = sub->size();
+    auto same = [&] {
+        CRect now;
+        child->GetWindowRect(&now);
+        return now == before;
+    };
+    // Each cycle gives back the size the window had: a restored window never shrinks
+    // by its title and bars.
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        sub->showMaximized();
+        UiQtBackend::ProcessFor(2000, [&] { return child->IsZoomed() != FALSE; });
+        ASSERT_TRUE(child->IsZoomed()) << "cycle " << cycle;
+        sub->showNormal();
+        UiQtBackend::ProcessFor(2000, [&] { return !child->IsZoomed() && same(); });
+        UiQtBackend::ProcessFor(200); // whatever layout follows must not change it again
+        CRect now;
+        child->GetWindowRect(&now);
+        EXPECT_FALSE(child->IsZoomed()) << "cycle " << cycle;
+        EXPECT_EQ(now.Width(), before.Width()) << "cycle " << cycle;
+        EXPECT_EQ(now.Height(), before.Height()) << "cycle " << cycle;
+        EXPECT_EQ(sub->size(), subBefore) << "cycle " << cycle;
+    }
+    child->DestroyWindow();
+}
+
+// A child frame no taller than its lines need, as the search window is.
+class ShortChildFrame : public ChildFrame {
+public:
+    static constexpr int kMaxHeight = 400;
+
+protected:
+    void OnGetMinMaxInfo(MINMAXINFO *info) override { info->ptMaxTrackSize.y = kMaxHeight; }
+};
+
+TEST_F(ScreenPartsTest, AChildFramesLargestSizeHoldsWhileRestoredAndIsLiftedWhileMaximized) {
+    auto *child = new ShortChildFrame;
+    ASSERT_TRUE(child->LoadFrame(IDR_SCREEN_CHILD, WS_CHILD | WS_OVERLAPPEDWINDOW, frame));
+    child->ShowWindow(SW_SHOW);
+    child->MDIActivate();
+    win->resize(1100, 900);
+    auto *sub = WidgetOf<QMdiSubWindow>(child);
+    auto *status = WidgetOf<QStatusBar>(&child->status);
+    ASSERT_TRUE(sub && status);
+    auto height = [&] {
+        CRect r;
+        child->GetWindowRect(&r);
+        return r.Height();
+    };
+    UiQtBackend::ProcessFor(2000, [&] { return status->isVisible(); });
+    QWidget *client = WidgetOf<QWidget>(child->view)->parentWidget();
+    // Sized taller by a person: it stops at its largest height.
+    auto sizeByHand = [&](int w) {
+        sub->resize(w, 2000);
+        UiQtBackend::ProcessFor(2000, [&] {
+            CRect r;
+            child->GetWindowRect(&r);
+            return sub->width() == w && r.Width() == client->width();
+        });
+    };
+    sizeByHand(700);
+    CRect before;
+    child->GetWindowRect(&before);
+    EXPECT_EQ(before.Width(), client->width());
+    EXPECT_EQ(before.Height(), ShortChildFrame::kMaxHeight);
+    auto *area = qobject_cast<QMdiArea *>(sub->mdiArea());
+    ASSERT_NE(area, nullptr);
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        // Maximized, it fills the window area.
+        sub->showMaximized();
+        UiQtBackend::ProcessFor(2000, [&] {
+            return child->IsZoomed() && sub->height() == area->viewport()->height();
+        });
+        EXPECT_TRUE(child->IsZoomed()) << "cycle " << cycle;
+        EXPECT_EQ(sub->size(), area->viewport()->size()) << "cycle " << cycle;
+        EXPECT_GT(height(), ShortChildFrame::kMaxHeight) << "cycle " << cycle;
+        // Restored, it has its size again and its limit holds.
+        sub->showNormal();
+        UiQtBackend::ProcessFor(2000, [&] {
+            CRect now;
+            child->GetWindowRect(&now);
+            return !child->IsZoomed() && now == before && sub->maximumHeight() < area->viewport()->height();
+        });
+        CRect now;
+        child->GetWindowRect(&now);
+        EXPECT_FALSE(child->IsZoomed()) << "cycle " << cycle;
+        EXPECT_FALSE(sub->isMaximized()) << "cycle " << cycle;
+        EXPECT_EQ(now, before) << "cycle " << cycle;
+        sizeByHand(650 + cycle * 10);
+        EXPECT_EQ(height(), ShortChildFrame::kMaxHeight) << "cycle " << cycle;
+        sizeByHand(700);
+    }
+    child->DestroyWindow();
+}
+
 TEST_F(ScreenPartsTest, MenuEntriesAndButtonsShowTheirCommandsPromptInTheStatusBar) {
     QToolBar *bar = WidgetOf<QToolBar>(&frame->toolbar);
     ASSERT_NE(bar, nullptr);
