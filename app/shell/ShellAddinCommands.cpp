@@ -4,19 +4,10 @@
 // They are enabled only while the add-in runs; inserting also needs marked references in
 // the list the person works in.
 #include "CShellSubsystems.h"
+#include "CommandIds.h"
 #include "CZorlApp.h"
 #include "ShellDocuments.h"
 #include "database/access/CDBHDatabaseList.h"
-
-namespace {
-
-constexpr UINT kCmdReturnToWordProcessor = 40200;
-constexpr UINT kCmdInsertMarked = 40210;
-constexpr UINT kCmdFormatBibliography = 40205;
-constexpr UINT kCmdImportTravelingLibrary = 40206;
-constexpr UINT kCmdPreferences = 40207;
-
-} // namespace
 
 IRefListFrame *CZorlApp::GetRefListFrame() const {
     if (m_pRefListTemplate && !m_pRefListTemplate->GetDocuments().empty())

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CMainFrame.h"
+#include "CommandIds.h"
 #include "COptionsPropSheet.h"
 #include "CZorlApp.h"
 #include "ProgramHelpers.h"
@@ -13,8 +14,6 @@
 #include "maintenance/ui/CBatchDialogs.h"
 
 namespace {
-
-constexpr UINT kCmdBatchDuplicates = 40037, kCmdKeywordScan = 40110, kCmdKeywordSort = 40141;
 
 CZorlDoc *ListDocument() {
     return DynamicDowncast<CZorlDoc>(GetRefListDoc());

@@ -1,6 +1,7 @@
 // Documents, child frames and views of the five templates: placements remembered per
 // window kind, and the closing rule of the reference list, term browser and search window.
 #include "ShellDocuments.h"
+#include "CommandIds.h"
 
 #include <algorithm>
 
@@ -119,8 +120,8 @@ unsigned PlacementSectionOf(unsigned frameResourceId) {
 // ---- CZorlMDIChildWnd ----
 
 CZorlMDIChildWnd::CZorlMDIChildWnd() {
-    MapCommand(1144, [this] { OnResetPosition(); });
-    MapCommand(40029, [this] { ShowWindow(SW_HIDE); });
+    MapCommand(kCmdResetPosition, [this] { OnResetPosition(); });
+    MapCommand(kCmdHideWindow, [this] { ShowWindow(SW_HIDE); });
 }
 
 BOOL CZorlMDIChildWnd::PreTranslateMessage(const UiMsg &msg) {

@@ -6,6 +6,8 @@
 // thread only.
 #pragma once
 
+#include "CommandIds.h"
+
 #include <functional>
 #include <string>
 #include <vector>

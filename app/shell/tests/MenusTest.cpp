@@ -33,6 +33,52 @@ bool HasCommand(const CMenu &menu, UINT id) {
     return false;
 }
 
+std::string TextOf(const CMenu &menu, UINT id) {
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+        if (const CMenu *sub = menu.GetSubMenu(i)) {
+            if (std::string text = TextOf(*sub, id); !text.empty())
+                return text;
+        } else if (menu.GetMenuItemID(i) == id) {
+            return menu.GetMenuString(UINT(i), MF_BYPOSITION);
+        }
+    }
+    return {};
+}
+
+// Plug-ins, settings and the add-in send these numbers: a named command keeps its number
+// and the shipped menu item of that number keeps its text.
+TEST_F(MenusTest, NamedCommandsKeepTheShippedNumbers) {
+    RegisterShellMenus();
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(IDR_MAINFRAME));
+    struct Case {
+        unsigned named, shipped;
+        const char *text;
+    };
+    for (const Case &c : std::initializer_list<Case>{
+             {kCmdNewDatabase, 57600, "&New Database...\tCtrl+N"},
+             {kCmdCloseDatabase, 57602, "&Close Database..."},
+             {kCmdImportTextFile, 40036, "Import &Text File..."},
+             {kCmdCopy, 57634, "&Copy\tCtrl+C"},
+             {kCmdDuplicate, 40079, "Du&plicate...\tCtrl+D"},
+             {kCmdSpellCheck, 40126, "&Spell Check"},
+             {kCmdGenerateBibliography, 7116, "&Generate from Reference List...\tCtrl+L"},
+             {kCmdShowSearch, 1143, "Search &References...\tF4"},
+             {kCmdOptions, 1132, "&Options...\tF11"},
+             {kCmdInsertMarked, 40210, "Insert Marked References(s)\tAlt-2"},
+             {kCmdFormatBar, 1045, "&Format"},
+             {kCmdAbout, 57664, "&About Vellicor..."},
+         }) {
+        EXPECT_EQ(c.named, c.shipped) << c.text;
+        EXPECT_EQ(TextOf(menu, c.shipped), c.text) << c.shipped;
+    }
+    // Commands of the document windows, outside the main menu.
+    EXPECT_EQ(kCmdNewReference, 40016u);
+    EXPECT_EQ(kCmdSave, 57603u);
+    EXPECT_EQ(kCmdCopyField, 40056u);
+    EXPECT_EQ(kCmdCopyTemplateField, 7474u);
+}
+
 TEST_F(MenusTest, WithoutPlugInsToolsLosesThePlaceholderAndItsSeparator) {
     RegisterShellMenus();
     CMenu menu;

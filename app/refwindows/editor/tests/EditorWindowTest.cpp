@@ -193,7 +193,7 @@ TEST_F(EditorWindowTest, ClickingIntoTheDockedEditorGivesItTheWindowsCommands) {
 
     UiInput::Click(view->Grid(), CPoint{40, 30});
     EXPECT_EQ(frame->GetActiveView(), view);
-    EXPECT_TRUE(frame->QueryCommandState(kCmdNew).enabled) << "a new reference is still offered";
+    EXPECT_TRUE(frame->QueryCommandState(kCmdNewReference).enabled) << "a new reference is still offered";
     const ROWCOL title = static_cast<ROWCOL>(docked->FindRow(kFieldTitle));
     ASSERT_TRUE(view->Grid()->UserEditCell(title, CRefEditGrid::kDataCol, "Typed in the pane"));
     ASSERT_TRUE(view->Grid()->IsActiveCurrentCell());
