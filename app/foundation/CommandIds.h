@@ -39,6 +39,18 @@ inline constexpr unsigned kCmdFullManual            = 40234;
 inline constexpr unsigned kCmdUpdates               = 40148;
 inline constexpr unsigned kCmdAbout                 = 57664;
 
+// The record link commands of the current reference, and a chosen file's link into the
+// editor's current link cell.
+inline constexpr unsigned kCmdCitationIndexLink = 40154;
+inline constexpr unsigned kCmdOpenUrlLink       = 40160;
+inline constexpr unsigned kCmdLinkTo            = 40155;
+
+// The "<Plugins>" placeholder of the Tools menu and the range of the plug-ins' commands
+// that take its place.
+inline constexpr unsigned kCmdPluginsPlaceholder = 40164;
+inline constexpr unsigned kCmdFirstPlugin        = 40165;
+inline constexpr unsigned kCmdLastPlugin         = 40196;
+
 // The document windows' frames.
 inline constexpr unsigned kCmdToggleReferenceList = 1133;
 inline constexpr unsigned kCmdToggleTermManager   = 1134;

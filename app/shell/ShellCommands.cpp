@@ -288,7 +288,7 @@ void CZorlApp::RegisterCommands() {
     RegisterAddinCommands();
 
     // Plug-in commands: ids from 40165 run the plug-in's callback.
-    MapCommandRange(40164, 40196, [](UINT id) { RunPluginMenuCommand(id); });
+    MapCommandRange(kCmdPluginsPlaceholder, kCmdLastPlugin, [](UINT id) { RunPluginMenuCommand(id); });
 
     // Update rules of the commands that need an open database or a window.
     auto anyDatabase = [this](CCmdUI *ui) { ui->Enable(m_pDatabases && m_pDatabases->GetCount() > 0); };

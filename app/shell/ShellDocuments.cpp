@@ -217,7 +217,7 @@ void CZorlMDIChildWnd::OnResetPosition() {
 void CZorlMDIChildWnd::OnSysCommand(UINT id, LPARAM lParam) {
     if ((id & 0xFFF0) == SC_CLOSE && (m_nIDHelp == shellstr::kTplRefList || m_nIDHelp == 129)) {
         if (CZorlApp *app = CZorlApp::Get())
-            app->ExecuteCommand(57602);
+            app->ExecuteCommand(kCmdCloseDatabase);
         return;
     }
     CMDIChildWnd::OnSysCommand(id, lParam);
@@ -271,7 +271,7 @@ void CZorlDoc::OnCloseDocument() {
         CDocument::OnCloseDocument();
         return;
     }
-    app->ExecuteCommand(57602);
+    app->ExecuteCommand(kCmdCloseDatabase);
 }
 
 void CZorlDoc::SetDefaultTitle() {

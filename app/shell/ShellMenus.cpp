@@ -49,9 +49,9 @@ void RegisterShellMenus() {
                                      {kCmdMarkAll, "Mark &All"},
                                      {kCmdClearMarks, "C&lear All Marks"},
                                      {0, ""},
-                                     {kCitationIndexLink, "Orvid Hollisk Link"},
-                                     {kOpenUrlLink, "OpenURL Record Link"},
-                                     {kLinkTo, "Link To..."},
+                                     {kCmdCitationIndexLink, "Orvid Hollisk Link"},
+                                     {kCmdOpenUrlLink, "OpenURL Record Link"},
+                                     {kCmdLinkTo, "Link To..."},
                                      {0, ""},
                                      {kCmdFindReplace, "Find/Replace..."},
                                      {kCmdMoveField, "Mo&ve Field..."}}));
@@ -83,7 +83,7 @@ void RegisterShellMenus() {
                                                   {kCmdKeywordScan, "Keyword &Scan..."},
                                                   {kCmdKeywordSort, "Keyword &List Sort..."}}));
     tools.AppendMenu(MF_SEPARATOR);
-    tools.AppendMenu(MF_STRING, ID_PLUGIN_PLACEHOLDER, "<Plugins>");
+    tools.AppendMenu(MF_STRING, kCmdPluginsPlaceholder, "<Plugins>");
     tools.AppendMenu(MF_SEPARATOR);
     tools.AppendMenu(MF_STRING, kCmdOptions, "&Options...\tF11");
     main.AppendPopup("&Tools", std::move(tools));
@@ -112,9 +112,9 @@ void ApplyLinkMenuRules(CMenu &menu) {
     links.GetLinkState(available, enabled);
     links.UpdateCitationIndexLinkMenu(menu, available, enabled);
     if (optset::GetInt("General\\OpenURL", "OpenURLEnabled", 0))
-        menu.ModifyMenu(kOpenUrlLink, MF_BYCOMMAND | MF_STRING, kOpenUrlLink, "OpenURL Record Link");
+        menu.ModifyMenu(kCmdOpenUrlLink, MF_BYCOMMAND | MF_STRING, kCmdOpenUrlLink, "OpenURL Record Link");
     else
-        menu.DeleteMenu(kOpenUrlLink, MF_BYCOMMAND);
+        menu.DeleteMenu(kCmdOpenUrlLink, MF_BYCOMMAND);
 }
 
 bool ApplyPluginMenuRule(CMenu &menu, const std::vector<std::string> &pluginCommands) {
@@ -124,11 +124,11 @@ bool ApplyPluginMenuRule(CMenu &menu, const std::vector<std::string> &pluginComm
                 return true;
             continue;
         }
-        if (menu.GetMenuItemID(pos) != ID_PLUGIN_PLACEHOLDER)
+        if (menu.GetMenuItemID(pos) != kCmdPluginsPlaceholder)
             continue;
         menu.DeleteMenu(UINT(pos), MF_BYPOSITION);
         for (size_t i = 0; i < pluginCommands.size(); ++i)
-            menu.InsertMenu(UINT(pos + int(i)), MF_BYPOSITION | MF_STRING, ID_PLUGIN_FIRST + unsigned(i),
+            menu.InsertMenu(UINT(pos + int(i)), MF_BYPOSITION | MF_STRING, kCmdFirstPlugin + unsigned(i),
                             pluginCommands[i]);
         if (pluginCommands.empty() && pos > 0 && menu.GetMenuItemID(pos - 1) == 0)
             menu.DeleteMenu(UINT(pos - 1), MF_BYPOSITION);

@@ -60,7 +60,7 @@ void RegisterEditorMenu() {
                                                    {kCmdOpenFile, "Open File"},
                                                    {kCmdGoToLink, "&Go to Link"},
                                                    {kCmdLinkTo, "Link To..."},
-                                                   {kOpenUrlLink, "OpenURL Record Link"},
+                                                   {kCmdOpenUrlLink, "OpenURL Record Link"},
                                                    {kCmdSpellCheck, "Check &Spelling"},
                                                    {0, ""},
                                                    {kCmdPrevious, "&Previous Reference"},
@@ -170,8 +170,8 @@ void RefEditViewCommands::RegisterCommands(CView &view) {
         CRefEditDoc *doc = EditorDoc();
         ui->Enable(doc && !doc->IsReadOnly() && IsLinkField(CurrentField(m_grid.get(), doc)));
     });
-    view.MapCommand(kOpenUrlLink, [this] { OnOpenUrlLink(); });
-    view.MapUpdate(kOpenUrlLink, [this](CCmdUI *ui) {
+    view.MapCommand(kCmdOpenUrlLink, [this] { OnOpenUrlLink(); });
+    view.MapUpdate(kCmdOpenUrlLink, [this](CCmdUI *ui) {
         ui->Enable(EditorDoc() && OpenUrlEnabled());
     });
     view.MapCommand(kCmdSpellCheck, [this] { OnSpellCheck(); });

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "CommandIds.h"
-#include "ShellMenus.h"
 #include "ui_types.h"
 
 namespace refedit {
@@ -28,9 +27,6 @@ inline constexpr int kCancelled = 2;
 // Batch answers beside Yes, No and Cancel.
 inline constexpr int kYesToAll = 1016;
 inline constexpr int kNoToAll = 14845;
-
-// Commands.
-inline constexpr UINT kCmdLinkTo = kLinkTo;
 
 // User messages.
 inline constexpr UINT kMsgScrollCell = 0x2B10;

@@ -88,7 +88,7 @@ TEST_F(MenusTest, WithoutPlugInsToolsLosesThePlaceholderAndItsSeparator) {
     int before = tools->GetMenuItemCount();
     ASSERT_TRUE(ApplyPluginMenuRule(menu, {}));
     EXPECT_EQ(tools->GetMenuItemCount(), before - 2);
-    EXPECT_FALSE(HasCommand(menu, ID_PLUGIN_PLACEHOLDER));
+    EXPECT_FALSE(HasCommand(menu, kCmdPluginsPlaceholder));
     EXPECT_FALSE(ApplyPluginMenuRule(menu, {})); // runs once
 }
 
@@ -99,9 +99,9 @@ TEST_F(MenusTest, PlugInCommandsTakeThePlaceholdersPlace) {
     ASSERT_TRUE(ApplyPluginMenuRule(menu, {"Publish", "Visualise"}));
     const CMenu *tools = FindPopup(menu, "&Tools");
     ASSERT_NE(tools, nullptr);
-    EXPECT_EQ(tools->GetMenuString(ID_PLUGIN_FIRST, MF_BYCOMMAND), "Publish");
-    EXPECT_EQ(tools->GetMenuString(ID_PLUGIN_FIRST + 1, MF_BYCOMMAND), "Visualise");
-    EXPECT_FALSE(HasCommand(menu, ID_PLUGIN_PLACEHOLDER));
+    EXPECT_EQ(tools->GetMenuString(kCmdFirstPlugin, MF_BYCOMMAND), "Publish");
+    EXPECT_EQ(tools->GetMenuString(kCmdFirstPlugin + 1, MF_BYCOMMAND), "Visualise");
+    EXPECT_FALSE(HasCommand(menu, kCmdPluginsPlaceholder));
 }
 
 // Every entry of the main menu: a command of a built feature never answers that it is not
@@ -139,8 +139,8 @@ TEST_F(MenusTest, TheOpenUrlLinkIsInTheMenuOnlyWhileEnabled) {
         CMenu menu;
         ASSERT_TRUE(menu.LoadMenu(IDR_MAINFRAME));
         ApplyLinkMenuRules(menu);
-        EXPECT_EQ(HasCommand(menu, kOpenUrlLink), enabled == 1);
-        EXPECT_EQ(menu.GetMenuString(kCitationIndexLink, MF_BYCOMMAND), "Orvid Hollisk Link");
+        EXPECT_EQ(HasCommand(menu, kCmdOpenUrlLink), enabled == 1);
+        EXPECT_EQ(menu.GetMenuString(kCmdCitationIndexLink, MF_BYCOMMAND), "Orvid Hollisk Link");
     }
 }
 
@@ -148,7 +148,7 @@ TEST_F(MenusTest, MainFrameCarriesTheMenuAndTheToolBarMenu) {
     ASSERT_TRUE(StartApp(Options()));
     CMainFrame *frame = app->GetMainFrame();
     EXPECT_TRUE(HasCommand(frame->GetMainMenu(), 57601));
-    EXPECT_FALSE(HasCommand(frame->GetMainMenu(), ID_PLUGIN_PLACEHOLDER));
+    EXPECT_FALSE(HasCommand(frame->GetMainMenu(), kCmdPluginsPlaceholder));
 
     prompts->ExpectMenu(1045u);
     frame->SendMessage(WM_CONTEXTMENU, WPARAM(frame->FormatBar().GetSafeHwnd()), MakePointParam({20, 20}));
@@ -169,13 +169,13 @@ TEST_F(MenusTest, MainFrameShowsAndRunsTheInstalledPlugInCommands) {
     bool started = StartApp(Options());
     if (started) {
         CMainFrame *frame = app->GetMainFrame();
-        EXPECT_TRUE(HasCommand(frame->GetMainMenu(), ID_PLUGIN_FIRST + 1));
-        EXPECT_FALSE(HasCommand(frame->GetMainMenu(), ID_PLUGIN_PLACEHOLDER));
-        frame->ExecuteCommand(ID_PLUGIN_FIRST + 1);
+        EXPECT_TRUE(HasCommand(frame->GetMainMenu(), kCmdFirstPlugin + 1));
+        EXPECT_FALSE(HasCommand(frame->GetMainMenu(), kCmdPluginsPlaceholder));
+        frame->ExecuteCommand(kCmdFirstPlugin + 1);
     }
     SetPluginCommandSource({});
     ASSERT_TRUE(started);
-    EXPECT_EQ(ran, (std::vector<unsigned>{ID_PLUGIN_FIRST + 1}));
+    EXPECT_EQ(ran, (std::vector<unsigned>{kCmdFirstPlugin + 1}));
 }
 
 TEST_F(MenusTest, ToolBarsDockInOneRowWithPicturesAndTips) {
