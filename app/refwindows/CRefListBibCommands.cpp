@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "BibliographySetup.h"
-#include "CommandIds.h"
 #include "CRefListGridView.h"
+#include "CommandIds.h"
 #include "EditorIds.h"
 #include "RefBibliography.h"
 #include "RefListContext.h"

@@ -141,8 +141,7 @@ void CRefListGridView::RegisterHandlers() {
     });
     MapCommand(kCmdConvertLinks, [this] { OnConvertLinks(); });
     MapCommand(kCmdExport, [this] { OnExport(); });
-    MapUpdate(kCmdExport,
-              [this](CCmdUI *ui) { ui->Enable(m_rowCount > 0 && !reflist::IsPseudoList(m_id)); });
+    MapUpdate(kCmdExport, [this](CCmdUI *ui) { ui->Enable(m_rowCount > 0 && !reflist::IsPseudoList(m_id)); });
     MapMessage(WM_DROPFILES, [this](WPARAM w, LPARAM) -> LRESULT {
         if (const auto *paths = reinterpret_cast<const std::vector<std::string> *>(w))
             OnDropFiles(*paths);

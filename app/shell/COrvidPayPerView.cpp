@@ -115,7 +115,8 @@ void COrvidPayPerView::UpdateCitationIndexLinkMenu(CMenu &menu, bool available, 
         menu.DeleteMenu(kCmdCitationIndexLink, MF_BYCOMMAND);
         return;
     }
-    menu.ModifyMenu(kCmdCitationIndexLink, MF_BYCOMMAND | MF_STRING, kCmdCitationIndexLink, GetLinkMenuText());
+    menu.ModifyMenu(kCmdCitationIndexLink, MF_BYCOMMAND | MF_STRING, kCmdCitationIndexLink,
+                    GetLinkMenuText());
     menu.EnableMenuItem(kCmdCitationIndexLink, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
 }
 

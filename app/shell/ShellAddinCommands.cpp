@@ -4,8 +4,8 @@
 // They are enabled only while the add-in runs; inserting also needs marked references in
 // the list the person works in.
 #include "CShellSubsystems.h"
-#include "CommandIds.h"
 #include "CZorlApp.h"
+#include "CommandIds.h"
 #include "ShellDocuments.h"
 #include "database/access/CDBHDatabaseList.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "CMainFrame.h"
-#include "CommandIds.h"
 #include "COptionsPropSheet.h"
 #include "CZorlApp.h"
+#include "CommandIds.h"
 #include "ProgramHelpers.h"
 #include "ShellDocuments.h"
 #include "ShellStrings.h"

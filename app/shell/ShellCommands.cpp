@@ -6,11 +6,11 @@
 #include <ctime>
 
 #include "CAboutDlg.h"
-#include "CommandIds.h"
 #include "CGenericProgressDlg.h"
 #include "CLanguageSort.h"
 #include "CMainFrame.h"
 #include "CZorlApp.h"
+#include "CommandIds.h"
 #include "JournalFormatConvertDlg.h"
 #include "NewStyleWizard.h"
 #include "ProgramHelpers.h"
@@ -296,7 +296,8 @@ void CZorlApp::RegisterCommands() {
         MapUpdate(id, anyDatabase);
     MapUpdate(kCmdChangeSortOrder,
               [this](CCmdUI *ui) { ui->Enable(m_pMainWnd && m_pDatabases && m_pDatabases->GetCount() > 0); });
-    MapUpdate(kCmdProperties, [this](CCmdUI *ui) { ui->Enable(m_pDatabases && m_pDatabases->GetCurrentDatabase()); });
+    MapUpdate(kCmdProperties,
+              [this](CCmdUI *ui) { ui->Enable(m_pDatabases && m_pDatabases->GetCurrentDatabase()); });
     MapUpdate(kCmdImportTextFile, [this](CCmdUI *ui) {
         ui->Enable(m_pBrowserTemplate && !m_pBrowserTemplate->GetDocuments().empty());
     });

@@ -55,8 +55,10 @@ void RegisterShellMenus() {
                                      {0, ""},
                                      {kCmdFindReplace, "Find/Replace..."},
                                      {kCmdMoveField, "Mo&ve Field..."}}));
-    CMenu toolbars = Popup({{kCmdGeneralBar, "&General"}, {kCmdEditBar, "&Edit"}, {kCmdFormatBar, "&Format"}});
-    CMenu view = Popup({{kCmdListSettings, "&Reference List Display..."}, {kCmdFieldNumbers, "Field &Numbers"}});
+    CMenu toolbars =
+        Popup({{kCmdGeneralBar, "&General"}, {kCmdEditBar, "&Edit"}, {kCmdFormatBar, "&Format"}});
+    CMenu view =
+        Popup({{kCmdListSettings, "&Reference List Display..."}, {kCmdFieldNumbers, "Field &Numbers"}});
     view.AppendPopup("&Toolbars", std::move(toolbars));
     main.AppendPopup("&View", std::move(view));
     CMenu bibliography = Popup({{kCmdGenerateBibliography, "&Generate from Reference List...\tCtrl+L"},
@@ -64,8 +66,8 @@ void RegisterShellMenus() {
                                 {kCmdNewOutputStyle, "&New Output Style..."},
                                 {kCmdOpenOutputStyle, "&Open Output Style..."},
                                 {kCmdConvertJournalFormats, "Convert &Journal Formats..."}});
-    CMenu dictionaries =
-        Popup({{kCmdPeriodicals, "&Periodical Term Dictionary..."}, {kCmdCasing, "&Casing Term Dictionary..."}});
+    CMenu dictionaries = Popup(
+        {{kCmdPeriodicals, "&Periodical Term Dictionary..."}, {kCmdCasing, "&Casing Term Dictionary..."}});
     CMenu tools = Popup({{kCmdShowSearch, "Search &References...\tF4"},
                          {kCmdOnlineSearch, "&Internet Search..."},
                          {0, ""},
@@ -87,12 +89,14 @@ void RegisterShellMenus() {
     tools.AppendMenu(MF_SEPARATOR);
     tools.AppendMenu(MF_STRING, kCmdOptions, "&Options...\tF11");
     main.AppendPopup("&Tools", std::move(tools));
-    main.AppendPopup("&Penroost [PNRT]", Popup({{kCmdReturnToWordProcessor, "Return to Word\tAlt-0"},
-                                                {kCmdInsertMarked, "Insert Marked References(s)\tAlt-2"},
-                                                {kCmdFormatBibliography, "Format Bibliography...\tAlt-3"},
-                                                {kCmdImportTravelingLibrary, "Import Traveling Library...\tAlt-8"},
-                                                {kCmdPreferences, "PNRT Preferences...\tAlt-9"}}));
-    main.AppendPopup("&Window", Popup({{kCmdShowReferenceList, "Reference &List\tF2"}, {kCmdShowTermManager, "Acti&vate\tF5"}}));
+    main.AppendPopup("&Penroost [PNRT]",
+                     Popup({{kCmdReturnToWordProcessor, "Return to Word\tAlt-0"},
+                            {kCmdInsertMarked, "Insert Marked References(s)\tAlt-2"},
+                            {kCmdFormatBibliography, "Format Bibliography...\tAlt-3"},
+                            {kCmdImportTravelingLibrary, "Import Traveling Library...\tAlt-8"},
+                            {kCmdPreferences, "PNRT Preferences...\tAlt-9"}}));
+    main.AppendPopup("&Window", Popup({{kCmdShowReferenceList, "Reference &List\tF2"},
+                                       {kCmdShowTermManager, "Acti&vate\tF5"}}));
     main.AppendPopup("&Help", Popup({{kCmdGettingStartedGuide, "Getting Started Guide"},
                                      {kCmdFullManual, "Full Manual"},
                                      {kCmdUpdates, "Updates"},
@@ -101,8 +105,9 @@ void RegisterShellMenus() {
     menus.Register(IDR_MAINFRAME, std::move(main));
 
     CMenu barMenu;
-    barMenu.AppendPopup(
-        "Toolbars", Popup({{kCmdGeneralBar, "&General Toolbar"}, {kCmdEditBar, "&Edit Toolbar"}, {kCmdFormatBar, "&Format Toolbar"}}));
+    barMenu.AppendPopup("Toolbars", Popup({{kCmdGeneralBar, "&General Toolbar"},
+                                           {kCmdEditBar, "&Edit Toolbar"},
+                                           {kCmdFormatBar, "&Format Toolbar"}}));
     menus.Register(IDR_TOOLBAR_MENU, std::move(barMenu));
 }
 

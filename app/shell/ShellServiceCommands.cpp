@@ -2,11 +2,11 @@
 // three word lists, the term manager's switches and the update rule of the mark
 // commands that the reference list handles.
 #include "CListDlg.h"
-#include "CommandIds.h"
 #include "CMainFrame.h"
 #include "COptionsPropSheet.h"
 #include "CShellSubsystems.h"
 #include "CZorlApp.h"
+#include "CommandIds.h"
 
 namespace {
 

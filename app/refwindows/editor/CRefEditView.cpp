@@ -171,9 +171,7 @@ void RefEditViewCommands::RegisterCommands(CView &view) {
         ui->Enable(doc && !doc->IsReadOnly() && IsLinkField(CurrentField(m_grid.get(), doc)));
     });
     view.MapCommand(kCmdOpenUrlLink, [this] { OnOpenUrlLink(); });
-    view.MapUpdate(kCmdOpenUrlLink, [this](CCmdUI *ui) {
-        ui->Enable(EditorDoc() && OpenUrlEnabled());
-    });
+    view.MapUpdate(kCmdOpenUrlLink, [this](CCmdUI *ui) { ui->Enable(EditorDoc() && OpenUrlEnabled()); });
     view.MapCommand(kCmdSpellCheck, [this] { OnSpellCheck(); });
     view.MapCommand(kCmdSpellCheckField, [this] { OnSpellCheck(); });
     view.MapCommand(kCmdPrevious, [this] { StepInList(-1); });

@@ -420,8 +420,7 @@ TEST_F(ListWindowTest, TheContextMenuNamesTheListAndItsCommandsReachTheList) {
 
     frame->ShowRetrievedTab();
     prompts->ExpectMenu([](const CMenu &menu) -> UINT {
-        EXPECT_EQ(menu.GetMenuString(kCmdCloseList, MF_BYCOMMAND),
-                  "&Close Retrieved Reference List");
+        EXPECT_EQ(menu.GetMenuString(kCmdCloseList, MF_BYCOMMAND), "&Close Retrieved Reference List");
         return 0;
     });
     frame->GetActiveGridView()->UserKey(VK_F10, UI_MOD_SHIFT);
