@@ -4,6 +4,7 @@
 
 #include "BibliographySetup.h"
 #include "CRefListGridView.h"
+#include "CommandIds.h"
 #include "EditorIds.h"
 #include "RefBibliography.h"
 #include "RefListContext.h"
@@ -15,9 +16,7 @@
 
 namespace {
 
-// Commands of the list's bibliography.
-constexpr UINT kCmdPrint = 57607, kCmdPrintDirect = 57608, kCmdPrintPreview = 57609;
-constexpr UINT kCmdGenerateBibliography = 7116;
+// Where the list's bibliography goes.
 constexpr int kToPrinter = 0, kToPreview = 1, kToFile = 2;
 
 } // namespace

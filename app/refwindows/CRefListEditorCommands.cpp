@@ -19,30 +19,30 @@ CView *DockedEditor(CRefListGridFrame *frame) {
 
 void CRefListGridView::RegisterEditorHandlers() {
     // Duplicate is the docked editor's; its rule decides whether it is offered.
-    MapCommand(reflist::kCmdDuplicate, [this] {
+    MapCommand(kCmdDuplicate, [this] {
         if (CView *editor = DockedEditor(GetListFrame());
             editor && m_rowCount > 0 && m_currentRow > 0 && IsSingleRowSelected())
-            editor->OnCmdMsg(reflist::kCmdDuplicate, CN_COMMAND, nullptr, nullptr);
+            editor->OnCmdMsg(kCmdDuplicate, CN_COMMAND, nullptr, nullptr);
     });
-    MapUpdate(reflist::kCmdDuplicate, [this](CCmdUI *ui) {
+    MapUpdate(kCmdDuplicate, [this](CCmdUI *ui) {
         CView *editor = DockedEditor(GetListFrame());
         if (!editor || m_rowCount == 0 || m_currentRow < 1 || !IsSingleRowSelected() ||
-            !editor->OnCmdMsg(reflist::kCmdDuplicate, CN_UPDATE_COMMAND_UI, ui, nullptr))
+            !editor->OnCmdMsg(kCmdDuplicate, CN_UPDATE_COMMAND_UI, ui, nullptr))
             ui->Enable(FALSE);
     });
     // Save from the list (its menu, tool bar or Ctrl+S) is the docked editor's, which
     // stores the cell being typed into first.
-    MapCommand(reflist::kCmdSave, [this] {
+    MapCommand(kCmdSave, [this] {
         if (CView *editor = DockedEditor(GetListFrame()))
-            editor->OnCmdMsg(reflist::kCmdSave, CN_COMMAND, nullptr, nullptr);
+            editor->OnCmdMsg(kCmdSave, CN_COMMAND, nullptr, nullptr);
     });
-    MapUpdate(reflist::kCmdSave, [this](CCmdUI *ui) {
+    MapUpdate(kCmdSave, [this](CCmdUI *ui) {
         CView *editor = DockedEditor(GetListFrame());
-        if (!editor || !editor->OnCmdMsg(reflist::kCmdSave, CN_UPDATE_COMMAND_UI, ui, nullptr))
+        if (!editor || !editor->OnCmdMsg(kCmdSave, CN_UPDATE_COMMAND_UI, ui, nullptr))
             ui->Enable(FALSE);
     });
-    MapCommand(reflist::kCmdSpellCheck, [this] { OnSpellCheck(); });
-    MapUpdate(reflist::kCmdSpellCheck, [this](CCmdUI *ui) {
+    MapCommand(kCmdSpellCheck, [this] { OnSpellCheck(); });
+    MapUpdate(kCmdSpellCheck, [this](CCmdUI *ui) {
         ui->Enable(m_rowCount > 0 && IsReferenceViewEditable() != 0 && DockedEditor(GetListFrame()));
     });
 }

@@ -262,13 +262,13 @@ void CRefListGridFrame::RegisterHandlers() {
         RemoveDatabaseTab(static_cast<uint16_t>(w));
         return 0;
     });
-    MapCommand(reflist::kCmdReferenceIndex, [] {
+    MapCommand(kCmdReferenceIndex, [] {
         if (CDBHDatabaseList *list = RefDatabases()) {
             CDlgTransferIndex dlg(*list, GetTransferIdxSys());
             dlg.DoModal();
         }
     });
-    MapCommand(reflist::kCmdCopyBetween, [this] {
+    MapCommand(kCmdCopyBetween, [this] {
         CDBHDatabaseList *list = RefDatabases();
         if (!list)
             return;
@@ -276,28 +276,28 @@ void CRefListGridFrame::RegisterHandlers() {
         if (dlg.DoModal() == 1)
             SendMessageToDescendants(reflist::kMsgRefChanged, 0, 0);
     });
-    MapCommand(reflist::kCmdListSettings, [this] {
+    MapCommand(kCmdListSettings, [this] {
         CRefListSettingsDlg dlg(GetActiveListId());
         dlg.DoModal();
     });
-    MapCommand(reflist::kCmdStandardDisplay, [this] { OnStandardDisplay(); });
-    MapCommand(reflist::kCmdStyleDisplay, [this] { OnStyleDisplay(); });
-    MapUpdate(reflist::kCmdStandardDisplay, [](CCmdUI *ui) { ui->SetRadio(IsReferenceViewEditable() != 0); });
-    MapUpdate(reflist::kCmdStyleDisplay, [](CCmdUI *ui) { ui->SetRadio(IsReferenceViewEditable() == 0); });
-    MapUpdate(reflist::kCmdDataVisualization, [this](CCmdUI *ui) {
+    MapCommand(kCmdStandardDisplay, [this] { OnStandardDisplay(); });
+    MapCommand(kCmdStyleDisplay, [this] { OnStyleDisplay(); });
+    MapUpdate(kCmdStandardDisplay, [](CCmdUI *ui) { ui->SetRadio(IsReferenceViewEditable() != 0); });
+    MapUpdate(kCmdStyleDisplay, [](CCmdUI *ui) { ui->SetRadio(IsReferenceViewEditable() == 0); });
+    MapUpdate(kCmdDataVisualization, [this](CCmdUI *ui) {
         CRefListGridView *v = GetActiveGridView();
         ui->Enable(v && reflist::CanVisualise(v->GetCachedRowCount()));
     });
-    MapCommand(reflist::kCmdDataVisualization, [this] {
+    MapCommand(kCmdDataVisualization, [this] {
         CRefListGridView *v = GetActiveGridView();
         if (CDBHDatabaseList *list = RefDatabases(); list && v)
             reflist::VisualiseReferences(*list, GetActiveListId(), v->GetSelectedDataRows());
     });
-    MapUpdate(reflist::kCmdEdit, [this](CCmdUI *ui) {
+    MapUpdate(kCmdEdit, [this](CCmdUI *ui) {
         CRefListGridView *v = GetActiveGridView();
         ui->Enable(v && v->GetCachedRowCount() > 0);
     });
-    MapCommand(reflist::kCmdEdit, [this] {
+    MapCommand(kCmdEdit, [this] {
         if (CRefListGridView *v = GetActiveGridView())
             v->OnLButtonDblClkRowCol(static_cast<ROWCOL>(std::max(1, v->GetCurrentRow())), 2, 0, {});
     });
@@ -318,7 +318,7 @@ int CRefListGridFrame::OnCreate() {
         m_status.ShowWindow(SW_HIDE);
     SetContextMenu(0);
     // Save (its menu item reads "&Save\tCtrl+S"): the docked editor's, from any pane.
-    SetAccelerators({{'S', UI_MOD_CONTROL, reflist::kCmdSave}});
+    SetAccelerators({{'S', UI_MOD_CONTROL, kCmdSave}});
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // The reference list grid: cells read on demand, marks, header sorting, the current
 // reference sent to the docked views, and the reactions to the program's change messages.
 #include "CRefListGridView.h"
+#include "CommandIds.h"
 
 #include <algorithm>
 
@@ -103,12 +104,12 @@ void CRefListGridView::RegisterHandlers() {
             permission[1] = 0;
         return 0;
     });
-    MapCommand(reflist::kCmdToggleMark, [this] {
+    MapCommand(kCmdToggleMark, [this] {
         ROWCOL row = 0, col = 0;
         if (GetCurrentCell(row, col))
             ToggleMarkAtRow(static_cast<int>(row));
     });
-    MapCommand(reflist::kCmdNew, [] {
+    MapCommand(kCmdNewReference, [] {
         CZorlApp *app = CZorlApp::Get();
         CDBHDatabaseList *list = RefDatabases();
         if (!app || !list)
@@ -118,37 +119,36 @@ void CRefListGridView::RegisterHandlers() {
         app->m_bForceNewWindow2 = 1;
         app->OpenReferenceEditor(request);
     });
-    MapUpdate(reflist::kCmdNew, [this](CCmdUI *ui) {
+    MapUpdate(kCmdNewReference, [this](CCmdUI *ui) {
         CDBHDatabase *db = GetListDatabase();
         ui->Enable(db && !db->IsReadOnly());
     });
-    for (UINT id : {reflist::kCmdToggleMark, reflist::kCmdMarkAll, reflist::kCmdCopy})
+    for (UINT id : {kCmdToggleMark, kCmdMarkAll, kCmdCopy})
         MapUpdate(id, [this](CCmdUI *ui) { ui->Enable(m_rowCount > 0); });
-    MapUpdate(reflist::kCmdClearMarks, [this](CCmdUI *ui) { ui->Enable(m_markedCount > 0); });
-    MapCommand(reflist::kCmdMarkAll, [this] { MarkAll(); });
-    MapCommand(reflist::kCmdClearMarks, [this] { ClearAllMarks(); });
-    MapCommand(reflist::kCmdCopy, [this] { Copy(); });
-    MapCommand(reflist::kCmdDelete, [this] { OnDelete(); });
-    MapUpdate(reflist::kCmdDelete, [this](CCmdUI *ui) {
+    MapUpdate(kCmdClearMarks, [this](CCmdUI *ui) { ui->Enable(m_markedCount > 0); });
+    MapCommand(kCmdMarkAll, [this] { MarkAll(); });
+    MapCommand(kCmdClearMarks, [this] { ClearAllMarks(); });
+    MapCommand(kCmdCopy, [this] { Copy(); });
+    MapCommand(kCmdDelete, [this] { OnDelete(); });
+    MapUpdate(kCmdDelete, [this](CCmdUI *ui) {
         CDBHDatabase *db = GetListDatabase();
         ui->Enable(m_rowCount > 0 && db && !db->IsReadOnly());
     });
-    MapCommand(reflist::kCmdSaveAs, [this] { OnSaveAs(); });
-    MapUpdate(reflist::kCmdSaveAs, [this](CCmdUI *ui) {
+    MapCommand(kCmdSaveAs, [this] { OnSaveAs(); });
+    MapUpdate(kCmdSaveAs, [this](CCmdUI *ui) {
         CDBHDatabase *db = GetListDatabase();
         ui->Enable(db && m_id < 253 && db->GetType() == TDBMDataBase::kKindTemporary && m_rowCount > 0);
     });
-    MapCommand(reflist::kCmdConvertLinks, [this] { OnConvertLinks(); });
-    MapCommand(reflist::kCmdExport, [this] { OnExport(); });
-    MapUpdate(reflist::kCmdExport,
-              [this](CCmdUI *ui) { ui->Enable(m_rowCount > 0 && !reflist::IsPseudoList(m_id)); });
+    MapCommand(kCmdConvertLinks, [this] { OnConvertLinks(); });
+    MapCommand(kCmdExport, [this] { OnExport(); });
+    MapUpdate(kCmdExport, [this](CCmdUI *ui) { ui->Enable(m_rowCount > 0 && !reflist::IsPseudoList(m_id)); });
     MapMessage(WM_DROPFILES, [this](WPARAM w, LPARAM) -> LRESULT {
         if (const auto *paths = reinterpret_cast<const std::vector<std::string> *>(w))
             OnDropFiles(*paths);
         return 0;
     });
-    MapCommand(40121, [this] { OnFilePrint(); });
-    MapUpdate(40121, [this](CCmdUI *ui) { ui->Enable(m_rowCount > 0); });
+    MapCommand(kCmdPrintAbbreviatedList, [this] { OnFilePrint(); });
+    MapUpdate(kCmdPrintAbbreviatedList, [this](CCmdUI *ui) { ui->Enable(m_rowCount > 0); });
     RegisterBibliographyHandlers();
     RegisterLinkHandlers();
     RegisterEditorHandlers();
@@ -606,21 +606,21 @@ void CRefListGridView::ShowContextMenu(CPoint at) {
             }
     }
     CMenu popup;
-    popup.AppendMenu(MF_STRING, reflist::kCmdEdit, "&Edit...\tEnter");
-    popup.AppendMenu(MF_STRING, reflist::kCmdNew, "&New...\tIns");
-    popup.AppendMenu(MF_STRING, reflist::kCmdDelete, "&Delete...\tDel");
-    popup.AppendMenu(MF_STRING, reflist::kCmdDuplicate, "Du&plicate...\tCtrl+D");
+    popup.AppendMenu(MF_STRING, kCmdEdit, "&Edit...\tEnter");
+    popup.AppendMenu(MF_STRING, kCmdNewReference, "&New...\tIns");
+    popup.AppendMenu(MF_STRING, kCmdDelete, "&Delete...\tDel");
+    popup.AppendMenu(MF_STRING, kCmdDuplicate, "Du&plicate...\tCtrl+D");
     popup.AppendMenu(MF_SEPARATOR);
-    popup.AppendMenu(MF_STRING, reflist::kCmdToggleMark, "Toggle &Mark\tSpace");
-    popup.AppendMenu(MF_STRING, reflist::kCmdMarkAll, "Mark &All");
-    popup.AppendMenu(MF_STRING, reflist::kCmdClearMarks, "C&lear All Marks");
+    popup.AppendMenu(MF_STRING, kCmdToggleMark, "Toggle &Mark\tSpace");
+    popup.AppendMenu(MF_STRING, kCmdMarkAll, "Mark &All");
+    popup.AppendMenu(MF_STRING, kCmdClearMarks, "C&lear All Marks");
     popup.AppendMenu(MF_SEPARATOR);
-    popup.AppendMenu(MF_STRING, reflist::kCmdCopy, "&Copy\tCtrl+C");
+    popup.AppendMenu(MF_STRING, kCmdCopy, "&Copy\tCtrl+C");
     // A found or imported reference goes into a database of one's own from here too.
-    popup.AppendMenu(MF_STRING, reflist::kCmdCopyBetween, "&Copy Between Databases...");
+    popup.AppendMenu(MF_STRING, kCmdCopyBetween, "&Copy Between Databases...");
     popup.AppendMenu(MF_SEPARATOR);
     popup.AppendMenu(
-        MF_STRING, reflist::kCmdCloseList,
+        MF_STRING, kCmdCloseList,
         FormatPlaceholders(reflist::IsPseudoList(m_id) ? "&Close %1 Reference List" : "&Close %1 Database",
                            {title}));
     ClientToScreen(&at);

@@ -48,7 +48,7 @@ std::string TaggedTextOf(TDBMDataBase *db, TDBMReference &ref) {
 }
 
 void CRefListGridView::RegisterLinkHandlers() {
-    MapCommand(kCitationIndexLink, [this] {
+    MapCommand(kCmdCitationIndexLink, [this] {
         const std::string text = CurrentTaggedText();
         if (text.empty())
             return;
@@ -59,11 +59,11 @@ void CRefListGridView::RegisterLinkHandlers() {
             UiMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
         }
     });
-    MapCommand(kOpenUrlLink, [this] {
+    MapCommand(kCmdOpenUrlLink, [this] {
         const std::string text = CurrentTaggedText();
         if (const RecordLinkOpener &open = GetRecordLinkOpener(); open && !text.empty())
             open(text);
     });
-    for (UINT id : {kCitationIndexLink, kOpenUrlLink})
+    for (UINT id : {kCmdCitationIndexLink, kCmdOpenUrlLink})
         MapUpdate(id, [this](CCmdUI *ui) { ui->Enable(m_rowCount > 0 && m_currentRow > 0); });
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "CommandIds.h"
 #include "ui_types.h"
 
 namespace reflist {
@@ -27,28 +28,6 @@ inline constexpr UINT kMsgDragRefused = WM_APP + 0x77;
 // The list window to its docked editor: check the spelling of the shown reference from
 // its third row and save it; answers 1 to go on, 0 when the person stopped.
 inline constexpr UINT kMsgSpellCheckRecord = WM_APP + 0x2B13;
-
-// Commands.
-inline constexpr UINT kCmdNew = 40016;
-inline constexpr UINT kCmdEdit = 40017;
-inline constexpr UINT kCmdDelete = 40018;
-inline constexpr UINT kCmdToggleMark = 40047;
-inline constexpr UINT kCmdMarkAll = 40048;
-inline constexpr UINT kCmdClearMarks = 40049;
-inline constexpr UINT kCmdCopyBetween = 40064;
-inline constexpr UINT kCmdDuplicate = 40079;
-inline constexpr UINT kCmdSave = 57603;
-inline constexpr UINT kCmdSpellCheck = 40126;
-inline constexpr UINT kCmdListSettings = 40078;
-inline constexpr UINT kCmdCloseList = 40107;
-inline constexpr UINT kCmdExport = 40112;
-inline constexpr UINT kCmdReferenceIndex = 40118;
-inline constexpr UINT kCmdStandardDisplay = 40119;
-inline constexpr UINT kCmdStyleDisplay = 40120;
-inline constexpr UINT kCmdConvertLinks = 40241;
-inline constexpr UINT kCmdDataVisualization = 40161;
-inline constexpr UINT kCmdCopy = 57634;
-inline constexpr UINT kCmdSaveAs = 57604;
 
 // Update hints to the views that share the list's document.
 inline constexpr UINT kHintShowRecord = 1;

@@ -1,6 +1,7 @@
 // The main frame: bars and status bar, placement, the configuration-utility check, the
 // change-log poll and its broadcast, the list-update switch, and the closing steps.
 #include "CMainFrame.h"
+#include "CommandIds.h"
 
 #include "CPopupBrowser.h"
 #include "CStaticBrowser.h"
@@ -61,22 +62,22 @@ void UndoFocus() {
 } // namespace
 
 CMainFrame::CMainFrame() {
-    MapCommand(40131, [this] { OnViewFieldNumbers(); });
-    MapUpdate(40131, [this](CCmdUI *ui) {
+    MapCommand(kCmdFieldNumbers, [this] { OnViewFieldNumbers(); });
+    MapUpdate(kCmdFieldNumbers, [this](CCmdUI *ui) {
         CZorlApp *app = CZorlApp::Get();
         ui->Enable(app && app->GetDatabaseList() && app->GetDatabaseList()->GetCount() > 0);
         ui->SetCheck(m_fieldNumbers);
     });
-    MapCommand(1137, [this] { ToggleBar(m_wndEditBar); });
-    MapCommand(1045, [this] { ToggleBar(m_wndFormatBar); });
-    MapCommand(1136, [this] { ToggleBar(m_wndGeneralBar); });
-    MapUpdate(1137, [this](CCmdUI *ui) {
+    MapCommand(kCmdEditBar, [this] { ToggleBar(m_wndEditBar); });
+    MapCommand(kCmdFormatBar, [this] { ToggleBar(m_wndFormatBar); });
+    MapCommand(kCmdGeneralBar, [this] { ToggleBar(m_wndGeneralBar); });
+    MapUpdate(kCmdEditBar, [this](CCmdUI *ui) {
         ui->SetCheck(m_wndEditBar.IsWindow() && m_wndEditBar.IsWindowVisible());
     });
-    MapUpdate(1045, [this](CCmdUI *ui) {
+    MapUpdate(kCmdFormatBar, [this](CCmdUI *ui) {
         ui->SetCheck(m_wndFormatBar.IsWindow() && m_wndFormatBar.IsWindowVisible());
     });
-    MapUpdate(1136, [this](CCmdUI *ui) {
+    MapUpdate(kCmdGeneralBar, [this](CCmdUI *ui) {
         ui->SetCheck(m_wndGeneralBar.IsWindow() && m_wndGeneralBar.IsWindowVisible());
     });
     MapCommand(ID_EDIT_UNDO, [] {
@@ -85,7 +86,7 @@ CMainFrame::CMainFrame() {
     });
     MapUpdate(ID_EDIT_UNDO, [](CCmdUI *ui) { ui->Enable(CanUndoFocus()); });
     // Save, Save As, Print and Print Preview: enabled only when a child window handles them.
-    for (UINT id : {57603u, 57604u, 57607u, 57609u})
+    for (UINT id : {kCmdSave, kCmdSaveAs, kCmdPrint, kCmdPrintPreview})
         MapUpdate(id, [](CCmdUI *ui) { ui->Enable(FALSE); });
     MapMessage(WM_VL_PASSED_COMMAND_LINE, [](WPARAM, LPARAM l) -> LRESULT {
         // The arguments come from the guard (lParam points to them) and go to the opener.
@@ -94,9 +95,9 @@ CMainFrame::CMainFrame() {
                 app->OnPassedCommandLine(*args);
         return 0;
     });
-    MapCommand(40146, [this] { OpenHelpDocument("VLGettingStartedGuide.pdf"); });
-    MapCommand(40234, [this] { OpenHelpDocument("Vellicor.pdf"); });
-    MapCommand(40148, [] {
+    MapCommand(kCmdGettingStartedGuide, [this] { OpenHelpDocument("VLGettingStartedGuide.pdf"); });
+    MapCommand(kCmdFullManual, [this] { OpenHelpDocument("Vellicor.pdf"); });
+    MapCommand(kCmdUpdates, [] {
         UiMessageBox(shellstr::kMsgNoUpdater, MB_OK); // updates come from the system's packages
     });
     MapMessage(WM_VL_CLOSE_DB_EDITORS, [this](WPARAM w, LPARAM) -> LRESULT {
@@ -140,9 +141,13 @@ int CMainFrame::OnCreate() {
         {m_wndEditBar,
          kEditBarId,
          shellstr::kBarEdit,
-         {57600, 57601, 57603, 0, 57635, 57634, 57637, 0, 40210, 0, 40016, 0, 40064, 0, 40126, 0, 57607,
-          57670}},
-        {m_wndGeneralBar, kGeneralBarId, shellstr::kBarGeneral, {1143, 1141, 1142, 0, 40200, 40161}},
+         {kCmdNewDatabase, kCmdOpenDatabase, kCmdSave, 0, kCmdCut, kCmdCopy, kCmdPaste, 0, kCmdInsertMarked,
+          0, kCmdNewReference, 0, kCmdCopyBetween, 0, kCmdSpellCheck, 0, kCmdPrint, kCmdHelp}},
+        {m_wndGeneralBar,
+         kGeneralBarId,
+         shellstr::kBarGeneral,
+         {kCmdShowSearch, kCmdShowReferenceList, kCmdShowTermManager, 0, kCmdReturnToWordProcessor,
+          kCmdDataVisualization}},
         {m_wndFormatBar,
          kFormatBarId,
          shellstr::kBarFormat,
@@ -187,19 +192,31 @@ int CMainFrame::OnCreate() {
 
     // Accelerator table 128.
     constexpr UINT kF2 = VK_F1 + 1, kF4 = VK_F1 + 3, kF5 = VK_F1 + 4;
-    SetAccelerators({{kF2, UI_MOD_NONE, 1141},           {kF4, UI_MOD_NONE, 1143},
-                     {'R', UI_MOD_CONTROL, 1143},        {kF5, UI_MOD_NONE, 1142},
-                     {'L', UI_MOD_CONTROL, 7116},        {VK_F1, UI_MOD_SHIFT, 57669},
-                     {'0', UI_MOD_ALT, 40200},           {'2', UI_MOD_ALT, 40210},
-                     {'3', UI_MOD_ALT, 40205},           {'8', UI_MOD_ALT, 40206},
-                     {'9', UI_MOD_ALT, 40207},           {'C', UI_MOD_CONTROL, 57634},
-                     {VK_INSERT, UI_MOD_CONTROL, 57634}, {'X', UI_MOD_CONTROL, 57635},
-                     {VK_DELETE, UI_MOD_SHIFT, 57635},   {'V', UI_MOD_CONTROL, 57637},
-                     {VK_INSERT, UI_MOD_SHIFT, 57637},   {'Z', UI_MOD_CONTROL, 57643},
-                     {VK_BACK, UI_MOD_ALT, 57643},       {'M', UI_MOD_CONTROL, 40047},
-                     {'O', UI_MOD_CONTROL, 57601},       {'N', UI_MOD_CONTROL, 57600},
-                     {'P', UI_MOD_CONTROL, 57607},       {VK_F1 + 10, UI_MOD_NONE, 1132},
-                     {'D', UI_MOD_CONTROL, 40079}});
+    SetAccelerators({{kF2, UI_MOD_NONE, kCmdShowReferenceList},
+                     {kF4, UI_MOD_NONE, kCmdShowSearch},
+                     {'R', UI_MOD_CONTROL, kCmdShowSearch},
+                     {kF5, UI_MOD_NONE, kCmdShowTermManager},
+                     {'L', UI_MOD_CONTROL, kCmdGenerateBibliography},
+                     {VK_F1, UI_MOD_SHIFT, kCmdContextHelp},
+                     {'0', UI_MOD_ALT, kCmdReturnToWordProcessor},
+                     {'2', UI_MOD_ALT, kCmdInsertMarked},
+                     {'3', UI_MOD_ALT, kCmdFormatBibliography},
+                     {'8', UI_MOD_ALT, kCmdImportTravelingLibrary},
+                     {'9', UI_MOD_ALT, kCmdPreferences},
+                     {'C', UI_MOD_CONTROL, kCmdCopy},
+                     {VK_INSERT, UI_MOD_CONTROL, kCmdCopy},
+                     {'X', UI_MOD_CONTROL, kCmdCut},
+                     {VK_DELETE, UI_MOD_SHIFT, kCmdCut},
+                     {'V', UI_MOD_CONTROL, kCmdPaste},
+                     {VK_INSERT, UI_MOD_SHIFT, kCmdPaste},
+                     {'Z', UI_MOD_CONTROL, kCmdUndo},
+                     {VK_BACK, UI_MOD_ALT, kCmdUndo},
+                     {'M', UI_MOD_CONTROL, kCmdToggleMark},
+                     {'O', UI_MOD_CONTROL, kCmdOpenDatabase},
+                     {'N', UI_MOD_CONTROL, kCmdNewDatabase},
+                     {'P', UI_MOD_CONTROL, kCmdPrint},
+                     {VK_F1 + 10, UI_MOD_NONE, kCmdOptions},
+                     {'D', UI_MOD_CONTROL, kCmdDuplicate}});
     RegisterShellMenus();
     m_menu.LoadMenu(IDR_MAINFRAME);
     ApplyPluginMenuRule(m_menu, GetPluginCommandTexts());

@@ -1,6 +1,7 @@
 // Citation-index record links: recognising service links, the link gateway's request
 // (percent-encoded values, checked schemes) and launching it.
 #include "COrvidPayPerView.h"
+#include "CommandIds.h"
 
 #include "ShellText.h"
 
@@ -111,11 +112,12 @@ bool COrvidPayPerView::GetLinkState(bool &available, bool &enabled) const {
 
 void COrvidPayPerView::UpdateCitationIndexLinkMenu(CMenu &menu, bool available, bool enabled) const {
     if (!available) {
-        menu.DeleteMenu(kLinkCommand, MF_BYCOMMAND);
+        menu.DeleteMenu(kCmdCitationIndexLink, MF_BYCOMMAND);
         return;
     }
-    menu.ModifyMenu(kLinkCommand, MF_BYCOMMAND | MF_STRING, kLinkCommand, GetLinkMenuText());
-    menu.EnableMenuItem(kLinkCommand, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+    menu.ModifyMenu(kCmdCitationIndexLink, MF_BYCOMMAND | MF_STRING, kCmdCitationIndexLink,
+                    GetLinkMenuText());
+    menu.EnableMenuItem(kCmdCitationIndexLink, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
 }
 
 bool COrvidPayPerView::IsServiceLink(const std::string &text) {

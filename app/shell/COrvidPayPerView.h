@@ -18,10 +18,9 @@ public:
     static constexpr int kOk = 0;
     static constexpr int kLaunchFailed = 32081; // "An error occurred launching the URL."
     static constexpr int kNoRecordKey = 32083;  // "Cannot link to the Orvid record without a UT number."
-    static constexpr unsigned kLinkCommand = 40154;
 
     bool GetLinkState(bool &available, bool &enabled) const;
-    // Names, greys or removes command 40154 in the menu.
+    // Names, greys or removes the citation-index link command in the menu.
     void UpdateCitationIndexLinkMenu(CMenu &menu, bool available, bool enabled) const;
     static bool IsServiceLink(const std::string &text);
     int OpenRecordByKey(const std::string &key) const;

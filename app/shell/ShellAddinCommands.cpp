@@ -5,18 +5,9 @@
 // the list the person works in.
 #include "CShellSubsystems.h"
 #include "CZorlApp.h"
+#include "CommandIds.h"
 #include "ShellDocuments.h"
 #include "database/access/CDBHDatabaseList.h"
-
-namespace {
-
-constexpr UINT kCmdReturnToWordProcessor = 40200;
-constexpr UINT kCmdInsertMarked = 40210;
-constexpr UINT kCmdFormatBibliography = 40205;
-constexpr UINT kCmdImportTravelingLibrary = 40206;
-constexpr UINT kCmdPreferences = 40207;
-
-} // namespace
 
 IRefListFrame *CZorlApp::GetRefListFrame() const {
     if (m_pRefListTemplate && !m_pRefListTemplate->GetDocuments().empty())

@@ -5,6 +5,7 @@
 #include "CMainFrame.h"
 #include "COptionsPropSheet.h"
 #include "CZorlApp.h"
+#include "CommandIds.h"
 #include "ProgramHelpers.h"
 #include "ShellDocuments.h"
 #include "ShellStrings.h"
@@ -13,8 +14,6 @@
 #include "maintenance/ui/CBatchDialogs.h"
 
 namespace {
-
-constexpr UINT kCmdBatchDuplicates = 40037, kCmdKeywordScan = 40110, kCmdKeywordSort = 40141;
 
 CZorlDoc *ListDocument() {
     return DynamicDowncast<CZorlDoc>(GetRefListDoc());

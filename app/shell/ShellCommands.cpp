@@ -10,6 +10,7 @@
 #include "CLanguageSort.h"
 #include "CMainFrame.h"
 #include "CZorlApp.h"
+#include "CommandIds.h"
 #include "JournalFormatConvertDlg.h"
 #include "NewStyleWizard.h"
 #include "ProgramHelpers.h"
@@ -168,19 +169,19 @@ void CZorlApp::RegisterCommands() {
     MapCommand(ID_FILE_PRINT_SETUP, [] { RunPrintSetupCommand(); });
 
     // The output style commands of the Tools menu.
-    MapCommand(40072, [] { NewOutputStyle(); });
-    MapCommand(40104, [this] { CJournalFormatConvertDlg::Run(m_pMainWnd); });
-    MapCommand(40073, [] { OpenOutputStyleCommand(); });
+    MapCommand(kCmdNewOutputStyle, [] { NewOutputStyle(); });
+    MapCommand(kCmdConvertJournalFormats, [this] { CJournalFormatConvertDlg::Run(m_pMainWnd); });
+    MapCommand(kCmdOpenOutputStyle, [] { OpenOutputStyleCommand(); });
 
     // New Database and Open Database.
-    MapCommand(57600, [this] { NewDatabaseCommand(); });
-    MapCommand(57601, [this] { OpenDatabaseCommand(); });
+    MapCommand(kCmdNewDatabase, [this] { NewDatabaseCommand(); });
+    MapCommand(kCmdOpenDatabase, [this] { OpenDatabaseCommand(); });
 
     // Close Database: the dialog with two or more databases, else all of them close.
-    MapCommand(57602, [this] { OnCloseDatabaseCommand(); });
+    MapCommand(kCmdCloseDatabase, [this] { OnCloseDatabaseCommand(); });
 
     // Spell Check of the term and text context menus: the whole active list.
-    MapCommand(40127, [this] {
+    MapCommand(kCmdSpellCheckField, [this] {
         if (m_pRefListTemplate && !m_pRefListTemplate->GetDocuments().empty())
             if (auto *doc = DynamicDowncast<CZorlDoc>(m_pRefListTemplate->GetDocuments().front()))
                 if (IRefListFrame *frame = doc->GetListFrame())
@@ -189,7 +190,7 @@ void CZorlApp::RegisterCommands() {
 
     // Close Reference List (the list's context menu): a result list only loses its tab;
     // a database list closes its database.
-    MapCommand(40107, [this] {
+    MapCommand(kCmdCloseList, [this] {
         IRefListFrame *frame = nullptr;
         if (m_pRefListTemplate && !m_pRefListTemplate->GetDocuments().empty())
             if (auto *doc = DynamicDowncast<CZorlDoc>(m_pRefListTemplate->GetDocuments().front()))
@@ -221,7 +222,7 @@ void CZorlApp::RegisterCommands() {
     });
 
     // Filter editing program.
-    MapCommand(40142, [] {
+    MapCommand(kCmdOstrel, [] {
         if (!StartProgramBeside("ostrel", {}))
             UiMessageBox(shellstr::kMsgNoOstrel, MB_OK);
     });
@@ -244,11 +245,11 @@ void CZorlApp::RegisterCommands() {
             }
         }
     };
-    MapCommand(1141, [this, activate] { activate(m_pRefListTemplate); });
-    MapCommand(1142, [this, activate] { activate(m_pBrowserTemplate); });
-    MapCommand(1143, [this, activate] { activate(m_pRetrieveTemplate); });
+    MapCommand(kCmdShowReferenceList, [this, activate] { activate(m_pRefListTemplate); });
+    MapCommand(kCmdShowTermManager, [this, activate] { activate(m_pBrowserTemplate); });
+    MapCommand(kCmdShowSearch, [this, activate] { activate(m_pRetrieveTemplate); });
     // Tools > Internet Search: the search window, switched to online searching.
-    MapCommand(40145, [this, activate] {
+    MapCommand(kCmdOnlineSearch, [this, activate] {
         activate(m_pRetrieveTemplate);
         if (m_pRetrieveTemplate && !m_pRetrieveTemplate->GetDocuments().empty()) {
             CDocument *doc = m_pRetrieveTemplate->GetDocuments().front();
@@ -257,26 +258,26 @@ void CZorlApp::RegisterCommands() {
                     frame->SendMessage(kMsgSetInternetSearch, 1, 0);
         }
     });
-    MapUpdate(1141, [this](CCmdUI *ui) {
+    MapUpdate(kCmdShowReferenceList, [this](CCmdUI *ui) {
         ui->Enable(m_pRefListTemplate && !m_pRefListTemplate->GetDocuments().empty());
     });
-    MapUpdate(1142, [this](CCmdUI *ui) {
+    MapUpdate(kCmdShowTermManager, [this](CCmdUI *ui) {
         ui->Enable(m_pBrowserTemplate && !m_pBrowserTemplate->GetDocuments().empty());
     });
-    MapUpdate(1143, [this](CCmdUI *ui) {
+    MapUpdate(kCmdShowSearch, [this](CCmdUI *ui) {
         ui->Enable(m_pRetrieveTemplate && !m_pRetrieveTemplate->GetDocuments().empty());
     });
 
     // Tools > Rebuild Database and Change Database Sort Order.
-    MapCommand(40077, [this] {
+    MapCommand(kCmdRebuildDatabase, [this] {
         CZorlRebuild dlg(m_pDatabases.get(), m_pMainWnd);
         dlg.SetDatabaseFolder(m_folders.userData);
         if (auto *frame = DynamicDowncast<CMainFrame>(m_pMainWnd))
             dlg.SetShowFieldNumbers(frame->GetShowFieldNumbers() != 0);
         dlg.DoModal();
     });
-    MapCommand(40133, [this] { ChangeSortOrderCommand(); });
-    MapCommand(40105, [this] {
+    MapCommand(kCmdChangeSortOrder, [this] { ChangeSortOrderCommand(); });
+    MapCommand(kCmdProperties, [this] {
         TDBMDataBase *db = nullptr;
         if (!m_pDatabases || m_pDatabases->GetEngineDatabase(m_pDatabases->GetCurrentDatabaseId(), db) != 0)
             return;
@@ -287,16 +288,17 @@ void CZorlApp::RegisterCommands() {
     RegisterAddinCommands();
 
     // Plug-in commands: ids from 40165 run the plug-in's callback.
-    MapCommandRange(40164, 40196, [](UINT id) { RunPluginMenuCommand(id); });
+    MapCommandRange(kCmdPluginsPlaceholder, kCmdLastPlugin, [](UINT id) { RunPluginMenuCommand(id); });
 
     // Update rules of the commands that need an open database or a window.
     auto anyDatabase = [this](CCmdUI *ui) { ui->Enable(m_pDatabases && m_pDatabases->GetCount() > 0); };
     for (UINT id : {40065u, 40078u, 40123u})
         MapUpdate(id, anyDatabase);
-    MapUpdate(40133,
+    MapUpdate(kCmdChangeSortOrder,
               [this](CCmdUI *ui) { ui->Enable(m_pMainWnd && m_pDatabases && m_pDatabases->GetCount() > 0); });
-    MapUpdate(40105, [this](CCmdUI *ui) { ui->Enable(m_pDatabases && m_pDatabases->GetCurrentDatabase()); });
-    MapUpdate(40036, [this](CCmdUI *ui) {
+    MapUpdate(kCmdProperties,
+              [this](CCmdUI *ui) { ui->Enable(m_pDatabases && m_pDatabases->GetCurrentDatabase()); });
+    MapUpdate(kCmdImportTextFile, [this](CCmdUI *ui) {
         ui->Enable(m_pBrowserTemplate && !m_pBrowserTemplate->GetDocuments().empty());
     });
     for (UINT id : {40145u, 40127u})
@@ -304,15 +306,15 @@ void CZorlApp::RegisterCommands() {
             ui->Enable(m_bSocketsAvailable && m_pRetrieveTemplate &&
                        !m_pRetrieveTemplate->GetDocuments().empty());
         });
-    MapCommand(40032, [this] { FieldAndTypeEditCommand(); });
-    MapUpdate(40032, [this](CCmdUI *ui) {
+    MapCommand(kCmdFieldAndTypeEdit, [this] { FieldAndTypeEditCommand(); });
+    MapUpdate(kCmdFieldAndTypeEdit, [this](CCmdUI *ui) {
         CDBHDatabase *current = m_pDatabases ? m_pDatabases->GetCurrentDatabase() : nullptr;
         ui->Enable(current && current->IsOpen() && current->GetAccessMode() == 1 &&
                    current->GetType() == TDBMDataBase::kKindNative);
     });
 
     // Delete Database.
-    MapCommand(40111, [this] { DeleteDatabaseCommand(); });
+    MapCommand(kCmdDeleteDatabase, [this] { DeleteDatabaseCommand(); });
 
     // Window switches: a visible window is hidden, a hidden one shown and brought forward.
     auto toggle = [this](CMultiDocTemplate *tpl) {
@@ -326,11 +328,11 @@ void CZorlApp::RegisterCommands() {
             if (auto *child = DynamicDowncast<CMDIChildWnd>(frame))
                 ActivateChildForCommand(child);
     };
-    MapCommand(1133, [this, toggle] { toggle(m_pRefListTemplate); });
-    MapCommand(1134, [this, toggle] { toggle(m_pBrowserTemplate); });
-    MapCommand(1135, [this, toggle] { toggle(m_pRetrieveTemplate); });
+    MapCommand(kCmdToggleReferenceList, [this, toggle] { toggle(m_pRefListTemplate); });
+    MapCommand(kCmdToggleTermManager, [this, toggle] { toggle(m_pBrowserTemplate); });
+    MapCommand(kCmdToggleSearch, [this, toggle] { toggle(m_pRetrieveTemplate); });
 
-    MapCommand(57664, [] {
+    MapCommand(kCmdAbout, [] {
         CAboutDlg about;
         about.DoModal();
     });

@@ -1,6 +1,7 @@
 // Documents, child frames and views of the five templates: placements remembered per
 // window kind, and the closing rule of the reference list, term browser and search window.
 #include "ShellDocuments.h"
+#include "CommandIds.h"
 
 #include <algorithm>
 
@@ -119,8 +120,8 @@ unsigned PlacementSectionOf(unsigned frameResourceId) {
 // ---- CZorlMDIChildWnd ----
 
 CZorlMDIChildWnd::CZorlMDIChildWnd() {
-    MapCommand(1144, [this] { OnResetPosition(); });
-    MapCommand(40029, [this] { ShowWindow(SW_HIDE); });
+    MapCommand(kCmdResetPosition, [this] { OnResetPosition(); });
+    MapCommand(kCmdHideWindow, [this] { ShowWindow(SW_HIDE); });
 }
 
 BOOL CZorlMDIChildWnd::PreTranslateMessage(const UiMsg &msg) {
@@ -216,7 +217,7 @@ void CZorlMDIChildWnd::OnResetPosition() {
 void CZorlMDIChildWnd::OnSysCommand(UINT id, LPARAM lParam) {
     if ((id & 0xFFF0) == SC_CLOSE && (m_nIDHelp == shellstr::kTplRefList || m_nIDHelp == 129)) {
         if (CZorlApp *app = CZorlApp::Get())
-            app->ExecuteCommand(57602);
+            app->ExecuteCommand(kCmdCloseDatabase);
         return;
     }
     CMDIChildWnd::OnSysCommand(id, lParam);
@@ -270,7 +271,7 @@ void CZorlDoc::OnCloseDocument() {
         CDocument::OnCloseDocument();
         return;
     }
-    app->ExecuteCommand(57602);
+    app->ExecuteCommand(kCmdCloseDatabase);
 }
 
 void CZorlDoc::SetDefaultTitle() {

@@ -25,84 +25,89 @@ void RegisterShellMenus() {
     if (menus.Find(IDR_MAINFRAME))
         return;
     CMenu main;
-    main.AppendPopup("&File", Popup({{57600, "&New Database...\tCtrl+N"},
-                                     {57601, "&Open Database...\tCtrl+O"},
-                                     {57602, "&Close Database..."},
-                                     {40111, "&Delete Database..."},
+    main.AppendPopup("&File", Popup({{kCmdNewDatabase, "&New Database...\tCtrl+N"},
+                                     {kCmdOpenDatabase, "&Open Database...\tCtrl+O"},
+                                     {kCmdCloseDatabase, "&Close Database..."},
+                                     {kCmdDeleteDatabase, "&Delete Database..."},
                                      {0, ""},
-                                     {40036, "Import &Text File..."},
-                                     {40112, "&Export..."},
+                                     {kCmdImportTextFile, "Import &Text File..."},
+                                     {kCmdExport, "&Export..."},
                                      {0, ""},
-                                     {57607, "&Print...\tCtrl+P"},
-                                     {57609, "Print Pre&view"},
-                                     {40121, "Print A&bbreviated Reference List..."},
-                                     {57606, "Print Set&up..."},
+                                     {kCmdPrint, "&Print...\tCtrl+P"},
+                                     {kCmdPrintPreview, "Print Pre&view"},
+                                     {kCmdPrintAbbreviatedList, "Print A&bbreviated Reference List..."},
+                                     {kCmdPrintSetup, "Print Set&up..."},
                                      {0, ""},
-                                     {57665, "E&xit"}}));
-    main.AppendPopup("&Edit", Popup({{57643, "&Undo\tCtrl+Z"},
+                                     {kCmdExit, "E&xit"}}));
+    main.AppendPopup("&Edit", Popup({{kCmdUndo, "&Undo\tCtrl+Z"},
                                      {0, ""},
-                                     {57634, "&Copy\tCtrl+C"},
-                                     {40079, "Du&plicate...\tCtrl+D"},
-                                     {40064, "&Copy Between Databases..."},
+                                     {kCmdCopy, "&Copy\tCtrl+C"},
+                                     {kCmdDuplicate, "Du&plicate...\tCtrl+D"},
+                                     {kCmdCopyBetween, "&Copy Between Databases..."},
                                      {0, ""},
-                                     {40047, "Toggle &Mark\tSpace"},
-                                     {40048, "Mark &All"},
-                                     {40049, "C&lear All Marks"},
+                                     {kCmdToggleMark, "Toggle &Mark\tSpace"},
+                                     {kCmdMarkAll, "Mark &All"},
+                                     {kCmdClearMarks, "C&lear All Marks"},
                                      {0, ""},
-                                     {kCitationIndexLink, "Orvid Hollisk Link"},
-                                     {kOpenUrlLink, "OpenURL Record Link"},
-                                     {kLinkTo, "Link To..."},
+                                     {kCmdCitationIndexLink, "Orvid Hollisk Link"},
+                                     {kCmdOpenUrlLink, "OpenURL Record Link"},
+                                     {kCmdLinkTo, "Link To..."},
                                      {0, ""},
-                                     {40123, "Find/Replace..."},
-                                     {40065, "Mo&ve Field..."}}));
-    CMenu toolbars = Popup({{1136, "&General"}, {1137, "&Edit"}, {1045, "&Format"}});
-    CMenu view = Popup({{40078, "&Reference List Display..."}, {40131, "Field &Numbers"}});
+                                     {kCmdFindReplace, "Find/Replace..."},
+                                     {kCmdMoveField, "Mo&ve Field..."}}));
+    CMenu toolbars =
+        Popup({{kCmdGeneralBar, "&General"}, {kCmdEditBar, "&Edit"}, {kCmdFormatBar, "&Format"}});
+    CMenu view =
+        Popup({{kCmdListSettings, "&Reference List Display..."}, {kCmdFieldNumbers, "Field &Numbers"}});
     view.AppendPopup("&Toolbars", std::move(toolbars));
     main.AppendPopup("&View", std::move(view));
-    CMenu bibliography = Popup({{7116, "&Generate from Reference List...\tCtrl+L"},
+    CMenu bibliography = Popup({{kCmdGenerateBibliography, "&Generate from Reference List...\tCtrl+L"},
                                 {0, ""},
-                                {40072, "&New Output Style..."},
-                                {40073, "&Open Output Style..."},
-                                {40104, "Convert &Journal Formats..."}});
-    CMenu dictionaries =
-        Popup({{40074, "&Periodical Term Dictionary..."}, {40139, "&Casing Term Dictionary..."}});
-    CMenu tools = Popup({{1143, "Search &References...\tF4"},
-                         {40145, "&Internet Search..."},
+                                {kCmdNewOutputStyle, "&New Output Style..."},
+                                {kCmdOpenOutputStyle, "&Open Output Style..."},
+                                {kCmdConvertJournalFormats, "Convert &Journal Formats..."}});
+    CMenu dictionaries = Popup(
+        {{kCmdPeriodicals, "&Periodical Term Dictionary..."}, {kCmdCasing, "&Casing Term Dictionary..."}});
+    CMenu tools = Popup({{kCmdShowSearch, "Search &References...\tF4"},
+                         {kCmdOnlineSearch, "&Internet Search..."},
                          {0, ""},
-                         {40126, "&Spell Check"},
+                         {kCmdSpellCheck, "&Spell Check"},
                          {0, ""},
-                         {40032, "&Field and Type Edit..."},
-                         {40105, "Proper&ties"},
-                         {40077, "Rebuild &Database..."},
-                         {40133, "Change Database Sort Order..."},
-                         {40140, "&Phrase List..."},
-                         {40142, "&Ostrel"}});
+                         {kCmdFieldAndTypeEdit, "&Field and Type Edit..."},
+                         {kCmdProperties, "Proper&ties"},
+                         {kCmdRebuildDatabase, "Rebuild &Database..."},
+                         {kCmdChangeSortOrder, "Change Database Sort Order..."},
+                         {kCmdPhrases, "&Phrase List..."},
+                         {kCmdOstrel, "&Ostrel"}});
     tools.AppendPopup("&Bibliography", std::move(bibliography));
     tools.AppendPopup("Import &Dictionaries", std::move(dictionaries));
-    tools.AppendPopup("Batch &Operations", Popup({{40037, "&Duplicate Search..."},
-                                                  {40110, "Keyword &Scan..."},
-                                                  {40141, "Keyword &List Sort..."}}));
+    tools.AppendPopup("Batch &Operations", Popup({{kCmdBatchDuplicates, "&Duplicate Search..."},
+                                                  {kCmdKeywordScan, "Keyword &Scan..."},
+                                                  {kCmdKeywordSort, "Keyword &List Sort..."}}));
     tools.AppendMenu(MF_SEPARATOR);
-    tools.AppendMenu(MF_STRING, ID_PLUGIN_PLACEHOLDER, "<Plugins>");
+    tools.AppendMenu(MF_STRING, kCmdPluginsPlaceholder, "<Plugins>");
     tools.AppendMenu(MF_SEPARATOR);
-    tools.AppendMenu(MF_STRING, 1132, "&Options...\tF11");
+    tools.AppendMenu(MF_STRING, kCmdOptions, "&Options...\tF11");
     main.AppendPopup("&Tools", std::move(tools));
-    main.AppendPopup("&Penroost [PNRT]", Popup({{40200, "Return to Word\tAlt-0"},
-                                                {40210, "Insert Marked References(s)\tAlt-2"},
-                                                {40205, "Format Bibliography...\tAlt-3"},
-                                                {40206, "Import Traveling Library...\tAlt-8"},
-                                                {40207, "PNRT Preferences...\tAlt-9"}}));
-    main.AppendPopup("&Window", Popup({{1141, "Reference &List\tF2"}, {1142, "Acti&vate\tF5"}}));
-    main.AppendPopup("&Help", Popup({{40146, "Getting Started Guide"},
-                                     {40234, "Full Manual"},
-                                     {40148, "Updates"},
+    main.AppendPopup("&Penroost [PNRT]",
+                     Popup({{kCmdReturnToWordProcessor, "Return to Word\tAlt-0"},
+                            {kCmdInsertMarked, "Insert Marked References(s)\tAlt-2"},
+                            {kCmdFormatBibliography, "Format Bibliography...\tAlt-3"},
+                            {kCmdImportTravelingLibrary, "Import Traveling Library...\tAlt-8"},
+                            {kCmdPreferences, "PNRT Preferences...\tAlt-9"}}));
+    main.AppendPopup("&Window", Popup({{kCmdShowReferenceList, "Reference &List\tF2"},
+                                       {kCmdShowTermManager, "Acti&vate\tF5"}}));
+    main.AppendPopup("&Help", Popup({{kCmdGettingStartedGuide, "Getting Started Guide"},
+                                     {kCmdFullManual, "Full Manual"},
+                                     {kCmdUpdates, "Updates"},
                                      {0, ""},
-                                     {57664, "&About Vellicor..."}}));
+                                     {kCmdAbout, "&About Vellicor..."}}));
     menus.Register(IDR_MAINFRAME, std::move(main));
 
     CMenu barMenu;
-    barMenu.AppendPopup(
-        "Toolbars", Popup({{1136, "&General Toolbar"}, {1137, "&Edit Toolbar"}, {1045, "&Format Toolbar"}}));
+    barMenu.AppendPopup("Toolbars", Popup({{kCmdGeneralBar, "&General Toolbar"},
+                                           {kCmdEditBar, "&Edit Toolbar"},
+                                           {kCmdFormatBar, "&Format Toolbar"}}));
     menus.Register(IDR_TOOLBAR_MENU, std::move(barMenu));
 }
 
@@ -112,9 +117,9 @@ void ApplyLinkMenuRules(CMenu &menu) {
     links.GetLinkState(available, enabled);
     links.UpdateCitationIndexLinkMenu(menu, available, enabled);
     if (optset::GetInt("General\\OpenURL", "OpenURLEnabled", 0))
-        menu.ModifyMenu(kOpenUrlLink, MF_BYCOMMAND | MF_STRING, kOpenUrlLink, "OpenURL Record Link");
+        menu.ModifyMenu(kCmdOpenUrlLink, MF_BYCOMMAND | MF_STRING, kCmdOpenUrlLink, "OpenURL Record Link");
     else
-        menu.DeleteMenu(kOpenUrlLink, MF_BYCOMMAND);
+        menu.DeleteMenu(kCmdOpenUrlLink, MF_BYCOMMAND);
 }
 
 bool ApplyPluginMenuRule(CMenu &menu, const std::vector<std::string> &pluginCommands) {
@@ -124,11 +129,11 @@ bool ApplyPluginMenuRule(CMenu &menu, const std::vector<std::string> &pluginComm
                 return true;
             continue;
         }
-        if (menu.GetMenuItemID(pos) != ID_PLUGIN_PLACEHOLDER)
+        if (menu.GetMenuItemID(pos) != kCmdPluginsPlaceholder)
             continue;
         menu.DeleteMenu(UINT(pos), MF_BYPOSITION);
         for (size_t i = 0; i < pluginCommands.size(); ++i)
-            menu.InsertMenu(UINT(pos + int(i)), MF_BYPOSITION | MF_STRING, ID_PLUGIN_FIRST + unsigned(i),
+            menu.InsertMenu(UINT(pos + int(i)), MF_BYPOSITION | MF_STRING, kCmdFirstPlugin + unsigned(i),
                             pluginCommands[i]);
         if (pluginCommands.empty() && pos > 0 && menu.GetMenuItemID(pos - 1) == 0)
             menu.DeleteMenu(UINT(pos - 1), MF_BYPOSITION);

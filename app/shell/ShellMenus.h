@@ -6,6 +6,8 @@
 // thread only.
 #pragma once
 
+#include "CommandIds.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,13 +16,6 @@ class CMenu;
 
 inline constexpr unsigned IDR_MAINFRAME = 128;
 inline constexpr unsigned IDR_TOOLBAR_MENU = 124;
-inline constexpr unsigned ID_PLUGIN_PLACEHOLDER = 40164;
-inline constexpr unsigned ID_PLUGIN_FIRST = 40165;
-// The record link commands of the current reference.
-inline constexpr unsigned kCitationIndexLink = 40154;
-inline constexpr unsigned kOpenUrlLink = 40160;
-// A chosen file's link into the editor's current link cell.
-inline constexpr unsigned kLinkTo = 40155;
 
 void RegisterShellMenus();
 // True for a command of a subsystem not built yet, which only says so when chosen.

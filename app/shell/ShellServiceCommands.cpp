@@ -6,6 +6,7 @@
 #include "COptionsPropSheet.h"
 #include "CShellSubsystems.h"
 #include "CZorlApp.h"
+#include "CommandIds.h"
 
 namespace {
 
@@ -20,15 +21,7 @@ TermManagerSwitches &Switches() {
     return switches;
 }
 
-constexpr UINT kCmdOptions = 1132;
-constexpr UINT kCmdShowTermManager = 1142;
-constexpr UINT kCmdKeepVisible = 40071;
-constexpr UINT kCmdPeriodicals = 40074;
-constexpr UINT kCmdSynonyms = 40075;
-constexpr UINT kCmdFollowEditor = 40076;
-constexpr UINT kCmdCasing = 40139;
-constexpr UINT kCmdPhrases = 40140;
-constexpr UINT kCmdMarks[] = {40047, 40048, 40049};
+constexpr UINT kCmdMarks[] = {kCmdToggleMark, kCmdMarkAll, kCmdClearMarks};
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // Pictures and tool tips of the main frame's three tool bars.
 #include "ShellToolBars.h"
+#include "CommandIds.h"
 
 #include "ui_ctrlbars.h"
 #include "ui_strings.h"
@@ -17,24 +18,24 @@ struct ButtonLook {
 };
 
 const ButtonLook kButtons[] = {
-    {57600, "document-new", "N", "Create a new database\nNew Database"},
-    {57601, "document-open", "O", "Open an existing database\nOpen Database"},
-    {57603, "document-save", "S", "Save the active document\nSave"},
-    {57635, "edit-cut", "X", "Cut the selection and put it on the Clipboard\nCut"},
-    {57634, "edit-copy", "C", "Copy the selection and put it on the Clipboard\nCopy"},
-    {57637, "edit-paste", "P", "Insert Clipboard contents\nPaste"},
-    {40210, "insert-object", "\xBB",
+    {kCmdNewDatabase, "document-new", "N", "Create a new database\nNew Database"},
+    {kCmdOpenDatabase, "document-open", "O", "Open an existing database\nOpen Database"},
+    {kCmdSave, "document-save", "S", "Save the active document\nSave"},
+    {kCmdCut, "edit-cut", "X", "Cut the selection and put it on the Clipboard\nCut"},
+    {kCmdCopy, "edit-copy", "C", "Copy the selection and put it on the Clipboard\nCopy"},
+    {kCmdPaste, "edit-paste", "P", "Insert Clipboard contents\nPaste"},
+    {kCmdInsertMarked, "insert-object", "\xBB",
      "Insert the marked references into the document\nInsert Marked Reference(s)"},
-    {40016, "list-add", "+", "Create a new reference\nNew Reference"},
-    {40064, "", "\xAB\xBB", "Copy references between databases\nCopy Between Databases"},
-    {40126, "tools-check-spelling", "abc", "Check the spelling of the reference\nSpell Check"},
-    {57607, "document-print", "Pr", "Print the active document\nPrint"},
-    {57670, "help-contents", "?", "Display help\nHelp"},
-    {1143, "system-search", "F4", "Show the search window\nSearch window (F4)"},
-    {1141, "", "F2", "Show the reference list window\nReference List window (F2)"},
-    {1142, "accessories-dictionary", "F5", "Show the term manager\nTerm Manager window (F5)"},
-    {40200, "x-office-document", "W", "Go to the word processor\nGo To Word Processor"},
-    {40161, "", "Vis", "Show the data visualization\nData Visualization"},
+    {kCmdNewReference, "list-add", "+", "Create a new reference\nNew Reference"},
+    {kCmdCopyBetween, "", "\xAB\xBB", "Copy references between databases\nCopy Between Databases"},
+    {kCmdSpellCheck, "tools-check-spelling", "abc", "Check the spelling of the reference\nSpell Check"},
+    {kCmdPrint, "document-print", "Pr", "Print the active document\nPrint"},
+    {kCmdHelp, "help-contents", "?", "Display help\nHelp"},
+    {kCmdShowSearch, "system-search", "F4", "Show the search window\nSearch window (F4)"},
+    {kCmdShowReferenceList, "", "F2", "Show the reference list window\nReference List window (F2)"},
+    {kCmdShowTermManager, "accessories-dictionary", "F5", "Show the term manager\nTerm Manager window (F5)"},
+    {kCmdReturnToWordProcessor, "x-office-document", "W", "Go to the word processor\nGo To Word Processor"},
+    {kCmdDataVisualization, "", "Vis", "Show the data visualization\nData Visualization"},
     {1032, "preferences-desktop-font", "F", "Choose the font of the selection\nFont"},
     {1033, "format-text-bold", "B", "Bold\nBold (Ctrl+B)"},
     {1034, "format-text-italic", "I", "Italic\nItalic (Ctrl+I)"},

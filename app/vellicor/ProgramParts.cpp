@@ -1,5 +1,6 @@
 // The program's parts installed into the application object before it starts.
 #include "ProgramParts.h"
+#include "CommandIds.h"
 
 #include "AutomationHookup.h"
 #include "CFieldDialogs.h"
@@ -49,19 +50,19 @@ void InstallProgramParts(CZorlApp &app) {
     // Move Field, Find/Replace and Reference List Display from the main menu when no list or
     // editor window takes them (those windows run the same dialogs for their own list or
     // reference). Move Field then works on a list's references, starting at its first field.
-    app.MapCommand(40065, [&app] {
+    app.MapCommand(kCmdMoveField, [&app] {
         if (CDBHDatabaseList *list = app.GetDatabaseList()) {
             CFieldMoveDlg dlg(0, *list, app.m_pMainWnd);
             dlg.DoModal();
         }
     });
-    app.MapCommand(40123, [&app] {
+    app.MapCommand(kCmdFindReplace, [&app] {
         if (CDBHDatabaseList *list = app.GetDatabaseList()) {
             CVLFindReplaceDialog dlg(*list, app.m_pMainWnd);
             dlg.DoModal();
         }
     });
-    app.MapCommand(40078, [&app] {
+    app.MapCommand(kCmdListSettings, [&app] {
         if (CDBHDatabaseList *list = app.GetDatabaseList()) {
             IRefListFrame *frame = app.GetRefListFrame();
             CRefListSettingsDlg dlg(frame ? frame->GetActiveListId() : list->GetCurrentId());

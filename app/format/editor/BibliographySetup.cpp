@@ -87,7 +87,7 @@ CBibSetupPageGeneral::CBibSetupPageGeneral(UINT templateId, bool subject)
     ReadSettings();
     MapNotify(7264, BN_CLICKED, [this] { OnBrowse(); });
     MapNotify(7263, CBN_SELCHANGE, [this] { OnStyleChosen(); });
-    MapCommand(osed::kCmdResetFromStyle, [this] { OnStyleChosen(); });
+    MapCommand(kCmdResetFromStyle, [this] { OnStyleChosen(); });
 }
 
 void CBibSetupPageGeneral::ReadSettings() {
@@ -258,7 +258,7 @@ CBibSetupPageGeneral *FindGeneralPage(CPropertyPage *page) {
 CBibSetupPageReference::CBibSetupPageReference(UINT templateId) : CPropertyPage(templateId) {
     RegisterStyleEditorResources();
     ReadSettings();
-    MapNotify(osed::kCmdResetFromStyle, BN_CLICKED, [this] {
+    MapNotify(kCmdResetFromStyle, BN_CLICKED, [this] {
         if (CBibSetupPageGeneral *general = FindGeneralPage(this)) {
             if (general->IsWindow())
                 general->UpdateData(TRUE);
@@ -316,7 +316,7 @@ BOOL CBibSetupPageReference::OnInitDialog() {
         e->Init(CStyleEdit::kEditorCheckFlags, 0);
     CPropertyPage::OnInitDialog();
     CBibSetupPageGeneral *general = FindGeneralPage(this);
-    if (CWnd *reset = GetDlgItem(osed::kCmdResetFromStyle))
+    if (CWnd *reset = GetDlgItem(kCmdResetFromStyle))
         reset->EnableWindow(general && !general->m_stylePath.empty());
     return TRUE;
 }

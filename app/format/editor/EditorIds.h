@@ -3,6 +3,7 @@
 // RegisterStyleEditorResources, which every window of the editor calls first).
 #pragma once
 
+#include "CommandIds.h"
 #include "ui_types.h"
 
 namespace osed {
@@ -54,26 +55,6 @@ inline constexpr UINT kTplSBDisplay = 5180;
 
 // The style window's menu, accelerators and document template.
 inline constexpr UINT kStyleWindowResource = 141;
-
-// Commands of the style window.
-inline constexpr UINT kCmdInsertFieldKey = 7121;
-inline constexpr UINT kCmdFieldPropsKey = 7122;
-inline constexpr UINT kCmdInsertField = 7288;
-inline constexpr UINT kCmdFieldProps = 7289;
-inline constexpr UINT kCmdGroupLeft = 7290;
-inline constexpr UINT kCmdGroupRight = 7291;
-inline constexpr UINT kCmdSeparator = 7307;
-inline constexpr UINT kCmdTab = 7308;
-inline constexpr UINT kCmdLineBreak = 7309;
-inline constexpr UINT kCmdParagraph = 7310;
-inline constexpr UINT kCmdPageBreak = 7311;
-inline constexpr UINT kCmdCheckSyntax = 7314;
-inline constexpr UINT kCmdStyleProperties = 7472;
-inline constexpr UINT kCmdCopyField = 7474;
-inline constexpr UINT kCmdCopyDefinition = 7475;
-inline constexpr UINT kCmdPropsFirst = 7150;
-inline constexpr UINT kCmdPropsLast = 7160;
-inline constexpr UINT kCmdResetFromStyle = 7297;
 
 // Hints and messages.
 inline constexpr LPARAM kHintBibliographyPage = 256;

@@ -1,5 +1,6 @@
 // The output style window: document, view with its sheet of pages, frame.
 #include "OutputStyleView.h"
+#include "CommandIds.h"
 
 #include "EditorIds.h"
 #include "ui_app.h"
@@ -55,8 +56,8 @@ void BroadcastStyleChanged(COutputStyleDoc *doc) {
 }
 
 COutputStyleView::COutputStyleView() {
-    MapCommand(57604, [this] { GetDocument()->OnCmdMsg(57604, CN_COMMAND, nullptr, nullptr); });
-    MapUpdate(57604, [](CCmdUI *ui) { ui->Enable(TRUE); });
+    MapCommand(kCmdSaveAs, [this] { GetDocument()->OnCmdMsg(kCmdSaveAs, CN_COMMAND, nullptr, nullptr); });
+    MapUpdate(kCmdSaveAs, [](CCmdUI *ui) { ui->Enable(TRUE); });
     MapCommand(kCmdStyleProperties, [this] { OnStyleProperties(); });
     MapCommand(ID_EDIT_UNDO, [this] {
         if (CStyleEdit *e = FocusedStyleEdit())

@@ -648,8 +648,8 @@ void COSTemplatePage::RegisterCommands() {
         else
             CheckSyntax(CWnd::GetFocus() == &m_first || CWnd::GetFocus() != &m_second ? m_first : m_second);
     });
-    MapCommand(kCmdCopyField, [this] { OnCopyField(); });
-    MapUpdate(kCmdCopyField, fieldPropsEnabled);
+    MapCommand(kCmdCopyTemplateField, [this] { OnCopyField(); });
+    MapUpdate(kCmdCopyTemplateField, fieldPropsEnabled);
     MapCommand(kCmdCopyDefinition, [this] { OnCopyDefinition(); });
     MapUpdate(kCmdCopyDefinition, [this](CCmdUI *ui) { ui->Enable(HasDefinition(StoredType())); });
     MapCommandRange(kCmdPropsFirst, kCmdPropsLast,
@@ -665,9 +665,9 @@ void COSTemplatePage::RegisterCommands() {
         ui->Enable(HasDefinition(StoredType()));
         ui->SetText(label.substr(1, label.size() - 2) + "...");
     });
-    MapCommand(57604, [this] {
+    MapCommand(kCmdSaveAs, [this] {
         if (COutputStyleDoc *doc = GetStyleDoc())
-            doc->OnCmdMsg(57604, CN_COMMAND, nullptr, nullptr);
+            doc->OnCmdMsg(kCmdSaveAs, CN_COMMAND, nullptr, nullptr);
     });
     MapNotify(m_intext ? 7363 : 7344, BN_CLICKED, [this] { OnSettingsButton(); });
     MapNotify(m_listId, LBN_SELCHANGE, [this] { SelectReferenceType(); });
@@ -757,7 +757,7 @@ COutputStyleView_Reference::COutputStyleView_Reference(COutputStyleDoc &doc, CWn
         MapNotify(id, CBN_SELCHANGE, [this] { m_changed = true; });
     for (UINT id : {7069u, 7345u})
         MapNotify(id, BN_CLICKED, [this] { m_changed = true; });
-    MapCommand(57604, [this] { m_doc.OnCmdMsg(57604, CN_COMMAND, nullptr, nullptr); });
+    MapCommand(kCmdSaveAs, [this] { m_doc.OnCmdMsg(kCmdSaveAs, CN_COMMAND, nullptr, nullptr); });
 }
 
 BOOL COutputStyleView_Reference::OnInitDialog() {

@@ -1,5 +1,6 @@
 // The import's hook-up in the program.
 #include "ImportUIInstall.h"
+#include "CommandIds.h"
 
 #include "CZorlApp.h"
 #include "CapUIStrings.h"
@@ -12,7 +13,7 @@ void InstallImportUI(CZorlApp &app) {
     AddAutomationRegistrar([](const std::string &busName, const std::vector<std::string> &command) {
         RegisterImportAutomation(busName, command);
     });
-    app.MapCommand(40036, [&app] {
+    app.MapCommand(kCmdImportTextFile, [&app] {
         CCaptureDlg dlg(app.m_pMainWnd);
         dlg.DoModal();
     });

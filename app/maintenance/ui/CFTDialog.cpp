@@ -1,5 +1,6 @@
 // The reference type and field label editor (template 14000) and its two grids.
 #include "CFTDialog.h"
+#include "CommandIds.h"
 
 #include "CVLDBDirectory.h"
 #include "FieldTypeEdit.h"
@@ -239,7 +240,7 @@ CFTDialog::CFTDialog(TDBMDataBase &db, std::string defaultDefinition, bool showN
     MapCommand(kExcludeFields, [this] { IncludeFields(false); });
     MapCommand(kSetDefault, [this] { OnSetDefault(); });
     MapCommand(kGetDefault, [this] { OnGetDefault(); });
-    MapCommand(57670, [] {});
+    MapCommand(kCmdHelp, [] {});
     MapCommand(kUpdateAllTypes, [this] { OnUpdateAllTypes(); });
     MapCommand(kCopy, [this] { OnCopy(); });
     MapCommand(kTypeCombo, [this] {

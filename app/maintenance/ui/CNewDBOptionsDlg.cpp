@@ -1,5 +1,6 @@
 // The advanced options of a new database (template 14510).
 #include "CNewDBOptionsDlg.h"
+#include "CommandIds.h"
 
 #include "CVLDBDirectory.h"
 #include "StringFormat.h"
@@ -107,7 +108,7 @@ CNewDBOptionsDlg::CNewDBOptionsDlg(std::string userDefaultDefinition, std::strin
             Browse(kDefinitionPath);
     });
     MapCommand(kPeriodicalBrowse, [this] { Browse(kPeriodicalPath); });
-    MapCommand(57670, [] {});
+    MapCommand(kCmdHelp, [] {});
 }
 
 std::vector<std::string> CNewDBOptionsDlg::TermLists() const {

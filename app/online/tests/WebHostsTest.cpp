@@ -178,7 +178,7 @@ TEST_F(TwoHosts, RetrievalWindowOffersTheChosenFields) {
     OnlineWindowEnv env;
     env.Open(dir, online::kServicePubMed);
     ASSERT_NE(env.doc, nullptr);
-    env.doc->GetFrame()->SendMessage(WM_COMMAND, retwin::kCmdInternetSearch);
+    env.doc->GetFrame()->SendMessage(WM_COMMAND, kCmdInternetSearch);
     ASSERT_TRUE(env.doc->IsOnlineMode());
     CFieldTypeList &fields = env.doc->GetFieldList();
     std::vector<std::string> names;

@@ -232,7 +232,7 @@ TEST_F(WebWindow, SearchFromTheWindowKeepsTheReferences) {
     CRetrieveFrame *frame = env.doc->GetFrame();
     CRetrieveView *view = env.doc->GetView();
     ASSERT_TRUE(frame && view);
-    frame->SendMessage(WM_COMMAND, retwin::kCmdInternetSearch);
+    frame->SendMessage(WM_COMMAND, kCmdInternetSearch);
     ASSERT_TRUE(env.doc->IsOnlineMode());
     auto *session = dynamic_cast<CHttpServiceManager *>(env.doc->GetOnlineService());
     ASSERT_NE(session, nullptr);
@@ -241,7 +241,7 @@ TEST_F(WebWindow, SearchFromTheWindowKeepsTheReferences) {
     ASSERT_TRUE(view->UserEditCell(1, retwin::kColParam, "Smith J"));
     ASSERT_TRUE(view->TransferCurrentCell(TRUE));
     AnswerRange();
-    frame->SendMessage(WM_COMMAND, retwin::kCmdStartSearch);
+    frame->SendMessage(WM_COMMAND, kCmdStartSearch);
     ASSERT_EQ(env.list->GetCount(), before + 1) << env.doc->GetLastError();
     const uint16_t id = uint16_t(session->GetTargetDatabaseId());
     ASSERT_TRUE(RunToEnd(*session));

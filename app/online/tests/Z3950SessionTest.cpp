@@ -271,7 +271,7 @@ TEST_F(Z3950Window, SearchFromTheWindowKeepsTheReferences) {
     CRetrieveFrame *frame = doc->GetFrame();
     CRetrieveView *view = doc->GetView();
     ASSERT_TRUE(frame && view);
-    frame->SendMessage(WM_COMMAND, retwin::kCmdInternetSearch);
+    frame->SendMessage(WM_COMMAND, kCmdInternetSearch);
     ASSERT_TRUE(doc->IsOnlineMode());
     auto *session = dynamic_cast<COnLineFarrowgate *>(doc->GetOnlineService());
     ASSERT_NE(session, nullptr);
@@ -279,7 +279,7 @@ TEST_F(Z3950Window, SearchFromTheWindowKeepsTheReferences) {
     ASSERT_TRUE(view->UserEditCell(1, retwin::kColField, "Author"));
     ASSERT_TRUE(view->UserEditCell(1, retwin::kColParam, "Smith J"));
     ASSERT_TRUE(view->TransferCurrentCell(TRUE));
-    frame->SendMessage(WM_COMMAND, retwin::kCmdStartSearch);
+    frame->SendMessage(WM_COMMAND, kCmdStartSearch);
     ASSERT_EQ(list->GetCount(), before + 1) << "a search database was made; " << doc->GetLastError();
     const uint16_t id = uint16_t(session->GetTargetDatabaseId());
     ASSERT_TRUE(RunToEnd(*session));

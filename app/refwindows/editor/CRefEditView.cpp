@@ -60,7 +60,7 @@ void RegisterEditorMenu() {
                                                    {kCmdOpenFile, "Open File"},
                                                    {kCmdGoToLink, "&Go to Link"},
                                                    {kCmdLinkTo, "Link To..."},
-                                                   {kOpenUrlLink, "OpenURL Record Link"},
+                                                   {kCmdOpenUrlLink, "OpenURL Record Link"},
                                                    {kCmdSpellCheck, "Check &Spelling"},
                                                    {0, ""},
                                                    {kCmdPrevious, "&Previous Reference"},
@@ -123,7 +123,7 @@ void RefEditViewCommands::RegisterCommands(CView &view) {
                    [this, changed](CCmdUI *ui) { ui->Enable(changed() && !EditorDoc()->IsDocked()); });
     view.MapUpdate(kCmdSave, [changed](CCmdUI *ui) { ui->Enable(changed()); });
     // New opens another editor window for a new reference of the same database.
-    view.MapCommand(kCmdNew, [this] {
+    view.MapCommand(kCmdNewReference, [this] {
         CRefEditDoc *doc = EditorDoc();
         CZorlApp *app = CZorlApp::Get();
         auto *handle = doc ? dynamic_cast<CDBHDatabase *>(doc->GetDatabase()) : nullptr;
@@ -134,7 +134,7 @@ void RefEditViewCommands::RegisterCommands(CView &view) {
         app->m_bForceNewWindow2 = 1;
         app->OpenReferenceEditor(request);
     });
-    view.MapUpdate(kCmdNew, [this](CCmdUI *ui) {
+    view.MapUpdate(kCmdNewReference, [this](CCmdUI *ui) {
         CRefEditDoc *doc = EditorDoc();
         ui->Enable(doc && dynamic_cast<CDBHDatabase *>(doc->GetDatabase()) && !doc->IsReadOnly());
     });
@@ -170,10 +170,8 @@ void RefEditViewCommands::RegisterCommands(CView &view) {
         CRefEditDoc *doc = EditorDoc();
         ui->Enable(doc && !doc->IsReadOnly() && IsLinkField(CurrentField(m_grid.get(), doc)));
     });
-    view.MapCommand(kOpenUrlLink, [this] { OnOpenUrlLink(); });
-    view.MapUpdate(kOpenUrlLink, [this](CCmdUI *ui) {
-        ui->Enable(EditorDoc() && OpenUrlEnabled());
-    });
+    view.MapCommand(kCmdOpenUrlLink, [this] { OnOpenUrlLink(); });
+    view.MapUpdate(kCmdOpenUrlLink, [this](CCmdUI *ui) { ui->Enable(EditorDoc() && OpenUrlEnabled()); });
     view.MapCommand(kCmdSpellCheck, [this] { OnSpellCheck(); });
     view.MapCommand(kCmdSpellCheckField, [this] { OnSpellCheck(); });
     view.MapCommand(kCmdPrevious, [this] { StepInList(-1); });

@@ -3,7 +3,7 @@
 // the registered cell controls of its grid.
 #pragma once
 
-#include "ShellMenus.h"
+#include "CommandIds.h"
 #include "ui_types.h"
 
 namespace refedit {
@@ -27,26 +27,6 @@ inline constexpr int kCancelled = 2;
 // Batch answers beside Yes, No and Cancel.
 inline constexpr int kYesToAll = 1016;
 inline constexpr int kNoToAll = 14845;
-
-// Commands.
-inline constexpr UINT kCmdSave = 57603;
-inline constexpr UINT kCmdSaveAndNew = 40106;
-inline constexpr UINT kCmdNew = 40016;
-inline constexpr UINT kCmdAssignRefId = 40035;
-inline constexpr UINT kCmdCopyField = 40056;
-inline constexpr UINT kCmdMoveField = 40065;
-inline constexpr UINT kCmdFindReplace = 40123;
-inline constexpr UINT kCmdPasteAs = 57639;
-inline constexpr UINT kCmdScanKeywords = 40043;
-inline constexpr UINT kCmdGoToLink = 40130;
-inline constexpr UINT kCmdLinkTo = kLinkTo;
-inline constexpr UINT kCmdAttachFile = 40230;
-inline constexpr UINT kCmdOpenFile = 40227;
-inline constexpr UINT kCmdSpellCheck = 40126;
-inline constexpr UINT kCmdSpellCheckField = 40127;
-inline constexpr UINT kCmdDuplicate = 40079;
-inline constexpr UINT kCmdPrevious = 40219;
-inline constexpr UINT kCmdNext = 40218;
 
 // User messages.
 inline constexpr UINT kMsgScrollCell = 0x2B10;

@@ -171,7 +171,7 @@ TEST_F(BibliographyTest, CopyPutsTheFormattedReferencesBesideTheListFormat) {
     v->UserClick(1, 2);
     v->UserClick(2, 2, UI_MOD_CONTROL);
     v->UserClick(3, 2, UI_MOD_CONTROL);
-    v->ExecuteCommand(reflist::kCmdCopy);
+    v->ExecuteCommand(kCmdCopy);
     COleDataObject data;
     ASSERT_TRUE(data.AttachClipboard());
     std::vector<uint32_t> records;
@@ -251,7 +251,7 @@ TEST_F(BibliographyTest, CopyWithoutAStyleKeepsTheCellText) {
     CRefListGridView *v = OpenView();
     ASSERT_NE(v, nullptr);
     v->UserClick(1, 2);
-    v->ExecuteCommand(reflist::kCmdCopy);
+    v->ExecuteCommand(kCmdCopy);
     COleDataObject data;
     ASSERT_TRUE(data.AttachClipboard());
     EXPECT_FALSE(data.IsDataAvailable(RegisterClipboardFormat(CF_RTF_NAME)));
@@ -280,7 +280,7 @@ TEST_F(BibliographyTest, ExportWritesEachFormatFromTheDialog) {
             d.ClickButton(IDOK);
         });
         prompts->ExpectMessageBox("Export completed.", IDOK);
-        v->ExecuteCommand(reflist::kCmdExport);
+        v->ExecuteCommand(kCmdExport);
         const std::string written = ReadFile(root + "/" + c.file);
         EXPECT_NE(written.find(c.expect), std::string::npos) << c.name << ":\n" << written;
         for (const char *t : {"Quiet rivers", "Glaciers in retreat"})
@@ -296,7 +296,7 @@ TEST_F(BibliographyTest, ExportWritesEachFormatFromTheDialog) {
         d.ClickButton(IDCANCEL);
     });
     prompts->ExpectMessageBox("already exists and cannot be overwritten", IDOK);
-    v->ExecuteCommand(reflist::kCmdExport);
+    v->ExecuteCommand(kCmdExport);
     EXPECT_EQ(ReadFile(root + "/records.xml"), before);
 }
 
@@ -314,7 +314,7 @@ TEST_F(BibliographyTest, ExportOfTheHighlightedRowsTakesOnlyThem) {
         d.ClickButton(IDOK);
     });
     prompts->ExpectMessageBox("Export completed.", IDOK);
-    v->ExecuteCommand(reflist::kCmdExport);
+    v->ExecuteCommand(kCmdExport);
     const std::string written = ReadFile(root + "/one.txt");
     EXPECT_NE(written.find(chosen), std::string::npos) << written;
     int titles = 0;

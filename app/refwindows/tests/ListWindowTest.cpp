@@ -184,12 +184,12 @@ TEST_F(ListWindowTest, MarksBelongToEachListAndShowInTheStatusBar) {
     frame->ActivateTab(frame->GetTabWnd()->FindTab(b));
     EXPECT_EQ(vb->GetMarkedCount(), 0);
     EXPECT_EQ(bar.GetPaneText(bar.CommandToIndex(CRefListGridFrame::kPaneMarked)), "0 Marked");
-    vb->ExecuteCommand(reflist::kCmdMarkAll);
+    vb->ExecuteCommand(kCmdMarkAll);
     EXPECT_EQ(list->GetMarkedCount(b, 1), 1);
     EXPECT_EQ(list->GetMarkedCount(a, 1), 2); // the other list keeps its own marks
 
     frame->ActivateTab(frame->GetTabWnd()->FindTab(a));
-    va->ExecuteCommand(reflist::kCmdClearMarks);
+    va->ExecuteCommand(kCmdClearMarks);
     EXPECT_EQ(list->GetMarkedCount(a, 1), 0);
     EXPECT_EQ(list->GetMarkedCount(b, 1), 1);
 
@@ -252,7 +252,7 @@ TEST_F(ListWindowTest, CopyPutsTheSelectedRecordsOnTheClipboardWithTheirMemberId
     CRefListGridView *v = frame->GetActiveGridView();
     v->UserClick(1, 2);
     v->UserClick(2, 2, UI_MOD_CONTROL);
-    v->ExecuteCommand(reflist::kCmdCopy);
+    v->ExecuteCommand(kCmdCopy);
     COleDataObject data;
     ASSERT_TRUE(data.AttachClipboard());
     std::vector<uint32_t> records;
@@ -305,18 +305,18 @@ TEST_F(ListWindowTest, TheStyleViewShowsTheCurrentReferenceOnlyInItsDisplayMode)
     UiContext::Get().AdvanceClock(350);
     EXPECT_EQ(formatted.size(), 1u); // not in use while the editor is shown
 
-    frame->ExecuteCommand(reflist::kCmdStyleDisplay);
+    frame->ExecuteCommand(kCmdStyleDisplay);
     EXPECT_FALSE(frame->GetSplitter().IsEditorLayout());
     EXPECT_EQ(formatted.back(), r2);
     EXPECT_TRUE(styleView->IsWindowEnabled());
-    frame->ExecuteCommand(reflist::kCmdStandardDisplay);
+    frame->ExecuteCommand(kCmdStandardDisplay);
     EXPECT_TRUE(frame->GetSplitter().IsEditorLayout());
     SetReferenceViewFormatter({});
 
     // A missing style leaves the display as it is.
     std::filesystem::remove(style);
     prompts->ExpectMessageBox("does not exist", IDOK);
-    frame->ExecuteCommand(reflist::kCmdStyleDisplay);
+    frame->ExecuteCommand(kCmdStyleDisplay);
     EXPECT_TRUE(frame->GetSplitter().IsEditorLayout());
 }
 
@@ -356,7 +356,7 @@ TEST_F(ListWindowTest, CopyBetweenDatabasesChecksItsChoicesAndCopiesTheChosenRef
     });
     prompts->ExpectMessageBox("into their own database", IDOK);
     AnswerConfirm(reflist::kYes);
-    frame->ExecuteCommand(reflist::kCmdCopyBetween);
+    frame->ExecuteCommand(kCmdCopyBetween);
     EXPECT_EQ(RefIds(b), std::vector<std::string>{"A2"});
     EXPECT_EQ(list->GetMarkedCount(b, 1), 1);
     EXPECT_EQ(frame->FindDatabaseTab(b)->GetCachedRowCount(), 1);
@@ -377,8 +377,8 @@ TEST_F(ListWindowTest, TheRetrievedListsContextMenuCopiesAFoundReferenceIntoADat
     ASSERT_EQ(frame->GetActiveGridView()->GetCachedRowCount(), 1);
 
     prompts->ExpectMenu([](const CMenu &menu) -> UINT {
-        EXPECT_EQ(menu.GetMenuString(reflist::kCmdCopyBetween, MF_BYCOMMAND), "&Copy Between Databases...");
-        return reflist::kCmdCopyBetween;
+        EXPECT_EQ(menu.GetMenuString(kCmdCopyBetween, MF_BYCOMMAND), "&Copy Between Databases...");
+        return kCmdCopyBetween;
     });
     prompts->ExpectDialog(CCopyRefToDBDlg::kTemplateId, [&](CDialog &d) {
         auto *source = dynamic_cast<CComboBox *>(d.GetDlgItem(CCopyRefToDBDlg::kSourceId));
@@ -398,7 +398,7 @@ TEST_F(ListWindowTest, CopyBetweenDatabasesNeedsTwoDatabases) {
     OpenDatabase("Alone");
     ASSERT_NE(OpenWindow(), nullptr);
     prompts->ExpectMessageBox("at least 2 databases", IDOK);
-    frame->ExecuteCommand(reflist::kCmdCopyBetween);
+    frame->ExecuteCommand(kCmdCopyBetween);
 }
 
 } // namespace
@@ -411,8 +411,8 @@ TEST_F(ListWindowTest, TheContextMenuNamesTheListAndItsCommandsReachTheList) {
     Add(a, "A2", "T");
     ASSERT_NE(OpenWindow(), nullptr);
     prompts->ExpectMenu([](const CMenu &menu) -> UINT {
-        EXPECT_EQ(menu.GetMenuString(reflist::kCmdCloseList, MF_BYCOMMAND), "&Close Alpha Database");
-        return reflist::kCmdMarkAll;
+        EXPECT_EQ(menu.GetMenuString(kCmdCloseList, MF_BYCOMMAND), "&Close Alpha Database");
+        return kCmdMarkAll;
     });
     CRefListGridView *v = frame->GetActiveGridView();
     v->OnRButtonClickedRowCol(1, 2, 0, CPoint{10, 10});
@@ -420,8 +420,7 @@ TEST_F(ListWindowTest, TheContextMenuNamesTheListAndItsCommandsReachTheList) {
 
     frame->ShowRetrievedTab();
     prompts->ExpectMenu([](const CMenu &menu) -> UINT {
-        EXPECT_EQ(menu.GetMenuString(reflist::kCmdCloseList, MF_BYCOMMAND),
-                  "&Close Retrieved Reference List");
+        EXPECT_EQ(menu.GetMenuString(kCmdCloseList, MF_BYCOMMAND), "&Close Retrieved Reference List");
         return 0;
     });
     frame->GetActiveGridView()->UserKey(VK_F10, UI_MOD_SHIFT);
@@ -672,7 +671,7 @@ protected:
 };
 
 TEST_F(VisualisationTest, SelectedReferencesGoToTheVisualisationProgram) {
-    EXPECT_TRUE(frame->GetCommandState(reflist::kCmdDataVisualization).enabled);
+    EXPECT_TRUE(frame->GetCommandState(kCmdDataVisualization).enabled);
     struct {
         int selected;
         int handed; // references in the file handed over, 0: none handed over
@@ -683,7 +682,7 @@ TEST_F(VisualisationTest, SelectedReferencesGoToTheVisualisationProgram) {
         handed.clear();
         if (c.handed == 0)
             prompts->ExpectMessageBox("Currently only " + std::to_string(c.selected) + " records", IDOK);
-        frame->ExecuteCommand(reflist::kCmdDataVisualization);
+        frame->ExecuteCommand(kCmdDataVisualization);
         ASSERT_EQ(handed.size(), c.handed ? 1u : 0u);
         if (c.handed) {
             std::ifstream in(handed[0]);
@@ -701,7 +700,7 @@ TEST_F(VisualisationTest, SelectedReferencesGoToTheVisualisationProgram) {
 
 TEST_F(VisualisationTest, WithoutAVisualisationProgramTheCommandIsNotOffered) {
     available = false;
-    EXPECT_FALSE(frame->GetCommandState(reflist::kCmdDataVisualization).enabled);
+    EXPECT_FALSE(frame->GetCommandState(kCmdDataVisualization).enabled);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // that the document, the view, the frame and the tests name the same things.
 #pragma once
 
+#include "CommandIds.h"
 #include "ui_types.h"
 
 namespace retwin {
@@ -11,23 +12,8 @@ namespace retwin {
 constexpr int kLines = 15;
 constexpr unsigned kColConnector = 1, kColField = 2, kColParam = 3, kColResults = 4;
 
-// Commands of the document and the view.
-constexpr UINT kCmdStartSearch = 4001;
-constexpr UINT kCmdStrategyFiles = 4003;
-constexpr UINT kCmdInsertParameter = 4004;
-constexpr UINT kCmdDeleteParameter = 4005;
-constexpr UINT kCmdClearAll = 4006;
-constexpr UINT kCmdOrSub = 4007;
-constexpr UINT kCmdAndSub = 4008;
-constexpr UINT kCmdNotSub = 4009;
-constexpr UINT kCmdPreviousSearch = 4010;
-constexpr UINT kCmdLastSearches = 4011;
-constexpr UINT kCmdInternetSearch = 4221;
-constexpr UINT kCmdBrowse = 4223;
-constexpr UINT kCmdBrowseMenu = 40096; // Browse in the grid's context menu
+// The grid's context menu.
 constexpr UINT kMenuGridContext = 144;
-constexpr UINT kCmdSessionLog = 4224;
-constexpr UINT kCmdSelectHosts = 4283;
 
 // Controls and bars of the frame and view.
 constexpr UINT kDatabaseCombo = 4043;

@@ -33,6 +33,52 @@ bool HasCommand(const CMenu &menu, UINT id) {
     return false;
 }
 
+std::string TextOf(const CMenu &menu, UINT id) {
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+        if (const CMenu *sub = menu.GetSubMenu(i)) {
+            if (std::string text = TextOf(*sub, id); !text.empty())
+                return text;
+        } else if (menu.GetMenuItemID(i) == id) {
+            return menu.GetMenuString(UINT(i), MF_BYPOSITION);
+        }
+    }
+    return {};
+}
+
+// Plug-ins, settings and the add-in send these numbers: a named command keeps its number
+// and the shipped menu item of that number keeps its text.
+TEST_F(MenusTest, NamedCommandsKeepTheShippedNumbers) {
+    RegisterShellMenus();
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(IDR_MAINFRAME));
+    struct Case {
+        unsigned named, shipped;
+        const char *text;
+    };
+    for (const Case &c : std::initializer_list<Case>{
+             {kCmdNewDatabase, 57600, "&New Database...\tCtrl+N"},
+             {kCmdCloseDatabase, 57602, "&Close Database..."},
+             {kCmdImportTextFile, 40036, "Import &Text File..."},
+             {kCmdCopy, 57634, "&Copy\tCtrl+C"},
+             {kCmdDuplicate, 40079, "Du&plicate...\tCtrl+D"},
+             {kCmdSpellCheck, 40126, "&Spell Check"},
+             {kCmdGenerateBibliography, 7116, "&Generate from Reference List...\tCtrl+L"},
+             {kCmdShowSearch, 1143, "Search &References...\tF4"},
+             {kCmdOptions, 1132, "&Options...\tF11"},
+             {kCmdInsertMarked, 40210, "Insert Marked References(s)\tAlt-2"},
+             {kCmdFormatBar, 1045, "&Format"},
+             {kCmdAbout, 57664, "&About Vellicor..."},
+         }) {
+        EXPECT_EQ(c.named, c.shipped) << c.text;
+        EXPECT_EQ(TextOf(menu, c.shipped), c.text) << c.shipped;
+    }
+    // Commands of the document windows, outside the main menu.
+    EXPECT_EQ(kCmdNewReference, 40016u);
+    EXPECT_EQ(kCmdSave, 57603u);
+    EXPECT_EQ(kCmdCopyField, 40056u);
+    EXPECT_EQ(kCmdCopyTemplateField, 7474u);
+}
+
 TEST_F(MenusTest, WithoutPlugInsToolsLosesThePlaceholderAndItsSeparator) {
     RegisterShellMenus();
     CMenu menu;
@@ -42,7 +88,7 @@ TEST_F(MenusTest, WithoutPlugInsToolsLosesThePlaceholderAndItsSeparator) {
     int before = tools->GetMenuItemCount();
     ASSERT_TRUE(ApplyPluginMenuRule(menu, {}));
     EXPECT_EQ(tools->GetMenuItemCount(), before - 2);
-    EXPECT_FALSE(HasCommand(menu, ID_PLUGIN_PLACEHOLDER));
+    EXPECT_FALSE(HasCommand(menu, kCmdPluginsPlaceholder));
     EXPECT_FALSE(ApplyPluginMenuRule(menu, {})); // runs once
 }
 
@@ -53,9 +99,9 @@ TEST_F(MenusTest, PlugInCommandsTakeThePlaceholdersPlace) {
     ASSERT_TRUE(ApplyPluginMenuRule(menu, {"Publish", "Visualise"}));
     const CMenu *tools = FindPopup(menu, "&Tools");
     ASSERT_NE(tools, nullptr);
-    EXPECT_EQ(tools->GetMenuString(ID_PLUGIN_FIRST, MF_BYCOMMAND), "Publish");
-    EXPECT_EQ(tools->GetMenuString(ID_PLUGIN_FIRST + 1, MF_BYCOMMAND), "Visualise");
-    EXPECT_FALSE(HasCommand(menu, ID_PLUGIN_PLACEHOLDER));
+    EXPECT_EQ(tools->GetMenuString(kCmdFirstPlugin, MF_BYCOMMAND), "Publish");
+    EXPECT_EQ(tools->GetMenuString(kCmdFirstPlugin + 1, MF_BYCOMMAND), "Visualise");
+    EXPECT_FALSE(HasCommand(menu, kCmdPluginsPlaceholder));
 }
 
 // Every entry of the main menu: a command of a built feature never answers that it is not
@@ -93,8 +139,8 @@ TEST_F(MenusTest, TheOpenUrlLinkIsInTheMenuOnlyWhileEnabled) {
         CMenu menu;
         ASSERT_TRUE(menu.LoadMenu(IDR_MAINFRAME));
         ApplyLinkMenuRules(menu);
-        EXPECT_EQ(HasCommand(menu, kOpenUrlLink), enabled == 1);
-        EXPECT_EQ(menu.GetMenuString(kCitationIndexLink, MF_BYCOMMAND), "Orvid Hollisk Link");
+        EXPECT_EQ(HasCommand(menu, kCmdOpenUrlLink), enabled == 1);
+        EXPECT_EQ(menu.GetMenuString(kCmdCitationIndexLink, MF_BYCOMMAND), "Orvid Hollisk Link");
     }
 }
 
@@ -102,7 +148,7 @@ TEST_F(MenusTest, MainFrameCarriesTheMenuAndTheToolBarMenu) {
     ASSERT_TRUE(StartApp(Options()));
     CMainFrame *frame = app->GetMainFrame();
     EXPECT_TRUE(HasCommand(frame->GetMainMenu(), 57601));
-    EXPECT_FALSE(HasCommand(frame->GetMainMenu(), ID_PLUGIN_PLACEHOLDER));
+    EXPECT_FALSE(HasCommand(frame->GetMainMenu(), kCmdPluginsPlaceholder));
 
     prompts->ExpectMenu(1045u);
     frame->SendMessage(WM_CONTEXTMENU, WPARAM(frame->FormatBar().GetSafeHwnd()), MakePointParam({20, 20}));
@@ -123,13 +169,13 @@ TEST_F(MenusTest, MainFrameShowsAndRunsTheInstalledPlugInCommands) {
     bool started = StartApp(Options());
     if (started) {
         CMainFrame *frame = app->GetMainFrame();
-        EXPECT_TRUE(HasCommand(frame->GetMainMenu(), ID_PLUGIN_FIRST + 1));
-        EXPECT_FALSE(HasCommand(frame->GetMainMenu(), ID_PLUGIN_PLACEHOLDER));
-        frame->ExecuteCommand(ID_PLUGIN_FIRST + 1);
+        EXPECT_TRUE(HasCommand(frame->GetMainMenu(), kCmdFirstPlugin + 1));
+        EXPECT_FALSE(HasCommand(frame->GetMainMenu(), kCmdPluginsPlaceholder));
+        frame->ExecuteCommand(kCmdFirstPlugin + 1);
     }
     SetPluginCommandSource({});
     ASSERT_TRUE(started);
-    EXPECT_EQ(ran, (std::vector<unsigned>{ID_PLUGIN_FIRST + 1}));
+    EXPECT_EQ(ran, (std::vector<unsigned>{kCmdFirstPlugin + 1}));
 }
 
 TEST_F(MenusTest, ToolBarsDockInOneRowWithPicturesAndTips) {

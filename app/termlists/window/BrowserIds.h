@@ -1,6 +1,7 @@
 // Ids, settings names and texts of the term browser window.
 #pragma once
 
+#include "CommandIds.h"
 #include "ui_types.h"
 
 namespace browser {
@@ -12,23 +13,6 @@ constexpr UINT kSearchBox = 3304;
 constexpr UINT kDatabaseCombo = 3322;
 constexpr UINT kTermList = 3401;
 constexpr UINT kSynonymList = 3402;
-
-// Commands.
-constexpr UINT kCmdToggleSynonyms = 3302;
-constexpr UINT kCmdSaveSynonyms = 3305;
-constexpr UINT kCmdQuickRetrieval = 3307;
-constexpr UINT kCmdAddTerm = 3309;
-constexpr UINT kCmdAddSynonym = 3310;
-constexpr UINT kCmdExtractSynonym = 3321;
-constexpr UINT kCmdCancelSynonyms = 3324;
-constexpr UINT kCmdCombineTerms = 3326;
-constexpr UINT kCmdGlobalEdit = 3327;
-constexpr UINT kCmdCopyField = 40056;
-constexpr UINT kCmdCopyPeriodicals = 40128;
-constexpr UINT kCmdPurge = 40114;
-constexpr UINT kCmdMergeJournals = 40129;
-constexpr UINT kCmdPrint = 57607;
-constexpr UINT kCmdCopy = 57634;
 
 // Timers.
 constexpr UINT kSettleTimer = 1;

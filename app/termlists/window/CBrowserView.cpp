@@ -43,15 +43,15 @@ std::string Format1(const char *pattern, const std::string &a, const std::string
 VL_IMPLEMENT_DYNCREATE(CBrowserView, CView)
 
 CBrowserView::CBrowserView() {
-    MapCommand(browser::kCmdPurge, [this] { Purge(); });
+    MapCommand(kCmdPurge, [this] { Purge(); });
     // Synonym edits that wait keep the list as it is.
     auto editsWait = [this] { return GetFrame() && GetFrame()->SynonymsModified(); };
-    MapUpdate(browser::kCmdPurge,
+    MapUpdate(kCmdPurge,
               [=, this](CCmdUI *ui) { ui->Enable(GetDoc() && GetDoc()->IsWritable() && !editsWait()); });
-    MapCommand(browser::kCmdPrint, [this] { OnFilePrint(); });
-    MapUpdate(browser::kCmdPrint, [=, this](CCmdUI *ui) { ui->Enable(GetRowCount() > 0 && !editsWait()); });
-    MapCommand(browser::kCmdCopy, [this] { CopyTerms(); });
-    MapUpdate(browser::kCmdCopy, [this](CCmdUI *ui) { ui->Enable(m_list.GetSelectedCount() > 0); });
+    MapCommand(kCmdPrint, [this] { OnFilePrint(); });
+    MapUpdate(kCmdPrint, [=, this](CCmdUI *ui) { ui->Enable(GetRowCount() > 0 && !editsWait()); });
+    MapCommand(kCmdCopy, [this] { CopyTerms(); });
+    MapUpdate(kCmdCopy, [this](CCmdUI *ui) { ui->Enable(m_list.GetSelectedCount() > 0); });
     // A term list's changes (renames, combined terms, purges) are not undone: Undo and Cut
     // stay disabled while the list is the active view; Global Edit back is the way back.
     MapUpdate(ID_EDIT_UNDO, [](CCmdUI *ui) { ui->Enable(FALSE); });
@@ -118,7 +118,7 @@ BOOL CBrowserView::PreTranslateMessage(const UiMsg &msg) {
         return FALSE; // the list's keys may come through the view that holds it
     // A list that cannot be edited (read-only, several rows highlighted) takes the key too:
     // F2 on a term never switches windows.
-    if (CBrowserFrame *frame = GetFrame(); frame && frame->GetCommandState(browser::kCmdGlobalEdit).enabled)
+    if (CBrowserFrame *frame = GetFrame(); frame && frame->GetCommandState(kCmdGlobalEdit).enabled)
         frame->OnGlobalEdit(true);
     return TRUE;
 }

@@ -146,8 +146,8 @@ TEST_F(ListCommandsTest, DuplicateFromTheListOpensTheChosenFieldsAsANewReference
     const int before = handle->GetRecordCount();
     std::vector<int> listed;
     AnswerDuplicate({7}, &listed);
-    ASSERT_TRUE(frame->GetCommandState(refedit::kCmdDuplicate).enabled);
-    ASSERT_TRUE(frame->ExecuteCommand(refedit::kCmdDuplicate));
+    ASSERT_TRUE(frame->GetCommandState(kCmdDuplicate).enabled);
+    ASSERT_TRUE(frame->ExecuteCommand(kCmdDuplicate));
     ASSERT_TRUE(prompts->VerifyDone());
     // Fields 1 and 2 are never offered; the fields with data are.
     EXPECT_EQ(listed.size(), 4u);
@@ -168,14 +168,14 @@ TEST_F(ListCommandsTest, DuplicateFromTheListOpensTheChosenFieldsAsANewReference
     EXPECT_EQ(handle->GetRecordCount(), before) << "nothing stored before the editor saves";
 
     CView *editorView = copy->GetViews().front();
-    ASSERT_TRUE(editorView->ExecuteCommand(refedit::kCmdSave));
+    ASSERT_TRUE(editorView->ExecuteCommand(kCmdSave));
     EXPECT_EQ(handle->GetRecordCount(), before + 1);
     EXPECT_FALSE(Read(records[0]).IsFieldEmpty(7)) << "the original keeps its fields";
 
     // The editor window duplicates too, and starts from the choice made last.
     std::vector<int> kept;
     AnswerDuplicate({}, nullptr, &kept);
-    ASSERT_TRUE(editorView->ExecuteCommand(refedit::kCmdDuplicate));
+    ASSERT_TRUE(editorView->ExecuteCommand(kCmdDuplicate));
     EXPECT_EQ(std::find(kept.begin(), kept.end(), 7), kept.end());
     EXPECT_NE(std::find(kept.begin(), kept.end(), 3), kept.end());
     EXPECT_EQ(EditorDocs().size(), 2u);
@@ -187,7 +187,7 @@ TEST_F(ListCommandsTest, DuplicateCancelledMakesNothing) {
     SelectRecord(records[0]);
     prompts->ExpectDialog(CDuplicateRefDlg::kTemplateId,
                           [](CDialog &d) { d.SendMessage(WM_COMMAND, IDCANCEL, 0); });
-    ASSERT_TRUE(frame->ExecuteCommand(refedit::kCmdDuplicate));
+    ASSERT_TRUE(frame->ExecuteCommand(kCmdDuplicate));
     EXPECT_TRUE(EditorDocs().empty());
 }
 
@@ -196,7 +196,7 @@ TEST_F(ListCommandsTest, DuplicateIsGreyInAReadOnlyDatabase) {
     OpenDatabaseOf({RefBuilder().Id("R1").Title("Salt marsh birds")}, 3);
     ASSERT_TRUE(handle->IsReadOnly());
     SelectRecord(records[0]);
-    EXPECT_FALSE(frame->GetCommandState(refedit::kCmdDuplicate).enabled);
+    EXPECT_FALSE(frame->GetCommandState(kCmdDuplicate).enabled);
 }
 
 // The spelling check of the list goes through every reference in the docked editor: a
@@ -219,8 +219,8 @@ TEST_F(ListCommandsTest, SpellCheckOfTheListChangesAndSavesEachReference) {
     answer(CSpellCheckDlg::kChange, "north");
     answer(CSpellCheckDlg::kIgnoreAll);
     prompts->ExpectMessageBox("The spelling check is complete.", IDOK);
-    ASSERT_TRUE(frame->GetCommandState(reflist::kCmdSpellCheck).enabled);
-    ASSERT_TRUE(frame->ExecuteCommand(reflist::kCmdSpellCheck));
+    ASSERT_TRUE(frame->GetCommandState(kCmdSpellCheck).enabled);
+    ASSERT_TRUE(frame->ExecuteCommand(kCmdSpellCheck));
     ASSERT_TRUE(prompts->VerifyDone());
     EXPECT_EQ(asked, (std::vector<std::string>{"nroth", "Zqxwv"})) << ::testing::PrintToString(asked);
     std::vector<std::string> titles;
@@ -240,7 +240,7 @@ TEST_F(ListCommandsTest, SpellCheckOfTheListStopsAtCancel) {
     prompts->ExpectDialog(CSpellCheckDlg::kTemplateId,
                           [](CDialog &d) { d.SendMessage(WM_COMMAND, IDCANCEL, 0); });
     prompts->ExpectMessageBox("The spelling check is complete.", IDOK);
-    ASSERT_TRUE(frame->ExecuteCommand(reflist::kCmdSpellCheck));
+    ASSERT_TRUE(frame->ExecuteCommand(kCmdSpellCheck));
     EXPECT_TRUE(prompts->VerifyDone());
 }
 

@@ -116,15 +116,15 @@ TEST_F(StyleWindow, CheckSyntaxNamesTheFieldsThatShareAnItem) {
     edit->SetStyledText(CStyledString("<[04] Authors, primary><[05] Date, primary>"));
     edit->SetModify(TRUE);
     prompts->ExpectMessageBox("between fields <[04] Authors, primary> and <[05] Date, primary>", IDOK);
-    EXPECT_TRUE(view->ExecuteCommand(osed::kCmdCheckSyntax));
+    EXPECT_TRUE(view->ExecuteCommand(kCmdCheckSyntax));
     edit->SetStyledText(CStyledString("\xAB<[04] Authors, primary>"));
     edit->SetModify(TRUE);
     prompts->ExpectMessageBox("missing \xBB", IDOK);
-    view->ExecuteCommand(osed::kCmdCheckSyntax);
+    view->ExecuteCommand(kCmdCheckSyntax);
     edit->SetStyledText(CStyledString("<[04] Authors, primary>|<[05] Date, primary>"));
     edit->SetModify(TRUE);
     prompts->ExpectMessageBox("Definition syntax is valid.", IDOK);
-    view->ExecuteCommand(osed::kCmdCheckSyntax);
+    view->ExecuteCommand(kCmdCheckSyntax);
     prompts->VerifyDone();
 }
 
@@ -136,10 +136,10 @@ TEST_F(StyleWindow, PageCommandsFollowTheCaret) {
     edit->SetFocus();
     edit->SetStyledText(CStyledString("Text <[03] Title, primary>"));
     edit->SetSel(1, 1);
-    EXPECT_FALSE(view->QueryCommandState(osed::kCmdFieldProps).enabled);
-    EXPECT_FALSE(view->QueryCommandState(osed::kCmdCopyField).enabled);
+    EXPECT_FALSE(view->QueryCommandState(kCmdFieldProps).enabled);
+    EXPECT_FALSE(view->QueryCommandState(kCmdCopyTemplateField).enabled);
     edit->SetSel(10, 10);
-    EXPECT_TRUE(view->QueryCommandState(osed::kCmdFieldProps).enabled);
+    EXPECT_TRUE(view->QueryCommandState(kCmdFieldProps).enabled);
     // Properties menu items name the type's field, or say it is missing.
     UiCommandState item = view->QueryCommandState(7150);
     EXPECT_EQ(item.text, "[04] Authors, primary...");
@@ -227,7 +227,7 @@ TEST_F(StyleWindow, CopyDefinitionGoesThroughTheAdvancedDialogToTheChosenTypes) 
         EXPECT_EQ(list->GetSelCount(), 1) << "the choice of types goes along";
         d.ClickButton(IDOK);
     });
-    EXPECT_TRUE(view->ExecuteCommand(osed::kCmdCopyDefinition));
+    EXPECT_TRUE(view->ExecuteCommand(kCmdCopyDefinition));
     prompts->VerifyDone();
     CWorkformStyle copied;
     ASSERT_TRUE(doc->GetWorkformStyle(journal, copied));

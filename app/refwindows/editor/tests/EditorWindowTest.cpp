@@ -193,7 +193,7 @@ TEST_F(EditorWindowTest, ClickingIntoTheDockedEditorGivesItTheWindowsCommands) {
 
     UiInput::Click(view->Grid(), CPoint{40, 30});
     EXPECT_EQ(frame->GetActiveView(), view);
-    EXPECT_TRUE(frame->QueryCommandState(kCmdNew).enabled) << "a new reference is still offered";
+    EXPECT_TRUE(frame->QueryCommandState(kCmdNewReference).enabled) << "a new reference is still offered";
     const ROWCOL title = static_cast<ROWCOL>(docked->FindRow(kFieldTitle));
     ASSERT_TRUE(view->Grid()->UserEditCell(title, CRefEditGrid::kDataCol, "Typed in the pane"));
     ASSERT_TRUE(view->Grid()->IsActiveCurrentCell());
@@ -405,11 +405,11 @@ TEST_F(EditorWindowTest, LinkToAddsAFileLinkAndOpenUrlTakesTheWorkingCopy) {
     std::vector<std::string> opened;
     SetRecordLinkOpener([&](const std::string &text) { opened.push_back(text); });
     optset::SetInt("General\\OpenURL", "OpenURLEnabled", 0);
-    EXPECT_FALSE(view->QueryCommandState(kOpenUrlLink).enabled);
+    EXPECT_FALSE(view->QueryCommandState(kCmdOpenUrlLink).enabled);
     optset::SetInt("General\\OpenURL", "OpenURLEnabled", 1);
-    EXPECT_TRUE(view->QueryCommandState(kOpenUrlLink).enabled);
+    EXPECT_TRUE(view->QueryCommandState(kCmdOpenUrlLink).enabled);
     ASSERT_TRUE(grid->UserEditCell(title, CRefEditGrid::kDataCol, "Typed title"));
-    EXPECT_TRUE(view->ExecuteCommand(kOpenUrlLink));
+    EXPECT_TRUE(view->ExecuteCommand(kCmdOpenUrlLink));
     SetRecordLinkOpener({});
     optset::Remove("General\\OpenURL", "OpenURLEnabled");
     ASSERT_EQ(opened.size(), 1u);

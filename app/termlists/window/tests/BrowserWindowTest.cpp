@@ -166,7 +166,7 @@ TEST_F(BrowserTest, GlobalEditReplacesATermInEveryReference) {
         d.TypeInto(CGlobalEditDlg::kWith, "oncology");
         d.ClickButton(IDOK);
     });
-    Command(browser::kCmdGlobalEdit);
+    Command(kCmdGlobalEdit);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"growth:1", "mice:2", "oncology:2", "virus:1"}));
     EXPECT_EQ(view->GetCurrentTermText(), "oncology");
 }
@@ -208,7 +208,7 @@ TEST_F(BrowserTest, CombiningAndExtractingTermsInTheSynonymPane) {
     ShowKind(kKeywords);
     view->List().UserSelect(RowOf("cancer"));
     view->List().UserSelect(RowOf("virus"), true);
-    Command(browser::kCmdCombineTerms);
+    Command(kCmdCombineTerms);
     Wait(250);
     CSynonymView *pane = frame->GetSynonymView();
     // The term heads the column; its other forms are the rows.
@@ -219,7 +219,7 @@ TEST_F(BrowserTest, CombiningAndExtractingTermsInTheSynonymPane) {
     EXPECT_EQ(view->List().GetItemText(RowOf("virus"), 1), "2");
 
     pane->Grid().UserClick(1, 1);
-    Command(browser::kCmdExtractSynonym);
+    Command(kCmdExtractSynonym);
     EXPECT_EQ(pane->GetFormCount(), 0);
     EXPECT_EQ(view->List().GetItemText(RowOf("virus"), 1), "0");
     EXPECT_EQ(view->List().GetItemText(RowOf("cancer"), 1), "2");
@@ -233,14 +233,14 @@ TEST_F(BrowserTest, AddTermAndAddSynonymGrowTheList) {
         d.TypeInto(CAddSynonymDlg::kText, "botany");
         d.ClickButton(IDOK);
     });
-    Command(browser::kCmdAddTerm);
+    Command(kCmdAddTerm);
     EXPECT_EQ(view->GetCurrentTermText(), "botany");
     EXPECT_EQ(view->List().GetItemText(RowOf("botany"), 1), "0");
     prompts->ExpectDialog(CAddSynonymDlg::kTemplateId, [](CDialog &d) {
         d.TypeInto(CAddSynonymDlg::kText, "plants");
         d.ClickButton(IDOK);
     });
-    Command(browser::kCmdAddSynonym);
+    Command(kCmdAddSynonym);
     ASSERT_EQ(frame->GetSynonymView()->GetFormCount(), 1);
     EXPECT_EQ(frame->GetSynonymView()->GetForm(0), "plants");
     // A term the list holds already is refused.
@@ -249,7 +249,7 @@ TEST_F(BrowserTest, AddTermAndAddSynonymGrowTheList) {
         d.ClickButton(IDOK);
     });
     prompts->ExpectMessageBox("is a term of the list already", IDOK);
-    Command(browser::kCmdAddTerm);
+    Command(kCmdAddTerm);
 }
 
 TEST_F(BrowserTest, MoreThanTwentyFiveTermsAreNotCombined) {
@@ -263,7 +263,7 @@ TEST_F(BrowserTest, MoreThanTwentyFiveTermsAreNotCombined) {
     for (int r = 0; r < 26; ++r)
         view->List().UserSelect(r, r > 0);
     prompts->ExpectMessageBox("You cannot combine more than 25 terms at once!", IDOK);
-    Command(browser::kCmdCombineTerms);
+    Command(kCmdCombineTerms);
     EXPECT_EQ(view->GetRowCount(), 26);
 }
 
@@ -274,9 +274,9 @@ TEST_F(BrowserTest, TheContextMenuCopiesTheHighlightedTerms) {
     view->List().UserSelect(RowOf("growth"));
     view->List().UserSelect(RowOf("virus"), true);
     prompts->ExpectMenu([](const CMenu &menu) {
-        EXPECT_EQ(menu.GetMenuState(browser::kCmdCombineTerms, MF_BYCOMMAND) & MF_GRAYED, 0u);
-        EXPECT_NE(menu.GetMenuState(browser::kCmdGlobalEdit, MF_BYCOMMAND) & MF_GRAYED, 0u); // two rows
-        return browser::kCmdCopy;
+        EXPECT_EQ(menu.GetMenuState(kCmdCombineTerms, MF_BYCOMMAND) & MF_GRAYED, 0u);
+        EXPECT_NE(menu.GetMenuState(kCmdGlobalEdit, MF_BYCOMMAND) & MF_GRAYED, 0u); // two rows
+        return kCmdCopy;
     });
     view->SendMessage(WM_CONTEXTMENU, 0, 0);
     EXPECT_EQ(UiContext::Get().Clipboard().GetText().value_or(""), "growth; virus");
@@ -292,7 +292,7 @@ TEST_F(BrowserTest, CopyFieldHandsTheHighlightedTermsToTheFieldAssignDialog) {
         EXPECT_NE(d.GetDlgItemText(CFieldAssignDlg::kDataId).find("growth"), std::string::npos);
         d.ClickButton(IDCANCEL);
     });
-    Command(browser::kCmdCopyField);
+    Command(kCmdCopyField);
 }
 
 TEST_F(BrowserTest, QuickRetrievalShowsTheReferencesOfTheHighlightedTerms) {
@@ -302,7 +302,7 @@ TEST_F(BrowserTest, QuickRetrievalShowsTheReferencesOfTheHighlightedTerms) {
     view->List().UserSelect(RowOf("cancer"));
     view->List().UserSelect(RowOf("growth"), true);
     prompts->ExpectDialog(CAndOrDlg::kTemplateId, [](CDialog &d) { d.ClickButton(IDOK); }); // OR
-    Command(browser::kCmdQuickRetrieval);
+    Command(kCmdQuickRetrieval);
     EXPECT_EQ(shownSteps, std::vector<int>{1});
     EXPECT_EQ(list->GetRecordCount(CDBHDatabaseList::kRetrievalId), 3);
 
@@ -314,7 +314,7 @@ TEST_F(BrowserTest, QuickRetrievalShowsTheReferencesOfTheHighlightedTerms) {
         d.ClickButton(IDOK);
     });
     prompts->ExpectMessageBox("No references have been found", IDOK);
-    Command(browser::kCmdQuickRetrieval);
+    Command(kCmdQuickRetrieval);
     EXPECT_TRUE(shownSteps.empty());
     EXPECT_EQ(removedTabs, std::vector<uint16_t>{CDBHDatabaseList::kRetrievalId});
 }
@@ -336,7 +336,7 @@ TEST_F(BrowserTest, PurgeAsksForEachUnusedTermAndDeletesTheAcceptedOnes) {
         d.ClickButton(IDNO);
     });
     prompts->ExpectDialog(CPurgeTermDlg::kTemplateId, [](CDialog &d) { d.ClickButton(IDYES); });
-    view->SendMessage(WM_COMMAND, browser::kCmdPurge, 0);
+    view->SendMessage(WM_COMMAND, kCmdPurge, 0);
     EXPECT_EQ(RowOf("aaa unused"), 0);
     EXPECT_EQ(RowOf("zzz unused"), -1);
 
@@ -358,7 +358,7 @@ TEST_F(BrowserTest, TheListIsExportedAsPlainTextWithTheJournalHeaderLine) {
         d.ClickButton(IDOK);
     });
     prompts->ExpectFile(UiFileAnswer{true, {path}});
-    view->SendMessage(WM_COMMAND, browser::kCmdPrint, 0);
+    view->SendMessage(WM_COMMAND, kCmdPrint, 0);
     EXPECT_EQ(ReadFile(path), "Full Journal Name\tStandard Abrev.\tUser One\tUser Two\n"
                               "Journal of Oncology\t\t\t\nPlant Review\t\t\t\n");
 
@@ -369,7 +369,7 @@ TEST_F(BrowserTest, TheListIsExportedAsPlainTextWithTheJournalHeaderLine) {
         d.ClickButton(IDOK);
     });
     prompts->ExpectFile(UiFileAnswer{true, {path}});
-    view->SendMessage(WM_COMMAND, browser::kCmdPrint, 0);
+    view->SendMessage(WM_COMMAND, kCmdPrint, 0);
     EXPECT_EQ(ReadFile(path), "cancer\t2\ngrowth\t1\nmice\t2\nvirus\t1\n");
 }
 
@@ -382,7 +382,7 @@ TEST_F(BrowserTest, AnUnwritableExportFileIsReported) {
     });
     prompts->ExpectFile(UiFileAnswer{true, {root + "/no/such/folder/list.txt"}});
     prompts->ExpectMessageBox("could not be opened!", IDOK);
-    view->SendMessage(WM_COMMAND, browser::kCmdPrint, 0);
+    view->SendMessage(WM_COMMAND, kCmdPrint, 0);
 }
 
 TEST_F(BrowserTest, PrintingPutsTheTermsOnThePrinterPages) {
@@ -395,7 +395,7 @@ TEST_F(BrowserTest, PrintingPutsTheTermsOnThePrinterPages) {
     ShowKind(kKeywords);
     UiPrinter::Instance().Clear();
     prompts->ExpectDialog(CListPrintOptions::kTemplateId, [](CDialog &d) { d.ClickButton(IDOK); });
-    view->SendMessage(WM_COMMAND, browser::kCmdPrint, 0);
+    view->SendMessage(WM_COMMAND, kCmdPrint, 0);
     ASSERT_EQ(UiPrinter::Instance().Jobs().size(), 1u);
     std::string printed;
     for (const UiPage &page : UiPrinter::Instance().Jobs()[0].GetPages())
@@ -435,7 +435,7 @@ TEST_F(BrowserTest, PrintingUsesTheChosenFont) {
         d.ClickButton(IDOK);
     });
     prompts->ExpectMessageBox("between 1 and 1638 points", IDOK);
-    view->SendMessage(WM_COMMAND, browser::kCmdPrint, 0);
+    view->SendMessage(WM_COMMAND, kCmdPrint, 0);
     ASSERT_EQ(UiPrinter::Instance().Jobs().size(), 1u);
     CDC probe(CDC::Printer);
     const int height = -(14 * probe.GetDeviceCaps(LOGPIXELSY)) / 72;
@@ -453,7 +453,7 @@ TEST_F(BrowserTest, PrintingUsesTheChosenFont) {
         EXPECT_EQ(d.GetDlgItemText(CListPrintOptions::kSize), "14");
         d.ClickButton(IDCANCEL);
     });
-    view->SendMessage(WM_COMMAND, browser::kCmdPrint, 0);
+    view->SendMessage(WM_COMMAND, kCmdPrint, 0);
     UiPrinter::Instance().Clear();
 }
 
@@ -508,7 +508,7 @@ TEST_F(BrowserTest, CopyPeriodicalsMergesDifferingJournalNamesAsChosen) {
         d.ClickButton(IDOK);
     });
     prompts->ExpectMessageBox("is assigned as more than one synonym", IDOK);
-    Command(browser::kCmdCopyPeriodicals);
+    Command(kCmdCopyPeriodicals);
     view->SetCurrentRow(RowOf("Plant Review"), false);
     frame->LoadSynonymsOfCurrentTerm();
     CSynonymView *pane = frame->GetSynonymView();
@@ -533,7 +533,7 @@ TEST_F(BrowserTest, CopyPeriodicalsTakesATermList) {
         source->UserSelect(1);
         d.ClickButton(IDOK);
     });
-    Command(browser::kCmdCopyPeriodicals);
+    Command(kCmdCopyPeriodicals);
     TDBMSimpKey *key = Handle(id)->GetDatabase()->GetKey(kJournals);
     EXPECT_EQ(EntryForms(*key, "Plant Review", 2), (std::vector<std::string>{"Plant Review", "Plant Rev"}));
     EXPECT_EQ(EntryForms(*key, "Soil Letters", 2), (std::vector<std::string>{"Soil Letters", "Soil Lett"}));
@@ -587,8 +587,8 @@ TEST_F(BrowserTest, TheAllDatabasesViewListsTheTermsOfEveryDatabaseAndIsNotEdite
     EXPECT_EQ(view->GetRowCount(), 5);
     EXPECT_FALSE(doc->IsWritable());
     view->List().UserSelect(0);
-    CCmdUI ui(browser::kCmdGlobalEdit);
-    EXPECT_FALSE(frame->GetCommandState(browser::kCmdGlobalEdit).enabled);
+    CCmdUI ui(kCmdGlobalEdit);
+    EXPECT_FALSE(frame->GetCommandState(kCmdGlobalEdit).enabled);
 }
 
 } // namespace
@@ -625,18 +625,18 @@ protected:
 };
 
 TEST_F(SynonymPaneTest, TypedSynonymsWaitForSaveAndAreThenStored) {
-    EXPECT_FALSE(Enabled(browser::kCmdSaveSynonyms));
+    EXPECT_FALSE(Enabled(kCmdSaveSynonyms));
     Type(1, "neoplasm"); // a new text
     Type(2, "virus");    // a stored term: it joins with its references
     EXPECT_TRUE(pane->IsModified());
-    EXPECT_TRUE(Enabled(browser::kCmdSaveSynonyms));
-    EXPECT_TRUE(Enabled(browser::kCmdCancelSynonyms));
+    EXPECT_TRUE(Enabled(kCmdSaveSynonyms));
+    EXPECT_TRUE(Enabled(kCmdCancelSynonyms));
     // Nothing else changes the terms meanwhile.
-    EXPECT_FALSE(Enabled(browser::kCmdGlobalEdit));
-    EXPECT_FALSE(Enabled(browser::kCmdAddTerm));
-    EXPECT_FALSE(Enabled(browser::kCmdExtractSynonym));
+    EXPECT_FALSE(Enabled(kCmdGlobalEdit));
+    EXPECT_FALSE(Enabled(kCmdAddTerm));
+    EXPECT_FALSE(Enabled(kCmdExtractSynonym));
     EXPECT_EQ(Rows(), (std::vector<std::string>{"cancer:2", "growth:1", "mice:2", "virus:1"}));
-    Command(browser::kCmdSaveSynonyms);
+    Command(kCmdSaveSynonyms);
     EXPECT_FALSE(pane->IsModified());
     EXPECT_EQ(Forms(), (std::vector<std::string>{"neoplasm", "virus"}));
     EXPECT_EQ(Rows(), (std::vector<std::string>{"cancer:2", "growth:1", "mice:2", "neoplasm:2", "virus:2"}));
@@ -644,10 +644,10 @@ TEST_F(SynonymPaneTest, TypedSynonymsWaitForSaveAndAreThenStored) {
 
 TEST_F(SynonymPaneTest, ATypedOverFormLeavesTheGroupAsATermOfItsOwn) {
     Type(1, "virus");
-    Command(browser::kCmdSaveSynonyms);
+    Command(kCmdSaveSynonyms);
     ASSERT_EQ(Forms(), (std::vector<std::string>{"virus"}));
     Type(1, "tumour");
-    Command(browser::kCmdSaveSynonyms);
+    Command(kCmdSaveSynonyms);
     EXPECT_EQ(Forms(), (std::vector<std::string>{"tumour"}));
     // "virus" stays in the list as a term of its own; the group's references (which read
     // its first form) stay with the group.
@@ -657,14 +657,14 @@ TEST_F(SynonymPaneTest, ATypedOverFormLeavesTheGroupAsATermOfItsOwn) {
 TEST_F(SynonymPaneTest, CancelAndRefusedSavesWriteNothing) {
     const std::vector<std::string> before = Rows();
     Type(1, "neoplasm");
-    Command(browser::kCmdCancelSynonyms);
+    Command(kCmdCancelSynonyms);
     EXPECT_FALSE(pane->IsModified());
     EXPECT_EQ(pane->GetFormCount(), 0);
     // Two rows of one text are refused before anything is written; the edits stay.
     Type(1, "tumour");
     Type(3, "Tumour");
     prompts->ExpectMessageBox("is a duplicate synonym", IDOK);
-    Command(browser::kCmdSaveSynonyms);
+    Command(kCmdSaveSynonyms);
     EXPECT_TRUE(pane->IsModified());
     EXPECT_EQ(Rows(), before);
     // An emptied row is no change.
@@ -740,14 +740,14 @@ TEST_F(JournalPaneTest, TheFourNamesAreTypedOverAndSaved) {
     Type(2, "J Oncol");
     Type(4, "JO");
     EXPECT_TRUE(pane->IsModified());
-    Command(browser::kCmdSaveSynonyms);
+    Command(kCmdSaveSynonyms);
     EXPECT_FALSE(pane->IsModified());
     EXPECT_EQ(Places(), (std::vector<std::string>{"Full=Journal of Oncology", "Std. Abrev.=J Oncol",
                                                   "User One=", "User Two=JO"}));
     // The full name typed over: the old name stays a periodical with its reference, and the
     // pane and the list follow the periodical under its new first name.
     Type(1, "Oncology Journal");
-    Command(browser::kCmdSaveSynonyms);
+    Command(kCmdSaveSynonyms);
     EXPECT_EQ(pane->GetTerm(), "Oncology Journal");
     EXPECT_EQ(view->GetCurrentTermText(), "Oncology Journal");
     // Every name is a row of the list; the new periodical's names have no references yet.
@@ -766,7 +766,7 @@ TEST_F(JournalPaneTest, RefusedNamesWriteNothing) {
     // An emptied name is no change, so the full name stays.
     Type(1, "");
     EXPECT_FALSE(pane->IsModified());
-    Command(browser::kCmdCancelSynonyms);
+    Command(kCmdCancelSynonyms);
     EXPECT_EQ(Places()[0], "Full=Journal of Oncology");
     EXPECT_EQ(Rows(), before);
 }
