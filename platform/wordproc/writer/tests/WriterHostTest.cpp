@@ -615,7 +615,7 @@ std::string Bmp(int w, int h) {
     };
     const uint32_t row = (w * 3 + 3) / 4 * 4, size = row * h;
     return "BM" + le(54 + size, 4) + le(0, 4) + le(54, 4) + le(40, 4) + le(w, 4) + le(h, 4) + le(1, 2) +
-           le(24, 2) + le(0, 4) + le(size, 4) + le(2835, 4) + le(2835, 4) + le(0, 8) + std::string(size, '\x80');
+           le(24, 2) + le(0, 4) + le(size, 4) + le(2835, 4) + le(2835, 4) + le(0, 4) + le(0, 4) + std::string(size, '\x80');
 }
 
 // Pictures go in as graphics anchored as characters, at their size at 96 pixels to the inch;
