@@ -223,6 +223,10 @@ class Screen:
             time.sleep(0.05)
         raise ScreenError(f"timed out waiting for {what}")
 
+    def wait_until(self, cond, what, seconds=60):
+        """Waits, bounded, for a state outside the widget tree (a program's exit, a file)."""
+        return self._until(cond, seconds, what)
+
     # --- programs ---
 
     def run(self, argv, env=None, cwd=None):

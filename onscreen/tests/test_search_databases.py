@@ -52,8 +52,15 @@ def main():
         data = os.path.join(s.home, "data", "Vellicor")
         for ext in (".vld", ".vlx"):
             shutil.copyfile(os.path.join(data, "Sample" + ext), os.path.join(data, "Second" + ext))
-        s.run([VELLICOR, os.path.join(data, "Second.vld")])
-        s.wait_for(lambda d: "database opened: id" in s.log(first) and d, "the second database opened", prog=first)
+        second = s.run([VELLICOR, os.path.join(data, "Second.vld")])
+        # The second program hands its file over and ends; what it said tells why when not.
+        try:
+            s.wait_until(lambda: second.proc.poll() is not None, "the second program to hand over and end")
+            s.wait_for(lambda d: "database opened: id" in s.log(first) and d, "the second database opened",
+                       prog=first)
+        except ScreenError as e:
+            fail(f"{e}\nthe second program said:\n{s.log(second)[-3000:]}\n"
+                 f"the first program said:\n{s.log(first)[-3000:]}")
         d = bring_forward(s, "F4", "CRetrieveFrame", "the search window again", first)
         d = s.wait_for(lambda d: box_text(d) == "Second" and d, "the new database chosen in the box",
                        prog=first)
