@@ -7,9 +7,11 @@
 
 namespace penroost {
 
-bool RunFindCitationsDialog(int groupCount, const std::u16string &searchText, WT::IMDLSink *documentSink,
-                            std::vector<WT::Citation> &chosen) {
-    CCitationSearchDlg dlg(groupCount);
+namespace {
+
+// Runs a search dialog from the text, with the document's own records; its choice on OK.
+template <class Dialog, class Chosen>
+bool RunSearch(Dialog &dlg, const std::u16string &searchText, WT::IMDLSink *documentSink, Chosen &chosen) {
     dlg.m_searchText = searchText;
     dlg.m_documentSink = documentSink;
     if (dlg.DoModal() != IDOK)
@@ -18,15 +20,18 @@ bool RunFindCitationsDialog(int groupCount, const std::u16string &searchText, WT
     return true;
 }
 
+} // namespace
+
+bool RunFindCitationsDialog(int groupCount, const std::u16string &searchText, WT::IMDLSink *documentSink,
+                            std::vector<WT::Citation> &chosen) {
+    CCitationSearchDlg dlg(groupCount);
+    return RunSearch(dlg, searchText, documentSink, chosen);
+}
+
 bool RunFindFiguresDialog(const std::u16string &searchText, WT::IMDLSink *documentSink,
                           std::vector<WT::Figure> &chosen) {
     CFigureSearchDlg dlg;
-    dlg.m_searchText = searchText;
-    dlg.m_documentSink = documentSink;
-    if (dlg.DoModal() != IDOK)
-        return false;
-    chosen = std::move(dlg.m_chosen);
-    return true;
+    return RunSearch(dlg, searchText, documentSink, chosen);
 }
 
 bool RunEditCitationsDialog(int selected, std::vector<EditCitationItem> &items) {

@@ -103,27 +103,18 @@ bool IsFigureListField(const WTDocumentImp &doc, Field &field, int kind) {
     return field.Type() == wdFieldAddin && StartsWith(CodeOf(field), GetFigureListFieldCode(doc, kind));
 }
 
-std::shared_ptr<Field> FigureFieldFinder::From(std::shared_ptr<Range> story, std::shared_ptr<Field> f) {
-    return WalkFrom(m_doc, std::move(story), std::move(f),
-                    [&](Field &x) { return IsFigureField(m_doc, x, m_kind); });
+std::shared_ptr<Field> FieldFinder::First() {
+    return WalkFrom(m_doc, m_doc.GetFirstStory(), nullptr, m_test);
 }
-std::shared_ptr<Field> FigureFieldFinder::First() {
-    return From(m_doc.GetFirstStory(), nullptr);
-}
-std::shared_ptr<Field> FigureFieldFinder::Next(const Field &after) {
-    return WalkAfter(m_doc, after, [&](Field &x) { return IsFigureField(m_doc, x, m_kind); });
+std::shared_ptr<Field> FieldFinder::Next(const Field &after) {
+    return WalkAfter(m_doc, after, m_test);
 }
 
-std::shared_ptr<Field> CrossReferenceFieldFinder::From(std::shared_ptr<Range> story,
-                                                       std::shared_ptr<Field> f) {
-    return WalkFrom(m_doc, std::move(story), std::move(f), [](Field &x) { return x.Type() == wdFieldRef; });
-}
-std::shared_ptr<Field> CrossReferenceFieldFinder::First() {
-    return From(m_doc.GetFirstStory(), nullptr);
-}
-std::shared_ptr<Field> CrossReferenceFieldFinder::Next(const Field &after) {
-    return WalkAfter(m_doc, after, [](Field &x) { return x.Type() == wdFieldRef; });
-}
+FigureFieldFinder::FigureFieldFinder(WTDocumentImp &doc, int kind)
+    : FieldFinder(doc, [&doc, kind](Field &x) { return IsFigureField(doc, x, kind); }) {}
+
+CrossReferenceFieldFinder::CrossReferenceFieldFinder(WTDocumentImp &doc, int)
+    : FieldFinder(doc, [](Field &x) { return x.Type() == wdFieldRef; }) {}
 
 bool CollectFigureReferences(WTDocumentImp &doc, int kind, std::vector<FigureReference> &references,
                              std::vector<std::shared_ptr<Field>> &unreferenced) {

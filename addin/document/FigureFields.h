@@ -7,6 +7,7 @@
 #include "AddinRecords.h"
 #include "DocumentObject.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,32 +25,31 @@ std::u16string BuildFigureFieldCode(const WTDocumentImp &doc, const WT::Figure &
 bool IsFigureField(const WTDocumentImp &doc, wordproc::Field &field, int kind);
 bool IsFigureListField(const WTDocumentImp &doc, wordproc::Field &field, int kind);
 
-// Figure fields of one kind over every story, in story and field order.
-class FigureFieldFinder {
+// The fields that pass a test, over every story in story and field order.
+class FieldFinder {
 public:
-    FigureFieldFinder(WTDocumentImp &doc, int kind) : m_doc(doc), m_kind(kind) {}
     std::shared_ptr<wordproc::Field> First();
     std::shared_ptr<wordproc::Field> Next(const wordproc::Field &after);
 
+protected:
+    FieldFinder(WTDocumentImp &doc, std::function<bool(wordproc::Field &)> test)
+        : m_doc(doc), m_test(std::move(test)) {}
+
 private:
-    std::shared_ptr<wordproc::Field> From(std::shared_ptr<wordproc::Range> story,
-                                          std::shared_ptr<wordproc::Field> f);
     WTDocumentImp &m_doc;
-    int m_kind;
+    std::function<bool(wordproc::Field &)> m_test;
 };
 
-// REF fields over every story (the kind is kept, not used).
-class CrossReferenceFieldFinder {
+// Figure fields of one kind.
+class FigureFieldFinder : public FieldFinder {
 public:
-    CrossReferenceFieldFinder(WTDocumentImp &doc, int kind) : m_doc(doc), m_kind(kind) {}
-    std::shared_ptr<wordproc::Field> First();
-    std::shared_ptr<wordproc::Field> Next(const wordproc::Field &after);
+    FigureFieldFinder(WTDocumentImp &doc, int kind);
+};
 
-private:
-    std::shared_ptr<wordproc::Field> From(std::shared_ptr<wordproc::Range> story,
-                                          std::shared_ptr<wordproc::Field> f);
-    WTDocumentImp &m_doc;
-    [[maybe_unused]] int m_kind;
+// REF fields (the kind is taken, not used).
+class CrossReferenceFieldFinder : public FieldFinder {
+public:
+    CrossReferenceFieldFinder(WTDocumentImp &doc, int kind);
 };
 
 struct FigureReference {

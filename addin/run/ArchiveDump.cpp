@@ -26,6 +26,9 @@ public:
         vl::os::NarrowToWide(vl::os::kCodePageAnsi, value, wide);
         Text(name, wide);
     }
+    // A text of either side: the add-in's UTF-16 or the main program's Windows-1252.
+    void Value(const std::string &name, const std::u16string &value) { Text(name, value); }
+    void Value(const std::string &name, const std::string &value) { Narrow(name, value); }
     void Int(const std::string &name, long v) { Line(name, std::to_string(v)); }
     void Styled(const std::string &name, const CStyledString &s) {
         Text(name, s.Text());
@@ -75,46 +78,43 @@ private:
     int m_indent = 0;
 };
 
-void Dump(Dumper &d, const WT::Citation &c) {
-    d.Text("Author", c.Author);
-    d.Text("Year", c.Year);
-    d.Text("RecNum", c.RecNum);
-    d.Text("IDText", c.IDText);
-    d.Text("Note", c.Note);
+// Both sides' citations list the same members in the same order; only the kind of text and
+// the embedded record's member differ.
+template <class C, class Text> void DumpCitation(Dumper &d, const C &c, const Text &record) {
+    d.Value("Author", c.Author);
+    d.Value("Year", c.Year);
+    d.Value("RecNum", c.RecNum);
+    d.Value("IDText", c.IDText);
+    d.Value("Note", c.Note);
     d.Int("ExcludeAuth", c.ExcludeAuth);
     d.Int("ExcludeYear", c.ExcludeYear);
-    d.Text("Prefix", c.Prefix);
-    d.Text("Suffix", c.Suffix);
-    d.Text("Pages", c.Pages);
-    d.Text("MDL", c.MDL);
+    d.Value("Prefix", c.Prefix);
+    d.Value("Suffix", c.Suffix);
+    d.Value("Pages", c.Pages);
+    d.Value("MDL", record);
+}
+
+template <class Citation, class Formatted> void DumpFormatted(Dumper &d, const Formatted &c) {
+    Dump(d, static_cast<const Citation &>(c));
+    d.Int("Footnote", c.Footnote);
+    d.Int("Contiguous", c.Contiguous);
+    d.Int("NoteID", c.NoteID);
+}
+
+void Dump(Dumper &d, const WT::Citation &c) {
+    DumpCitation(d, c, c.MDL);
 }
 
 void Dump(Dumper &d, const WT::FormattedCitation &c) {
-    Dump(d, static_cast<const WT::Citation &>(c));
-    d.Int("Footnote", c.Footnote);
-    d.Int("Contiguous", c.Contiguous);
-    d.Int("NoteID", c.NoteID);
+    DumpFormatted<WT::Citation>(d, c);
 }
 
 void Dump(Dumper &d, const VL::Citation &c) {
-    d.Narrow("Author", c.Author);
-    d.Narrow("Year", c.Year);
-    d.Narrow("RecNum", c.RecNum);
-    d.Narrow("IDText", c.IDText);
-    d.Narrow("Note", c.Note);
-    d.Int("ExcludeAuth", c.ExcludeAuth);
-    d.Int("ExcludeYear", c.ExcludeYear);
-    d.Narrow("Prefix", c.Prefix);
-    d.Narrow("Suffix", c.Suffix);
-    d.Narrow("Pages", c.Pages);
-    d.Narrow("MDL", c.EmbeddedRecord);
+    DumpCitation(d, c, c.EmbeddedRecord);
 }
 
 void Dump(Dumper &d, const VL::FormattedCitation &c) {
-    Dump(d, static_cast<const VL::Citation &>(c));
-    d.Int("Footnote", c.Footnote);
-    d.Int("Contiguous", c.Contiguous);
-    d.Int("NoteID", c.NoteID);
+    DumpFormatted<VL::Citation>(d, c);
 }
 
 template <class T> void DumpList(Dumper &d, const std::string &name, const std::vector<T> &v) {

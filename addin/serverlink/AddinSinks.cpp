@@ -104,33 +104,6 @@ vlcom::IDispatch *WrapMDLSinkDispatch(WT::IMDLSink *sink) {
 
 // ---- Format sink object -------------------------------------------------------------------
 
-WTFormatSink *WTFormatSink::Create(WT::IFormatSink *sink) {
-    auto *object = new CBaseObject<WTFormatSink>();
-    CBasePtr<vlcom::IDispatch> hold;
-    hold.Share(object);
-    if (sink != nullptr) {
-        sink->Retain();
-        object->m_sink = sink;
-    }
-    object->Register();
-    return object;
-}
-
-WTFormatSink::WTFormatSink() : CFormatSinkDispatchBase(nullptr) {}
-
-WTFormatSink::~WTFormatSink() {
-    DropSink();
-}
-
-bool WTFormatSink::SinkUpdate(const std::u16string &message, int32_t minimum, int32_t maximum,
-                              int32_t value) {
-    return m_sink->OnUpdate(message, minimum, maximum, value);
-}
-
-void WTFormatSink::SinkAbort() {
-    m_sink->OnAbort();
-}
-
 void WTFormatSink::SinkComplete(const vlcom::Variant &result) {
     WT::FormatResult record;
     TObject<WT::FormatResult> object(&record);
@@ -138,11 +111,6 @@ void WTFormatSink::SinkComplete(const vlcom::Variant &result) {
     WT::TCounted<WT::IFormatResult> held =
         WT::TCounted<WT::IFormatResult>::Adopt(WT::NewFormatResult(std::move(record)));
     GuardSinkCall([&] { m_sink->OnComplete(held.Get()); });
-}
-
-void WTFormatSink::DropSink() {
-    if (m_sink != nullptr)
-        std::exchange(m_sink, nullptr)->Release();
 }
 
 } // namespace penroost

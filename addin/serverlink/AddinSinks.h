@@ -79,23 +79,16 @@ vlcom::IDispatch *WrapMDLSinkDispatch(WT::IMDLSink *sink);
 
 // The add-in's format sink object for the sibling program: OnUpdate records the call's time
 // and forwards while the request runs; the result arrives as an archived WT::FormatResult.
-class WTFormatSink : public CFormatSinkDispatchBase {
+class WTFormatSink : public TFormatSinkDispatch<WT::IFormatSink> {
 public:
     // Registered; borrowed like CVLFormatSinkDispatch::Create.
-    static WTFormatSink *Create(WT::IFormatSink *sink);
+    static WTFormatSink *Create(WT::IFormatSink *sink) { return CreateFor<WTFormatSink>(sink); }
 
 protected:
-    WTFormatSink();
-    ~WTFormatSink() override;
+    WTFormatSink() : TFormatSinkDispatch(nullptr) {}
 
 private:
-    bool HasSink() const override { return m_sink != nullptr; }
-    bool SinkUpdate(const std::u16string &message, int32_t minimum, int32_t maximum, int32_t value) override;
-    void SinkAbort() override;
     void SinkComplete(const vlcom::Variant &result) override;
-    void DropSink() override;
-
-    WT::IFormatSink *m_sink = nullptr;
 };
 
 } // namespace penroost

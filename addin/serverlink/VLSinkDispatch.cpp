@@ -181,33 +181,6 @@ void CFormatSinkDispatchBase::OnTick() {
         AbortRequest();
 }
 
-CVLFormatSinkDispatch *CVLFormatSinkDispatch::Create(VL::IFormatSink *sink) {
-    auto *object = new CBaseObject<CVLFormatSinkDispatch>();
-    CBasePtr<vlcom::IDispatch> hold;
-    hold.Share(object);
-    if (sink != nullptr) {
-        sink->Retain();
-        object->m_sink = sink;
-    }
-    object->Register();
-    return object; // the registration's own reference keeps it
-}
-
-CVLFormatSinkDispatch::CVLFormatSinkDispatch() : CFormatSinkDispatchBase(VL::kFormatSinkIid) {}
-
-CVLFormatSinkDispatch::~CVLFormatSinkDispatch() {
-    DropSink();
-}
-
-bool CVLFormatSinkDispatch::SinkUpdate(const std::u16string &message, int32_t minimum, int32_t maximum,
-                                       int32_t value) {
-    return m_sink->OnUpdate(message, minimum, maximum, value);
-}
-
-void CVLFormatSinkDispatch::SinkAbort() {
-    m_sink->OnAbort();
-}
-
 void CVLFormatSinkDispatch::SinkComplete(const Variant &result) {
     VL::IFormatResult *held = VL::NewFormatResult();
     struct Release {
@@ -218,11 +191,6 @@ void CVLFormatSinkDispatch::SinkComplete(const Variant &result) {
     LoadObjectFromVariant(result, object);
     // The sink's own failure is shown but is no abort: the result did arrive.
     GuardSinkCall([&] { m_sink->OnComplete(held); });
-}
-
-void CVLFormatSinkDispatch::DropSink() {
-    if (m_sink != nullptr)
-        std::exchange(m_sink, nullptr)->Release();
 }
 
 } // namespace penroost

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace penroost {
 
@@ -84,25 +85,54 @@ private:
 // Runs one call of a format sink; its failure is shown (link::ReportError), never passed on.
 bool GuardSinkCall(const std::function<void()> &fn);
 
-class CVLFormatSinkDispatch : public CFormatSinkDispatchBase {
-public:
+// A format sink object over a sink of either product, held with one reference while the
+// request runs; the derived class reads the result in its own product's form (SinkComplete).
+template <class Sink> class TFormatSinkDispatch : public CFormatSinkDispatchBase {
+protected:
+    explicit TFormatSinkDispatch(const char *iid) : CFormatSinkDispatchBase(iid) {}
+    ~TFormatSinkDispatch() override { TFormatSinkDispatch::DropSink(); }
+
     // A new object holding `sink` (one reference), registered under a fresh GUID. The
     // pointer is borrowed: the object's own reference keeps it while it is registered.
     // Throws CComError when the registration fails.
-    static CVLFormatSinkDispatch *Create(VL::IFormatSink *sink);
+    template <class Derived> static Derived *CreateFor(Sink *sink) {
+        auto *object = new CBaseObject<Derived>();
+        CBasePtr<vlcom::IDispatch> hold;
+        hold.Share(object);
+        if (sink != nullptr) {
+            sink->Retain();
+            object->m_sink = sink;
+        }
+        object->Register();
+        return object; // the registration's own reference keeps it
+    }
 
-protected:
-    CVLFormatSinkDispatch();
-    ~CVLFormatSinkDispatch() override;
+    Sink *m_sink = nullptr;
 
 private:
     bool HasSink() const override { return m_sink != nullptr; }
-    bool SinkUpdate(const std::u16string &message, int32_t minimum, int32_t maximum, int32_t value) override;
-    void SinkAbort() override;
-    void SinkComplete(const vlcom::Variant &result) override;
-    void DropSink() override;
+    bool SinkUpdate(const std::u16string &message, int32_t minimum, int32_t maximum, int32_t value) override {
+        return m_sink->OnUpdate(message, minimum, maximum, value);
+    }
+    void SinkAbort() override { m_sink->OnAbort(); }
+    void DropSink() override {
+        if (m_sink != nullptr)
+            std::exchange(m_sink, nullptr)->Release();
+    }
+};
 
-    VL::IFormatSink *m_sink = nullptr;
+class CVLFormatSinkDispatch : public TFormatSinkDispatch<VL::IFormatSink> {
+public:
+    // Registered; see TFormatSinkDispatch::CreateFor.
+    static CVLFormatSinkDispatch *Create(VL::IFormatSink *sink) {
+        return CreateFor<CVLFormatSinkDispatch>(sink);
+    }
+
+protected:
+    CVLFormatSinkDispatch() : TFormatSinkDispatch(VL::kFormatSinkIid) {}
+
+private:
+    void SinkComplete(const vlcom::Variant &result) override;
 };
 
 // The three members of a document sink object over a sink of either product: the citations

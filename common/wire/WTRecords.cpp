@@ -59,16 +59,10 @@ void Load(WireReader &r, Citation &v) {
 }
 
 void Store(WireWriter &w, const FormattedCitation &v) {
-    Store(w, static_cast<const Citation &>(v));
-    w.I32(v.Footnote);
-    w.I32(v.Contiguous);
-    w.I32(v.NoteID);
+    StoreFormatted<Citation>(w, v);
 }
 void Load(WireReader &r, FormattedCitation &v) {
-    Load(r, static_cast<Citation &>(v));
-    v.Footnote = r.I32();
-    v.Contiguous = r.I32();
-    v.NoteID = r.I32();
+    LoadFormatted<Citation>(r, v);
 }
 
 void Store(WireWriter &w, const RecordID &v) {

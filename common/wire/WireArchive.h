@@ -136,4 +136,19 @@ template <class T> void LoadVec(WireReader &r, std::vector<T> &v, size_t minElem
     }
 }
 
+// A formatted citation of either side's records: its citation (by the Store and Load of
+// `Citation`), then the footnote flag, the contiguity and the note number.
+template <class Citation, class Formatted> void StoreFormatted(WireWriter &w, const Formatted &v) {
+    Store(w, static_cast<const Citation &>(v));
+    w.I32(v.Footnote);
+    w.I32(v.Contiguous);
+    w.I32(v.NoteID);
+}
+template <class Citation, class Formatted> void LoadFormatted(WireReader &r, Formatted &v) {
+    Load(r, static_cast<Citation &>(v));
+    v.Footnote = r.I32();
+    v.Contiguous = r.I32();
+    v.NoteID = r.I32();
+}
+
 } // namespace WT

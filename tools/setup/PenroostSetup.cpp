@@ -150,6 +150,18 @@ std::string ProductInstallDir(const std::string &productCode) {
     return setup::ReadText(Root::ClassesRoot, std::string(kInstallersFolder) + "\\" + productCode, "INSTALLDIR");
 }
 
+// The add-in's folder inside the running installation ("<install folder>/PNRT"); empty when
+// the session names no product or the product has no install folder.
+std::string InstalledAddinFolder(VlInstallSession *session) {
+    const std::string productCode = GetInstallerProperty(session, "ProductCode");
+    if (productCode.empty())
+        return {};
+    const std::string installDir = ProductInstallDir(productCode);
+    if (installDir.empty())
+        return {};
+    return WithSlash(installDir) + "PNRT";
+}
+
 std::string CommonFiles() { return WithSlash(vl::os::CommonProgramFilesFolder()); }
 
 using ServerEntry = long (*)();
@@ -327,14 +339,8 @@ void RemoveSharedAddin(int major) {
 }
 
 void PreparePenroost(VlInstallSession *session) {
-    const std::string productCode = GetInstallerProperty(session, "ProductCode");
-    if (productCode.empty())
-        return;
-    const std::string installDir = ProductInstallDir(productCode);
-    if (installDir.empty())
-        return;
-    const std::string copy = WithSlash(installDir) + "PNRT";
-    if (!Exists(copy + "/" + kAddinLibrary))
+    const std::string copy = InstalledAddinFolder(session);
+    if (copy.empty() || !Exists(copy + "/" + kAddinLibrary))
         return;
     const std::string root = StagingRoot();
     if (root.empty() || (!FolderExists(root) && !vl::os::MakeFolders(root, 0755)) || !IsFolderOwnedSafely(root))
@@ -534,15 +540,9 @@ void UnregisterWordPerfectAddins(Root root) {
 }
 
 void RegisterAddInDllForWordPerfect(VlInstallSession *session) {
-    const std::string productCode = GetInstallerProperty(session, "ProductCode");
-    if (productCode.empty())
-        return;
-    const std::string installDir = ProductInstallDir(productCode);
-    if (installDir.empty())
-        return;
-    const std::string folder = WithSlash(installDir) + "PNRT/";
-    if (FolderExists(folder))
-        RegisterWordPerfectAddins(folder);
+    const std::string folder = InstalledAddinFolder(session);
+    if (!folder.empty() && FolderExists(folder + "/"))
+        RegisterWordPerfectAddins(folder + "/");
 }
 
 void UnregisterAddInDllForWordPerfect(VlInstallSession *) { UnregisterWordPerfectAddins(Root::LocalMachine); }

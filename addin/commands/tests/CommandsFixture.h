@@ -9,6 +9,24 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+// A library program's answer to `spec`: "[1]", "[2]", ... for the citations, each with an
+// embedded record and an entry "Author. Year." of its own.
+inline penroost::WT::FormatResult NumberedResult(const penroost::WT::FormatSpec &spec) {
+    penroost::WT::FormatResult r;
+    for (size_t i = 0; i < spec.Citations.size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        r.Citations.push_back(penroost::CStyledString(u"[" + std::u16string(n.begin(), n.end()) + u"]"));
+        r.ReferenceData.push_back(u"<MDL/>");
+        penroost::WT::RefListItem item;
+        item.Text =
+            penroost::CStyledString(spec.Citations[i].Author + u". " + spec.Citations[i].Year + u".\r");
+        r.References.push_back(item);
+    }
+    return r;
+}
+
 class CommandsTest : public AddinSettingsTest {
 protected:
     void SetUp() override {

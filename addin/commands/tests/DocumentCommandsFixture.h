@@ -59,16 +59,7 @@ public:
             spec.Sink->OnAbort();
             return;
         }
-        WT::FormatResult r;
-        for (size_t i = 0; i < spec.Citations.size(); ++i) {
-            const std::string n = std::to_string(i + 1);
-            r.Citations.push_back(CStyledString(u"[" + std::u16string(n.begin(), n.end()) + u"]"));
-            r.ReferenceData.push_back(u"<MDL/>");
-            WT::RefListItem item;
-            item.Text = CStyledString(spec.Citations[i].Author + u". " + spec.Citations[i].Year + u".\r");
-            r.References.push_back(item);
-        }
-        auto result = WT::TCounted<WT::IFormatResult>::Adopt(WT::NewFormatResult(r));
+        auto result = WT::TCounted<WT::IFormatResult>::Adopt(WT::NewFormatResult(NumberedResult(spec)));
         spec.Sink->OnComplete(result.Get());
     }
 

@@ -18,15 +18,7 @@ public:
     bool ValidateStyle(const std::u16string &) override { return true; }
     void FormatBibliography(WT::FormatSpec &spec) override {
         ++requests;
-        WT::FormatResult r;
-        for (size_t i = 0; i < spec.Citations.size(); ++i) {
-            r.Citations.push_back(CStyledString(u"[" + std::u16string(1, static_cast<char16_t>(u'1' + i)) + u"]"));
-            r.ReferenceData.push_back(u"<MDL/>");
-            WT::RefListItem item;
-            item.Text = CStyledString(spec.Citations[i].Author + u". " + spec.Citations[i].Year + u".\r");
-            r.References.push_back(item);
-        }
-        auto result = WT::TCounted<WT::IFormatResult>::Adopt(WT::NewFormatResult(r));
+        auto result = WT::TCounted<WT::IFormatResult>::Adopt(WT::NewFormatResult(NumberedResult(spec)));
         spec.Sink->OnComplete(result.Get());
     }
     static inline int requests = 0;

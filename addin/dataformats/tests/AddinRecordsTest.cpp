@@ -1,23 +1,15 @@
 #include "AddinRecords.h"
 #include "ArchiveVariant.h"
 
+#include "WireHex.h"
+
 #include <gtest/gtest.h>
 
 // Inside the add-in's namespace, where WT names its own records.
 namespace penroost {
 namespace {
 
-std::string Hex(const std::string &bytes) {
-    static const char *digits = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : bytes) {
-        if (!out.empty())
-            out += ' ';
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
+using wiretest::Hex;
 
 template <class T> std::string Image(const T &v) {
     T copy = v;

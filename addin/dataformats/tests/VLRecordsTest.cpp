@@ -1,22 +1,14 @@
 #include "VLRecords.h"
 
+#include "WireHex.h"
+
 #include <gtest/gtest.h>
 
 using namespace penroost;
 
 namespace {
 
-std::string Hex(const std::string &bytes) {
-    static const char *digits = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : bytes) {
-        if (!out.empty())
-            out += ' ';
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
+using wiretest::Hex;
 
 CWideStyleRun Style(uint16_t flags, std::u16string face = u"") {
     CWideStyleRun r;

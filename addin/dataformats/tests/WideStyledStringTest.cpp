@@ -1,5 +1,7 @@
 #include "WideStyledString.h"
 
+#include "WireHex.h"
+
 #include <gtest/gtest.h>
 
 using namespace penroost;
@@ -30,17 +32,7 @@ CStyledString FromArchive(const std::string &bytes) {
     return s;
 }
 
-std::string Hex(const std::string &bytes) {
-    static const char *digits = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : bytes) {
-        if (!out.empty())
-            out += ' ';
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
+using wiretest::Hex;
 
 TEST(WideStyledString, ArchiveBytesOfTheTwoRunForms) {
     EXPECT_EQ(Hex(Archive(CStyledString())), "FF FE FF 00 01 00 00");

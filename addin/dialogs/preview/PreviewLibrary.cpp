@@ -2,10 +2,11 @@
 
 #include "CitationDialogRunners.h"
 #include "CitationSearchDialog.h"
-#include "UnformattedCitations.h"
+#include "FakeServer.h"
 #include "IBaseKestrelwood.h"
 #include "LinkText.h"
 #include "ServerInterfaces.h"
+#include "UnformattedCitations.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -88,35 +89,17 @@ std::vector<int> Matches(const std::u16string &text) {
     return rows;
 }
 
-class BirdServerImpl : public WT::IServer {
+// The test double's empty answers, but for a search of the bird library and previews.
+class BirdServerImpl : public test::FakeServerBase {
 public:
-    void Connect() override {}
     bool SearchLibrary(const WT::SearchSpec &spec, WT::IRecordSet **result, WT::IMDLSink *) override {
         auto *set = new Kestrelwood::CBaseObject<BirdRecordsImpl>(Matches(spec.Text));
         set->Retain();
         *result = set;
         return true;
     }
-    bool ResolveUnformatted(const std::u16string &, WT::Citation &, WT::IMDLSink *, int) override { return false; }
-    void FormatBibliography(WT::FormatSpec &) override {}
-    void EditRefs(const std::vector<WT::Citation> &) override {}
-    uint32_t GetMainWnd() override { return 0; }
-    void GetSelectedRefs(std::vector<WT::Citation> &) override {}
-    void Help(int) override {}
-    void GetStyleList(std::vector<std::u16string> &) override {}
-    std::u16string GetCurrentStyle() override { return {}; }
     bool ValidateStyle(const std::u16string &) override { return true; }
-    bool ValidateDelimiterPrefs(const std::u16string &, const std::u16string &) override { return true; }
-    void SetDelimiterPrefs(const std::u16string &, const std::u16string &) override {}
-    void GetStylePaths(std::u16string &, std::vector<std::u16string> &, std::vector<std::u16string> &) override {}
-    void SelectStyle(const std::u16string &) override {}
-    void GetLibList(std::vector<std::u16string> &) override {}
-    bool ExportToLibrary(int, const std::u16string &, const std::vector<WT::Citation> &) override { return false; }
-    void OpenLibrary(const std::u16string &) override {}
-    std::u16string GetDefaultLibraryFolder() override { return {}; }
-    bool IsLibraryOpen() override { return true; }
     void GetRefTypes(std::u16string &) override {}
-    bool GetFigureLayout(const std::u16string &, WT::FigureLayoutSpec &) override { return false; }
     void GetRecordPreview(const std::u16string &record, std::vector<CStyledString> &lines) override {
         lines = {CStyledString(u"Record"), CStyledString(record)};
     }

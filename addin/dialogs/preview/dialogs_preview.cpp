@@ -40,15 +40,16 @@
 //                               closes (RANGES: the range requests the list made)
 #include "DialogSplitter.h"
 #include "DialogState.h"
+#include "FakeServer.h"
 #include "FormatDialogs.h"
-#include "LayoutManager.h"
-#include "InstantFormatPage.h"
 #include "IBaseKestrelwood.h"
+#include "InstantFormatPage.h"
+#include "LayoutManager.h"
 #include "LibraryDialogs.h"
-#include "RecordList.h"
-#include "TempCitesPage.h"
 #include "PreviewLibrary.h"
 #include "PreviewSheets.h"
+#include "RecordList.h"
+#include "TempCitesPage.h"
 
 #include "LinkText.h"
 #include "ui_controls.h"
@@ -330,39 +331,12 @@ int Records() {
 }
 
 // A server that has two libraries open.
-class PreviewServerImpl : public penroost::WT::IServer {
+class PreviewServerImpl : public penroost::test::FakeServerBase {
 public:
-    void Connect() override {}
-    bool SearchLibrary(const penroost::WT::SearchSpec &, penroost::WT::IRecordSet **, penroost::WT::IMDLSink *) override {
-        return false;
-    }
-    bool ResolveUnformatted(const std::u16string &, penroost::WT::Citation &, penroost::WT::IMDLSink *, int) override {
-        return false;
-    }
-    void FormatBibliography(penroost::WT::FormatSpec &) override {}
-    void EditRefs(const std::vector<penroost::WT::Citation> &) override {}
-    uint32_t GetMainWnd() override { return 0; }
-    void GetSelectedRefs(std::vector<penroost::WT::Citation> &) override {}
-    void Help(int) override {}
-    void GetStyleList(std::vector<std::u16string> &) override {}
-    std::u16string GetCurrentStyle() override { return {}; }
-    bool ValidateStyle(const std::u16string &) override { return false; }
-    bool ValidateDelimiterPrefs(const std::u16string &, const std::u16string &) override { return true; }
-    void SetDelimiterPrefs(const std::u16string &, const std::u16string &) override {}
-    void GetStylePaths(std::u16string &, std::vector<std::u16string> &, std::vector<std::u16string> &) override {}
-    void SelectStyle(const std::u16string &) override {}
     void GetLibList(std::vector<std::u16string> &libraries) override {
         libraries = {u"/home/user/Thesis.qvl", u"/home/user/papers/Archive.qvl"};
     }
-    bool ExportToLibrary(int, const std::u16string &, const std::vector<penroost::WT::Citation> &) override {
-        return false;
-    }
-    void OpenLibrary(const std::u16string &) override {}
-    std::u16string GetDefaultLibraryFolder() override { return {}; }
-    bool IsLibraryOpen() override { return true; }
     void GetRefTypes(std::u16string &) override {}
-    bool GetFigureLayout(const std::u16string &, penroost::WT::FigureLayoutSpec &) override { return false; }
-    void GetRecordPreview(const std::u16string &, std::vector<penroost::CStyledString> &) override {}
 };
 
 int Export(int mode) {

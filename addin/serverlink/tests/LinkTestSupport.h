@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,36 @@ protected:
     CBaseObject<FakeDispatchServer> *server = nullptr;
     uint32_t cookie = 0;
     std::vector<std::string> errors;
+};
+
+// The link against a fake of the main program's add-in server, with no class registrations
+// of the user's own (only what the test serves exists); the fake's FormatBibliography keeps
+// each sink object it is given, released at the end.
+class MainServerTest : public LinkTest {
+protected:
+    void SetUp() override {
+        dataHome = std::make_unique<vltest::ScopedEnv>("XDG_DATA_HOME", dir.path().c_str());
+        LinkTest::SetUp();
+    }
+    void TearDown() override {
+        for (vlcom::IDispatch *d : sinks)
+            d->Release();
+        sinks.clear();
+        LinkTest::TearDown();
+        dataHome.reset();
+    }
+    FakeDispatchServer &ServeVL() {
+        FakeDispatchServer &s = Serve(VL::kServerProgId, 21);
+        s.handlers[3] = [this](vlcom::DispArgs &a) {
+            vlcom::IDispatch *d = a.Dispatch(1);
+            d->AddRef();
+            sinks.push_back(d);
+        };
+        return s;
+    }
+
+    std::unique_ptr<vltest::ScopedEnv> dataHome;
+    std::vector<vlcom::IDispatch *> sinks;
 };
 
 // A format sink that records what it is told.

@@ -16,30 +16,15 @@ namespace {
 
 using test::NewCounted;
 
-class VLServerTest : public test::LinkTest {
+class VLServerTest : public test::MainServerTest {
 protected:
     void SetUp() override {
-        // No class registrations of the user's own: only what the test serves exists.
-        dataHome = std::make_unique<vltest::ScopedEnv>("XDG_DATA_HOME", dir.path().c_str());
-        test::LinkTest::SetUp();
+        test::MainServerTest::SetUp();
         SetLinkTimeouts({});
     }
     void TearDown() override {
-        for (IDispatch *d : sinks)
-            d->Release();
         SetLinkTimeouts({});
-        test::LinkTest::TearDown();
-        dataHome.reset();
-    }
-    // The fake add-in server; FormatBibliography keeps each sink object it is given.
-    test::FakeDispatchServer &ServeVL() {
-        test::FakeDispatchServer &s = Serve(VL::kServerProgId, 21);
-        s.handlers[3] = [this](DispArgs &a) {
-            IDispatch *d = a.Dispatch(1);
-            d->AddRef();
-            sinks.push_back(d);
-        };
-        return s;
+        test::MainServerTest::TearDown();
     }
     static std::string MonikerOf(IDispatch *sink) { return CDispatchDriver(sink).Call(4).Describe(); }
     static bool Resolves(const std::string &moniker) {
@@ -55,8 +40,6 @@ protected:
         return s;
     }
 
-    std::unique_ptr<vltest::ScopedEnv> dataHome;
-    std::vector<IDispatch *> sinks;
     Kestrelwood::CBaseObject<CVLServer> link;
 };
 

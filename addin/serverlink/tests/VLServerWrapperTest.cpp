@@ -56,36 +56,21 @@ template <class T> T Unarchived(const Variant &v) {
     return value;
 }
 
-class VLServerWrapperTest : public test::LinkTest {
+class VLServerWrapperTest : public test::MainServerTest {
 protected:
     void SetUp() override {
-        dataHome = std::make_unique<vltest::ScopedEnv>("XDG_DATA_HOME", dir.path().c_str());
-        test::LinkTest::SetUp();
+        test::MainServerTest::SetUp();
         wrapper = WT::TCounted<WT::IServer>::Adopt(CreateVLServerWrapper());
     }
     void TearDown() override {
         wrapper.Reset();
-        for (IDispatch *d : sinks)
-            d->Release();
         SetActiveLayoutSource({});
         SetCurrentServerFactory(nullptr);
         ResetRefTypes();
-        test::LinkTest::TearDown();
-        dataHome.reset();
-    }
-    test::FakeDispatchServer &ServeVL() {
-        test::FakeDispatchServer &s = Serve(VL::kServerProgId, 21);
-        s.handlers[3] = [this](DispArgs &a) {
-            IDispatch *d = a.Dispatch(1);
-            d->AddRef();
-            sinks.push_back(d);
-        };
-        return s;
+        test::MainServerTest::TearDown();
     }
     CVLServerWrapper &Wrapper() { return *static_cast<CVLServerWrapper *>(wrapper.Get()); }
 
-    std::unique_ptr<vltest::ScopedEnv> dataHome;
-    std::vector<IDispatch *> sinks;
     WT::TCounted<WT::IServer> wrapper;
 };
 

@@ -1,17 +1,15 @@
 #include "WebRecordSet.h"
 
+#include "WebTestDocument.h"
+
 #include <gtest/gtest.h>
 
 using namespace penroost;
 
 namespace {
 
-std::string Record(const std::string &author, const std::string &year, const std::string &title,
-                   int type = 17) {
-    return "<record><ref-type>" + std::to_string(type) + "</ref-type><contributors><authors><author>" +
-           author + "</author></authors></contributors><titles><title>" + title +
-           "</title></titles><dates><year>" + year + "</year></dates></record>";
-}
+using webtest::Record;
+using webtest::TestDocument;
 
 struct SetHolder {
     penroost::WT::TCounted<CQVWebRecordSet> set =
@@ -26,19 +24,6 @@ struct SetHolder {
         }
         return out;
     }
-};
-
-class FakeDocument : public penroost::WT::IMDLSink {
-public:
-    std::vector<penroost::WT::Citation> citations;
-    std::u16string GetDocName() override { return u"doc"; }
-    int32_t GetDocID() override { return 1; }
-    void GetCitations(std::vector<penroost::WT::Citation> &out) override {
-        out.insert(out.end(), citations.begin(), citations.end());
-    }
-    int Retain() override { return 1; }
-    int Release() override { return 1; }
-    void DeleteThis() override {}
 };
 
 TEST(WebRecordSet, EntriesCarryColumnsAndRecords) {
@@ -183,13 +168,9 @@ TEST(WebSearchTerms, LocalMatching) {
 }
 
 TEST(WebSearchTerms, DocumentRecordsJoinTheSet) {
-    FakeDocument doc;
-    for (const char *title : {"Cells", "Bones", "Cells"}) {
-        penroost::WT::Citation c;
-        const std::string r = Record("Smith", "2001", title);
-        c.MDL = std::u16string(r.begin(), r.end());
-        doc.citations.push_back(c);
-    }
+    TestDocument doc;
+    for (const char *title : {"Cells", "Bones", "Cells"})
+        doc.Cite(Record("Smith", "2001", title));
     SetHolder s;
     EXPECT_TRUE(AddMatchingTravelingLibraryRecords(u"cells", *s.set.Get(), &doc));
     EXPECT_EQ(s->GetCount(), 2); // a record cited twice is added twice

@@ -15,6 +15,8 @@
 #include "ui_context.h"
 #include "ui_prompt.h"
 
+#include "WebTestDocument.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -23,30 +25,8 @@ using namespace penroost;
 
 namespace {
 
-std::string Record(const std::string &author, const std::string &year, const std::string &title,
-                   int type = 17) {
-    return "<record><ref-type>" + std::to_string(type) + "</ref-type><contributors><authors><author>" +
-           author + "</author></authors></contributors><titles><title>" + title +
-           "</title></titles><dates><year>" + year + "</year></dates></record>";
-}
-
-class TestDocument : public penroost::WT::IMDLSink {
-public:
-    std::vector<penroost::WT::Citation> citations;
-    std::u16string GetDocName() override { return u"doc"; }
-    int32_t GetDocID() override { return 1; }
-    void GetCitations(std::vector<penroost::WT::Citation> &out) override {
-        out.insert(out.end(), citations.begin(), citations.end());
-    }
-    int Retain() override { return 1; }
-    int Release() override { return 1; }
-    void DeleteThis() override {}
-    void Cite(const std::string &record) {
-        penroost::WT::Citation c;
-        c.MDL = vl::os::Utf8ToWide(record);
-        citations.push_back(c);
-    }
-};
+using webtest::Record;
+using webtest::TestDocument;
 
 // Pumps nothing; says "cancel" after a given number of pumps.
 struct TestProgress : ISoapProgress {

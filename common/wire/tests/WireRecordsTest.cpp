@@ -2,23 +2,15 @@
 // forms, and archives that lie about their counts and lengths.
 #include <gtest/gtest.h>
 
+#include "WireHex.h"
+
 #include "WTRecords.h"
 
 using namespace WT;
 
 namespace {
 
-std::string Hex(const std::string &bytes) {
-    static const char *digits = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : bytes) {
-        if (!out.empty())
-            out += ' ';
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
+using wiretest::Hex;
 
 template <class T> T RoundTrip(const T &v) {
     T back{};

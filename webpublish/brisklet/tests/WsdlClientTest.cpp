@@ -33,16 +33,7 @@ public:
             ::close(s.out);
     }
     ~ShippedApache() { vlwptest::Stop(m_pid); }
-    bool WaitUntilServing(int port) {
-        for (int i = 0; i < 6000; ++i) { // up to 60 s on a loaded machine
-            if (vltest::LoopbackPortOpen(port))
-                return true;
-            if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid)
-                return false;
-            ::usleep(10000);
-        }
-        return false;
-    }
+    bool WaitUntilServing(int port) { return wptest::WaitUntilServing(m_pid, port, 60); }
 
 private:
     pid_t m_pid = -1;

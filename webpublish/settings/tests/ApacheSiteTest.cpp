@@ -84,16 +84,7 @@ public:
         ::kill(m_pid, SIGKILL);
         ::waitpid(m_pid, nullptr, 0);
     }
-    bool WaitUntilServing(int port) const {
-        for (int i = 0; i < 9000; ++i) { // 90 s: a loaded machine starts Apache slowly
-            if (vltest::LoopbackPortOpen(port))
-                return true;
-            if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid)
-                return false;
-            ::usleep(10000);
-        }
-        return false;
-    }
+    bool WaitUntilServing(int port) const { return wptest::WaitUntilServing(m_pid, port, 90); }
 
 private:
     pid_t m_pid = -1;

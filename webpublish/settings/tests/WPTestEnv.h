@@ -10,8 +10,24 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace wptest {
+
+// Waits until the server process `pid` answers on the loopback `port`: true then, false when
+// the process ended first or `seconds` went by (a loaded machine starts Apache slowly).
+inline bool WaitUntilServing(pid_t pid, int port, int seconds) {
+    for (int i = 0; i < seconds * 100; ++i) {
+        if (vltest::LoopbackPortOpen(port))
+            return true;
+        if (::waitpid(pid, nullptr, WNOHANG) == pid)
+            return false;
+        ::usleep(10000);
+    }
+    return false;
+}
 
 class WebPublisherTest : public ::testing::Test {
 protected:

@@ -9,9 +9,21 @@
 #include "VLServer.h"
 #include "VLSinkDispatch.h"
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace penroost::test {
+
+// The whole of a file, as bytes; empty when it cannot be read.
+inline std::string ReadText(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
 // A citation carrying its own record, as a document holds it.
 inline VL::Citation EmbeddedCitation(int n, const std::string &author, const std::string &year,
@@ -46,6 +58,20 @@ protected:
     // A new library filled with the document's three records, open in the program.
     void FillLibrary(CVLServer &server) {
         ASSERT_TRUE(server.ImportMDL(1, vlcom::Utf8ToUtf16(library), document)) << program.Log();
+    }
+    // Runs penroost-run with the arguments; its output (both streams) and exit code, -1 when
+    // it did not start.
+    int Run(const std::vector<std::string> &args, std::string &out) {
+        std::vector<std::string> argv{PENROOST_RUN};
+        argv.insert(argv.end(), args.begin(), args.end());
+        TestProcess run;
+        const std::string log = root + "/run.log";
+        std::filesystem::remove(log);
+        if (!run.Start(argv, log))
+            return -1;
+        const int code = run.WaitExit(120000);
+        out = ReadText(log);
+        return code;
     }
 
     Kestrelwood::CBaseObject<ListDocumentSink> *document = nullptr;

@@ -18,13 +18,6 @@ inline constexpr char kOffice[] = "/usr/bin/soffice";
 // as typed (the fixture's "{Nobody, 1066}" names no reference).
 inline constexpr int kCitationsLeft = 3;
 
-inline std::string ReadText(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The lines of `penroost-run doc list` that describe fields and their citations.
 inline std::string FieldLines(const std::string &listing) {
     std::istringstream in(listing);
@@ -44,19 +37,6 @@ protected:
         FillLibrary(server);
         input = root + "/Coastal.docx";
         std::filesystem::copy_file(std::string(ADDIN_RUN_TESTS) + "/fixtures/TempCitations.docx", input);
-    }
-    // Runs penroost-run with the arguments; its output (both streams) and exit code.
-    int Run(const std::vector<std::string> &args, std::string &out) {
-        std::vector<std::string> argv{PENROOST_RUN};
-        argv.insert(argv.end(), args.begin(), args.end());
-        TestProcess run;
-        const std::string log = root + "/run.log";
-        std::filesystem::remove(log);
-        if (!run.Start(argv, log))
-            return -1;
-        const int code = run.WaitExit(120000);
-        out = ReadText(log);
-        return code;
     }
     // The document as LibreOffice shows it, as plain text.
     std::string AsText(const std::string &docx) {

@@ -3,30 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include <cstdio>
+#include <cstring>
 
 namespace penroost {
 namespace {
 
 class RunSearchTest : public test::ProgramLinkTest {
 protected:
-    // Runs penroost-run with the arguments; its standard output and exit code.
-    int Run(const std::vector<std::string> &args, std::string &out) {
-        std::vector<std::string> argv{PENROOST_RUN};
-        argv.insert(argv.end(), args.begin(), args.end());
-        TestProcess run;
-        const std::string log = root + "/run.log";
-        std::filesystem::remove(log);
-        if (!run.Start(argv, log))
-            return -1;
-        const int code = run.WaitExit(60000);
-        std::ifstream in(log);
-        std::stringstream s;
-        s << in.rdbuf();
-        out = s.str();
-        return code;
-    }
     // The process id of a bus name's owner on the test's bus; 0 when it has none.
     long NameOwnerPid(const std::string &name) {
         const std::string ask = "dbus-send --bus=" + busAddress +
