@@ -2,11 +2,11 @@
 #include "CitationSearchDialog.h"
 
 #include "AddinPrefs.h"
-#include "AddinTestEnv.h"
 #include "DocumentObject.h"
 #include "FakeSearchServer.h"
 #include "HostAccess.h"
 #include "LinkText.h"
+#include "ScriptedPromptsTest.h"
 #include "TempCitationParser.h"
 #include "UnformattedCitations.h"
 
@@ -20,23 +20,19 @@ using penroost::fakes::Searches;
 
 namespace {
 
-class CitationDialogRunnersTest : public AddinSettingsTest {
+class CitationDialogRunnersTest : public ScriptedPromptsTest {
 protected:
     void SetUp() override {
-        AddinSettingsTest::SetUp();
-        prompts = &UiContext::Get().UseScriptedPrompts();
-        prompts->SetFailureHandler([](const std::string &what) { ADD_FAILURE() << what; });
+        ScriptedPromptsTest::SetUp();
         Searches().Reset();
         SetCurrentServerFactory(&fakes::NewSearchServer);
     }
     void TearDown() override {
-        EXPECT_TRUE(prompts->VerifyDone());
         SetCitationChooser({});
         SetCurrentServerFactory(nullptr);
         Searches().Reset();
-        AddinSettingsTest::TearDown();
+        ScriptedPromptsTest::TearDown();
     }
-    UiScriptedPrompts *prompts = nullptr;
 };
 
 // A typed citation the library program cannot resolve is matched in the find-citation

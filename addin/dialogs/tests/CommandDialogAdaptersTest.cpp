@@ -2,8 +2,8 @@
 // and each warning's button turned into the command's choice.
 #include "CommandDialogAdapters.h"
 
-#include "AddinTestEnv.h"
 #include "LibraryDialogs.h"
+#include "ScriptedPromptsTest.h"
 
 #include "ui_context.h"
 #include "ui_prompt.h"
@@ -14,21 +14,12 @@ using namespace penroost;
 
 namespace {
 
-class CommandDialogAdaptersTest : public AddinSettingsTest {
+class CommandDialogAdaptersTest : public ScriptedPromptsTest {
 protected:
     void SetUp() override {
-        AddinSettingsTest::SetUp();
-        UiContext::Reset();
-        prompts = &UiContext::Get().UseScriptedPrompts();
-        prompts->SetFailureHandler([](const std::string &what) { ADD_FAILURE() << what; });
+        ScriptedPromptsTest::SetUp();
         dialogs = MakeCommandDialogs();
     }
-    void TearDown() override {
-        prompts->VerifyDone();
-        UiContext::Reset();
-        AddinSettingsTest::TearDown();
-    }
-    UiScriptedPrompts *prompts = nullptr;
     CommandDialogs dialogs;
 };
 

@@ -2,8 +2,8 @@
 #include "EditNoteDialog.h"
 
 #include "AddinPrefs.h"
-#include "AddinTestEnv.h"
 #include "FakeSearchServer.h"
+#include "ScriptedPromptsTest.h"
 #include "UnformattedCitations.h"
 
 #include "ui_context.h"
@@ -32,21 +32,18 @@ EditCitationItem Note(const char16_t *text, int group) {
     return item;
 }
 
-class EditCitationDialogTest : public AddinSettingsTest {
+class EditCitationDialogTest : public ScriptedPromptsTest {
 protected:
     void SetUp() override {
-        AddinSettingsTest::SetUp();
-        prompts = &UiContext::Get().UseScriptedPrompts();
-        prompts->SetFailureHandler([](const std::string &what) { ADD_FAILURE() << what; });
+        ScriptedPromptsTest::SetUp();
         SetCurrentServerFactory(&fakes::NewSearchServer);
         // Group 0: three citations; group 1: a note; group 2: one citation.
         items = {Cite(u"Avis", 0), Cite(u"Brant", 0), Cite(u"Coot", 0), Note(u"see above", 1),
                  Cite(u"Dunlin", 2, u"later (...)")};
     }
     void TearDown() override {
-        EXPECT_TRUE(prompts->VerifyDone());
         SetCurrentServerFactory(nullptr);
-        AddinSettingsTest::TearDown();
+        ScriptedPromptsTest::TearDown();
     }
     static CListBox &List(CDialog &d) { return *static_cast<CListBox *>(d.GetDlgItem(CEditCitationDlg::kListId)); }
     static std::vector<std::u16string> Authors(const std::vector<EditCitationItem> &items) {
@@ -67,7 +64,6 @@ protected:
         return out;
     }
 
-    UiScriptedPrompts *prompts = nullptr;
     std::vector<EditCitationItem> items;
 };
 

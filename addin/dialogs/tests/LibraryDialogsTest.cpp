@@ -1,9 +1,9 @@
 #include "LibraryDialogs.h"
 
 #include "AddinPrefs.h"
-#include "AddinTestEnv.h"
 #include "FakeServer.h"
 #include "IBaseKestrelwood.h"
+#include "ScriptedPromptsTest.h"
 
 #include "ui_context.h"
 #include "ui_controls.h"
@@ -24,21 +24,16 @@ public:
     std::vector<std::u16string> list;
 };
 
-class LibraryDialogsTest : public AddinSettingsTest {
+class LibraryDialogsTest : public ScriptedPromptsTest {
 protected:
     void SetUp() override {
-        AddinSettingsTest::SetUp();
-        UiContext::Reset();
-        prompts = &UiContext::Get().UseScriptedPrompts();
-        prompts->SetFailureHandler([](const std::string &what) { ADD_FAILURE() << what; });
+        ScriptedPromptsTest::SetUp();
         server = new Kestrelwood::CBaseObject<LibraryServer>();
         server->Retain();
     }
     void TearDown() override {
-        prompts->VerifyDone();
         server->Release();
-        UiContext::Reset();
-        AddinSettingsTest::TearDown();
+        ScriptedPromptsTest::TearDown();
     }
     static UiFileAnswer Chosen(const std::string &path) { return UiFileAnswer{true, {path}}; }
     std::string MakeFile(const std::string &name) {
@@ -47,7 +42,6 @@ protected:
         return path;
     }
 
-    UiScriptedPrompts *prompts = nullptr;
     Kestrelwood::CBaseObject<LibraryServer> *server = nullptr;
 };
 

@@ -1,9 +1,9 @@
 #include "PreferencesCommand.h"
 
-#include "AddinTestEnv.h"
 #include "KeyCommandPrefs.h"
 #include "PreferenceKeys.h"
 #include "PreferencesSheet.h"
+#include "ScriptedPromptsTest.h"
 #include "TempCitationParser.h"
 #include "WebPrefs.h"
 #include "ui_context.h"
@@ -15,13 +15,10 @@ using namespace penroost;
 
 namespace {
 
-class PreferencesCommandTest : public AddinSettingsTest {
+class PreferencesCommandTest : public ScriptedPromptsTest {
 protected:
     void SetUp() override {
-        AddinSettingsTest::SetUp();
-        UiContext::Reset();
-        prompts = &UiContext::Get().UseScriptedPrompts();
-        prompts->SetFailureHandler([](const std::string &what) { ADD_FAILURE() << what; });
+        ScriptedPromptsTest::SetUp();
         SetActiveApplication(kThisProduct);
         PreferencesHooks hooks;
         hooks.setScanInterval = [this](int s) { intervals.push_back(s); };
@@ -30,10 +27,8 @@ protected:
         SetPreferencesHooks(hooks);
     }
     void TearDown() override {
-        EXPECT_TRUE(prompts->VerifyDone());
         SetPreferencesHooks({});
-        UiContext::Reset();
-        AddinSettingsTest::TearDown();
+        ScriptedPromptsTest::TearDown();
     }
     // The command with the sheet driven by `driver`.
     void Run(std::function<void(CPreferencesDlg &)> driver) {
@@ -48,7 +43,6 @@ protected:
         return c;
     }
 
-    UiScriptedPrompts *prompts = nullptr;
     std::vector<int> intervals;
     int bindings = 0, setups = 0;
 };

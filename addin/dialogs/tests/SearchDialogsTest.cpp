@@ -2,9 +2,9 @@
 #include "FigureSearchDialog.h"
 
 #include "AddinPrefs.h"
-#include "AddinTestEnv.h"
 #include "FakeSearchServer.h"
 #include "LinkText.h"
+#include "ScriptedPromptsTest.h"
 #include "UnformattedCitations.h"
 
 #include "ui_context.h"
@@ -19,21 +19,18 @@ using penroost::fakes::Searches;
 
 namespace {
 
-class SearchDialogsTest : public AddinSettingsTest {
+class SearchDialogsTest : public ScriptedPromptsTest {
 protected:
     void SetUp() override {
-        AddinSettingsTest::SetUp();
-        prompts = &UiContext::Get().UseScriptedPrompts();
-        prompts->SetFailureHandler([](const std::string &what) { ADD_FAILURE() << what; });
+        ScriptedPromptsTest::SetUp();
         Searches().Reset();
         Searches().rows = {{u"crane", 60}, {u"heron", 3}};
         SetCurrentServerFactory(&fakes::NewSearchServer);
     }
     void TearDown() override {
-        EXPECT_TRUE(prompts->VerifyDone());
         SetCurrentServerFactory(nullptr);
         Searches().Reset();
-        AddinSettingsTest::TearDown();
+        ScriptedPromptsTest::TearDown();
     }
     static std::vector<int> Rows(int count) {
         std::vector<int> rows;
@@ -55,8 +52,6 @@ protected:
             out.push_back(recent[i]);
         return out;
     }
-
-    UiScriptedPrompts *prompts = nullptr;
 };
 
 TEST_F(SearchDialogsTest, PickedRowsAreCutToTheRoomLeftInTheGroup) {
