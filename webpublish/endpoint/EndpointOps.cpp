@@ -259,8 +259,24 @@ void StringList(const XmlNode &root, std::string_view listName, std::string &bod
     body += "</" + std::string(listName) + ">";
 }
 
+// A host's FIELD as the service's empty Field element (ID, Name, Tag).
+void AppendField(std::string &out, const XmlNode &field) {
+    AppendEmptyElement(
+        out, "Field",
+        {{"ID", AttrOf(field, "id")}, {"Name", AttrOf(field, "name")}, {"Tag", AttrOf(field, "tag")}});
+}
+
 bool FillResponse(Operation op, const WireValue &request, const XmlNode &root, std::string &body) {
     auto single = [&](const char *path) { return wpwire::SelectFirst(root, path); };
+    // The reply's one value at `path` as the element `name` (decoded when the host encodes
+    // it); false when the reply has none.
+    auto oneValue = [&](const char *path, const char *name, bool decode) {
+        const XmlNode *node = single(path);
+        if (!node)
+            return false;
+        AppendElement(body, name, decode ? DecodeValue(*node) : node->TextContent());
+        return true;
+    };
     switch (op) {
     case Operation::GetPublishedDatabases: {
         std::vector<const XmlNode *> items = wpwire::Select(root, kItems);
@@ -333,10 +349,7 @@ bool FillResponse(Operation op, const WireValue &request, const XmlNode &root, s
         if (const XmlNode *list = fields->Root("FIELDS"))
             for (const XmlNode *field : list->Elements())
                 if (field->name == "FIELD")
-                    AppendEmptyElement(body, "Field",
-                                       {{"ID", AttrOf(*field, "id")},
-                                        {"Name", AttrOf(*field, "name")},
-                                        {"Tag", AttrOf(*field, "tag")}});
+                    AppendField(body, *field);
         body += "</Fields>";
         return true;
     }
@@ -352,10 +365,7 @@ bool FillResponse(Operation op, const WireValue &request, const XmlNode &root, s
                     continue;
                 std::string fields;
                 for (const XmlNode *field : type->Elements())
-                    AppendEmptyElement(fields, "Field",
-                                       {{"ID", AttrOf(*field, "id")},
-                                        {"Name", AttrOf(*field, "name")},
-                                        {"Tag", AttrOf(*field, "tag")}});
+                    AppendField(fields, *field);
                 std::string open;
                 AppendEmptyElement(open, "ReferenceType",
                                    {{"ID", AttrOf(*type, "id")}, {"Name", AttrOf(*type, "name")}});
@@ -379,27 +389,12 @@ bool FillResponse(Operation op, const WireValue &request, const XmlNode &root, s
         return true;
     }
     case Operation::DeleteRecord:
-    case Operation::WriteRecord: {
-        const XmlNode *status = single("//SOAPSDK4:recID");
-        if (!status)
-            return false;
-        AppendElement(body, "Status", status->TextContent());
-        return true;
-    }
-    case Operation::FormatBibliography: {
-        const XmlNode *text = single("//SOAPSDK4:Bibliography");
-        if (!text)
-            return false;
-        AppendElement(body, "Bibliography", text->TextContent());
-        return true;
-    }
-    case Operation::ReadRecord: {
-        const XmlNode *record = single("//SOAPSDK4:record");
-        if (!record)
-            return false;
-        AppendElement(body, "RecordXML", DecodeValue(*record));
-        return true;
-    }
+    case Operation::WriteRecord:
+        return oneValue("//SOAPSDK4:recID", "Status", false);
+    case Operation::FormatBibliography:
+        return oneValue("//SOAPSDK4:Bibliography", "Bibliography", false);
+    case Operation::ReadRecord:
+        return oneValue("//SOAPSDK4:record", "RecordXML", true);
     case Operation::Export: {
         const XmlNode *data = single("//SOAPSDK4:Export");
         if (!data)
