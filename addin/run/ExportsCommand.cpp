@@ -6,15 +6,20 @@
 
 namespace penroost {
 
-int ListExports(const std::string &libraryPath, std::ostream &out, std::ostream &err) {
-    const std::string path =
-        libraryPath.empty() ? vl::os::ExecutableFolder() + "/libpenroost.so" : libraryPath;
+void *LoadAddinLibrary(const std::string &libraryPath, std::string &path, std::ostream &err) {
+    path = libraryPath.empty() ? vl::os::ExecutableFolder() + "/libpenroost.so" : libraryPath;
     std::string error;
     void *library = vl::os::LoadSharedLibrary(path, &error);
-    if (!library) {
+    if (!library)
         err << "penroost-run: cannot load " << path << ": " << error << "\n";
+    return library;
+}
+
+int ListExports(const std::string &libraryPath, std::ostream &out, std::ostream &err) {
+    std::string path;
+    void *library = LoadAddinLibrary(libraryPath, path, err);
+    if (!library)
         return 1;
-    }
     int missing = 0;
     for (const CommandExport &e : CommandExports()) {
         if (!vl::os::FindSymbol(library, e.name)) {

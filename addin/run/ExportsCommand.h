@@ -10,4 +10,8 @@ namespace penroost {
 
 int ListExports(const std::string &libraryPath, std::ostream &out, std::ostream &err);
 
+// The add-in library at `libraryPath` (empty: libpenroost.so beside penroost-run), loaded;
+// null once `err` was told why it did not load. `path` is the file tried.
+void *LoadAddinLibrary(const std::string &libraryPath, std::string &path, std::ostream &err);
+
 } // namespace penroost

@@ -1,6 +1,7 @@
 #include "PressCommand.h"
 
 #include "CommandTable.h"
+#include "ExportsCommand.h"
 #include "VlFolders.h"
 #include "VlLibrary.h"
 
@@ -13,14 +14,10 @@ int PressCommand(const std::string &name, const std::string &libraryPath, std::o
         err << "penroost-run: '" << name << "' is not a command of the add-in; refused\n";
         return 2;
     }
-    const std::string path =
-        libraryPath.empty() ? vl::os::ExecutableFolder() + "/libpenroost.so" : libraryPath;
-    std::string error;
-    void *library = vl::os::LoadSharedLibrary(path, &error);
-    if (!library) {
-        err << "penroost-run: cannot load " << path << ": " << error << "\n";
+    std::string path;
+    void *library = LoadAddinLibrary(libraryPath, path, err);
+    if (!library)
         return 1;
-    }
     using Export = int (*)();
     auto command = reinterpret_cast<Export>(vl::os::FindSymbol(library, name.c_str()));
     if (!command) {
