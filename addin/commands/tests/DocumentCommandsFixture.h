@@ -90,9 +90,7 @@ protected:
 };
 
 inline WT::IServer *NewLibraryServer() {
-    auto *s = new Kestrelwood::CBaseObject<LibraryServer>();
-    s->Retain();
-    return s;
+    return NewServer<LibraryServer>();
 }
 
 inline WT::Citation Record(const char16_t *author, const char16_t *year, const char16_t *recNum) {

@@ -424,9 +424,7 @@ public:
 };
 
 WT::IServer *NewStartingServer() {
-    auto *s = new Kestrelwood::CBaseObject<StartingServer>();
-    s->Retain();
-    return s;
+    return test::NewServer<StartingServer>();
 }
 
 class AutoStartTest : public CommandsTest {};

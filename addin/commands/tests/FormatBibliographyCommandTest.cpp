@@ -28,9 +28,7 @@ protected:
 };
 
 WT::IServer *NewNumberingServer() {
-    auto *s = new Kestrelwood::CBaseObject<NumberingServer>();
-    s->Retain();
-    return s;
+    return test::NewServer<NumberingServer>();
 }
 
 class FormatBibliographyCommandTest : public CommandsTest {

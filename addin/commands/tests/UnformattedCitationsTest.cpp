@@ -37,9 +37,7 @@ public:
 };
 
 WT::IServer *NewResolvingServer() {
-    auto *s = new Kestrelwood::CBaseObject<ResolvingServer>();
-    s->Retain();
-    return s;
+    return test::NewServer<ResolvingServer>();
 }
 
 class UnformattedTest : public CommandsTest {

@@ -55,9 +55,7 @@ public:
     static inline int listed = 0;
 };
 penroost::WT::IServer *NewStyleServer() {
-    auto *s = new Kestrelwood::CBaseObject<StyleServer>();
-    s->Retain();
-    return s;
+    return penroost::test::NewServer<StyleServer>();
 }
 
 class ConnectTest : public AddinSettingsTest {

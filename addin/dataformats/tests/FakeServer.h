@@ -46,10 +46,15 @@ protected:
     ~FakeServerBase() = default;
 };
 
-inline WT::IServer *NewFakeServer() {
-    auto *s = new Kestrelwood::CBaseObject<FakeServerBase>();
+// A new server of type T with one reference, the caller's (what a server factory returns).
+template <class T> WT::IServer *NewServer() {
+    auto *s = new Kestrelwood::CBaseObject<T>();
     s->Retain();
     return s;
+}
+
+inline WT::IServer *NewFakeServer() {
+    return NewServer<FakeServerBase>();
 }
 
 } // namespace penroost::test

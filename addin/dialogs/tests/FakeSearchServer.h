@@ -61,9 +61,7 @@ public:
 };
 
 inline WT::IServer *NewSearchServer() {
-    auto *s = new Kestrelwood::CBaseObject<SearchServerImpl>();
-    s->Retain();
-    return s;
+    return test::NewServer<SearchServerImpl>();
 }
 
 } // namespace penroost::fakes

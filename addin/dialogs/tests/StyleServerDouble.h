@@ -39,9 +39,7 @@ protected:
 };
 
 inline WT::IServer *NewStyleServer() {
-    auto *s = new Kestrelwood::CBaseObject<StyleServer>();
-    s->Retain();
-    return s;
+    return NewServer<StyleServer>();
 }
 
 } // namespace penroost::test

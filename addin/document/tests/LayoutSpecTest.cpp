@@ -75,9 +75,7 @@ struct LayoutServer : test::FakeServerBase {
     bool ValidateStyle(const std::u16string &style) override { return !valid.empty() && style == valid; }
 };
 WT::IServer *NewLayoutServer() {
-    auto *s = new Kestrelwood::CBaseObject<LayoutServer>();
-    s->Retain();
-    return s;
+    return test::NewServer<LayoutServer>();
 }
 
 class LayoutSpecTest : public DocumentHostTest {
