@@ -27,17 +27,15 @@ private:
     RefTypeField *m_f;
 };
 
-class TypePersist : public XMLPersistBase {
+class TypePersist : public ItemListPersist {
 public:
-    explicit TypePersist(RefType *t) : m_t(t) {}
-    void StartChild(CXMLPersistParser &p, const std::u16string &name) override {
-        if (name != u"FIELD") {
-            PushUnknownElementHandler(p);
-            return;
-        }
-        m_t->fields.emplace_back();
-        p.PushHandler(new FieldPersist(&m_t->fields.back()));
-    }
+    explicit TypePersist(RefType *t)
+        : ItemListPersist(u"FIELD",
+                          [t](CXMLPersistParser &p) {
+                              t->fields.emplace_back();
+                              p.PushHandler(new FieldPersist(&t->fields.back()));
+                          }),
+          m_t(t) {}
     void Attribute(CXMLPersistParser &, const char16_t *name, const char16_t *value) override {
         if (!name)
             return;

@@ -101,36 +101,22 @@ private:
     CWideStyleRun *m_run;
 };
 
-class StyleTablePersist : public XMLPersistBase {
+class StyleTablePersist : public ItemListPersist {
 public:
-    explicit StyleTablePersist(CWideStyleRunArray *runs) : m_runs(runs) {}
-    void StartChild(CXMLPersistParser &p, const std::u16string &name) override {
-        if (name != u"style") {
-            PushUnknownElementHandler(p);
-            return;
-        }
-        m_runs->Add(CWideStyleRun());
-        p.PushHandler(new StyleElementPersist(&(*m_runs)[m_runs->GetSize() - 1]));
-    }
-
-private:
-    CWideStyleRunArray *m_runs;
+    explicit StyleTablePersist(CWideStyleRunArray *runs)
+        : ItemListPersist(u"style", [runs](CXMLPersistParser &p) {
+              runs->Add(CWideStyleRun());
+              p.PushHandler(new StyleElementPersist(&(*runs)[runs->GetSize() - 1]));
+          }) {}
 };
 
-class IndentsPersist : public XMLPersistBase {
+class IndentsPersist : public ItemListPersist {
 public:
-    explicit IndentsPersist(std::vector<int32_t> *v) : m_v(v) {}
-    void StartChild(CXMLPersistParser &p, const std::u16string &name) override {
-        if (name != u"indent") {
-            PushUnknownElementHandler(p);
-            return;
-        }
-        m_v->push_back(0);
-        PushIntHandler(p, m_v->back());
-    }
-
-private:
-    std::vector<int32_t> *m_v;
+    explicit IndentsPersist(std::vector<int32_t> *v)
+        : ItemListPersist(u"indent", [v](CXMLPersistParser &p) {
+              v->push_back(0);
+              PushIntHandler(p, v->back());
+          }) {}
 };
 
 class ReferenceDataPersist : public XMLPersistBase {
@@ -183,38 +169,24 @@ private:
     std::vector<int32_t> *m_indents;
 };
 
-class CitationsResultPersist : public XMLPersistBase {
+class CitationsResultPersist : public ItemListPersist {
 public:
-    explicit CitationsResultPersist(WT::FormatResult *r) : m_r(r) {}
-    void StartChild(CXMLPersistParser &p, const std::u16string &name) override {
-        if (name != u"citation") {
-            PushUnknownElementHandler(p);
-            return;
-        }
-        m_r->Citations.emplace_back();
-        m_r->ReferenceData.emplace_back();
-        p.PushHandler(new EntryPersist(&m_r->Citations.back(), &m_r->ReferenceData.back(), nullptr));
-    }
-
-private:
-    WT::FormatResult *m_r;
+    explicit CitationsResultPersist(WT::FormatResult *r)
+        : ItemListPersist(u"citation", [r](CXMLPersistParser &p) {
+              r->Citations.emplace_back();
+              r->ReferenceData.emplace_back();
+              p.PushHandler(new EntryPersist(&r->Citations.back(), &r->ReferenceData.back(), nullptr));
+          }) {}
 };
 
-class ReferencesPersist : public XMLPersistBase {
+class ReferencesPersist : public ItemListPersist {
 public:
-    explicit ReferencesPersist(WT::FormatResult *r) : m_r(r) {}
-    void StartChild(CXMLPersistParser &p, const std::u16string &name) override {
-        if (name != u"reference") {
-            PushUnknownElementHandler(p);
-            return;
-        }
-        m_r->References.emplace_back();
-        WT::RefListItem &item = m_r->References.back();
-        p.PushHandler(new EntryPersist(&item.Text, nullptr, &item.Indents));
-    }
-
-private:
-    WT::FormatResult *m_r;
+    explicit ReferencesPersist(WT::FormatResult *r)
+        : ItemListPersist(u"reference", [r](CXMLPersistParser &p) {
+              r->References.emplace_back();
+              WT::RefListItem &item = r->References.back();
+              p.PushHandler(new EntryPersist(&item.Text, nullptr, &item.Indents));
+          }) {}
 };
 
 class FormatResultPersist : public XMLPersistBase {

@@ -17,6 +17,7 @@
 #include "WideStyledString.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -182,6 +183,24 @@ void PushIntHandler(CXMLPersistParser &p, int &value);
 void PushRawXMLHandler(CXMLPersistParser &p, CXMLString &s);
 void PushRawXMLCStringHandler(CXMLPersistParser &p, std::u16string &s);
 void PushUnknownElementHandler(CXMLPersistParser &p);
+
+// A list read from the children named `item`, any other child skipped: `start` makes room
+// for one item and pushes its handler.
+class ItemListPersist : public XMLPersistBase {
+public:
+    using Start = std::function<void(CXMLPersistParser &)>;
+    ItemListPersist(std::u16string item, Start start) : m_item(std::move(item)), m_start(std::move(start)) {}
+    void StartChild(CXMLPersistParser &p, const std::u16string &name) override {
+        if (name == m_item)
+            m_start(p);
+        else
+            PushUnknownElementHandler(p);
+    }
+
+private:
+    std::u16string m_item;
+    Start m_start;
+};
 
 // A plain decimal reading: leading blanks, a sign, digits up to the first non-digit;
 // none gives 0; clamped to int.
