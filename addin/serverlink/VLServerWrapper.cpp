@@ -73,14 +73,40 @@ constexpr CitationText kCitationTexts[] = {
     {&WT::Citation::MDL, &VL::Citation::EmbeddedRecord},
 };
 
+// The number members of a citation, the same on both sides.
+template <class To, class From> void CopyExclusions(To &to, const From &from) {
+    to.ExcludeAuth = from.ExcludeAuth;
+    to.ExcludeYear = from.ExcludeYear;
+}
+
+// The members a formatted citation adds to its citation, the same on both sides.
+template <class To, class From> void CopyNoteMembers(To &to, const From &from) {
+    to.Footnote = from.Footnote;
+    to.Contiguous = from.Contiguous;
+    to.NoteID = from.NoteID;
+}
+
+// How the reference list is ordered, numbered and what it shows: the same members in the
+// add-in's layout, the main program's layout and the main program's request.
+template <class To, class From> void CopyListOptions(To &to, const From &from) {
+    to.ReflistOrder = from.ReflistOrder;
+    to.CitationOrder = from.CitationOrder;
+    to.NumberReferences = from.NumberReferences;
+    to.StartingRefnum = from.StartingRefnum;
+    to.ShowRecordID = from.ShowRecordID;
+    to.ShowNotes = from.ShowNotes;
+    to.ShowAbstract = from.ShowAbstract;
+    to.ShowReprint = from.ShowReprint;
+    to.ShowKeywords = from.ShowKeywords;
+}
+
 } // namespace
 
 WT::Citation ToCommon(const VL::Citation &c) {
     WT::Citation w;
     for (const CitationText &t : kCitationTexts)
         w.*t.common = FromAnsi(c.*t.main);
-    w.ExcludeAuth = c.ExcludeAuth;
-    w.ExcludeYear = c.ExcludeYear;
+    CopyExclusions(w, c);
     return w;
 }
 
@@ -88,26 +114,21 @@ VL::Citation ToMain(const WT::Citation &c) {
     VL::Citation v;
     for (const CitationText &t : kCitationTexts)
         v.*t.main = ToAnsi(c.*t.common);
-    v.ExcludeAuth = c.ExcludeAuth;
-    v.ExcludeYear = c.ExcludeYear;
+    CopyExclusions(v, c);
     return v;
 }
 
 WT::FormattedCitation ToCommon(const VL::FormattedCitation &c) {
     WT::FormattedCitation w;
     static_cast<WT::Citation &>(w) = ToCommon(static_cast<const VL::Citation &>(c));
-    w.Footnote = c.Footnote;
-    w.Contiguous = c.Contiguous;
-    w.NoteID = c.NoteID;
+    CopyNoteMembers(w, c);
     return w;
 }
 
 VL::FormattedCitation ToMain(const WT::FormattedCitation &c) {
     VL::FormattedCitation v;
     static_cast<VL::Citation &>(v) = ToMain(static_cast<const WT::Citation &>(c));
-    v.Footnote = c.Footnote;
-    v.Contiguous = c.Contiguous;
-    v.NoteID = c.NoteID;
+    CopyNoteMembers(v, c);
     return v;
 }
 
@@ -157,19 +178,11 @@ void ConvertLayoutSpec(WT::LayoutSpec &target, const VL::LayoutSpec &source) {
     if (source.FontSize != 0)
         target.FontSize = source.FontSize;
     target.ReflistTitle = VL::FromMainStyled(source.ReflistTitle);
-    target.StartingRefnum = source.StartingRefnum;
     target.FirstLineIndent = source.FirstLineIndent;
     target.HangingIndent = source.HangingIndent;
     target.LineSpacing = source.LineSpacing;
     target.SpaceAfter = source.SpaceAfter;
-    target.ReflistOrder = source.ReflistOrder;
-    target.CitationOrder = source.CitationOrder;
-    target.NumberReferences = source.NumberReferences;
-    target.ShowRecordID = source.ShowRecordID;
-    target.ShowNotes = source.ShowNotes;
-    target.ShowAbstract = source.ShowAbstract;
-    target.ShowReprint = source.ShowReprint;
-    target.ShowKeywords = source.ShowKeywords;
+    CopyListOptions(target, source);
 }
 
 void SetActiveLayoutSource(ActiveLayoutSource source) {
@@ -189,15 +202,7 @@ VL::FormatSpec BuildMainFormatSpec(const WT::FormatSpec &spec) {
         layout->StartingRefnum = spec.StartingRefnum;
     }
     v.Style = ToAnsi(layout->Style);
-    v.ReflistOrder = layout->ReflistOrder;
-    v.CitationOrder = layout->CitationOrder;
-    v.NumberReferences = layout->NumberReferences;
-    v.StartingRefnum = layout->StartingRefnum;
-    v.ShowRecordID = layout->ShowRecordID;
-    v.ShowNotes = layout->ShowNotes;
-    v.ShowAbstract = layout->ShowAbstract;
-    v.ShowReprint = layout->ShowReprint;
-    v.ShowKeywords = layout->ShowKeywords;
+    CopyListOptions(v, *layout);
     ConvertAll(spec.Citations, v.Citations);
     return v;
 }
