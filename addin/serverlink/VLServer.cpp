@@ -173,12 +173,8 @@ bool CVLServer::SearchLibrary(const std::u16string &text, VL::IRecordSet **resul
         Call(kSearchLibrary, {link::Archived(spec), Variant::ByRef(&set), Variant::Dispatch(sink.Get())}));
     if (!found)
         return false;
-    CBasePtr<vlcom::IDispatch> p;
-    if (vlcom::Failed(set.ToDispatch(p.Out())) || !p)
-        throw CComError(vlcom::E_INVALIDARG, "The main program answered the search without a record set.");
-    auto *records = new Kestrelwood::CBaseObject<CVLRecordSet>(p.Detach());
-    records->Retain();
-    *result = records;
+    *result = link::AnsweredRecordSet<CVLRecordSet>(
+        set, "The main program answered the search without a record set.");
     return true;
 }
 

@@ -102,12 +102,8 @@ bool WTServer::SearchLibrary(const WT::SearchSpec &spec, WT::IRecordSet **result
     Variant sinkArg = SinkArg(document, sink);
     if (!BoolOf(Call(1, {link::Archived(spec), Variant::ByRef(&set), std::move(sinkArg)})))
         return false;
-    CBasePtr<vlcom::IDispatch> p;
-    if (vlcom::Failed(set.ToDispatch(p.Out())) || !p)
-        throw CComError(vlcom::E_INVALIDARG, "The library program answered the search without a record set.");
-    auto *records = new Kestrelwood::CBaseObject<WTRecordSet>(p.Detach());
-    records->Retain();
-    *result = records;
+    *result = link::AnsweredRecordSet<WTRecordSet>(
+        set, "The library program answered the search without a record set.");
     return true;
 }
 
