@@ -119,23 +119,28 @@ int InstantPage() {
     return 0;
 }
 
+// A resizable preview dialog: an area for its content, OK and Cancel to its right.
+void RegisterAreaDialog(UINT templateId, UINT areaId, const char *caption, int cx, int cy) {
+    UiDlgTemplate tpl;
+    tpl.id = templateId;
+    tpl.caption = caption;
+    tpl.cx = cx;
+    tpl.cy = cy;
+    tpl.fontFace = "MS Shell Dlg";
+    tpl.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | 0x00040000;
+    tpl.Add(UiControlKind::Static, areaId, "", 7, 7, cx - 74, cy - 14)
+        .Add(UiControlKind::DefPushButton, IDOK, "OK", cx - 60, 7, 53, 14, WS_TABSTOP)
+        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", cx - 60, 25, 53, 14, WS_TABSTOP);
+    UiDialogTemplates::Instance().Register(tpl);
+}
+
 // The shape the search dialogs have: a list over a preview, both under a splitter, with the
 // buttons on the right; everything follows the dialog's size.
 class SplitDialog : public CDialog {
 public:
     static constexpr UINT kTemplateId = 29001, kAreaId = 1100;
     SplitDialog() : CDialog(kTemplateId) {
-        UiDlgTemplate tpl;
-        tpl.id = kTemplateId;
-        tpl.caption = "Splitter Preview";
-        tpl.cx = 300;
-        tpl.cy = 180;
-        tpl.fontFace = "MS Shell Dlg";
-        tpl.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | 0x00040000;
-        tpl.Add(UiControlKind::Static, kAreaId, "", 7, 7, 226, 166)
-            .Add(UiControlKind::DefPushButton, IDOK, "OK", 240, 7, 53, 14, WS_TABSTOP)
-            .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 240, 25, 53, 14, WS_TABSTOP);
-        UiDialogTemplates::Instance().Register(tpl);
+        RegisterAreaDialog(kTemplateId, kAreaId, "Splitter Preview", 300, 180);
     }
     BOOL OnInitDialog() override {
         const BOOL result = CDialog::OnInitDialog();
@@ -227,17 +232,7 @@ public:
     static constexpr UINT kTemplateId = 29002, kAreaId = 1100, kListId = penroost::kFirstPaneId;
     RecordsDialog() : CDialog(kTemplateId), m_records(new PreviewRecords(100000)), m_key("RecordsPreview"), m_columnsKey("RecordsPreviewColumns") {
         m_records->Retain();
-        UiDlgTemplate tpl;
-        tpl.id = kTemplateId;
-        tpl.caption = "Record List Preview";
-        tpl.cx = 360;
-        tpl.cy = 220;
-        tpl.fontFace = "MS Shell Dlg";
-        tpl.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | 0x00040000;
-        tpl.Add(UiControlKind::Static, kAreaId, "", 7, 7, 286, 206)
-            .Add(UiControlKind::DefPushButton, IDOK, "OK", 300, 7, 53, 14, WS_TABSTOP)
-            .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 300, 25, 53, 14, WS_TABSTOP);
-        UiDialogTemplates::Instance().Register(tpl);
+        RegisterAreaDialog(kTemplateId, kAreaId, "Record List Preview", 360, 220);
         MapNotify(kListId, LVN_ITEMCHANGED, [this] { ShowPreview(); });
     }
     BOOL OnInitDialog() override {
