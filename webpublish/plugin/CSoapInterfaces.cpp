@@ -333,13 +333,20 @@ std::string CSoapInterfaces::CreateRecordFromText(const std::string &database, c
     return HostToUtf8(Text(id.Get()));
 }
 
-std::string CSoapInterfaces::GetFieldsXml(const std::string &database, const std::string &refType) {
+Ref<IReferenceTypes> CSoapInterfaces::PublishedReferenceTypes(const std::string &database) {
     Ref<IDatabase> holder = OpenPublishedDatabase(database);
     if (!holder)
         return {};
     Ref<IReferenceTypes> types;
     Check(holder->GetReferenceTypes(types.Out()));
     Require(types.Get());
+    return types;
+}
+
+std::string CSoapInterfaces::GetFieldsXml(const std::string &database, const std::string &refType) {
+    Ref<IReferenceTypes> types = PublishedReferenceTypes(database);
+    if (!types)
+        return {};
     Ref<IReferenceType> type;
     int number = AtoiText(refType);
     if (number > 0)
@@ -359,12 +366,9 @@ std::string CSoapInterfaces::GetFieldsXml(const std::string &database, const std
 }
 
 std::string CSoapInterfaces::GetReferenceTypesXml(const std::string &database) {
-    Ref<IDatabase> holder = OpenPublishedDatabase(database);
-    if (!holder)
+    Ref<IReferenceTypes> types = PublishedReferenceTypes(database);
+    if (!types)
         return {};
-    Ref<IReferenceTypes> types;
-    Check(holder->GetReferenceTypes(types.Out()));
-    Require(types.Get());
     ServiceErrorCodes status = kServiceOk;
     int count = types->GetCount(&status);
     Check(status);

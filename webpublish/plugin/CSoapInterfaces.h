@@ -72,6 +72,8 @@ public:
     // None for a name that is not published; none and "Couldn't Open Database" recorded
     // for a published file that cannot be opened.
     Ref<KWServices::IDatabase> OpenPublishedDatabase(const std::string &name);
+    // The reference types of a published database; null when it does not open.
+    Ref<KWServices::IReferenceTypes> PublishedReferenceTypes(const std::string &database);
     KWServices::IDatabaseList *GetOpenDatabaseList();
     void AddOpenDatabase(KWServices::IDatabase *database);
     void ProcessCensoredDatabases();
