@@ -20,21 +20,44 @@ std::string Text(IString *s) {
 
 constexpr int kDeadlineStride = 64; // hits walked between two looks at the clock
 
+// The number of items of a host list (a failed count throws).
+template <class List> int CountOf(List &list) {
+    ServiceErrorCodes status = kServiceOk;
+    int count = list.GetCount(&status);
+    Check(status);
+    return count;
+}
+
+std::string PathOf(IDatabase &database) {
+    Ref<IString> path;
+    Check(database.GetPath(path.Out()));
+    return Text(path.Get());
+}
+
+bool IsNamed(const std::vector<std::string> &named, const std::string &path) {
+    return std::any_of(named.begin(), named.end(),
+                       [&](const std::string &p) { return SameDatabasePath(p, path); });
+}
+
+// The database that holds hit `i`; `hostId` is the hit's id in the host's text.
+Ref<IDatabase> DatabaseOfHit(IRecordList &hits, int i, std::string &hostId) {
+    Ref<IString> id;
+    Check(hits.GetItemId(i, id.Out()));
+    hostId = Text(id.Get());
+    Ref<IDatabase> database;
+    Check(hits.GetDatabaseOf(hostId.c_str(), database.Out()));
+    Require(database.Get());
+    return database;
+}
+
 // Whether every database of the open list is among the named ones.
 bool NamesEveryOpenDatabase(IDatabaseList *list, const std::vector<std::string> &named) {
-    ServiceErrorCodes status = kServiceOk;
-    int count = list->GetCount(&status);
-    Check(status);
+    const int count = CountOf(*list);
     for (int i = 0; i < count; ++i) {
         Ref<IDatabase> database;
         Check(list->GetItem(i, database.Out()));
         Require(database.Get());
-        Ref<IString> path;
-        Check(database->GetPath(path.Out()));
-        bool in = false;
-        for (const std::string &p : named)
-            in = in || SameDatabasePath(p, Text(path.Get()));
-        if (!in)
+        if (!IsNamed(named, PathOf(*database.Get())))
             return false;
     }
     return true;
@@ -71,9 +94,7 @@ Ref<IRecordList> CSoapInterfaces::SearchRecordList(const std::string &query,
     Check(list->Search(wpwire::Utf8ToHost(query).c_str(), hits.Out()));
     Require(hits.Get());
     CheckDeadline();
-    ServiceErrorCodes status = kServiceOk;
-    int count = hits->GetCount(&status);
-    Check(status);
+    int count = CountOf(*hits.Get());
     if (count == 0)
         return hits;
     Check(hits->Sort(wpwire::Utf8ToHost(sort).c_str()));
@@ -87,22 +108,13 @@ Ref<IRecordList> CSoapInterfaces::SearchRecordList(const std::string &query,
     for (int i = 0; i < count; ++i) {
         if (i % kDeadlineStride == 0)
             CheckDeadline();
-        Ref<IString> id;
-        Check(hits->GetItemId(i, id.Out()));
-        Ref<IDatabase> database;
-        Check(hits->GetDatabaseOf(Text(id.Get()).c_str(), database.Out()));
-        Require(database.Get());
+        std::string hostId;
+        Ref<IDatabase> database = DatabaseOfHit(*hits.Get(), i, hostId);
         auto it = wanted.find(database.Get());
-        if (it == wanted.end()) {
-            Ref<IString> path;
-            Check(database->GetPath(path.Out()));
-            bool in = false;
-            for (const std::string &p : named)
-                in = in || SameDatabasePath(p, Text(path.Get()));
-            it = wanted.emplace(database.Get(), in).first;
-        }
+        if (it == wanted.end())
+            it = wanted.emplace(database.Get(), IsNamed(named, PathOf(*database.Get()))).first;
         if (it->second)
-            Check(result->AddId(Text(id.Get()).c_str()));
+            Check(result->AddId(hostId.c_str()));
     }
     return result;
 }
@@ -111,9 +123,7 @@ SearchIDsResult CSoapInterfaces::SearchRecordIDs(const std::string &query,
                                                  const std::vector<std::string> &names, int,
                                                  const std::string &sort, int maxRecords) {
     Ref<IRecordList> hits = SearchRecordList(query, names, sort);
-    ServiceErrorCodes status = kServiceOk;
-    int count = hits->GetCount(&status);
-    Check(status);
+    int count = CountOf(*hits.Get());
     SearchIDsResult result;
     result.total = count;
     int limit = HitLimit(count, maxRecords);
@@ -121,20 +131,15 @@ SearchIDsResult CSoapInterfaces::SearchRecordIDs(const std::string &query,
     for (int i = 0; i < limit; ++i) {
         if (i % kDeadlineStride == 0)
             CheckDeadline();
-        Ref<IString> id;
-        Check(hits->GetItemId(i, id.Out()));
-        std::string hostId = Text(id.Get());
-        Ref<IDatabase> database;
-        Check(hits->GetDatabaseOf(hostId.c_str(), database.Out()));
-        Require(database.Get());
+        std::string hostId;
+        Ref<IDatabase> database = DatabaseOfHit(*hits.Get(), i, hostId);
         auto it = fileNames.find(database.Get());
         if (it == fileNames.end()) {
-            Ref<IString> path;
-            Check(database->GetPath(path.Out()));
+            const std::string path = PathOf(*database.Get());
             // The published file's name (the host holds native databases without extension).
-            std::string name = FileNameOf(Text(path.Get()));
+            std::string name = FileNameOf(path);
             for (const std::string &p : m_named)
-                if (SameDatabasePath(p, Text(path.Get())))
+                if (SameDatabasePath(p, path))
                     name = FileNameOf(p);
             it = fileNames.emplace(database.Get(), name).first;
         }
@@ -147,20 +152,15 @@ std::vector<std::string> CSoapInterfaces::SearchRecords(const std::string &query
                                                         const std::vector<std::string> &names, int,
                                                         const std::string &sort, int maxRecords) {
     Ref<IRecordList> hits = SearchRecordList(query, names, sort);
-    ServiceErrorCodes status = kServiceOk;
-    int count = hits->GetCount(&status);
-    Check(status);
+    int count = CountOf(*hits.Get());
     int limit = HitLimit(count, maxRecords);
     std::vector<std::string> out;
     for (int i = 0; i < limit; ++i) {
         CheckDeadline();
-        Ref<IString> id;
-        Check(hits->GetItemId(i, id.Out()));
-        Ref<IDatabase> database;
-        Check(hits->GetDatabaseOf(Text(id.Get()).c_str(), database.Out()));
-        Require(database.Get());
+        std::string hostId;
+        Ref<IDatabase> database = DatabaseOfHit(*hits.Get(), i, hostId);
         Ref<IRecord> record;
-        Check(database->ReadRecord(Text(id.Get()).c_str(), record.Out()));
+        Check(database->ReadRecord(hostId.c_str(), record.Out()));
         if (!record)
             continue;
         Ref<IString> text;
