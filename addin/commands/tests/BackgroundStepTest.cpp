@@ -53,13 +53,10 @@ protected:
     ~CountingServer() = default;
 };
 
-class BackgroundStepTest : public CommandsTest {
+class BackgroundStepTest : public ThisProductCommandsTest {
 protected:
     void SetUp() override {
-        CommandsTest::SetUp();
-        SetActiveApplication(kThisProduct);
-        ResetFieldKeywords();
-        CWordAPICall::SetEntry({});
+        ThisProductCommandsTest::SetUp();
         server->Retain();
         doc = app->GetDocuments()->Add();
         doc->Content()->InsertBefore(u"First  and second .");
@@ -86,7 +83,7 @@ protected:
         SetCurrentServerFactory(nullptr);
         SetHostApplication(nullptr);
         server->Release();
-        CommandsTest::TearDown();
+        ThisProductCommandsTest::TearDown();
     }
     // Steps until one runs a pass, at most `steps`; how many ran before it (-1: none did).
     int StepsUntilPass(BackgroundStep &step, int steps) {

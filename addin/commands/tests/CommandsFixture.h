@@ -2,9 +2,12 @@
 // folder of the test's own, for the add-in's command core.
 #pragma once
 
+#include "AddinPrefs.h"
 #include "AddinTestEnv.h"
+#include "CitationFieldCodes.h"
 #include "CommandDispatcher.h"
 #include "ServerInterfaces.h"
+#include "WordCommand.h"
 #include "ui_context.h"
 
 #include <gtest/gtest.h>
@@ -49,4 +52,20 @@ protected:
     void RunLoop(std::uint64_t ms = 1) { UiContext::Get().AdvanceClock(ms); }
 
     UiScriptedPrompts *prompts = nullptr;
+};
+
+// The commands on a document of this product: its field keywords as shipped and the word
+// processor's calls made directly.
+class ThisProductCommandsTest : public CommandsTest {
+protected:
+    void SetUp() override {
+        CommandsTest::SetUp();
+        penroost::SetActiveApplication(penroost::kThisProduct);
+        penroost::ResetFieldKeywords();
+        penroost::CWordAPICall::SetEntry({});
+    }
+    void TearDown() override {
+        penroost::CWordAPICall::SetEntry({});
+        CommandsTest::TearDown();
+    }
 };

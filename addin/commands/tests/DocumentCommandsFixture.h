@@ -155,13 +155,10 @@ struct ScriptedExport : IExportLibraryDialog {
     bool Run(int mode, int &target, std::u16string &path) override { return run(mode, target, path); }
 };
 
-class DocumentCommandsTest : public CommandsTest {
+class DocumentCommandsTest : public ThisProductCommandsTest {
 protected:
     void SetUp() override {
-        CommandsTest::SetUp();
-        SetActiveApplication(kThisProduct);
-        ResetFieldKeywords();
-        CWordAPICall::SetEntry({});
+        ThisProductCommandsTest::SetUp();
         LibraryServer::Reset();
         SetHostApplication(app);
         SetActiveDocumentSource([this]() -> std::shared_ptr<WTDocumentImp> {
@@ -178,8 +175,7 @@ protected:
         SetBackgroundControl({});
         SetCommandDialogs({});
         SetHostApplication(nullptr);
-        CWordAPICall::SetEntry({});
-        CommandsTest::TearDown();
+        ThisProductCommandsTest::TearDown();
     }
 
     // A document with the text; the caret at its start.

@@ -31,21 +31,17 @@ WT::IServer *NewNumberingServer() {
     return test::NewServer<NumberingServer>();
 }
 
-class FormatBibliographyCommandTest : public CommandsTest {
+class FormatBibliographyCommandTest : public ThisProductCommandsTest {
 protected:
     void SetUp() override {
-        CommandsTest::SetUp();
-        SetActiveApplication(kThisProduct);
-        ResetFieldKeywords();
-        CWordAPICall::SetEntry({});
+        ThisProductCommandsTest::SetUp();
         NumberingServer::requests = 0;
         SetBackgroundControl({[this](bool wait) { pauses += wait ? 1 : 100; }, [this] { ++resumes; }});
     }
     void TearDown() override {
         SetActiveDocumentSource({});
         SetBackgroundControl({});
-        CWordAPICall::SetEntry({});
-        CommandsTest::TearDown();
+        ThisProductCommandsTest::TearDown();
     }
 
     std::shared_ptr<wordproc::Application> app = wordproc::CreateFileApplication();
