@@ -26,6 +26,22 @@ constexpr unsigned kIdsInsertingFigure = 22010;
 // The values the library program's figure layout starts from, in member order.
 constexpr WT::FigureLayoutSpec kStartLayout{{1, 0, 2, 2, 0, 0, 1, 0, 0, 0, 0}};
 
+// The document's figure layout from the library program, starting from kStartLayout; false
+// when there is none to use.
+bool StartFigureLayout(WTDocumentImp &document, WT::FigureLayoutSpec &layout) {
+    layout = kStartLayout;
+    return GetFigureLayoutForDocument(document, layout);
+}
+
+// What a figure command holds while it lays figures out: the wait cursor, screen updating
+// off and the linked pictures locked, let go in the reverse order.
+struct FigureWorkLocks {
+    explicit FigureWorkLocks(WTDocumentImp &document) : screen(document), links(document) {}
+    CWaitCursorLock cursor;
+    CScreenUpdatingLock screen;
+    CFigureLinkLock links;
+};
+
 std::u16string Numbered(std::u16string pattern, int first, int second) {
     for (int n : {first, second}) {
         const size_t at = pattern.find(u"%d");
@@ -81,12 +97,10 @@ void InsertFigureCommand() {
     std::vector<WT::Figure> figures;
     if (!dialog.Run(GetSelectionSearchText(*document->GetSelection()), figures) || figures.empty())
         return;
-    WT::FigureLayoutSpec layout = kStartLayout;
-    if (!GetFigureLayoutForDocument(*document, layout))
+    WT::FigureLayoutSpec layout;
+    if (!StartFigureLayout(*document, layout))
         return;
-    CWaitCursorLock cursor;
-    CScreenUpdatingLock screen(*document);
-    CFigureLinkLock links(*document);
+    FigureWorkLocks locks(*document);
     {
         // The progress window counts the figures; its Cancel ends the kind being inserted.
         BeginProgress(true);
@@ -102,12 +116,10 @@ void InsertFigureCommand() {
 void FormatFiguresCommand() {
     auto document = RequireCommandDocument();
     EnsureLibraryOpen();
-    WT::FigureLayoutSpec layout = kStartLayout;
-    if (!GetFigureLayoutForDocument(*document, layout))
+    WT::FigureLayoutSpec layout;
+    if (!StartFigureLayout(*document, layout))
         return;
-    CWaitCursorLock cursor;
-    CScreenUpdatingLock screen(*document);
-    CFigureLinkLock links(*document);
+    FigureWorkLocks locks(*document);
     FormatFiguresAndTables(*document, layout, true);
 }
 
