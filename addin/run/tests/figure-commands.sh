@@ -3,12 +3,14 @@
 # zipfile; the results are read back with doc list and opened by LibreOffice headless.
 set -euo pipefail
 run=$1
+here=$(cd "$(dirname "$0")" && pwd)
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-python3 - "$dir" <<'PY'
-import struct, sys, zipfile, zlib
+PYTHONDONTWRITEBYTECODE=1 PYTHONPATH="$here" python3 - "$dir" <<'PY'
+import struct, sys, zlib
+from body_docx import write_body_docx
 d = sys.argv[1]
 def png(w, h, color):
     raw = b''.join(b'\x00' + bytes(color) * w for _ in range(h))
@@ -22,21 +24,9 @@ open(d + '/map.xml', 'w').write('<FIGURE CAPTION="A red map" IMAGE="map.png"/>\n
 open(d + '/chart.xml', 'w').write('<FIGURE CAPTION="A blue chart" IMAGE="chart.png"/>\n')
 open(d + '/notes.xml', 'w').write('<FIGURE CAPTION="Notes" IMAGE="notes.txt"/>\n')
 open(d + '/notes.txt', 'w').write('not a picture\n')
-W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
-R = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships'
 paras = ''.join('<w:p><w:r><w:t xml:space="preserve">%s</w:t></w:r></w:p>' % t for t in
                 ['Alpha paragraph speaks of a chart.', 'Beta paragraph shows the map.', 'Gamma paragraph ends it.'])
-doc = '<?xml version="1.0" encoding="UTF-8"?><w:document ' + W + '><w:body>' + paras + '</w:body></w:document>'
-types = ('<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
-         '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
-         '<Default Extension="xml" ContentType="application/xml"/>'
-         '<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>')
-rels = ('<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
-        '<Relationship Id="rId1" Type="' + R + '/officeDocument" Target="word/document.xml"/></Relationships>')
-with zipfile.ZipFile(d + '/in.docx', 'w', zipfile.ZIP_DEFLATED) as z:
-    z.writestr('[Content_Types].xml', types)
-    z.writestr('_rels/.rels', rels)
-    z.writestr('word/document.xml', doc)
+write_body_docx(d + '/in.docx', paras)
 PY
 
 cd "$dir"

@@ -5,6 +5,7 @@
 set -euo pipefail
 run=$1
 mock=$2
+here=$(cd "$(dirname "$0")" && pwd)
 dir=$(mktemp -d)
 mock_pid=
 cleanup() {
@@ -23,27 +24,15 @@ chmod 700 "$dir/run"
     > "$dir/rec/SearchLibrary.result"
 
 # A document whose citation fields carry records: one the service also has, one only here.
-python3 - "$dir/cited.docx" "$(record 'Smith, J.' 2001 'A study')" "$(record 'Smith, A.' 2001 'Bones')" <<'PY'
+PYTHONDONTWRITEBYTECODE=1 PYTHONPATH="$here" python3 - "$dir/cited.docx" "$(record 'Smith, J.' 2001 'A study')" "$(record 'Smith, A.' 2001 'Bones')" <<'PY'
 import sys, zipfile
 from xml.sax.saxutils import escape
-W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
-R = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships'
+from body_docx import write_body_docx
 def field(author, rec):
     code = ' ADDIN QV.CITE <Quiverly><Cite><Author>%s</Author><Year>2001</Year>%s</Cite></Quiverly> ' % (author, rec)
     return '<w:fldSimple w:instr="%s"><w:r><w:t>(%s, 2001)</w:t></w:r></w:fldSimple>' % (escape(code, {'"': '&quot;'}), author)
-doc = ('<?xml version="1.0" encoding="UTF-8"?><w:document ' + W + '><w:body><w:p>'
-       '<w:r><w:t xml:space="preserve">See </w:t></w:r>' + field('Smith', sys.argv[2]) + field('Smith', sys.argv[3]) +
-       '</w:p></w:body></w:document>')
-types = ('<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
-         '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
-         '<Default Extension="xml" ContentType="application/xml"/>'
-         '<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>')
-rels = ('<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
-        '<Relationship Id="rId1" Type="' + R + '/officeDocument" Target="word/document.xml"/></Relationships>')
-with zipfile.ZipFile(sys.argv[1], 'w') as z:
-    z.writestr('[Content_Types].xml', types)
-    z.writestr('_rels/.rels', rels)
-    z.writestr('word/document.xml', doc)
+write_body_docx(sys.argv[1], '<w:p><w:r><w:t xml:space="preserve">See </w:t></w:r>' + field('Smith', sys.argv[2]) +
+                field('Smith', sys.argv[3]) + '</w:p>', zipfile.ZIP_STORED)
 PY
 
 "$mock" --recordings "$dir/rec" --log "$dir/log" > "$dir/mock.out" &
