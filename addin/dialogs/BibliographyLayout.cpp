@@ -61,6 +61,10 @@ CBibliographyLayoutBase::CBibliographyLayoutBase(UINT templateId) : CPropertyPag
 void CBibliographyLayoutBase::LoadLayout(const WT::LayoutSpec &layout) {
     m_fontName = layout.FontName;
     m_fontSize = layout.FontSize;
+    LoadStyleLayout(layout);
+}
+
+void CBibliographyLayoutBase::LoadStyleLayout(const WT::LayoutSpec &layout) {
     m_title = layout.ReflistTitle;
     m_startingNumber = layout.StartingRefnum;
     m_firstIndent = layout.FirstLineIndent;

@@ -42,6 +42,9 @@ public:
     // The layout fields this page shares with the document's layout.
     void LoadLayout(const WT::LayoutSpec &layout);
     void StoreLayout(WT::LayoutSpec &layout) const;
+    // What a style brings of them: the title, starting number, indents and spacing (the
+    // font stays the document's).
+    void LoadStyleLayout(const WT::LayoutSpec &layout);
 
     std::u16string m_fontName;
     int m_fontSize = 0;

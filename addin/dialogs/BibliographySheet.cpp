@@ -134,15 +134,10 @@ void CFormatBibliographyPage::ApplyStyleDefaults() {
         layout.Style = m_style;
         if (m_servers.layoutDefaults)
             m_servers.layoutDefaults(layout);
-        m_title = layout.ReflistTitle;
+        LoadStyleLayout(layout);
         m_reflistOrder = layout.ReflistOrder;
         m_citationOrder = layout.CitationOrder;
         m_numberReferences = layout.NumberReferences;
-        m_startingNumber = layout.StartingRefnum;
-        m_firstIndent = layout.FirstLineIndent;
-        m_hangingIndent = layout.HangingIndent;
-        m_lineSpacing = layout.LineSpacing;
-        m_spaceAfter = layout.SpaceAfter;
         CDataExchange load(this, FALSE);
         DDX_StyledString(&load, kTitleId, m_title, m_titleFont);
         DDX_CBIndex(&load, kReflistOrderId, m_reflistOrder);
