@@ -75,15 +75,7 @@ struct Peer {
     ~Peer() {
         if (vlcom::ComIsInitialized())
             vlcom::ComUninitialize();
-        if (program > 0) {
-            kill(program, SIGTERM);
-            waitpid(program, nullptr, 0);
-        }
-        if (daemon > 0)
-            kill(daemon, SIGTERM);
-        std::error_code ec;
-        if (!folder.empty())
-            std::filesystem::remove_all(folder, ec);
+        vlbench::EndRun({program}, daemon, folder);
     }
     std::string Path(const std::string &name) const { return folder + "/" + name; }
 };

@@ -18,7 +18,7 @@
 
 #include "BatchOps.h"
 #include "BenchFolder.h"
-#include "BenchMedian.h"
+#include "BenchMain.h"
 #include "CExportLo.h"
 #include "ExportOutput.h"
 #include "database/native/TZorlDataBase.h"
@@ -310,10 +310,7 @@ BENCHMARK(BM_BatchDuplicateSearch)->Arg(5000)->Unit(benchmark::kMillisecond)->It
 
 // The database is closed before the program's own statics go away.
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int rc = vlbench::RunBenchmarks(argc, argv, "SQLite");
     SharedSlot().reset();
-    vlbench::PrintMedianRatios("SQLite");
-    benchmark::Shutdown();
-    return vlbench::ExitStatus();
+    return rc;
 }

@@ -2,7 +2,7 @@
 // SearchLibrary round trips per second on one kept connection, against libcurl posting the
 // same envelopes on one connection (both read the result out of the answer); the longest
 // stall of the waiting thread during a slow call; and how long a cancel takes to return.
-#include "BenchMedian.h"
+#include "BenchMain.h"
 #include "MockService.h"
 #include "SoapThread.h"
 
@@ -217,10 +217,7 @@ BENCHMARK(BM_CancelLatency)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRe
 int main(int argc, char **argv) {
     std::signal(SIGPIPE, SIG_IGN); // the client is also called outside the SOAP thread
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    vlbench::PrintMedianRatios("curl");
+    const int rc = vlbench::RunBenchmarks(argc, argv, "curl");
     curl_global_cleanup();
-    return 0;
+    return rc;
 }
