@@ -6,6 +6,7 @@
 #include "HostDialogKit.h"
 #include "ui_context.h"
 #include "ui_prompt.h"
+#include "VlScriptedPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -44,9 +45,7 @@ public:
 class ChoiceSheet : public ::testing::Test {
 protected:
     void SetUp() override {
-        UiContext::Reset();
-        prompts = &UiContext::Get().UseScriptedPrompts();
-        prompts->SetFailureHandler([](const std::string &what) { ADD_FAILURE() << what; });
+        prompts = &vltest::FreshScriptedPrompts();
         model.hosts = {{"Single", {&a}}, {"Pair", {&b, &c}}, {"Empty", {}}};
     }
     void TearDown() override {

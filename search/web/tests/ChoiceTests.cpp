@@ -8,6 +8,7 @@
 #include "ui_context.h"
 #include "ui_prompt.h"
 #include "ui_propsheet.h"
+#include "VlScriptedPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -38,9 +39,7 @@ public:
 class Choice : public ::testing::Test {
 protected:
     void SetUp() override {
-        UiContext::Reset();
-        prompts = &UiContext::Get().UseScriptedPrompts();
-        prompts->SetFailureHandler([](const std::string &what) { ADD_FAILURE() << what; });
+        prompts = &vltest::FreshScriptedPrompts();
         dir = MakeTempDir();
         UseSettingsIn(dir);
         hosts.ownsHosts = true;

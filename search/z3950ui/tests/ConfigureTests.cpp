@@ -13,6 +13,7 @@
 #include "ui_dlglayout.h"
 #include "ui_prompt.h"
 #include "ui_propsheet.h"
+#include "VlScriptedPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +25,7 @@ namespace {
 class Configure : public ::testing::Test {
 protected:
     void SetUp() override {
-        UiContext::Reset();
-        prompts = &UiContext::Get().UseScriptedPrompts();
-        prompts->SetFailureHandler([](const std::string &what) { ADD_FAILURE() << what; });
+        prompts = &vltest::FreshScriptedPrompts();
         dir = MakeTempDir();
         UseDataFolderIn(dir);
         SetModuleHostFileName("");
