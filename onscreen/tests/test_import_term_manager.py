@@ -7,34 +7,13 @@ import os
 import re
 import sys
 
-from screen import Screen, ScreenError
+from screen import Screen, active_frame, bring_forward, fail
 
 VELLICOR = os.environ["VL_VELLICOR"]
 SOURCE = os.environ["VL_SOURCE_DIR"]
 IMPORT = 40036
 DATABASE, FILTER, TEXT_FILE = 1004, 1005, 1039
 TERMS = 3401
-
-
-def fail(what, d=None):
-    raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
-
-
-def active_frame(d):
-    row = d.one(kind="widget", qt="QMdiSubWindow", visible=True, active=True)
-    return row.get("class") if row else None
-
-
-def bring_forward(s, key, frame_class, what):
-    """A window by its key, given again when a loaded machine lost the first one."""
-    for attempt in range(3):
-        s.activate("Vellicor")
-        s.key(key)
-        try:
-            return s.wait_for(lambda d: active_frame(d) == frame_class and d, what, seconds=5)
-        except ScreenError:
-            if attempt == 2:
-                raise
 
 
 def items(s, control):

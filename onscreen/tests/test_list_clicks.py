@@ -5,32 +5,10 @@ click on the search grid opens its context menu."""
 import os
 import sys
 
-from screen import Screen, ScreenError
+from screen import Screen, ScreenError, cells_top, fail, framed, sub_window
 
 VELLICOR = os.environ["VL_VELLICOR"]
 ROW_HEIGHT = 20  # the list's default row height
-
-
-def fail(what, d=None):
-    raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
-
-
-def sub_window(d, frame_class):
-    return d.one(kind="widget", qt="QMdiSubWindow", visible=True, **{"class": frame_class})
-
-
-def framed(d):
-    """The dump once the window manager has placed the main window (earlier dumps give
-    the unframed place, off by the title bar)."""
-    top = d.window("Vellicor")
-    return top and top["y"] >= 20 and d
-
-
-def cells_top(d, view):
-    """The top of the view's first row: below its column titles."""
-    heads = [r for r in d.find(kind="item", of="column") if r["x"] >= view["x"] and r["y"] >= view["y"]
-             and r["y"] < view["y"] + 40]
-    return view["y"] + (heads[0]["h"] + 1 if heads else 1)
 
 
 def editor_titles(s):

@@ -8,28 +8,13 @@ import os
 import subprocess
 import time
 
-from screen import Screen, ScreenError, active_frame, sub_window
+from screen import Screen, active_frame, cells_top, fail, framed, sub_window
 
 VELLICOR = os.environ["VL_VELLICOR"]
 ROW_HEIGHT = 20
 DUPLICATE, SPELL_CHECK, PRINT_SETUP = 40079, 40126, 57606
 
 ENABLED = {"Edit": [DUPLICATE], "Tools": [SPELL_CHECK], "File": [PRINT_SETUP]}
-
-
-def fail(what, d=None):
-    raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
-
-
-def framed(d):
-    top = d.window("Vellicor")
-    return top and top["y"] >= 20 and d
-
-
-def cells_top(d, view):
-    heads = [r for r in d.find(kind="item", of="column") if r["x"] >= view["x"] and r["y"] >= view["y"]
-             and r["y"] < view["y"] + 40]
-    return view["y"] + (heads[0]["h"] + 1 if heads else 1)
 
 
 def main():

@@ -14,7 +14,7 @@ import struct
 import sys
 import time
 
-from screen import Screen, ScreenError
+from screen import Screen, ScreenError, active_frame, fail, hand_click, toolbar_button
 
 VELLICOR = os.environ["VL_VELLICOR"]
 SOURCE = os.environ["VL_SOURCE_DIR"]
@@ -23,10 +23,6 @@ HOST_TREE = 1043
 SHIPPED_PORT = 9999  # the local test server's port in the shipped host file
 HITS = 5             # yaz-ztest answers a number with that many records
 CELL_ROW = 20
-
-
-def fail(what, d=None):
-    raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
 
 
 def free_port():
@@ -63,24 +59,6 @@ def data_folder(base, port):
         f.write("VellicorSettings 1\n[SOFTWARE\\Orvid Kestrelwood\\Vellicor 12.0]\n"
                 f'"CFDIR"=str:"{data}"\n')
     return machine
-
-
-def active_frame(d):
-    row = d.one(kind="widget", qt="QMdiSubWindow", visible=True, active=True)
-    return row.get("class") if row else None
-
-
-def hand_click(s, x, y):
-    s.xdotool("mousemove", "--sync", x + 40, y + 80)
-    s.xdotool("mousemove", "--sync", x, y)
-    s.click(x, y)
-
-
-def button(d, cmd):
-    b = next((b for b in d.toolbar_buttons() if b["cmd"] == cmd), None)
-    if not b:
-        fail(f"no tool bar button {cmd}", d)
-    return b
 
 
 def field_cell(d):
@@ -151,7 +129,7 @@ def main():
         s.key("Tab")
         s.type(str(HITS))
         s.key("Return")
-        s.click_on(button(s.dump(), START_SEARCH))
+        s.click_on(toolbar_button(s.dump(), START_SEARCH))
         # The reference list shows the search's tab with every record.
         d = s.wait_for(lambda d: (message(d) or (d.one(kind="item", of="tab-current", text_has="Search")
                                                   and d.one(kind="widget", qt="QLabel",
