@@ -198,11 +198,8 @@ vlbench::SideResult Ours(const Peer &p, const std::string &in, const std::string
 bool CheckBoth(benchmark::State &state, const Peer &p, const std::string &ours) {
     const int a = TitlesOnce(ours), b = TitlesOnce(p.Path("pandoc.docx"));
     if (a != kReferences || b != kReferences) {
-        vlbench::NoteDisagreement("the bibliographies differ: ours holds " + std::to_string(a) +
-                                  ", pandoc's " + std::to_string(b) + " of the references once");
-        state.SkipWithError(("the bibliographies differ: ours holds " + std::to_string(a) + ", pandoc's " +
-                             std::to_string(b) + " of the references once")
-                                .c_str());
+        vlbench::Disagree(state, "the bibliographies differ: ours holds " + std::to_string(a) + ", pandoc's " +
+                                     std::to_string(b) + " of the references once");
         return false;
     }
     return true;

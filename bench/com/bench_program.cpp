@@ -176,8 +176,7 @@ void BM_Program_SmallCall_vs_BareSdBus(benchmark::State &state) {
             const std::string what = "small call: the program answered " + std::to_string(progOk) +
                                      " calls as Initialize does, the bare server " + std::to_string(bareOk) +
                                      " of " + std::to_string(kCalls);
-            vlbench::NoteDisagreement(what);
-            state.SkipWithError(what.c_str());
+            vlbench::Disagree(state, what);
             return;
         }
         programUs += prog / kCalls;

@@ -273,8 +273,7 @@ void BM_CommaDelimitedAgainstSqlite(benchmark::State &state) {
         if (native != sqlite) {
             const std::string what =
                 "comma-delimited export: the two texts differ " + FirstDifference(native, sqlite);
-            vlbench::NoteDisagreement(what);
-            state.SkipWithError(what.c_str());
+            vlbench::Disagree(state, what);
             return;
         }
         nativeSeconds += std::chrono::duration<double>(t1 - t0).count();
