@@ -503,6 +503,17 @@ def close_box(s, frame_class, tries=3):
                 raise
 
 
+def fail_unless_enabled(d, enabled):
+    """Fails unless every command of {menu path: [command ids]} has an enabled entry there."""
+    for path, ids in enabled.items():
+        for cmd in ids:
+            entry = d.menu(path, cmd=cmd)
+            if not entry:
+                fail(f"no menu entry {cmd} in {path}", d)
+            if not entry["enabled"]:
+                fail(f"{path} / {entry['text']} is grey with the list open", d)
+
+
 def fail(what, d=None):
     """Fails the test with what went wrong and, given a dump, what the screen showed."""
     raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
@@ -523,11 +534,11 @@ def bring_forward(s, press, frame_class, what, prog=None, seconds=15):
                 raise
 
 
-def hand_click(s, x, y):
+def hand_click(s, x, y, button=1, repeat=1):
     """A click as a hand gives it: the mouse comes onto the point from beside it."""
     s.xdotool("mousemove", "--sync", x + 40, y + 80)
     s.xdotool("mousemove", "--sync", x, y)
-    s.click(x, y)
+    s.click(x, y, button=button, repeat=repeat)
 
 
 def toolbar_button(d, cmd):

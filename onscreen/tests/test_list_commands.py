@@ -8,7 +8,7 @@ import os
 import subprocess
 import time
 
-from screen import Screen, active_frame, cells_top, fail, framed, sub_window
+from screen import Screen, active_frame, cells_top, fail, fail_unless_enabled, framed, hand_click, sub_window
 
 VELLICOR = os.environ["VL_VELLICOR"]
 ROW_HEIGHT = 20
@@ -22,13 +22,7 @@ def main():
     with Screen("list_commands") as s:
         s.run([VELLICOR])
         d = s.wait_for(lambda d: d.one(**{"class": "CRefListGridView"}) and framed(d), "the reference list")
-        for path, ids in ENABLED.items():
-            for cmd in ids:
-                entry = d.menu(path, cmd=cmd)
-                if not entry:
-                    fail(f"no menu entry {cmd} in {path}", d)
-                if not entry["enabled"]:
-                    fail(f"{path} / {entry['text']} is grey with the list open", d)
+        fail_unless_enabled(d, ENABLED)
         passed += 1
 
         # The term manager used, then the list: the list's dialog hands back to the list.
@@ -57,9 +51,7 @@ def main():
         grid = d.one(**{"class": "CRefListGridView"})
         x, y = grid["x"] + 150, cells_top(d, grid) + ROW_HEIGHT // 2
         s.activate("Vellicor")
-        s.xdotool("mousemove", "--sync", x + 40, y + 80)
-        s.xdotool("mousemove", "--sync", x, y)
-        s.click(x, y)
+        hand_click(s, x, y)
         s.key("ctrl+d")
         d = s.wait_for(lambda d: d.window("Duplicate Reference") and d, "the Duplicate Reference dialog")
         s.shot(os.path.join(s.dir, "duplicate.png"))

@@ -6,7 +6,7 @@ HTML, with the program's own list format beside."""
 import os
 import time
 
-from screen import Screen, cells_top, fail, framed
+from screen import Screen, cells_top, fail, framed, hand_click
 
 VELLICOR = os.environ["VL_VELLICOR"]
 DROPTARGET = os.environ.get("VL_DROPTARGET")
@@ -35,9 +35,7 @@ def main():
         grid = d.one(**{"class": "CRefListGridView"})
         x, y = grid["x"] + 150, cells_top(d, grid) + ROW_HEIGHT // 2
         s.activate("Vellicor", main_prog)
-        s.xdotool("mousemove", "--sync", x + 40, y + 80)
-        s.xdotool("mousemove", "--sync", x, y)
-        s.click(x, y)
+        hand_click(s, x, y)
         s.shot(os.path.join(s.dir, "before.png"))
         # The drag: press on the selected row, move in steps onto the other window, release.
         s.xdotool("mousemove", "--sync", x, y)

@@ -14,7 +14,7 @@ import struct
 import sys
 import time
 
-from screen import Screen, ScreenError, active_frame, fail, hand_click, toolbar_button
+from screen import Screen, ScreenError, active_frame, bring_forward, fail, hand_click, toolbar_button
 
 VELLICOR = os.environ["VL_VELLICOR"]
 SOURCE = os.environ["VL_SOURCE_DIR"]
@@ -111,15 +111,7 @@ def main():
         d = s.wait_for(lambda d: d.one(kind="widget", text="1 Host Marked") and d, "the host marked")
         s.click_on(d.inside(d.window("Internet Hosts")).one(kind="widget", id=1, text="OK"))
         d = s.wait_for(lambda d: not d.window("Internet Hosts") and d, "the host sheet closed")
-        for attempt in range(3):
-            s.activate("Vellicor")
-            s.key("F4")
-            try:
-                d = s.wait_for(lambda d: active_frame(d) == "CRetrieveFrame" and d, "the search window", seconds=15)
-                break
-            except ScreenError:
-                if attempt == 2:
-                    raise
+        d = bring_forward(s, "F4", "CRetrieveFrame", "the search window")
         passed += 1
 
         # "Any" is the Z39.50 database's field for any word; a number asks yaz-ztest for as
