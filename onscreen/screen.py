@@ -519,6 +519,26 @@ def fail(what, d=None):
     raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
 
 
+def check(cond, what, d=None):
+    """Fails the test as fail does unless cond holds."""
+    if not cond:
+        fail(what, d)
+
+
+def click_in_window_until(s, prog, title, find, done, what):
+    """Clicks the row find(dump) names in the window titled `title`, brought forward first,
+    until done(dump) holds; the window manager may still be placing the window, so each try
+    reads the row's place afresh. Returns the dump that showed the effect."""
+    for attempt in range(5):
+        s.activate(title, prog)
+        s.click_on(find(s.dump(prog)))
+        try:
+            return s.wait_for(lambda d: done(d) and d, what, prog=prog, seconds=15)
+        except ScreenError:
+            if attempt == 4:
+                raise
+
+
 def bring_forward(s, press, frame_class, what, prog=None, seconds=15):
     """Brings a child window forward by a key (its name) or a callable that presses or
     clicks; given again when a loaded machine lost the first one. Returns the dump with
