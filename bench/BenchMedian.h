@@ -5,6 +5,8 @@
 // the program's wall time so far.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -37,6 +39,11 @@ inline void NoteDisagreement(const std::string &what) {
 }
 inline int ExitStatus() {
     return Disagreements() ? 1 : 0;
+}
+// The same, and the benchmark's run ends with `what` as its error.
+inline void Disagree(benchmark::State &state, const std::string &what) {
+    NoteDisagreement(what);
+    state.SkipWithError(what.c_str());
 }
 
 // Peak resident memory (kB) of this engine's side and of the peer's, per repetition.

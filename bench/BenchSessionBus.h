@@ -6,11 +6,15 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <initializer_list>
 #include <string>
 
 namespace vlbench {
@@ -57,6 +61,21 @@ inline pid_t SpawnHeadless(std::string exe, const std::string &log, char *const 
         pid = -1;
     posix_spawn_file_actions_destroy(&fa);
     return pid;
+}
+
+// Ends what a run started: each program (pid above 0) by TERM, waited for; then the bus
+// daemon, which forked itself away and is not this process's child; then the run's folder.
+inline void EndRun(std::initializer_list<pid_t> programs, pid_t daemon, const std::string &folder) {
+    for (pid_t p : programs)
+        if (p > 0) {
+            kill(p, SIGTERM);
+            waitpid(p, nullptr, 0);
+        }
+    if (daemon > 0)
+        kill(daemon, SIGTERM);
+    std::error_code ec;
+    if (!folder.empty())
+        std::filesystem::remove_all(folder, ec);
 }
 
 } // namespace vlbench

@@ -501,3 +501,83 @@ def close_box(s, frame_class, tries=3):
         except ScreenError:
             if attempt == tries - 1:
                 raise
+
+
+def fail_unless_enabled(d, enabled):
+    """Fails unless every command of {menu path: [command ids]} has an enabled entry there."""
+    for path, ids in enabled.items():
+        for cmd in ids:
+            entry = d.menu(path, cmd=cmd)
+            if not entry:
+                fail(f"no menu entry {cmd} in {path}", d)
+            if not entry["enabled"]:
+                fail(f"{path} / {entry['text']} is grey with the list open", d)
+
+
+def fail(what, d=None):
+    """Fails the test with what went wrong and, given a dump, what the screen showed."""
+    raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
+
+
+def check(cond, what, d=None):
+    """Fails the test as fail does unless cond holds."""
+    if not cond:
+        fail(what, d)
+
+
+def click_in_window_until(s, prog, title, find, done, what):
+    """Clicks the row find(dump) names in the window titled `title`, brought forward first,
+    until done(dump) holds; the window manager may still be placing the window, so each try
+    reads the row's place afresh. Returns the dump that showed the effect."""
+    for attempt in range(5):
+        s.activate(title, prog)
+        s.click_on(find(s.dump(prog)))
+        try:
+            return s.wait_for(lambda d: done(d) and d, what, prog=prog, seconds=15)
+        except ScreenError:
+            if attempt == 4:
+                raise
+
+
+def bring_forward(s, press, frame_class, what, prog=None, seconds=15):
+    """Brings a child window forward by a key (its name) or a callable that presses or
+    clicks; given again when a loaded machine lost the first one. Returns the dump with
+    the window active."""
+    act = (lambda: s.key(press)) if isinstance(press, str) else press
+    for attempt in range(3):
+        s.activate("Vellicor", prog)
+        act()
+        try:
+            return s.wait_for(lambda d: active_frame(d) == frame_class and d, what, prog=prog, seconds=seconds)
+        except ScreenError:
+            if attempt == 2:
+                raise
+
+
+def hand_click(s, x, y, button=1, repeat=1):
+    """A click as a hand gives it: the mouse comes onto the point from beside it."""
+    s.xdotool("mousemove", "--sync", x + 40, y + 80)
+    s.xdotool("mousemove", "--sync", x, y)
+    s.click(x, y, button=button, repeat=repeat)
+
+
+def toolbar_button(d, cmd):
+    """The tool bar button of the command, or a failure showing the dump."""
+    b = next((b for b in d.toolbar_buttons() if b["cmd"] == cmd), None)
+    if not b:
+        fail(f"no tool bar button {cmd}", d)
+    return b
+
+
+def framed(d):
+    """The dump once the window manager has placed the main window (earlier dumps give
+    the unframed place, off by the title bar)."""
+    top = d.window("Vellicor")
+    return top and top["y"] >= 20 and d
+
+
+def cells_top(d, view):
+    """The top of the view's first row: below its column titles."""
+    heads = [r for r in d.find(kind="item", of="column") if r["x"] >= view["x"] and r["y"] >= view["y"]
+             and r["y"] < view["y"] + 40]
+    return view["y"] + (heads[0]["h"] + 1 if heads else 1)

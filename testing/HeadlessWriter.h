@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace vltest {
 
@@ -30,25 +31,11 @@ public:
     // within the timeout. The office's output goes to `logPath` when one is given.
     bool Start(const std::string &profileDir, int timeoutSeconds = 90, const std::string &logPath = {}) {
         m_port = FreeLoopbackPort();
-        const std::string accept = "--accept=socket,host=127.0.0.1,port=" + std::to_string(m_port) + ";urp;";
-        const std::string profile = "-env:UserInstallation=file://" + profileDir;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::setpgid(0, 0);
-            // The launcher ends with the test program, even one that aborts before its
-            // destructors run (the office it started may outlive it then).
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            const char *log = logPath.empty() ? "/dev/null" : logPath.c_str();
-            if (!std::freopen(log, "a", stdout) || !std::freopen(log, "a", stderr))
-                ::_exit(126);
-            // The launcher, which starts the office again when a fresh profile asks for it.
-            ::execlp("soffice", "soffice", "--headless", "--invisible", "--norestore", "--nologo",
-                     "--nodefault", profile.c_str(), accept.c_str(), static_cast<char *>(nullptr));
-            ::_exit(127);
-        }
+        m_pid = Launch({Profile(profileDir),
+                        "--accept=socket,host=127.0.0.1,port=" + std::to_string(m_port) + ";urp;"},
+                       logPath);
         if (m_pid < 0)
             return false;
-        ::setpgid(m_pid, m_pid);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
         while (std::chrono::steady_clock::now() < deadline) {
             if (LoopbackPortOpen(m_port))
@@ -70,21 +57,9 @@ public:
     // Runs the office once on the profile until its start-up is done; false when it did not
     // end within the timeout (it is then killed).
     static bool Prepare(const std::string &profileDir, int timeoutSeconds, const std::string &logPath) {
-        const std::string profile = "-env:UserInstallation=file://" + profileDir;
-        pid_t pid = ::fork();
-        if (pid == 0) {
-            ::setpgid(0, 0);
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            const char *log = logPath.empty() ? "/dev/null" : logPath.c_str();
-            if (!std::freopen(log, "a", stdout) || !std::freopen(log, "a", stderr))
-                ::_exit(126);
-            ::execlp("soffice", "soffice", "--headless", "--invisible", "--norestore", "--nologo",
-                     "--nodefault", "--terminate_after_init", profile.c_str(), static_cast<char *>(nullptr));
-            ::_exit(127);
-        }
+        const pid_t pid = Launch({"--terminate_after_init", Profile(profileDir)}, logPath);
         if (pid < 0)
             return false;
-        ::setpgid(pid, pid);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
         int status = 0;
         while (std::chrono::steady_clock::now() < deadline) {
@@ -142,6 +117,36 @@ public:
     }
 
 private:
+    static std::string Profile(const std::string &profileDir) {
+        return "-env:UserInstallation=file://" + profileDir;
+    }
+
+    // Forks the office launcher (which starts the office again when a fresh profile asks for
+    // it) with `args` after the switches every start gives, in a process group of its own,
+    // its output into `logPath` (none: dropped); its pid, or -1 when it could not fork.
+    static pid_t Launch(const std::vector<std::string> &args, const std::string &logPath) {
+        std::vector<const char *> argv = {"soffice", "--headless", "--invisible", "--norestore", "--nologo",
+                                          "--nodefault"};
+        for (const std::string &a : args)
+            argv.push_back(a.c_str());
+        argv.push_back(nullptr);
+        const char *log = logPath.empty() ? "/dev/null" : logPath.c_str();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::setpgid(0, 0);
+            // The launcher ends with the test program, even one that aborts before its
+            // destructors run (the office it started may outlive it then).
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (!std::freopen(log, "a", stdout) || !std::freopen(log, "a", stderr))
+                ::_exit(126);
+            ::execvp("soffice", const_cast<char *const *>(argv.data()));
+            ::_exit(127);
+        }
+        if (pid > 0)
+            ::setpgid(pid, pid);
+        return pid;
+    }
+
     pid_t m_pid = -1;
     int m_port = 0;
 };

@@ -8,7 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "BenchMedian.h"
+#include "BenchMain.h"
 
 #include <stdexcept>
 
@@ -96,11 +96,5 @@ BENCHMARK(CitationXml)->Unit(benchmark::kMillisecond);
 // The comparisons' median ratios are printed after the run; a comparison whose sides
 // disagreed makes the exit status 1.
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    vlbench::PrintMedianRatios("pandoc");
-    benchmark::Shutdown();
-    return vlbench::ExitStatus();
+    return vlbench::RunBenchmarks(argc, argv, "pandoc");
 }

@@ -75,15 +75,7 @@ struct Peer {
     ~Peer() {
         if (vlcom::ComIsInitialized())
             vlcom::ComUninitialize();
-        if (program > 0) {
-            kill(program, SIGTERM);
-            waitpid(program, nullptr, 0);
-        }
-        if (daemon > 0)
-            kill(daemon, SIGTERM);
-        std::error_code ec;
-        if (!folder.empty())
-            std::filesystem::remove_all(folder, ec);
+        vlbench::EndRun({program}, daemon, folder);
     }
     std::string Path(const std::string &name) const { return folder + "/" + name; }
 };
@@ -206,11 +198,8 @@ vlbench::SideResult Ours(const Peer &p, const std::string &in, const std::string
 bool CheckBoth(benchmark::State &state, const Peer &p, const std::string &ours) {
     const int a = TitlesOnce(ours), b = TitlesOnce(p.Path("pandoc.docx"));
     if (a != kReferences || b != kReferences) {
-        vlbench::NoteDisagreement("the bibliographies differ: ours holds " + std::to_string(a) +
-                                  ", pandoc's " + std::to_string(b) + " of the references once");
-        state.SkipWithError(("the bibliographies differ: ours holds " + std::to_string(a) + ", pandoc's " +
-                             std::to_string(b) + " of the references once")
-                                .c_str());
+        vlbench::Disagree(state, "the bibliographies differ: ours holds " + std::to_string(a) + ", pandoc's " +
+                                     std::to_string(b) + " of the references once");
         return false;
     }
     return true;

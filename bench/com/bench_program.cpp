@@ -20,6 +20,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "BenchBus.h"
 #include "BenchMedian.h"
 #include "BenchSessionBus.h"
 
@@ -41,16 +42,7 @@ struct ProgramPeer {
     ~ProgramPeer() {
         if (bus)
             sd_bus_flush_close_unref(bus);
-        for (pid_t p : {program, echo})
-            if (p > 0) {
-                kill(p, SIGTERM);
-                waitpid(p, nullptr, 0);
-            }
-        if (daemon > 0)
-            kill(daemon, SIGTERM);
-        std::error_code ec;
-        if (!folder.empty())
-            std::filesystem::remove_all(folder, ec);
+        vlbench::EndRun({program, echo}, daemon, folder);
     }
 };
 
@@ -70,22 +62,6 @@ int OnInvoke(sd_bus_message *m, void *, sd_bus_error *) {
 
 const sd_bus_vtable kEchoVtable[] = {SD_BUS_VTABLE_START(0),
                                      SD_BUS_METHOD("Invoke", "iqtav", "vav", OnInvoke, 0), SD_BUS_VTABLE_END};
-
-[[noreturn]] void RunEcho(const std::string &address) {
-    sd_bus *bus = nullptr;
-    if (sd_bus_new(&bus) < 0 || sd_bus_set_address(bus, address.c_str()) < 0 ||
-        sd_bus_set_bus_client(bus, 1) < 0 || sd_bus_start(bus) < 0)
-        _exit(2);
-    sd_bus_add_object_vtable(bus, nullptr, kEchoPath, kDispatch, kEchoVtable, nullptr);
-    sd_bus_request_name(bus, kEchoName, 0);
-    for (;;) {
-        int r = sd_bus_process(bus, nullptr);
-        if (r < 0)
-            _exit(0);
-        if (r == 0)
-            sd_bus_wait(bus, UINT64_MAX);
-    }
-}
 
 bool HasOwner(sd_bus *bus, const char *name) {
     sd_bus_error error = SD_BUS_ERROR_NULL;
@@ -134,9 +110,9 @@ ProgramPeer &Peer() {
         p.program = vlbench::SpawnHeadless(VL_VELLICOR_EXE, p.folder + "/program.log");
         p.echo = fork();
         if (p.echo == 0)
-            RunEcho(p.address);
-        if (sd_bus_new(&p.bus) < 0 || sd_bus_set_address(p.bus, p.address.c_str()) < 0 ||
-            sd_bus_set_bus_client(p.bus, 1) < 0 || sd_bus_start(p.bus) < 0)
+            vlbench::ServeBusPeer(p.address, kEchoPath, kDispatch, kEchoVtable, kEchoName);
+        p.bus = vlbench::ConnectBus(p.address);
+        if (p.bus == nullptr)
             return p;
         auto end = Clock::now() + std::chrono::seconds(30);
         while (Clock::now() < end &&
@@ -200,8 +176,7 @@ void BM_Program_SmallCall_vs_BareSdBus(benchmark::State &state) {
             const std::string what = "small call: the program answered " + std::to_string(progOk) +
                                      " calls as Initialize does, the bare server " + std::to_string(bareOk) +
                                      " of " + std::to_string(kCalls);
-            vlbench::NoteDisagreement(what);
-            state.SkipWithError(what.c_str());
+            vlbench::Disagree(state, what);
             return;
         }
         programUs += prog / kCalls;

@@ -86,32 +86,6 @@ int OnFormat(sd_bus_message *m, void *, sd_bus_error *) {
 const sd_bus_vtable kBareVtable[] = {SD_BUS_VTABLE_START(0),
                                      SD_BUS_METHOD("Format", "ayu", "ay", OnFormat, 0), SD_BUS_VTABLE_END};
 
-sd_bus *Connect(const std::string &address) {
-    sd_bus *bus = nullptr;
-    if (sd_bus_new(&bus) < 0)
-        return nullptr;
-    if (sd_bus_set_address(bus, address.c_str()) < 0 || sd_bus_set_bus_client(bus, 1) < 0 ||
-        sd_bus_start(bus) < 0) {
-        sd_bus_unref(bus);
-        return nullptr;
-    }
-    return bus;
-}
-
-[[noreturn]] void RunBare(const std::string &address) {
-    sd_bus *bus = Connect(address);
-    if (bus == nullptr)
-        _exit(2);
-    sd_bus_add_object_vtable(bus, nullptr, kBarePath, kBareInterface, kBareVtable, nullptr);
-    sd_bus_request_name(bus, kBareName, 0);
-    for (;;) {
-        int r = sd_bus_process(bus, nullptr);
-        if (r < 0)
-            _exit(0);
-        if (r == 0)
-            sd_bus_wait(bus, UINT64_MAX);
-    }
-}
 
 class FormatPeers {
 public:
@@ -119,14 +93,7 @@ public:
         m_server = CDispatchDriver();
         if (m_client)
             sd_bus_flush_close_unref(m_client);
-        for (pid_t p : {m_program, m_bare})
-            if (p > 0) {
-                kill(p, SIGTERM);
-                waitpid(p, nullptr, 0);
-            }
-        std::error_code ec;
-        if (!m_folder.empty())
-            std::filesystem::remove_all(m_folder, ec);
+        vlbench::EndRun({m_program, m_bare}, -1, m_folder);
     }
     bool Ready() {
         if (!m_tried) {
@@ -209,8 +176,8 @@ private:
         m_program = vlbench::SpawnHeadless(VL_VELLICOR_EXE, m_folder + "/program.log", envp.data());
         m_bare = fork();
         if (m_bare == 0)
-            RunBare(address);
-        m_client = Connect(address);
+            vlbench::ServeBusPeer(address, kBarePath, kBareInterface, kBareVtable, kBareName);
+        m_client = vlbench::ConnectBus(address);
         if (m_program < 0 || m_bare < 0 || m_client == nullptr)
             return false;
         if (!ComWaitForName("org.vellicor.Vellicor", true, 30000) || !ComWaitForName(kBareName, true, 30000))

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include "BenchMedian.h"
+#include "BenchMain.h"
 #include "CHTMLStream.h"
 #include "CPageCache.h"
 #include "CRTFStream.h"
@@ -106,11 +106,5 @@ BENCHMARK(BM_PageCache)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)-
 } // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    vlbench::PrintMedianRatios("pandoc");
-    benchmark::Shutdown();
-    return 0;
+    return vlbench::RunBenchmarks(argc, argv, "pandoc");
 }

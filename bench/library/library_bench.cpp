@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "BenchMedian.h"
+#include "BenchMain.h"
 #include "BenchNative.h"
 #include "BenchProcess.h"
 #include "BenchSqlite.h"
@@ -303,13 +303,8 @@ void Register() {
 
 int main(int argc, char **argv) {
     Register();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    vlbench::PrintMedianRatios("SQLite");
-    benchmark::Shutdown();
+    const int rc = vlbench::RunBenchmarks(argc, argv, "SQLite");
     std::error_code ec;
     fs::remove_all(Scratch(), ec);
-    return 0;
+    return rc;
 }

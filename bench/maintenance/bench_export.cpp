@@ -18,7 +18,7 @@
 
 #include "BatchOps.h"
 #include "BenchFolder.h"
-#include "BenchMedian.h"
+#include "BenchMain.h"
 #include "CExportLo.h"
 #include "ExportOutput.h"
 #include "database/native/TZorlDataBase.h"
@@ -273,8 +273,7 @@ void BM_CommaDelimitedAgainstSqlite(benchmark::State &state) {
         if (native != sqlite) {
             const std::string what =
                 "comma-delimited export: the two texts differ " + FirstDifference(native, sqlite);
-            vlbench::NoteDisagreement(what);
-            state.SkipWithError(what.c_str());
+            vlbench::Disagree(state, what);
             return;
         }
         nativeSeconds += std::chrono::duration<double>(t1 - t0).count();
@@ -310,10 +309,7 @@ BENCHMARK(BM_BatchDuplicateSearch)->Arg(5000)->Unit(benchmark::kMillisecond)->It
 
 // The database is closed before the program's own statics go away.
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int rc = vlbench::RunBenchmarks(argc, argv, "SQLite");
     SharedSlot().reset();
-    vlbench::PrintMedianRatios("SQLite");
-    benchmark::Shutdown();
-    return vlbench::ExitStatus();
+    return rc;
 }

@@ -19,7 +19,7 @@
 #include <tuple>
 #include <vector>
 
-#include "BenchMedian.h"
+#include "BenchMain.h"
 #include "BenchNative.h"
 #include "BenchSqlite.h"
 #include "CLanguageSort.h"
@@ -209,12 +209,7 @@ BENCHMARK(BM_LargeResultSetPaging)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
     RegisterSearches();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    vlbench::PrintMedianRatios("SQLite");
+    const int rc = vlbench::RunBenchmarks(argc, argv, "SQLite");
     Libraries().clear();
-    benchmark::Shutdown();
-    return 0;
+    return rc;
 }

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "BenchCitationsDocument.h"
+#include "BenchMain.h"
 #include "BenchSessionBus.h"
 #include "ComRuntime.h"
 #include "Dispatch.h"
@@ -96,16 +97,7 @@ struct Peer {
             document->Release();
         if (ComIsInitialized())
             ComUninitialize();
-        for (pid_t p : {program, echo})
-            if (p > 0) {
-                kill(p, SIGTERM);
-                waitpid(p, nullptr, 0);
-            }
-        if (daemon > 0)
-            kill(daemon, SIGTERM);
-        std::error_code ec;
-        if (!folder.empty())
-            std::filesystem::remove_all(folder, ec);
+        vlbench::EndRun({program, echo}, daemon, folder);
     }
 };
 
@@ -275,10 +267,5 @@ BENCHMARK(BM_Format500_LinkVsBare)->Unit(benchmark::kMillisecond)->UseManualTime
 } // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vlbench::RunBenchmarks(argc, argv, nullptr);
 }

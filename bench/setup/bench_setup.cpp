@@ -14,7 +14,7 @@
 
 #include <minizip/zip.h>
 
-#include "BenchMedian.h"
+#include "BenchMain.h"
 #include "BenchProcess.h"
 #include "ContentInstall.h"
 
@@ -107,9 +107,7 @@ BENCHMARK(BM_InstallContentSet_VsUnzip)->Iterations(1)->Repetitions(5)->Unit(ben
 } // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    vlbench::PrintMedianRatios("unzip");
+    const int rc = vlbench::RunBenchmarks(argc, argv, "unzip");
     fs::remove_all(Root());
-    return 0;
+    return rc;
 }

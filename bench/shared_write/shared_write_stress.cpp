@@ -15,6 +15,7 @@
 #include <fstream>
 #include <string>
 
+#include "BenchMain.h"
 #include "CapParse.h"
 #include "CapShippedFilters.h"
 #include "database/native/TZorlDataBase.h"
@@ -205,8 +206,5 @@ int main(int argc, char **argv) {
     TZorlLockFile::SetWaitLimitMs(120000);
     if (argc == 5 && std::string(argv[1]) == "--child")
         return Child(argv[2], argv[3], std::atoi(argv[4]));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vlbench::RunBenchmarks(argc, argv, nullptr);
 }

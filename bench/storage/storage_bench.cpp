@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "BenchCorpus.h"
-#include "BenchMedian.h"
+#include "BenchMain.h"
 #include "StorageBench.h"
 #include "kf_engine.h"
 
@@ -146,12 +146,7 @@ BENCHMARK(BM_KeysLookup)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillis
 } // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    vlbench::PrintMedianRatios("SQLite");
-    benchmark::Shutdown();
+    const int rc = vlbench::RunBenchmarks(argc, argv, "SQLite");
     vlbench::RemoveStorageScratch();
-    return 0;
+    return rc;
 }

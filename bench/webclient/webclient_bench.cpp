@@ -2,7 +2,7 @@
 // SearchLibrary round trips per second on one kept connection, against libcurl posting the
 // same envelopes on one connection (both read the result out of the answer); the longest
 // stall of the waiting thread during a slow call; and how long a cancel takes to return.
-#include "BenchMedian.h"
+#include "BenchMain.h"
 #include "MockService.h"
 #include "SoapThread.h"
 
@@ -45,6 +45,16 @@ World &TheWorld() {
     return world;
 }
 
+// The world once it is up; null, and the benchmark's run ended with the error, when the mock
+// or Apache did not start.
+World *WorldUp(benchmark::State &state) {
+    World &w = TheWorld();
+    if (w.up)
+        return &w;
+    state.SkipWithError("the mock or Apache did not start");
+    return nullptr;
+}
+
 size_t Collect(char *data, size_t size, size_t n, void *out) {
     static_cast<std::string *>(out)->append(data, size * n);
     return size * n;
@@ -73,11 +83,10 @@ Envelope LoggedEnvelope(const MockService &mock) {
 }
 
 void BM_SearchLibraryHttpsVsCurl(benchmark::State &state) {
-    World &w = TheWorld();
-    if (!w.up) {
-        state.SkipWithError("the mock or Apache did not start");
+    World *up = WorldUp(state);
+    if (up == nullptr)
         return;
-    }
+    World &w = *up;
     SoapClient client(w.Trusting());
     client.SetEndpoint(w.front->Endpoint());
     std::string expected = client.SearchLibrary(kQuery);
@@ -144,11 +153,10 @@ public:
 };
 
 void BM_WaitingThreadLongestStall(benchmark::State &state) {
-    World &w = TheWorld();
-    if (!w.up) {
-        state.SkipWithError("the mock or Apache did not start");
+    World *up = WorldUp(state);
+    if (up == nullptr)
         return;
-    }
+    World &w = *up;
     SoapThreadOptions options;
     options.client = w.Trusting();
     SoapThread thread(options);
@@ -173,11 +181,10 @@ void BM_WaitingThreadLongestStall(benchmark::State &state) {
 BENCHMARK(BM_WaitingThreadLongestStall)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CancelLatency(benchmark::State &state) {
-    World &w = TheWorld();
-    if (!w.up) {
-        state.SkipWithError("the mock or Apache did not start");
+    World *up = WorldUp(state);
+    if (up == nullptr)
         return;
-    }
+    World &w = *up;
     SoapThreadOptions options;
     options.client = w.Trusting();
     SoapThread thread(options);
@@ -217,10 +224,7 @@ BENCHMARK(BM_CancelLatency)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRe
 int main(int argc, char **argv) {
     std::signal(SIGPIPE, SIG_IGN); // the client is also called outside the SOAP thread
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    vlbench::PrintMedianRatios("curl");
+    const int rc = vlbench::RunBenchmarks(argc, argv, "curl");
     curl_global_cleanup();
-    return 0;
+    return rc;
 }

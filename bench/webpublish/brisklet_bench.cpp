@@ -158,8 +158,7 @@ void BM_SoapHandler_ProxyVsBareSdBus(benchmark::State &state) {
                         "\", the bare call \"" + b.substr(0, 120) + "\"";
         }
         if (!agree) {
-            vlbench::NoteDisagreement(first);
-            state.SkipWithError(first.c_str());
+            vlbench::Disagree(state, first);
             break;
         }
         state.SetIterationTime(proxySeconds);

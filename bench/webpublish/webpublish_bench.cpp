@@ -4,7 +4,7 @@
 
 #include "ServerProcesses.h"
 
-#include "BenchMedian.h"
+#include "BenchMain.h"
 
 #include <benchmark/benchmark.h>
 #include <csignal>
@@ -140,11 +140,5 @@ BENCHMARK(BM_Pidof)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The comparisons' median ratios are printed after the run; a comparison whose sides
 // disagreed makes the exit status 1.
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    vlbench::PrintMedianRatios("bare sd-bus");
-    benchmark::Shutdown();
-    return vlbench::ExitStatus();
+    return vlbench::RunBenchmarks(argc, argv, "bare sd-bus");
 }

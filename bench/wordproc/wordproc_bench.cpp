@@ -4,7 +4,7 @@
 // python-docx, does the same work on the same file; both sides' field counts are compared
 // and the median ratio of the rates is printed. A third finds every temporary citation of a
 // long document, against Python's re.
-#include "BenchMedian.h"
+#include "BenchMain.h"
 #include "DocxPackage.h"
 #include "WordModel.h"
 
@@ -299,9 +299,5 @@ BENCHMARK(BM_OpenRewriteSave)->Unit(benchmark::kMillisecond)->Iterations(3)->Rep
 } // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    vlbench::PrintMedianRatios("python-docx");
-    benchmark::Shutdown();
-    return 0;
+    return vlbench::RunBenchmarks(argc, argv, "python-docx");
 }

@@ -226,8 +226,7 @@ void BM_LibraryAgainstYazClient(benchmark::State &state) {
         if (libraryRecords != long(kSearches) * kRecords || clientRecords != libraryRecords) {
             const std::string what = "z39.50 search and present: library " + std::to_string(libraryRecords) +
                                      ", yaz-client " + std::to_string(clientRecords) + " records";
-            vlbench::NoteDisagreement(what);
-            state.SkipWithError(what.c_str());
+            vlbench::Disagree(state, what);
             return;
         }
         state.SetIterationTime(librarySeconds);

@@ -12,15 +12,10 @@ leaves it."""
 import os
 import sys
 
-from screen import Screen, ScreenError, contains
+from screen import Screen, ScreenError, check, contains
 
 BUILD = os.path.dirname(os.environ["VL_ONSCREEN_DIR"])
 PREVIEW = os.path.join(BUILD, "addin", "dialogs", "dialogs_preview")
-
-
-def check(cond, what, d=None):
-    if not cond:
-        raise ScreenError(what + ("\n" + d.summary()[:8000] if d else ""))
 
 
 def click_to_close(s, prog, title, find, what):

@@ -6,28 +6,10 @@ Instant Formatting: switching it off greys the two sub-options and OK keeps thei
 import os
 import sys
 
-from screen import Screen, ScreenError, contains
+from screen import Screen, check, click_in_window_until, contains
 
 BUILD = os.path.dirname(os.environ["VL_ONSCREEN_DIR"])
 PREVIEW = os.path.join(BUILD, "addin", "dialogs", "dialogs_preview")
-
-
-def check(cond, what, d=None):
-    if not cond:
-        raise ScreenError(what + ("\n" + d.summary()[:8000] if d else ""))
-
-
-def click_until(s, prog, title, find, done, what):
-    # The window manager may still be placing the dialog: click where the control is now
-    # until the dialog shows the effect.
-    for attempt in range(5):
-        s.activate(title, prog)
-        s.click_on(find(s.dump(prog)))
-        try:
-            return s.wait_for(lambda d: done(d) and d, what, prog=prog, seconds=15)
-        except ScreenError:
-            if attempt == 4:
-                raise
 
 
 def text_format(s):
@@ -69,11 +51,11 @@ def instant(s):
                  "Check for citation changes"):
         box = d.one(kind="widget", text=text)
         check(box and box["fits"] and box["enabled"] and contains(top, box), f"the box {text!r}", d)
-    click_until(s, prog, "Instant Formatting",
-                lambda d: d.one(kind="widget", text="Enable Instant Formatting for this document"),
-                lambda d: not d.one(kind="widget", text="Scan for temporary citations")["enabled"]
-                and not d.one(kind="widget", text="Check for citation changes")["enabled"],
-                "the sub-options greyed")
+    click_in_window_until(s, prog, "Instant Formatting",
+                          lambda d: d.one(kind="widget", text="Enable Instant Formatting for this document"),
+                          lambda d: not d.one(kind="widget", text="Scan for temporary citations")["enabled"]
+                          and not d.one(kind="widget", text="Check for citation changes")["enabled"],
+                          "the sub-options greyed")
     d = s.dump(prog)
     s.click_on(d.one(kind="widget", qt="QPushButton", text="OK"))
     s._until(lambda: prog.proc.poll() is not None, 10, "the instant formatting dialog to close after OK")

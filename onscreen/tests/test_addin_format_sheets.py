@@ -11,15 +11,10 @@ with the keyboard and OK becomes the style the sheet hands back."""
 import os
 import sys
 
-from screen import Screen, ScreenError
+from screen import Screen, check
 
 BUILD = os.path.dirname(os.environ["VL_ONSCREEN_DIR"])
 PREVIEW = os.path.join(BUILD, "addin", "dialogs", "dialogs_preview")
-
-
-def check(cond, what, d=None):
-    if not cond:
-        raise ScreenError(what + ("\n" + d.summary()[:8000] if d else ""))
 
 
 def choose(s, prog, title, combo_id, key):

@@ -6,28 +6,10 @@ the page. The switch counts even when the sheet is cancelled."""
 import os
 import sys
 
-from screen import Screen, ScreenError, contains
+from screen import Screen, check, click_in_window_until, contains
 
 BUILD = os.path.dirname(os.environ["VL_ONSCREEN_DIR"])
 PREVIEW = os.path.join(BUILD, "addin", "dialogs", "dialogs_preview")
-
-
-def check(cond, what, d=None):
-    if not cond:
-        raise ScreenError(what + ("\n" + d.summary()[:8000] if d else ""))
-
-
-def click_until(s, prog, title, find, done, what):
-    # The window manager may still be placing the window: click where the control is now
-    # until the effect shows.
-    for attempt in range(5):
-        s.activate(title, prog)
-        s.click_on(find(s.dump(prog)))
-        try:
-            return s.wait_for(lambda d: done(d) and d, what, prog=prog, seconds=15)
-        except ScreenError:
-            if attempt == 4:
-                raise
 
 
 def button(d, text):
@@ -46,12 +28,13 @@ def main():
         check(status and status["fits"] and contains(top, status), "the off text", d)
         check(not button(d, "Settings...")["enabled"], "Settings greyed while off", d)
 
-        d = click_until(s, prog, "Format Bibliography", lambda d: button(d, "Turn On"),
-                        lambda d: button(d, "Turn Off") and button(d, "Settings...")["enabled"], "the page on")
+        d = click_in_window_until(s, prog, "Format Bibliography", lambda d: button(d, "Turn On"),
+                                  lambda d: button(d, "Turn Off") and button(d, "Settings...")["enabled"],
+                                  "the page on")
         check(d.one(kind="widget", qt="QLabel", text_has="currently on."), "the on text", d)
 
-        d = click_until(s, prog, "Format Bibliography", lambda d: button(d, "Settings..."),
-                        lambda d: d.window("Instant Formatting Settings"), "the settings dialog")
+        d = click_in_window_until(s, prog, "Format Bibliography", lambda d: button(d, "Settings..."),
+                                  lambda d: d.window("Instant Formatting Settings"), "the settings dialog")
         settings = d.window("Instant Formatting Settings")
         check("%ls" not in settings["text"], f"the caption {settings['text']!r}", d)
         for text in ("Scan for temporary citations every:", "seconds", "Check for citation changes"):
@@ -59,8 +42,9 @@ def main():
             check(w and w["fits"] and contains(settings, w), f"the control {text!r}", d)
         interval = d.one(kind="widget", qt="QLineEdit", text="5")
         check(interval and interval["enabled"], "the interval field with 5", d)
-        click_until(s, prog, "Instant Formatting Settings", lambda d: d.one(kind="widget", qt="QLineEdit"),
-                    lambda d: d.one(kind="widget", qt="QLineEdit").get("focus"), "the interval's focus")
+        click_in_window_until(s, prog, "Instant Formatting Settings",
+                              lambda d: d.one(kind="widget", qt="QLineEdit"),
+                              lambda d: d.one(kind="widget", qt="QLineEdit").get("focus"), "the interval's focus")
         s.key("ctrl+a", "BackSpace")
         s.type("90")
         d = s.wait_for(lambda d: d.one(kind="widget", qt="QLineEdit", text="90") and d, "the new interval", prog=prog)

@@ -7,15 +7,10 @@ library and OK hands back its full path. The unsaved-document warning answers Co
 import os
 import sys
 
-from screen import Screen, ScreenError, contains
+from screen import Screen, check, contains
 
 BUILD = os.path.dirname(os.environ["VL_ONSCREEN_DIR"])
 PREVIEW = os.path.join(BUILD, "addin", "dialogs", "dialogs_preview")
-
-
-def check(cond, what, d=None):
-    if not cond:
-        raise ScreenError(what + ("\n" + d.summary()[:8000] if d else ""))
 
 
 def button(d, text):

@@ -7,16 +7,11 @@ import os
 import re
 import sys
 
-from screen import Screen, ScreenError, contains
+from screen import Screen, check, contains
 
 BUILD = os.path.dirname(os.environ["VL_ONSCREEN_DIR"])
 PREVIEW = os.path.join(BUILD, "addin", "dialogs", "dialogs_preview")
 TITLE = "Record List Preview"
-
-
-def check(cond, what, d=None):
-    if not cond:
-        raise ScreenError(what + ("\n" + d.summary()[:8000] if d else ""))
 
 
 def parts(d):

@@ -6,16 +6,11 @@ order, and OK hands it back."""
 import os
 import sys
 
-from screen import Screen, ScreenError, contains
+from screen import Screen, check, contains
 
 BUILD = os.path.dirname(os.environ["VL_ONSCREEN_DIR"])
 PREVIEW = os.path.join(BUILD, "addin", "dialogs", "dialogs_preview")
 TITLE = "Styles"
-
-
-def check(cond, what, d=None):
-    if not cond:
-        raise ScreenError(what + ("\n" + d.summary()[:8000] if d else ""))
 
 
 def main():

@@ -13,15 +13,10 @@ import subprocess
 import sys
 import time
 
-from screen import Screen, ScreenError, adopt_child, contains
+from screen import Screen, ScreenError, adopt_child, check, contains
 from writer_office import SEND, free_port, install, run_with_office, start_office
 
 DOC = os.path.join(os.environ["VL_SOURCE_DIR"], "addin", "run", "tests", "fixtures", "TempCitations.docx")
-
-
-def check(cond, what, d=None):
-    if not cond:
-        raise ScreenError(what + ("\n" + d.summary()[:8000] if d else ""))
 
 
 def main():

@@ -8,16 +8,11 @@ page whole."""
 import os
 import sys
 
-from screen import Screen, ScreenError, SLOW
+from screen import SLOW, Screen, check
 
 VELLICOR = os.environ["VL_VELLICOR"]
 CONFIG = os.path.join(os.path.dirname(VELLICOR), "vellicorconfig")
 TITLE = "Vellicor Configuration"
-
-
-def check(cond, what, d=None):
-    if not cond:
-        raise ScreenError(what + ("\n" + d.summary()[:15000] if d else ""))
 
 
 def widget(d, text):

@@ -9,15 +9,10 @@ import os
 import sys
 import time
 
-from screen import Screen, ScreenError, SLOW
+from screen import SLOW, Screen, ScreenError, check
 
 VELLICOR = os.environ["VL_VELLICOR"]
 SHOW = os.path.join(os.path.dirname(os.path.dirname(VELLICOR)), "tools", "dispatcher", "pombix_show")
-
-
-def check(cond, what, d=None):
-    if not cond:
-        raise ScreenError(what + ("\n" + d.summary()[:15000] if d else ""))
 
 
 def wait_exit(s, prog, text):

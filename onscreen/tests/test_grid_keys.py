@@ -7,7 +7,7 @@ import os
 import re
 import sys
 
-from screen import Screen, ScreenError
+from screen import Screen, active_frame, bring_forward, fail, hand_click, toolbar_button
 
 VELLICOR = os.environ["VL_VELLICOR"]
 START_SEARCH = 4001
@@ -15,41 +15,6 @@ SAVE_SYNONYMS = 3305
 TERMS, SYNONYMS, SEARCH_BOX = 3401, 3402, 3304
 LIST_ROW = 14  # a row of the term list at the default font
 CELL_ROW = 20  # a row of a grid
-
-
-def fail(what, d=None):
-    raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
-
-
-def active_frame(d):
-    row = d.one(kind="widget", qt="QMdiSubWindow", visible=True, active=True)
-    return row.get("class") if row else None
-
-
-def bring_forward(s, key, frame_class, what):
-    """A window by its key, given again when a loaded machine lost the first one."""
-    for attempt in range(3):
-        s.activate("Vellicor")
-        s.key(key)
-        try:
-            return s.wait_for(lambda d: active_frame(d) == frame_class and d, what, seconds=15)
-        except ScreenError:
-            if attempt == 2:
-                raise
-
-
-def hand_click(s, x, y):
-    """A click as a hand gives it: the mouse comes onto the point from beside it."""
-    s.xdotool("mousemove", "--sync", x + 40, y + 80)
-    s.xdotool("mousemove", "--sync", x, y)
-    s.click(x, y)
-
-
-def button(d, cmd):
-    b = next((b for b in d.toolbar_buttons() if b["cmd"] == cmd), None)
-    if not b:
-        fail(f"no tool bar button {cmd}", d)
-    return b
 
 
 def column_cell(d, head, row):
@@ -95,7 +60,7 @@ def search_by_keys(s):
     d = s.dump()
     if errors_shown(d):
         fail(f"the search line was refused: {errors_shown(d)}", d)
-    s.click_on(button(d, START_SEARCH))
+    s.click_on(toolbar_button(d, START_SEARCH))
     d = s.wait_for(lambda d: (d.one(kind="item", text="Retrieved") or errors_shown(d)
                               or d.one(kind="widget", qt="QMessageBox", visible=True)) and d,
                    "the search's answer")
@@ -122,13 +87,13 @@ def synonyms_by_keys(s):
     s.type("Marwick,Ann")
     s.key("Return")
     d = s.wait_for(lambda d: pane_state(s) == (2, True) and d, "two synonyms waiting to be saved")
-    save = button(d, SAVE_SYNONYMS)
+    save = toolbar_button(d, SAVE_SYNONYMS)
     if not save["enabled"]:
         fail("Save Synonyms is not offered for the waiting edits", d)
     s.click_on(save)
     d = s.wait_for(lambda d: pane_state(s) == (2, False) and layer_value(s, TERMS, "items") == terms + 2
                    and d, "the two synonyms stored as terms of the list")
-    if button(d, SAVE_SYNONYMS)["enabled"]:
+    if toolbar_button(d, SAVE_SYNONYMS)["enabled"]:
         fail("Save Synonyms is still offered after the save", d)
 
 

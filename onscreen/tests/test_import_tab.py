@@ -9,7 +9,7 @@ import shutil
 import subprocess
 import sys
 
-from screen import Screen, ScreenError
+from screen import Screen, ScreenError, fail
 
 VELLICOR = os.environ["VL_VELLICOR"]
 EXPORT = os.environ.get("VL_EXPORT")
@@ -18,10 +18,6 @@ IMPORT = 40036
 DATABASE, FILTER, TEXT_FILE = 1004, 1005, 1039
 IMPORTED_TITLES = ["A high level interface to SCOP and ASTRAL implemented in python",
                    "Open source clustering software"]
-
-
-def fail(what, d=None):
-    raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
 
 
 def control(d, top, cls, id_):
@@ -37,6 +33,40 @@ def titles(s, db):
         fail(f"vl-export {db} failed: {r.stdout} {r.stderr}")
     with open(out, encoding="latin-1") as f:
         return [line[6:] for line in f.read().splitlines() if line.startswith("T1  - ")]
+
+
+def open_import(s):
+    """File > Import Text File; the dump with the dialog laid out, and the dialog."""
+    s.key("alt+f")
+    entry = s.wait_for(lambda d: d.one(kind="action", menu="(popup)", cmd=IMPORT), "the File menu")
+    s.click_on(entry)
+    d = s.wait_for(lambda d: (top := d.window("Import Text File")) and control(d, top, "CComboBox", DATABASE)
+                   and d, "the import dialog")
+    return d, d.window("Import Text File")
+
+
+def import_medline(s, d, top):
+    """Imports the two-reference Medline file with the shipped Medline filter through the
+    open import dialog `top`, as a person does: fails unless the closing message says the
+    import succeeded; closes the message and the dialog."""
+    s.click_on(control(d, top, "CComboBox", FILTER))
+    s.type(os.path.join(SOURCE, "content", "Import", "Medline.cap"))
+    s.click_on(control(d, top, "CComboBox", TEXT_FILE))
+    s.type(os.path.join(SOURCE, "testdata", "import", "medline-2.txt"))
+    s.click_on(control(d, top, "CButton", 1))
+    d = s.wait_for(lambda d: d.one(kind="widget", qt="QMessageBox", depth=0, visible=True)
+                   and d, "the import's closing message", seconds=30)
+    box = d.one(kind="widget", qt="QMessageBox", depth=0, visible=True)
+    shown = " ".join(r["text"] for r in d.inside(box) if r["qt"] == "QLabel")
+    if "successfully" not in shown:
+        fail(f"the import ended with: {shown}", d)
+    s.key("Return")
+    d = s.wait_for(lambda d: not d.one(kind="widget", qt="QMessageBox", depth=0, visible=True)
+                   and (top := d.window("Import Text File")) and d, "the message closed")
+    close = [r for r in d.inside(d.window("Import Text File")).find(**{"class": "CButton"}, text="Close")
+             if r["visible"]]
+    s.click_on(close[0])
+    s.wait_for(lambda d: not d.window("Import Text File") and d, "the import dialog closed")
 
 
 def main():
@@ -60,12 +90,7 @@ def main():
         s.click_on(d.one(kind="item", of="tab", text="First"))
         s.wait_for(lambda d: d.one(kind="item", of="tab-current", text="First"), "the First tab in front")
 
-        s.key("alt+f")
-        entry = s.wait_for(lambda d: d.one(kind="action", menu="(popup)", cmd=IMPORT), "the File menu")
-        s.click_on(entry)
-        d = s.wait_for(lambda d: (top := d.window("Import Text File")) and control(d, top, "CComboBox", DATABASE)
-                       and d, "the import dialog")
-        top = d.window("Import Text File")
+        d, top = open_import(s)
         chosen = control(d, top, "CComboBox", DATABASE)["text"]
         if chosen != "First":
             fail(f"the import dialog preselects {chosen!r}, not the tab in front (First)", d)
@@ -85,24 +110,7 @@ def main():
         top = d.window("Import Text File")
         passed += 1
 
-        s.click_on(control(d, top, "CComboBox", FILTER))
-        s.type(os.path.join(SOURCE, "content", "Import", "Medline.cap"))
-        s.click_on(control(d, top, "CComboBox", TEXT_FILE))
-        s.type(os.path.join(SOURCE, "testdata", "import", "medline-2.txt"))
-        s.click_on(control(d, top, "CButton", 1))
-        d = s.wait_for(lambda d: d.one(kind="widget", qt="QMessageBox", depth=0, visible=True)
-                       and d, "the import's closing message", seconds=30)
-        box = d.one(kind="widget", qt="QMessageBox", depth=0, visible=True)
-        shown = " ".join(r["text"] for r in d.inside(box) if r["qt"] == "QLabel")
-        if "successfully" not in shown:
-            fail(f"the import ended with: {shown}", d)
-        s.key("Return")
-        d = s.wait_for(lambda d: not d.one(kind="widget", qt="QMessageBox", depth=0, visible=True)
-                       and (top := d.window("Import Text File")) and d, "the message closed")
-        close = [r for r in d.inside(d.window("Import Text File")).find(**{"class": "CButton"}, text="Close")
-                 if r["visible"]]
-        s.click_on(close[0])
-        s.wait_for(lambda d: not d.window("Import Text File"), "the import dialog closed")
+        import_medline(s, d, top)
 
         s.activate("Vellicor")
         s.key("alt+f")

@@ -7,44 +7,17 @@ import os
 import re
 import sys
 
-from screen import Screen, ScreenError
+from screen import Screen, active_frame, bring_forward, fail
+from test_import_tab import import_medline, open_import
 
 VELLICOR = os.environ["VL_VELLICOR"]
-SOURCE = os.environ["VL_SOURCE_DIR"]
-IMPORT = 40036
-DATABASE, FILTER, TEXT_FILE = 1004, 1005, 1039
 TERMS = 3401
-
-
-def fail(what, d=None):
-    raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
-
-
-def active_frame(d):
-    row = d.one(kind="widget", qt="QMdiSubWindow", visible=True, active=True)
-    return row.get("class") if row else None
-
-
-def bring_forward(s, key, frame_class, what):
-    """A window by its key, given again when a loaded machine lost the first one."""
-    for attempt in range(3):
-        s.activate("Vellicor")
-        s.key(key)
-        try:
-            return s.wait_for(lambda d: active_frame(d) == frame_class and d, what, seconds=5)
-        except ScreenError:
-            if attempt == 2:
-                raise
 
 
 def items(s, control):
     """The row count of a list of the term manager, from the layer's own tree."""
     m = re.search(r"CListCtrl id=%d .* items=(\d+)" % control, s.layer_dump())
     return int(m.group(1)) if m else None
-
-
-def control(d, top, cls, id_):
-    return d.inside(top).one(**{"class": cls, "id": id_})
 
 
 def main():
@@ -63,30 +36,8 @@ def main():
         s.click_on(entry)
         s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and d, "the reference list again")
 
-        s.key("alt+f")
-        entry = s.wait_for(lambda d: d.one(kind="action", menu="(popup)", cmd=IMPORT), "the File menu")
-        s.click_on(entry)
-        d = s.wait_for(lambda d: (top := d.window("Import Text File")) and control(d, top, "CComboBox", DATABASE)
-                       and d, "the import dialog")
-        top = d.window("Import Text File")
-        s.click_on(control(d, top, "CComboBox", FILTER))
-        s.type(os.path.join(SOURCE, "content", "Import", "Medline.cap"))
-        s.click_on(control(d, top, "CComboBox", TEXT_FILE))
-        s.type(os.path.join(SOURCE, "testdata", "import", "medline-2.txt"))
-        s.click_on(control(d, top, "CButton", 1))
-        d = s.wait_for(lambda d: d.one(kind="widget", qt="QMessageBox", depth=0, visible=True)
-                       and d, "the import's closing message", seconds=30)
-        box = d.one(kind="widget", qt="QMessageBox", depth=0, visible=True)
-        shown = " ".join(r["text"] for r in d.inside(box) if r["qt"] == "QLabel")
-        if "successfully" not in shown:
-            fail(f"the import ended with: {shown}", d)
-        s.key("Return")
-        d = s.wait_for(lambda d: not d.one(kind="widget", qt="QMessageBox", depth=0, visible=True)
-                       and (top := d.window("Import Text File")) and d, "the message closed")
-        close = [r for r in d.inside(d.window("Import Text File")).find(**{"class": "CButton"}, text="Close")
-                 if r["visible"]]
-        s.click_on(close[0])
-        d = s.wait_for(lambda d: not d.window("Import Text File") and d, "the import dialog closed")
+        d, top = open_import(s)
+        import_medline(s, d, top)
         d = s.wait_for(lambda d: active_frame(d) and d, "a window in front")
         if shots:
             s.shot(os.path.join(shots, "import-closed.png"))

@@ -6,8 +6,8 @@ import os
 import re
 import sys
 
-from screen import Screen, ScreenError
-from test_term_manager import TERMS, active_frame, bring_forward, fail, hand_click, pick
+from screen import Screen, active_frame, bring_forward, fail, hand_click
+from test_term_manager import TERMS, pick
 
 VELLICOR = os.environ["VL_VELLICOR"]
 ABBREVIATION = "J Libr Pract"

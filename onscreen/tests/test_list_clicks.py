@@ -5,32 +5,10 @@ click on the search grid opens its context menu."""
 import os
 import sys
 
-from screen import Screen, ScreenError
+from screen import Screen, ScreenError, cells_top, fail, framed, hand_click, sub_window
 
 VELLICOR = os.environ["VL_VELLICOR"]
 ROW_HEIGHT = 20  # the list's default row height
-
-
-def fail(what, d=None):
-    raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
-
-
-def sub_window(d, frame_class):
-    return d.one(kind="widget", qt="QMdiSubWindow", visible=True, **{"class": frame_class})
-
-
-def framed(d):
-    """The dump once the window manager has placed the main window (earlier dumps give
-    the unframed place, off by the title bar)."""
-    top = d.window("Vellicor")
-    return top and top["y"] >= 20 and d
-
-
-def cells_top(d, view):
-    """The top of the view's first row: below its column titles."""
-    heads = [r for r in d.find(kind="item", of="column") if r["x"] >= view["x"] and r["y"] >= view["y"]
-             and r["y"] < view["y"] + 40]
-    return view["y"] + (heads[0]["h"] + 1 if heads else 1)
 
 
 def editor_titles(s):
@@ -46,9 +24,7 @@ def main():
         # The sample's list is in author order: Marwick (ID 1), Ostrow (ID 3), ...
         grid = d.one(**{"class": "CRefListGridView"})
         x, y = grid["x"] + 150, cells_top(d, grid) + ROW_HEIGHT + ROW_HEIGHT // 2
-        s.xdotool("mousemove", "--sync", x + 40, y + 80)
-        s.xdotool("mousemove", "--sync", x, y)
-        s.click(x, y, repeat=2)
+        hand_click(s, x, y, repeat=2)
         s.wait_for(lambda d: d.one(**{"class": "CRefEditFrame"}), "the reference editor")
         titles = editor_titles(s)
         if not any(t.endswith("Reference ID 3") for t in titles):
@@ -68,9 +44,7 @@ def main():
                     raise
         view = d.one(**{"class": "CRetrieveView"})
         x, y = view["x"] + 120, cells_top(d, view) + ROW_HEIGHT // 2
-        s.xdotool("mousemove", "--sync", x + 40, y + 80)
-        s.xdotool("mousemove", "--sync", x, y)
-        s.click(x, y, button=3)
+        hand_click(s, x, y, button=3)
         d = s.wait_for(lambda d: d.one(kind="widget", qt="QMenu", depth=0, visible=True) and d,
                        "the search grid's context menu")
         entries = [r["text"] for r in d.find(kind="action", menu="(popup)") if r["text"]]

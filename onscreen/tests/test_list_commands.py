@@ -8,7 +8,7 @@ import os
 import subprocess
 import time
 
-from screen import Screen, ScreenError, active_frame, sub_window
+from screen import Screen, active_frame, cells_top, fail, fail_unless_enabled, framed, hand_click, sub_window
 
 VELLICOR = os.environ["VL_VELLICOR"]
 ROW_HEIGHT = 20
@@ -17,33 +17,12 @@ DUPLICATE, SPELL_CHECK, PRINT_SETUP = 40079, 40126, 57606
 ENABLED = {"Edit": [DUPLICATE], "Tools": [SPELL_CHECK], "File": [PRINT_SETUP]}
 
 
-def fail(what, d=None):
-    raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
-
-
-def framed(d):
-    top = d.window("Vellicor")
-    return top and top["y"] >= 20 and d
-
-
-def cells_top(d, view):
-    heads = [r for r in d.find(kind="item", of="column") if r["x"] >= view["x"] and r["y"] >= view["y"]
-             and r["y"] < view["y"] + 40]
-    return view["y"] + (heads[0]["h"] + 1 if heads else 1)
-
-
 def main():
     passed = 0
     with Screen("list_commands") as s:
         s.run([VELLICOR])
         d = s.wait_for(lambda d: d.one(**{"class": "CRefListGridView"}) and framed(d), "the reference list")
-        for path, ids in ENABLED.items():
-            for cmd in ids:
-                entry = d.menu(path, cmd=cmd)
-                if not entry:
-                    fail(f"no menu entry {cmd} in {path}", d)
-                if not entry["enabled"]:
-                    fail(f"{path} / {entry['text']} is grey with the list open", d)
+        fail_unless_enabled(d, ENABLED)
         passed += 1
 
         # The term manager used, then the list: the list's dialog hands back to the list.
@@ -72,9 +51,7 @@ def main():
         grid = d.one(**{"class": "CRefListGridView"})
         x, y = grid["x"] + 150, cells_top(d, grid) + ROW_HEIGHT // 2
         s.activate("Vellicor")
-        s.xdotool("mousemove", "--sync", x + 40, y + 80)
-        s.xdotool("mousemove", "--sync", x, y)
-        s.click(x, y)
+        hand_click(s, x, y)
         s.key("ctrl+d")
         d = s.wait_for(lambda d: d.window("Duplicate Reference") and d, "the Duplicate Reference dialog")
         s.shot(os.path.join(s.dir, "duplicate.png"))

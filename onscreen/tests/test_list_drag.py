@@ -6,26 +6,11 @@ HTML, with the program's own list format beside."""
 import os
 import time
 
-from screen import Screen, ScreenError
+from screen import Screen, cells_top, fail, framed, hand_click
 
 VELLICOR = os.environ["VL_VELLICOR"]
 DROPTARGET = os.environ.get("VL_DROPTARGET")
 ROW_HEIGHT = 20
-
-
-def fail(what, d=None):
-    raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
-
-
-def framed(d):
-    top = d.window("Vellicor")
-    return top and top["y"] >= 20 and d
-
-
-def cells_top(d, view):
-    heads = [r for r in d.find(kind="item", of="column") if r["x"] >= view["x"] and r["y"] >= view["y"]
-             and r["y"] < view["y"] + 40]
-    return view["y"] + (heads[0]["h"] + 1 if heads else 1)
 
 
 def read(path):
@@ -50,9 +35,7 @@ def main():
         grid = d.one(**{"class": "CRefListGridView"})
         x, y = grid["x"] + 150, cells_top(d, grid) + ROW_HEIGHT // 2
         s.activate("Vellicor", main_prog)
-        s.xdotool("mousemove", "--sync", x + 40, y + 80)
-        s.xdotool("mousemove", "--sync", x, y)
-        s.click(x, y)
+        hand_click(s, x, y)
         s.shot(os.path.join(s.dir, "before.png"))
         # The drag: press on the selected row, move in steps onto the other window, release.
         s.xdotool("mousemove", "--sync", x, y)

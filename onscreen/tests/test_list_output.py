@@ -7,7 +7,7 @@ import os
 import subprocess
 import time
 
-from screen import Screen, ScreenError
+from screen import Screen, cells_top, fail, fail_unless_enabled, framed, hand_click
 
 VELLICOR = os.environ["VL_VELLICOR"]
 ROW_HEIGHT = 20
@@ -19,21 +19,6 @@ ENABLED = {
     "Tools/Bibliography": [7116],
     "Tools/Batch Operations": [40037, 40110, 40141],
 }
-
-
-def fail(what, d=None):
-    raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
-
-
-def framed(d):
-    top = d.window("Vellicor")
-    return top and top["y"] >= 20 and d
-
-
-def cells_top(d, view):
-    heads = [r for r in d.find(kind="item", of="column") if r["x"] >= view["x"] and r["y"] >= view["y"]
-             and r["y"] < view["y"] + 40]
-    return view["y"] + (heads[0]["h"] + 1 if heads else 1)
 
 
 def clipboard(s, target):
@@ -48,22 +33,14 @@ def main():
         s.run([VELLICOR])
         d = s.wait_for(lambda d: d.one(**{"class": "CRefListGridView"}) and framed(d), "the reference list")
 
-        for path, ids in ENABLED.items():
-            for cmd in ids:
-                entry = d.menu(path, cmd=cmd)
-                if not entry:
-                    fail(f"no menu entry {cmd} in {path}", d)
-                if not entry["enabled"]:
-                    fail(f"{path} / {entry['text']} is grey with the list open", d)
+        fail_unless_enabled(d, ENABLED)
         passed += 1
 
         # Copy of the first reference: the desktop's clipboard offers it formatted.
         grid = d.one(**{"class": "CRefListGridView"})
         x, y = grid["x"] + 150, cells_top(d, grid) + ROW_HEIGHT // 2
         s.activate("Vellicor")
-        s.xdotool("mousemove", "--sync", x + 40, y + 80)
-        s.xdotool("mousemove", "--sync", x, y)
-        s.click(x, y)
+        hand_click(s, x, y)
         s.key("ctrl+c")
         rtf = text = ""
         for _ in range(50):

@@ -6,9 +6,8 @@ import os
 import re
 import sys
 
-from screen import Screen, ScreenError
-from test_list_clicks import ROW_HEIGHT, cells_top, framed, sub_window
-from test_term_manager import button
+from screen import Screen, ScreenError, cells_top, framed, sub_window, toolbar_button
+from test_list_clicks import ROW_HEIGHT
 from test_visualisation import register_program
 
 VELLICOR = os.environ["VL_VELLICOR"]
@@ -35,7 +34,7 @@ def click_row(s, d, grid, row, held=None):
 
 def visualise_count(s, d):
     """Runs Data Visualization and reads the count from its refusal."""
-    s.click_on(button(d, VISUALIZE))
+    s.click_on(toolbar_button(d, VISUALIZE))
     d = s.wait_for(lambda d: d.one(kind="widget", qt="QMessageBox", depth=0, visible=True) and d,
                    "Data Visualization's answer")
     box = d.one(kind="widget", qt="QMessageBox", depth=0, visible=True)
@@ -54,7 +53,7 @@ def main():
         register_program(s.home)  # Data Visualization is offered with a program for it
         s.run([VELLICOR])
         d = s.wait_for(lambda d: sub_window(d, "CRefListGridFrame") and d.one(**{"class": "CRefListGridView"})
-                       and button(d, VISUALIZE)["enabled"] and framed(d), "the reference list")
+                       and toolbar_button(d, VISUALIZE)["enabled"] and framed(d), "the reference list")
         grid = d.one(**{"class": "CRefListGridView"})
         cases = [
             ("Ctrl+click adds rows", [(1, None), (2, "ctrl"), (4, "ctrl")], 3),

@@ -4,8 +4,8 @@ box is ticked and the status bar counts one marked reference; Space again clears
 import os
 import sys
 
-from screen import Screen, ScreenError
-from test_list_clicks import ROW_HEIGHT, cells_top
+from screen import Screen, ScreenError, cells_top
+from test_list_clicks import ROW_HEIGHT
 
 VELLICOR = os.environ["VL_VELLICOR"]
 

@@ -5,14 +5,9 @@ command under the mouse, no placeholder in the menus, no text cut off."""
 import os
 import sys
 
-from screen import Screen, ScreenError
+from screen import Screen, check
 
 VELLICOR = os.environ["VL_VELLICOR"]
-
-
-def check(cond, what, d=None):
-    if not cond:
-        raise ScreenError(what + ("\n" + d.summary()[:15000] if d else ""))
 
 
 def ref_list(d):

@@ -10,17 +10,12 @@ import shutil
 import subprocess
 import sys
 
-from screen import Screen, ScreenError, adopt_child, contains
+from screen import Screen, ScreenError, adopt_child, check, contains
 
 VELLICOR = os.environ["VL_VELLICOR"]
 OSTREL = os.environ.get("VL_OSTREL")
 SOURCE = os.environ["VL_SOURCE_DIR"]
 TOOLS_OSTREL = 40142
-
-
-def check(cond, what, d=None):
-    if not cond:
-        raise ScreenError(what + ("\n" + d.summary()[:15000] if d else ""))
 
 
 def front(d):
@@ -68,8 +63,15 @@ def click_first_row(s, d, column):
     """Clicks the first row's cell of the named column and waits until its grid has the focus."""
     col = visible(d, kind="item", of="column", text=column)[0]
     grid = [r for r in visible(d, kind="widget", qt="QTableView") if contains(r, col)][0]
-    s.click(col["x"] + col["w"] // 2, col["y"] + col["h"] + 10)
-    s.wait_for(lambda d: [r for r in d if r.get("focus") and contains(grid, r, 2)], f"the focus in the {column} grid")
+    # A click can be lost on a loaded machine: given again while the grid lacks the focus.
+    for attempt in range(3):
+        s.click(col["x"] + col["w"] // 2, col["y"] + col["h"] + 10)
+        try:
+            return s.wait_for(lambda d: [r for r in d if r.get("focus") and contains(grid, r, 2)],
+                              f"the focus in the {column} grid", seconds=15)
+        except ScreenError:
+            if attempt == 2:
+                raise
 
 
 def common_fields(path):

@@ -14,9 +14,9 @@ import sys
 import time
 import zipfile
 
-from screen import Screen, ScreenError, active_frame, adopt_child, contains
+from screen import Screen, ScreenError, active_frame, adopt_child, cells_top, contains, framed, sub_window
 from writer_office import SEND, free_port, install, run_with_office, start_office
-from test_list_clicks import ROW_HEIGHT, cells_top, framed, sub_window
+from test_list_clicks import ROW_HEIGHT
 from test_list_space_mark import marked
 
 VELLICOR = os.environ["VL_VELLICOR"]

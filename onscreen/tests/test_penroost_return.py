@@ -8,8 +8,7 @@ import subprocess
 import sys
 import time
 
-from screen import Screen, ScreenError
-from test_list_clicks import framed, sub_window
+from screen import Screen, ScreenError, framed, sub_window
 
 VELLICOR = os.environ["VL_VELLICOR"]
 DROPTARGET = os.environ.get("VL_DROPTARGET")

@@ -6,31 +6,10 @@ import os
 import shutil
 import sys
 
-from screen import Screen, ScreenError
+from screen import Screen, ScreenError, active_frame, bring_forward, fail
 
 VELLICOR = os.environ["VL_VELLICOR"]
 DATABASE_BOX = 4043
-
-
-def fail(what, d=None):
-    raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
-
-
-def active_frame(d):
-    row = d.one(kind="widget", qt="QMdiSubWindow", visible=True, active=True)
-    return row.get("class") if row else None
-
-
-def bring_forward(s, key, frame_class, what, prog):
-    """A window by its key, given again when a loaded machine lost the first one."""
-    for attempt in range(3):
-        s.activate("Vellicor", prog)
-        s.key(key)
-        try:
-            return s.wait_for(lambda d: active_frame(d) == frame_class and d, what, prog=prog, seconds=5)
-        except ScreenError:
-            if attempt == 2:
-                raise
 
 
 def box_text(d):

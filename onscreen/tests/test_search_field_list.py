@@ -6,19 +6,10 @@ offers ("Z39.50 sites" and the database names)."""
 import os
 import sys
 
-from screen import Screen, ScreenError
+from screen import Screen, active_frame, bring_forward, fail
 
 VELLICOR = os.environ["VL_VELLICOR"]
 DATABASE_COMBO = 4043
-
-
-def fail(what, d=None):
-    raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
-
-
-def active_frame(d):
-    row = d.one(kind="widget", qt="QMdiSubWindow", visible=True, active=True)
-    return row.get("class") if row else None
 
 
 def cell_point(d, column, row):
@@ -41,15 +32,7 @@ def main():
     with Screen("search_field_list") as s:
         s.run([VELLICOR])
         s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and d, "the reference list")
-        for attempt in range(3):
-            s.activate("Vellicor")
-            s.key("F4")
-            try:
-                d = s.wait_for(lambda d: active_frame(d) == "CRetrieveFrame" and d, "the search window", seconds=15)
-                break
-            except ScreenError:
-                if attempt == 2:
-                    raise
+        d = bring_forward(s, "F4", "CRetrieveFrame", "the search window")
 
         # The database box shows its whole name: wider than the text "Z39.50 sites" needs.
         combo = next((r for r in d.find(kind="widget", qt="QComboBox", visible=True)

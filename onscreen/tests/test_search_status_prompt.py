@@ -5,8 +5,8 @@ mouse leaves."""
 import os
 import sys
 
-from screen import Screen
-from test_search_window import START_SEARCH, active_frame, bring_forward, button, fail
+from screen import Screen, active_frame, bring_forward, fail, toolbar_button
+from test_search_window import START_SEARCH
 
 VELLICOR = os.environ["VL_VELLICOR"]
 
@@ -44,7 +44,7 @@ def main():
         s.run([VELLICOR])
         s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and d, "the reference list")
         d = bring_forward(s, "F4", "CRetrieveFrame", "the search window")
-        s.hover(button(d, START_SEARCH))
+        s.hover(toolbar_button(d, START_SEARCH))
         d = s.wait_for(lambda d: (bar := search_status(d)) and bar["text"] and d, "the button's prompt")
         bar = search_status(d)
         if ready_shown(d, bar):

@@ -6,9 +6,8 @@ import os
 import re
 import sys
 
-from screen import Screen
-from test_search_window import (START_SEARCH, active_frame, bring_forward, button, cell_point, errors_shown,
-                                fail, hand_click)
+from screen import Screen, active_frame, bring_forward, fail
+from test_search_window import fill_line, run_search
 
 VELLICOR = os.environ["VL_VELLICOR"]
 AUTHOR = "Ostrow,D."  # an author of the sample database
@@ -20,11 +19,7 @@ def main():
         s.run([VELLICOR])
         s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and d, "the reference list")
         d = bring_forward(s, "F4", "CRetrieveFrame", "the search window")
-        hand_click(s, *cell_point(d, "Field", 1))
-        s.type("Author")
-        hand_click(s, *cell_point(d, "Parameter", 1))
-        hand_click(s, *cell_point(d, "Parameter", 1))
-        s.type("Ost")
+        fill_line(s, d, "Author", "Ost")
         s.key("F3")
         d = s.wait_for(lambda d: d.window("Authors") and d, "the list of authors")
         dlg = d.inside(d.window("Authors"))
@@ -37,11 +32,7 @@ def main():
         passed += 1
 
         d = bring_forward(s, "F4", "CRetrieveFrame", "the search window again")
-        s.click_on(button(d, START_SEARCH))
-        d = s.wait_for(lambda d: (d.one(kind="item", text="Retrieved") or errors_shown(d)) and d,
-                       "the search's answer")
-        if errors_shown(d):
-            fail(f"the search was refused: {errors_shown(d)}", d)
+        run_search(s, d)
         passed += 1
     print(f"{passed} passed, 0 failed")
 

@@ -5,8 +5,8 @@ when OK is clicked."""
 import os
 import sys
 
-from screen import Screen
-from test_search_window import active_frame, bring_forward, cell_point, fail, hand_click
+from screen import Screen, active_frame, bring_forward, fail
+from test_search_window import fill_line
 
 VELLICOR = os.environ["VL_VELLICOR"]
 AUTHOR = "Ostrow,D."
@@ -19,11 +19,7 @@ def main():
         s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and d, "the reference list")
         bring_forward(s, "F5", "CBrowserFrame", "the Term Manager")
         d = bring_forward(s, "F4", "CRetrieveFrame", "the search window")
-        hand_click(s, *cell_point(d, "Field", 1))
-        s.type("Author")
-        hand_click(s, *cell_point(d, "Parameter", 1))
-        hand_click(s, *cell_point(d, "Parameter", 1))
-        s.type("Ost")
+        fill_line(s, d, "Author", "Ost")
         s.key("F3")
         s.wait_for(lambda d: d.window("Authors") and d, "the list of authors")
         s.key("Return")

@@ -5,7 +5,7 @@ as it stands; the star stays and the reference is found."""
 import os
 import sys
 
-from screen import Screen, ScreenError
+from screen import Screen, active_frame, bring_forward, fail, hand_click, toolbar_button
 
 VELLICOR = os.environ["VL_VELLICOR"]
 GLOBAL_EDIT, SEARCH_BOX = 3327, 3304
@@ -13,48 +13,9 @@ START_SEARCH = 4001
 KEYWORD = "*Cluster Analysis"
 
 
-def fail(what, d=None):
-    raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
-
-
-def active_frame(d):
-    row = d.one(kind="widget", qt="QMdiSubWindow", visible=True, active=True)
-    return row.get("class") if row else None
-
-
-def shown(d, frame_class):
-    return d.one(kind="widget", qt="QMdiSubWindow", visible=True, **{"class": frame_class})
-
-
-def bring_forward(s, key, frame_class, what):
-    """A window by its key, given again when a loaded machine lost the first one."""
-    for attempt in range(3):
-        s.activate("Vellicor")
-        s.key(key)
-        try:
-            return s.wait_for(lambda d: active_frame(d) == frame_class and d, what, seconds=15)
-        except ScreenError:
-            if attempt == 2:
-                raise
-
-
-def hand_click(s, x, y):
-    """A click as a hand gives it: the mouse comes onto the point from beside it."""
-    s.xdotool("mousemove", "--sync", x + 40, y + 80)
-    s.xdotool("mousemove", "--sync", x, y)
-    s.click(x, y)
-
-
 def search_box(d):
     box = d.one(kind="widget", id=SEARCH_BOX, visible=True)
     return box["text"] if box else None
-
-
-def button(d, cmd):
-    b = next((b for b in d.toolbar_buttons() if b["cmd"] == cmd), None)
-    if not b:
-        fail(f"no tool bar button {cmd}", d)
-    return b
 
 
 def cell_point(d, column, row):
@@ -70,6 +31,29 @@ def errors_shown(d):
             and ("not found" in r.get("text", "") or "not a valid" in r.get("text", ""))]
 
 
+def fill_line(s, d, field, text):
+    """Types the field's name and the text into the first line of the search grid. The
+    first click on the parameter ends the field's entry, the second makes it current."""
+    hand_click(s, *cell_point(d, "Field", 1))
+    s.type(field)
+    hand_click(s, *cell_point(d, "Parameter", 1))
+    hand_click(s, *cell_point(d, "Parameter", 1))
+    d = s.dump()
+    if errors_shown(d):
+        fail(f"the field name was refused: {errors_shown(d)}", d)
+    s.type(text)
+
+
+def run_search(s, d):
+    """Clicks Search on the tool bar and waits for the answer; fails when it was refused."""
+    s.click_on(toolbar_button(d, START_SEARCH))
+    d = s.wait_for(lambda d: (d.one(kind="item", text="Retrieved") or errors_shown(d)) and d,
+                   "the search's answer")
+    if errors_shown(d):
+        fail(f"the search was refused: {errors_shown(d)}", d)
+    return d
+
+
 def main():
     passed = 0
     with Screen("search_window") as s:
@@ -82,7 +66,7 @@ def main():
         author = search_box(d)
         s.click_on(d.one(kind="item", text="Keywords"))
         d = s.wait_for(lambda d: search_box(d) not in (None, "", author) and d, "a keyword current")
-        s.click_on(button(d, GLOBAL_EDIT))
+        s.click_on(toolbar_button(d, GLOBAL_EDIT))
         d = s.wait_for(lambda d: d.window("Global Edit") and d, "the Global Edit dialog")
         dlg = d.inside(d.window("Global Edit"))
         edits = [r for r in dlg.find(kind="widget", qt="QLineEdit") if r["visible"]]
@@ -94,21 +78,8 @@ def main():
 
         # The search: "Keyword" for the field, the keyword with its star, the Search button.
         d = bring_forward(s, "F4", "CRetrieveFrame", "the search window")
-        hand_click(s, *cell_point(d, "Field", 1))
-        s.type("Keyword")
-        # The first click ends the field's entry, the second makes the parameter current.
-        hand_click(s, *cell_point(d, "Parameter", 1))
-        hand_click(s, *cell_point(d, "Parameter", 1))
-        d = s.dump()
-        if errors_shown(d):
-            fail(f"the field name was refused: {errors_shown(d)}", d)
-        s.type(KEYWORD)
-        d = s.dump()
-        s.click_on(button(d, START_SEARCH))
-        d = s.wait_for(lambda d: (d.one(kind="item", text="Retrieved") or errors_shown(d)) and d,
-                       "the search's answer")
-        if errors_shown(d):
-            fail(f"the search was refused: {errors_shown(d)}", d)
+        fill_line(s, d, "Keyword", KEYWORD)
+        run_search(s, s.dump())
         passed += 1
     print(f"{passed} passed, 0 failed")
 

@@ -7,15 +7,10 @@ import os
 import sys
 import zipfile
 
-from screen import Screen, ScreenError, SLOW
+from screen import SLOW, Screen, check
 
 VELLICOR = os.environ["VL_VELLICOR"]
 RUNNER = os.path.join(os.path.dirname(VELLICOR), "vl-setup-run")
-
-
-def check(cond, what, d=None):
-    if not cond:
-        raise ScreenError(what + ("\n" + d.summary()[:15000] if d else ""))
 
 
 if not os.access(RUNNER, os.X_OK):

@@ -6,44 +6,12 @@ import os
 import re
 import sys
 
-from screen import Screen, ScreenError
+from screen import Screen, ScreenError, active_frame, bring_forward, fail, hand_click, toolbar_button
 
 VELLICOR = os.environ["VL_VELLICOR"]
 GLOBAL_EDIT, COMBINE = 3327, 3326
 TERMS, SYNONYMS, SEARCH_BOX = 3401, 3402, 3304
 ROW = 14  # height of a list row at the default font
-
-
-def fail(what, d=None):
-    raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
-
-
-def active_frame(d):
-    row = d.one(kind="widget", qt="QMdiSubWindow", visible=True, active=True)
-    return row.get("class") if row else None
-
-
-def shown(d, frame_class):
-    return d.one(kind="widget", qt="QMdiSubWindow", visible=True, **{"class": frame_class})
-
-
-def bring_forward(s, key, frame_class, what):
-    """A window by its key, given again when a loaded machine lost the first one."""
-    for attempt in range(3):
-        s.activate("Vellicor")
-        s.key(key)
-        try:
-            return s.wait_for(lambda d: active_frame(d) == frame_class and d, what, seconds=15)
-        except ScreenError:
-            if attempt == 2:
-                raise
-
-
-def hand_click(s, x, y):
-    """A click as a hand gives it: the mouse comes onto the point from beside it."""
-    s.xdotool("mousemove", "--sync", x + 40, y + 80)
-    s.xdotool("mousemove", "--sync", x, y)
-    s.click(x, y)
 
 
 def items(s, control):
@@ -56,13 +24,6 @@ def forms(s):
     """The forms the synonym pane shows, from the layer's own tree."""
     m = re.search(r"id=%d\b[^\n]* forms=(\d+)" % SYNONYMS, s.layer_dump())
     return int(m.group(1)) if m else None
-
-
-def button(d, cmd):
-    b = next((b for b in d.toolbar_buttons() if b["cmd"] == cmd), None)
-    if not b:
-        fail(f"no tool bar button {cmd}", d)
-    return b
 
 
 def row_point(d, control, row):
@@ -103,7 +64,7 @@ def main():
         # Rename: the second author through Global Edit, then the rename undone the same way.
         for old, new in (("Ostrow,D.", "Ostrow,Dana"), ("Ostrow,Dana", "Ostrow,D.")):
             d = pick(s, TERMS, 1, old)
-            s.click_on(button(d, GLOBAL_EDIT))
+            s.click_on(toolbar_button(d, GLOBAL_EDIT))
             d = s.wait_for(lambda d: d.window("Global Edit") and d, "the Global Edit dialog")
             dlg = d.inside(d.window("Global Edit"))
             edits = [r for r in dlg.find(kind="widget", qt="QLineEdit") if r["visible"]]
@@ -142,8 +103,8 @@ def main():
         s.xdotool("keydown", "ctrl")
         hand_click(s, *row_point(d, TERMS, 1))
         s.xdotool("keyup", "ctrl")
-        d = s.wait_for(lambda d: button(d, COMBINE)["enabled"] and d, "Combine Terms enabled by two rows")
-        s.click_on(button(d, COMBINE))
+        d = s.wait_for(lambda d: toolbar_button(d, COMBINE)["enabled"] and d, "Combine Terms enabled by two rows")
+        s.click_on(toolbar_button(d, COMBINE))
         d = s.wait_for(lambda d: (d.one(kind="widget", qt="QMessageBox", visible=True)
                                   or forms(s) == 1) and d,
                        "the two authors shown as one group of synonyms")

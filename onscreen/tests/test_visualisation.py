@@ -6,8 +6,7 @@ import os
 import sys
 import time
 
-from screen import Screen
-from test_term_manager import active_frame, button, fail
+from screen import Screen, active_frame, fail, toolbar_button
 
 VELLICOR = os.environ["VL_VELLICOR"]
 VISUALIZE = 40161
@@ -30,15 +29,15 @@ def main():
     with Screen("visualisation") as s:
         handed = register_program(s.home)
         s.run([VELLICOR])
-        d = s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and button(d, VISUALIZE)["enabled"] and d,
+        d = s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and toolbar_button(d, VISUALIZE)["enabled"] and d,
                        "Data Visualization offered")
         # The tool bars settle after the window comes up: the button where it stays.
         where = None
-        while where != (button(d, VISUALIZE)["x"], button(d, VISUALIZE)["y"]):
-            where = (button(d, VISUALIZE)["x"], button(d, VISUALIZE)["y"])
+        while where != (toolbar_button(d, VISUALIZE)["x"], toolbar_button(d, VISUALIZE)["y"]):
+            where = (toolbar_button(d, VISUALIZE)["x"], toolbar_button(d, VISUALIZE)["y"])
             time.sleep(0.5)
             d = s.dump()
-        s.click_on(button(d, VISUALIZE))
+        s.click_on(toolbar_button(d, VISUALIZE))
         deadline = time.time() + 20
         while not os.path.exists(handed) and time.time() < deadline:
             time.sleep(0.2)

@@ -5,15 +5,10 @@ masked (the widget dump never shows it), and OK handing both entries back."""
 import os
 import sys
 
-from screen import Screen, ScreenError, contains
+from screen import Screen, ScreenError, check, contains
 
 BUILD = os.path.dirname(os.environ["VL_ONSCREEN_DIR"])
 PREVIEW = os.path.join(BUILD, "addin", "webclient", "login_preview")
-
-
-def check(cond, what, d=None):
-    if not cond:
-        raise ScreenError(what + ("\n" + d.summary()[:8000] if d else ""))
 
 
 def main():

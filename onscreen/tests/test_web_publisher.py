@@ -6,14 +6,9 @@ keeps nothing."""
 import os
 import sys
 
-from screen import Screen, ScreenError
+from screen import Screen, check
 
 VELLICOR = os.environ["VL_VELLICOR"]
-
-
-def check(cond, what, d=None):
-    if not cond:
-        raise ScreenError(what + ("\n" + d.summary()[:15000] if d else ""))
 
 
 def shown(d, **want):

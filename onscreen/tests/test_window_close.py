@@ -6,42 +6,16 @@ used before it."""
 import os
 import sys
 
-from screen import Screen, ScreenError
+from screen import Screen, ScreenError, active_frame, bring_forward, fail, sub_window
 
 VELLICOR = os.environ["VL_VELLICOR"]
 SEARCH = 1143  # Tools > Search References (F4)
-
-
-def fail(what, d=None):
-    raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
-
-
-def sub_window(d, frame_class):
-    return d.one(kind="widget", qt="QMdiSubWindow", visible=True, **{"class": frame_class})
-
-
-def active_frame(d):
-    row = d.one(kind="widget", qt="QMdiSubWindow", visible=True, active=True)
-    return row.get("class") if row else None
 
 
 def dialogs(d):
     """Top-level windows other than the main window (dialogs, message boxes)."""
     return [r["text"] for r in d if r["kind"] == "widget" and r["depth"] == 0 and r["visible"]
             and r["qt"] not in ("QMainWindow", "QMenu")]
-
-
-def bring_forward(s, press, frame_class, what):
-    """Brings a window forward by a key or click; given again when a loaded machine
-    lost the first one."""
-    for attempt in range(3):
-        s.activate("Vellicor")
-        press()
-        try:
-            return s.wait_for(lambda d: active_frame(d) == frame_class and d, what, seconds=15)
-        except ScreenError:
-            if attempt == 2:
-                raise
 
 
 def close_box(s, d, frame_class, what):

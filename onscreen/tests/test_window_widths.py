@@ -9,30 +9,14 @@ import re
 import sys
 import time
 
-from screen import Screen, ScreenError, active_frame, sub_window
+from screen import Screen, ScreenError, active_frame, bring_forward, fail, sub_window
 
 VELLICOR = os.environ["VL_VELLICOR"]
 COPY_BETWEEN = 40064
 
 
-def fail(what, d=None):
-    raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
-
-
 def popup(d):
     return d.one(kind="widget", qt="QMenu", depth=0, visible=True)
-
-
-def bring_forward(s, key, frame_class, what):
-    """A window by its key, given again when a loaded machine lost the first one."""
-    for attempt in range(3):
-        s.activate("Vellicor")
-        s.key(key)
-        try:
-            return s.wait_for(lambda d: active_frame(d) == frame_class and d, what, seconds=15)
-        except ScreenError:
-            if attempt == 2:
-                raise
 
 
 def maximise_sub(s, frame_class, what):

@@ -14,7 +14,7 @@ import struct
 import sys
 import time
 
-from screen import Screen, ScreenError
+from screen import Screen, ScreenError, active_frame, bring_forward, fail, hand_click, toolbar_button
 
 VELLICOR = os.environ["VL_VELLICOR"]
 SOURCE = os.environ["VL_SOURCE_DIR"]
@@ -23,10 +23,6 @@ HOST_TREE = 1043
 SHIPPED_PORT = 9999  # the local test server's port in the shipped host file
 HITS = 5             # yaz-ztest answers a number with that many records
 CELL_ROW = 20
-
-
-def fail(what, d=None):
-    raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
 
 
 def free_port():
@@ -63,24 +59,6 @@ def data_folder(base, port):
         f.write("VellicorSettings 1\n[SOFTWARE\\Orvid Kestrelwood\\Vellicor 12.0]\n"
                 f'"CFDIR"=str:"{data}"\n')
     return machine
-
-
-def active_frame(d):
-    row = d.one(kind="widget", qt="QMdiSubWindow", visible=True, active=True)
-    return row.get("class") if row else None
-
-
-def hand_click(s, x, y):
-    s.xdotool("mousemove", "--sync", x + 40, y + 80)
-    s.xdotool("mousemove", "--sync", x, y)
-    s.click(x, y)
-
-
-def button(d, cmd):
-    b = next((b for b in d.toolbar_buttons() if b["cmd"] == cmd), None)
-    if not b:
-        fail(f"no tool bar button {cmd}", d)
-    return b
 
 
 def field_cell(d):
@@ -133,15 +111,7 @@ def main():
         d = s.wait_for(lambda d: d.one(kind="widget", text="1 Host Marked") and d, "the host marked")
         s.click_on(d.inside(d.window("Internet Hosts")).one(kind="widget", id=1, text="OK"))
         d = s.wait_for(lambda d: not d.window("Internet Hosts") and d, "the host sheet closed")
-        for attempt in range(3):
-            s.activate("Vellicor")
-            s.key("F4")
-            try:
-                d = s.wait_for(lambda d: active_frame(d) == "CRetrieveFrame" and d, "the search window", seconds=15)
-                break
-            except ScreenError:
-                if attempt == 2:
-                    raise
+        d = bring_forward(s, "F4", "CRetrieveFrame", "the search window")
         passed += 1
 
         # "Any" is the Z39.50 database's field for any word; a number asks yaz-ztest for as
@@ -151,7 +121,7 @@ def main():
         s.key("Tab")
         s.type(str(HITS))
         s.key("Return")
-        s.click_on(button(s.dump(), START_SEARCH))
+        s.click_on(toolbar_button(s.dump(), START_SEARCH))
         # The reference list shows the search's tab with every record.
         d = s.wait_for(lambda d: (message(d) or (d.one(kind="item", of="tab-current", text_has="Search")
                                                   and d.one(kind="widget", qt="QLabel",

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "ComRuntime.h"
 #include "Dispatch.h"
@@ -48,6 +49,15 @@ private:
 };
 
 const char *kDefaultName = "org.vellicor.Vellicor.Instance";
+
+// Calls `method` of the first instance's object `raw` (the call takes over its reference).
+bool CallFirst(void *raw, const char *method, std::vector<Variant> args) {
+    CDispatchDriver driver;
+    driver.Attach(static_cast<IDispatch *>(raw));
+    Variant result;
+    ExcepInfo error;
+    return Succeeded(driver.InvokeByName(method, DISPATCH_METHOD, args, &result, &error));
+}
 
 } // namespace
 
@@ -117,26 +127,17 @@ bool CSingleInstanceGuard::HandOver(const std::vector<std::string> &arguments, i
     void *raw = nullptr;
     if (!ConnectToFirst(timeoutMs, &raw))
         return false;
-    CDispatchDriver driver;
-    driver.Attach(static_cast<IDispatch *>(raw));
     std::vector<Variant> args;
     for (const std::string &a : arguments)
         args.push_back(Variant::Str(a));
-    Variant result;
-    ExcepInfo error;
-    return Succeeded(driver.InvokeByName("PassArguments", DISPATCH_METHOD, args, &result, &error));
+    return CallFirst(raw, "PassArguments", std::move(args));
 }
 
 bool CSingleInstanceGuard::RequestTerminate(int timeoutMs) {
     void *raw = nullptr;
     if (!ConnectToFirst(timeoutMs, &raw))
         return false;
-    CDispatchDriver driver;
-    driver.Attach(static_cast<IDispatch *>(raw));
-    std::vector<Variant> args;
-    Variant result;
-    ExcepInfo error;
-    return Succeeded(driver.InvokeByName("TerminateRequest", DISPATCH_METHOD, args, &result, &error));
+    return CallFirst(raw, "TerminateRequest", {});
 }
 
 void CSingleInstanceGuard::Release() {

@@ -10,6 +10,8 @@
 #include "PasswordProtection.h"
 #include "QueryDocument.h"
 
+#include <utility>
+
 XERCES_CPP_NAMESPACE_USE
 using kelvane::QueryDocument;
 
@@ -21,6 +23,21 @@ void read_flag(const QueryDocument &doc, const char16_t *name, int &out) {
         out = text == "true" ? 1 : 0;
 }
 
+// The record's plain texts by element name, in the order a save writes them: those
+// before the login, then those after it.
+const std::pair<const char16_t *, std::string HostInformation::*> kTextsBeforeLogin[] = {
+    {u"config_file", &HostInformation::config_file},
+    {u"host_name", &HostInformation::host_name},
+    {u"host_url", &HostInformation::host_url},
+    {u"ip_address", &HostInformation::ip_address},
+    {u"description", &HostInformation::description},
+    {u"library_type", &HostInformation::library_type},
+    {u"library_location", &HostInformation::library_location}};
+const std::pair<const char16_t *, std::string HostInformation::*> kTextsAfterLogin[] = {
+    {u"search_prefix", &HostInformation::search_prefix},
+    {u"retrieve_params", &HostInformation::retrieve_params},
+    {u"link_url", &HostInformation::link_url}};
+
 } // namespace
 
 void CQuery::retrieve_host_information(HostInformation *record) {
@@ -28,16 +45,10 @@ void CQuery::retrieve_host_information(HostInformation *record) {
         return;
     QueryDocument doc(document_);
     retrieve_record_name(record->record_name);
-    doc.read_text(u"config_file", record->config_file);
-    doc.read_text(u"host_name", record->host_name);
-    doc.read_text(u"ip_address", record->ip_address);
-    doc.read_text(u"library_type", record->library_type);
-    doc.read_text(u"library_location", record->library_location);
-    doc.read_text(u"description", record->description);
-    doc.read_text(u"host_url", record->host_url);
-    doc.read_text(u"search_prefix", record->search_prefix);
-    doc.read_text(u"retrieve_params", record->retrieve_params);
-    doc.read_text(u"link_url", record->link_url);
+    for (auto [name, member] : kTextsBeforeLogin)
+        doc.read_text(name, record->*member);
+    for (auto [name, member] : kTextsAfterLogin)
+        doc.read_text(name, record->*member);
     read_flag(doc, u"user_required", record->user_required);
     doc.read_text(u"username", record->username);
     read_flag(doc, u"password_required", record->password_required);
@@ -54,13 +65,8 @@ bool CQuery::save_host_information(HostInformation *record) {
     if (!record || !document_)
         return false;
     QueryDocument doc(document_);
-    doc.write_text(u"config_file", record->config_file);
-    doc.write_text(u"host_name", record->host_name);
-    doc.write_text(u"host_url", record->host_url);
-    doc.write_text(u"ip_address", record->ip_address);
-    doc.write_text(u"description", record->description);
-    doc.write_text(u"library_type", record->library_type);
-    doc.write_text(u"library_location", record->library_location);
+    for (auto [name, member] : kTextsBeforeLogin)
+        doc.write_text(name, record->*member);
     doc.write_text(u"user_required", record->user_required ? "true" : "false");
     doc.write_text(u"username", record->username);
     doc.write_text(u"password_required", record->password_required ? "true" : "false");
@@ -82,9 +88,8 @@ bool CQuery::save_host_information(HostInformation *record) {
             doc.write_text(u"password", "");
         kelvane::report_message("The password could not be protected and was not saved.");
     }
-    doc.write_text(u"search_prefix", record->search_prefix);
-    doc.write_text(u"retrieve_params", record->retrieve_params);
-    doc.write_text(u"link_url", record->link_url);
+    for (auto [name, member] : kTextsAfterLogin)
+        doc.write_text(name, record->*member);
 
     // The database list: updated in place when its size matches, else rebuilt at
     // the end of REC (or left out when the record has no databases).

@@ -23,7 +23,8 @@ namespace ZMoravel {
 class CHost;
 
 // One search-field entry: 92 bytes on disk in the original layout (name of 64 bytes,
-// then seven 32-bit values); here a plain value.
+// then seven 32-bit values); here a plain value. Kept apart from the Z39.50 library's
+// entry: here the second value is the field type, not a normaliser.
 struct SrchAttrItem {
     std::string name; // at most 63 characters
     int32_t fieldType = 0;

@@ -16,6 +16,7 @@
 #include <map>
 #include <sstream>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unistd.h>
 
 const char kHostFileSection[] = "Farrowgate API\\HostFile";
@@ -31,39 +32,59 @@ void SkipUnknown(CArchiveReader &ar, uint8_t tag) {
         ar.Int32();
 }
 
+// The plain tagged members of the records, in the order they are written; the readers
+// take the tags in any order.
+template <class R, class M> struct Tagged {
+    uint8_t tag;
+    M R::*member;
+};
+constexpr Tagged<SrchAttrItem, int32_t> kFieldInts[] = {
+    {14, &SrchAttrItem::normaliser}, {15, &SrchAttrItem::use},        {16, &SrchAttrItem::relation},
+    {17, &SrchAttrItem::position},   {18, &SrchAttrItem::structure},  {19, &SrchAttrItem::truncation},
+    {20, &SrchAttrItem::completeness}};
+constexpr Tagged<CHost, std::string> kHostTexts[] = {{128, &CHost::m_name},        {129, &CHost::m_description},
+                                                     {130, &CHost::m_address},     {131, &CHost::m_location},
+                                                     {132, &CHost::m_libraryType}, {133, &CHost::m_url}};
+constexpr Tagged<CHost, int32_t> kHostInts[] = {{5, &CHost::m_port},
+                                                {6, &CHost::m_setting6},
+                                                {8, &CHost::m_testStatus},
+                                                {10, &CHost::m_setting10},
+                                                {11, &CHost::m_searchEachDatabase}};
+
+// Reads the member the table gives `tag` to; false when the table has no such tag.
+template <class R, class M, size_t N>
+bool ReadTagged(R &r, const Tagged<R, M> (&table)[N], uint8_t tag, CArchiveReader &ar) {
+    for (const auto &t : table)
+        if (t.tag == tag) {
+            if constexpr (std::is_same_v<M, std::string>)
+                r.*t.member = ar.Text();
+            else
+                r.*t.member = ar.Int32();
+            return true;
+        }
+    return false;
+}
+
+template <class R, class M, size_t N>
+void WriteTagged(const R &r, const Tagged<R, M> (&table)[N], CArchiveWriter &ar) {
+    for (const auto &t : table) {
+        ar.Byte(t.tag);
+        if constexpr (std::is_same_v<M, std::string>)
+            ar.Text(r.*t.member);
+        else
+            ar.Int32(r.*t.member);
+    }
+}
+
 void ReadField(SrchAttrItem &f, CArchiveReader &ar) {
     for (;;) {
         uint8_t tag = ar.Byte();
-        switch (tag) {
-        case kTagEnd:
+        if (tag == kTagEnd)
             return;
-        case 135:
+        if (tag == 135)
             f.SetName(ar.Text());
-            break;
-        case 14:
-            f.normaliser = ar.Int32();
-            break;
-        case 15:
-            f.use = ar.Int32();
-            break;
-        case 16:
-            f.relation = ar.Int32();
-            break;
-        case 17:
-            f.position = ar.Int32();
-            break;
-        case 18:
-            f.structure = ar.Int32();
-            break;
-        case 19:
-            f.truncation = ar.Int32();
-            break;
-        case 20:
-            f.completeness = ar.Int32();
-            break;
-        default:
+        else if (!ReadTagged(f, kFieldInts, tag, ar))
             SkipUnknown(ar, tag);
-        }
     }
 }
 
@@ -112,39 +133,6 @@ void ReadHost(CHost &h, CArchiveReader &ar) {
         switch (tag) {
         case kTagEnd:
             return;
-        case 128:
-            h.m_name = ar.Text();
-            break;
-        case 129:
-            h.m_description = ar.Text();
-            break;
-        case 130:
-            h.m_address = ar.Text();
-            break;
-        case 131:
-            h.m_location = ar.Text();
-            break;
-        case 132:
-            h.m_libraryType = ar.Text();
-            break;
-        case 133:
-            h.m_url = ar.Text();
-            break;
-        case 5:
-            h.m_port = ar.Int32();
-            break;
-        case 6:
-            h.m_setting6 = ar.Int32();
-            break;
-        case 8:
-            h.m_testStatus = ar.Int32();
-            break;
-        case 10:
-            h.m_setting10 = ar.Int32();
-            break;
-        case 11:
-            h.m_searchEachDatabase = ar.Int32();
-            break;
         case kTagInt64:
             h.m_setting12 = ar.Int64();
             break;
@@ -165,7 +153,8 @@ void ReadHost(CHost &h, CArchiveReader &ar) {
         // 136 and 137 (user name, password) are read as unknown tags: the login
         // comes from the saved logins.
         default:
-            SkipUnknown(ar, tag);
+            if (!ReadTagged(h, kHostTexts, tag, ar) && !ReadTagged(h, kHostInts, tag, ar))
+                SkipUnknown(ar, tag);
         }
     }
 }
@@ -173,13 +162,7 @@ void ReadHost(CHost &h, CArchiveReader &ar) {
 void WriteField(const SrchAttrItem &f, CArchiveWriter &ar) {
     ar.Byte(135);
     ar.Text(f.Name());
-    const std::pair<uint8_t, int32_t> ints[] = {{14, f.normaliser},  {15, f.use},       {16, f.relation},
-                                                {17, f.position},    {18, f.structure}, {19, f.truncation},
-                                                {20, f.completeness}};
-    for (auto [tag, v] : ints) {
-        ar.Byte(tag);
-        ar.Int32(v);
-    }
+    WriteTagged(f, kFieldInts, ar);
     ar.Byte(kTagEnd);
 }
 
@@ -203,22 +186,8 @@ void WriteDatabase(const CDatabaseDef &d, CArchiveWriter &ar) {
 
 void WriteHost(const CHost &h, CArchiveWriter &ar) {
     ar.Byte(0);
-    const std::pair<uint8_t, const std::string *> texts[] = {{128, &h.m_name},        {129, &h.m_description},
-                                                             {130, &h.m_address},     {131, &h.m_location},
-                                                             {132, &h.m_libraryType}, {133, &h.m_url}};
-    for (auto [tag, s] : texts) {
-        ar.Byte(tag);
-        ar.Text(*s);
-    }
-    const std::pair<uint8_t, int32_t> ints[] = {{5, h.m_port},
-                                                {6, h.m_setting6},
-                                                {8, h.m_testStatus},
-                                                {10, h.m_setting10},
-                                                {11, h.m_searchEachDatabase}};
-    for (auto [tag, v] : ints) {
-        ar.Byte(tag);
-        ar.Int32(v);
-    }
+    WriteTagged(h, kHostTexts, ar);
+    WriteTagged(h, kHostInts, ar);
     ar.Byte(kTagInt64);
     ar.Int64(h.m_setting12);
     ar.Byte(kTagOptions);

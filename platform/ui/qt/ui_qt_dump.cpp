@@ -56,6 +56,7 @@ extern "C" void OnDumpSignal(int) {
     errno = saved;
 }
 
+// JSON's own escapes (\u00XX), not the settings file's quoting (\xXX): the dump is read as JSON.
 std::string Json(const QString &s) {
     std::string out = "\"";
     for (unsigned char c : s.toStdString()) {

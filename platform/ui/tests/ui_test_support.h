@@ -5,17 +5,16 @@
 #include "ui_context.h"
 #include "ui_dlgtemplate.h"
 #include "ui_strings.h"
+#include "VlScriptedPrompts.h"
 
 #include <gtest/gtest.h>
 
 class UiTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        UiContext::Reset();
+        prompts = &vltest::FreshScriptedPrompts();
         UiContext::Get().UseManualClock(1000);
         UiContext::Get().SetLogSink([this](const std::string &line) { log.push_back(line); });
-        prompts = &UiContext::Get().UseScriptedPrompts();
-        prompts->SetFailureHandler([](const std::string &what) { ADD_FAILURE() << what; });
     }
     void TearDown() override {
         prompts->VerifyDone();

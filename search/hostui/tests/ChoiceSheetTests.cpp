@@ -6,8 +6,12 @@
 #include "HostDialogKit.h"
 #include "ui_context.h"
 #include "ui_prompt.h"
+#include "VlScriptedPrompts.h"
+#include "HostsPageRows.h"
 
 #include <gtest/gtest.h>
+
+using namespace hosttest;
 
 namespace {
 
@@ -44,9 +48,7 @@ public:
 class ChoiceSheet : public ::testing::Test {
 protected:
     void SetUp() override {
-        UiContext::Reset();
-        prompts = &UiContext::Get().UseScriptedPrompts();
-        prompts->SetFailureHandler([](const std::string &what) { ADD_FAILURE() << what; });
+        prompts = &vltest::FreshScriptedPrompts();
         model.hosts = {{"Single", {&a}}, {"Pair", {&b, &c}}, {"Empty", {}}};
     }
     void TearDown() override {
@@ -61,29 +63,6 @@ protected:
         });
         return RunHostChoiceSheet("Internet Hosts", model, chosen);
     }
-    static std::vector<std::string> Lines(CHostsPage &page) {
-        std::vector<std::string> out;
-        CTreeCtrl *t = page.Tree();
-        for (HTREEITEM h = t->GetRootItem(); h; h = t->GetNextSiblingItem(h)) {
-            out.push_back(t->GetItemText(h) + (t->GetCheck(h) ? " [x]" : ""));
-            for (HTREEITEM c = t->GetChildItem(h); c; c = t->GetNextSiblingItem(c))
-                out.push_back("  " + t->GetItemText(c) + (t->GetCheck(c) ? " [x]" : ""));
-        }
-        return out;
-    }
-    static HTREEITEM Row(CHostsPage &page, const std::string &text) {
-        CTreeCtrl *t = page.Tree();
-        for (HTREEITEM h = t->GetRootItem(); h; h = t->GetNextSiblingItem(h)) {
-            if (t->GetItemText(h) == text)
-                return h;
-            for (HTREEITEM c = t->GetChildItem(h); c; c = t->GetNextSiblingItem(c))
-                if (t->GetItemText(c) == text)
-                    return c;
-        }
-        ADD_FAILURE() << "no row " << text;
-        return 0;
-    }
-
     UiScriptedPrompts *prompts = nullptr;
     Db a{"A"}, b{"B"}, c{"C"}, d{"D"};
     FakeModel model;
@@ -103,19 +82,19 @@ TEST(PickCountText, FirstFormForOneSecondWithTheCountOtherwise) {
 TEST_F(ChoiceSheet, MarksOnAllHostsAreTheLinesOfMarkedHostsAndTheChoiceOnOk) {
     HostChoiceList chosen = {&c};
     int r = Run(chosen, [&](CPropertySheet &sheet, CHostsPage &all) {
-        EXPECT_EQ(Lines(all), (std::vector<std::string>{"Single - A", "Pair", "  B", "  C [x]"}))
+        EXPECT_EQ(PageRows(all, true), (std::vector<std::string>{"Single - A", "Pair", "  B", "  C [x]"}))
             << "a host with one database is one row; a host without any has none";
         EXPECT_EQ(all.GetDlgItemText(IDC_HOSTS_COUNT), "1 Host Marked");
         EXPECT_TRUE(all.Tree()->GetStyle() & TVS_CHECKBOXES) << "a person marks a host by its check box";
         EXPECT_EQ(all.Tree()->GetItemText(all.Tree()->GetSelectedItem()), "C")
             << "the first mark is selected";
         EXPECT_EQ(all.GetDlgItemText(IDC_HOSTS_LINK), "about Pair");
-        all.Tree()->SetCheck(Row(all, "Single - A"), TRUE);
+        all.Tree()->SetCheck(PageRow(all, "Single - A"), TRUE);
         all.OnTimer(1);
         EXPECT_EQ(all.GetDlgItemText(IDC_HOSTS_COUNT), "2 Hosts Marked");
         sheet.SetActivePage(1);
         auto &marked = *static_cast<CHostsPage *>(sheet.GetActivePage());
-        EXPECT_EQ(Lines(marked), (std::vector<std::string>{"Single - A [x]", "Pair - C [x]"}));
+        EXPECT_EQ(PageRows(marked, true), (std::vector<std::string>{"Single - A [x]", "Pair - C [x]"}));
         sheet.PressButton(PSBTN_OK);
     });
     EXPECT_EQ(r, 1);
@@ -127,7 +106,7 @@ TEST_F(ChoiceSheet, ClearMarksThenCancelLeavesTheChoice) {
     int r = Run(chosen, [&](CPropertySheet &sheet, CHostsPage &all) {
         all.ClickButton(IDC_CLEAR_MARKS);
         EXPECT_EQ(all.GetDlgItemText(IDC_HOSTS_COUNT), "0 Hosts Marked");
-        EXPECT_EQ(Lines(all), (std::vector<std::string>{"Single - A", "Pair", "  B", "  C"}));
+        EXPECT_EQ(PageRows(all, true), (std::vector<std::string>{"Single - A", "Pair", "  B", "  C"}));
         sheet.PressButton(PSBTN_CANCEL);
     });
     EXPECT_EQ(r, 0);
@@ -142,10 +121,10 @@ TEST_F(ChoiceSheet, ConfigureHostsRefillsBothPagesAndDropsMarksOfDeletedDatabase
     };
     int r = Run(chosen, [&](CPropertySheet &sheet, CHostsPage &all) {
         all.ClickButton(IDC_CONFIGURE_HOSTS);
-        EXPECT_EQ(Lines(all), (std::vector<std::string>{"Single", "  A [x]", "  D", "Pair - B"}));
+        EXPECT_EQ(PageRows(all, true), (std::vector<std::string>{"Single", "  A [x]", "  D", "Pair - B"}));
         EXPECT_EQ(all.GetDlgItemText(IDC_HOSTS_COUNT), "1 Host Marked");
         sheet.SetActivePage(1);
-        EXPECT_EQ(Lines(*static_cast<CHostsPage *>(sheet.GetActivePage())),
+        EXPECT_EQ(PageRows(*static_cast<CHostsPage *>(sheet.GetActivePage()), true),
                   (std::vector<std::string>{"Single - A [x]"}));
         sheet.PressButton(PSBTN_OK);
     });

@@ -8,11 +8,14 @@
 #include "ui_context.h"
 #include "ui_prompt.h"
 #include "ui_propsheet.h"
+#include "VlScriptedPrompts.h"
+#include "HostsPageRows.h"
 
 #include <gtest/gtest.h>
 
 using namespace ZMoravel;
 using namespace webtest;
+using namespace hosttest;
 
 namespace {
 
@@ -38,9 +41,7 @@ public:
 class Choice : public ::testing::Test {
 protected:
     void SetUp() override {
-        UiContext::Reset();
-        prompts = &UiContext::Get().UseScriptedPrompts();
-        prompts->SetFailureHandler([](const std::string &what) { ADD_FAILURE() << what; });
+        prompts = &vltest::FreshScriptedPrompts();
         dir = MakeTempDir();
         UseSettingsIn(dir);
         hosts.ownsHosts = true;
@@ -55,27 +56,6 @@ protected:
         SetRequestInfo(nullptr);
         UiContext::Reset();
     }
-    static std::vector<std::string> Lines(CHostsPage *page) {
-        std::vector<std::string> out;
-        CTreeCtrl *t = page->Tree();
-        for (HTREEITEM h = t->GetRootItem(); h; h = t->GetNextSiblingItem(h)) {
-            out.push_back(t->GetItemText(h));
-            for (HTREEITEM c = t->GetChildItem(h); c; c = t->GetNextSiblingItem(c))
-                out.push_back("  " + t->GetItemText(c));
-        }
-        return out;
-    }
-    static void Check(CHostsPage *page, const std::string &text) {
-        CTreeCtrl *t = page->Tree();
-        for (HTREEITEM h = t->GetRootItem(); h; h = t->GetNextSiblingItem(h)) {
-            if (t->GetItemText(h) == text)
-                t->SetCheck(h, TRUE);
-            for (HTREEITEM c = t->GetChildItem(h); c; c = t->GetNextSiblingItem(c))
-                if (t->GetItemText(c) == text)
-                    t->SetCheck(c, TRUE);
-        }
-    }
-
     UiScriptedPrompts *prompts = nullptr;
     std::string dir;
     QueryObjectArray defs;
@@ -88,18 +68,18 @@ TEST_F(Choice, MarksOnAllHostsAreTheLinesOfMarkedHosts) {
     prompts->ExpectDialogClass("CPropertySheet", [&](CDialog &d) {
         auto &sheet = static_cast<CPropertySheet &>(d);
         auto *all = static_cast<CHostsPage *>(sheet.GetActivePage());
-        EXPECT_EQ(Lines(all), (std::vector<std::string>{"Single - db1", "Triple", "  db1", "  db2", "  db3",
+        EXPECT_EQ(PageRows(*all), (std::vector<std::string>{"Single - db1", "Triple", "  db1", "  db2", "  db3",
                                                         "Other - db1"}));
-        Check(all, "Single - db1");
+        TickRows(*all, "Single - db1");
         all->OnTimer(1);
         EXPECT_EQ(all->GetDlgItemText(IDC_HOSTS_COUNT), "1 Host Marked");
-        Check(all, "db2");
-        Check(all, "db3");
+        TickRows(*all, "db2");
+        TickRows(*all, "db3");
         all->OnTimer(1);
         EXPECT_EQ(all->GetDlgItemText(IDC_HOSTS_COUNT), "3 Hosts Marked");
         sheet.SetActivePage(1);
         auto *marked = static_cast<CHostsPage *>(sheet.GetActivePage());
-        EXPECT_EQ(Lines(marked), (std::vector<std::string>{"Single - db1", "Triple - db2", "Triple - db3"}));
+        EXPECT_EQ(PageRows(*marked), (std::vector<std::string>{"Single - db1", "Triple - db2", "Triple - db3"}));
         EXPECT_EQ(marked->GetDlgItemText(IDC_HOSTS_COUNT), "3 Hosts Marked");
         sheet.PressButton(PSBTN_OK);
     });

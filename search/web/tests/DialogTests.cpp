@@ -10,6 +10,7 @@
 #include "ui_context.h"
 #include "ui_prompt.h"
 #include "ui_propsheet.h"
+#include "VlScriptedPrompts.h"
 
 #include <arpa/inet.h>
 #include <filesystem>
@@ -72,9 +73,7 @@ private:
 class HostDialogs : public ::testing::Test {
 protected:
     void SetUp() override {
-        UiContext::Reset();
-        prompts = &UiContext::Get().UseScriptedPrompts();
-        prompts->SetFailureHandler([](const std::string &what) { ADD_FAILURE() << what; });
+        prompts = &vltest::FreshScriptedPrompts();
         dir = MakeTempDir();
         UseSettingsIn(dir);
         std::filesystem::create_directories(dir + "/xmlConfigFiles");

@@ -9,6 +9,7 @@
 #include "WebTestSupport.h"
 #include "ui_context.h"
 #include "ui_prompt.h"
+#include "VlScriptedPrompts.h"
 
 #include <filesystem>
 #include <fstream>
@@ -158,9 +159,7 @@ TEST_F(HostRecords, AnUnusableKeyKeepsTheSavedLoginAndSaysSo) {
     // A key file of the wrong size is neither used nor replaced.
     std::ofstream(dir + "/bad.key", std::ios::binary) << "short";
     Kestrelwood::CP::SetProtectionKeyFile(dir + "/bad.key");
-    UiContext::Reset();
-    UiScriptedPrompts &prompts = UiContext::Get().UseScriptedPrompts();
-    prompts.SetFailureHandler([](const std::string &what) { ADD_FAILURE() << what; });
+    UiScriptedPrompts &prompts = vltest::FreshScriptedPrompts();
     prompts.ExpectMessageBox("The login for WithLogin was not remembered", IDOK);
     hosts[0]->password = "changed";
     EXPECT_FALSE(hosts.SaveLogins());

@@ -8,6 +8,7 @@
 #include "ui_context.h"
 #include "ui_prompt.h"
 #include "ui_propsheet.h"
+#include "VlScriptedPrompts.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -17,9 +18,7 @@ using namespace webtest;
 namespace {
 
 TEST(LoadedLibraryDialogs, ChooserRunsOnTheCallersWindowLayer) {
-    UiContext::Reset();
-    UiScriptedPrompts &prompts = UiContext::Get().UseScriptedPrompts();
-    prompts.SetFailureHandler([](const std::string &what) { ADD_FAILURE() << what; });
+    UiScriptedPrompts &prompts = vltest::FreshScriptedPrompts();
     std::string dir = MakeTempDir();
     UseSettingsIn(dir);
     QueryObjectArray definitions;

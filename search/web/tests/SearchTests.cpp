@@ -52,17 +52,25 @@ protected:
         hosts->AddHostDefinition(q);
         return hosts->Array().hosts.back();
     }
-    // Searches the databases and waits until every association has ended.
+    // Searches the databases and waits until every association has ended; `started` gets
+    // what Search answered and `most` the most associations open at one time.
     void SearchAndStop(const CDatabaseArray &dbs, bool stopWhenDone = true) {
         auto *chosen = new CBaseObject<ZDatabases>(dbs);
         chosen->AddRef();
-        manager->Search(chosen);
+        started = manager->Search(chosen);
         chosen->Release();
+        most = 0;
+        auto noting = [this](auto done) {
+            return [this, done] {
+                most = std::max(most, manager->AssociationCount());
+                return done();
+            };
+        };
         if (stopWhenDone) {
-            ASSERT_TRUE(PumpUntil([&] { return manager->PendingCount() == 0; }));
+            ASSERT_TRUE(PumpUntil(noting([this] { return manager->PendingCount() == 0; })));
             manager->StopAll();
         }
-        ASSERT_TRUE(PumpUntil([&] { return manager->AssociationCount() == 0; }));
+        ASSERT_TRUE(PumpUntil(noting([this] { return manager->AssociationCount() == 0; })));
     }
     std::vector<std::string> Buffers() {
         std::vector<std::string> out;
@@ -78,6 +86,7 @@ protected:
     CBaseObject<ZHosts> *hosts = nullptr;
     CBaseObject<RecordingSink> *sink = nullptr;
     CBaseObject<ZAssocManager> *manager = nullptr;
+    int started = 0, most = 0;
 };
 
 TEST_F(Search, FetchesCountsIdsAndQueuesCaptureBuffers) {
@@ -142,37 +151,16 @@ TEST_F(Search, TenHostsShareAtMostEightAssociations) {
         CHost *h = AddHost("Host" + std::to_string(i));
         all.push_back(h->databases[0]);
     }
-    auto *chosen = new CBaseObject<ZDatabases>(all);
-    chosen->AddRef();
-    EXPECT_EQ(manager->Search(chosen), 10);
-    chosen->Release();
-    int most = 0;
-    ASSERT_TRUE(PumpUntil([&] {
-        most = std::max(most, manager->AssociationCount());
-        return manager->PendingCount() == 0;
-    }));
-    manager->StopAll();
-    ASSERT_TRUE(PumpUntil([&] {
-        most = std::max(most, manager->AssociationCount());
-        return manager->AssociationCount() == 0;
-    }));
+    SearchAndStop(all);
+    EXPECT_EQ(started, 10);
     EXPECT_EQ(most, 8);
     EXPECT_EQ(Buffers().size(), 20u) << "every host delivered its two batches";
 }
 
 TEST_F(Search, OneDatabaseAtATimeHostUsesAtMostThree) {
     CHost *h = AddHost("OneByOne", true, 5);
-    auto *chosen = new CBaseObject<ZDatabases>(h->databases);
-    chosen->AddRef();
-    EXPECT_EQ(manager->Search(chosen), 5);
-    chosen->Release();
-    int most = 0;
-    ASSERT_TRUE(PumpUntil([&] {
-        most = std::max(most, manager->AssociationCount());
-        return manager->PendingCount() == 0;
-    }));
-    manager->StopAll();
-    ASSERT_TRUE(PumpUntil([&] { return manager->AssociationCount() == 0; }));
+    SearchAndStop(h->databases);
+    EXPECT_EQ(started, 5);
     EXPECT_EQ(most, 3);
     EXPECT_EQ(Buffers().size(), 10u);
 }

@@ -62,6 +62,15 @@ protected:
         d->m_fields.push_back(f);
     }
 
+    // The one host with the login anna/pw saved.
+    static void FillOneWithSavedLogin(CHostArray &hosts) {
+        FillOne(hosts);
+        CHost &h = *hosts[0];
+        h.m_userName = "anna";
+        h.m_password = "pw";
+        ASSERT_EQ(SaveLogin(h), LoginSave::Saved);
+    }
+
     std::string dir;
 };
 
@@ -261,11 +270,8 @@ TEST_F(HostFile, SavedLogins) {
 
 TEST_F(HostFile, LoginWithALineBreakIsRefusedAndLeavesTheSavedOne) {
     CHostArray hosts;
-    FillOne(hosts);
+    ASSERT_NO_FATAL_FAILURE(FillOneWithSavedLogin(hosts));
     CHost &h = *hosts[0];
-    h.m_userName = "anna";
-    h.m_password = "pw";
-    ASSERT_EQ(SaveLogin(h), LoginSave::Saved);
     const struct {
         const char *user, *password;
     } refused[] = {{"a\nb", "p"}, {"a", "p\nq"}, {"a\rb", "p"}, {"\n", ""}};
@@ -288,11 +294,8 @@ TEST_F(HostFile, LoginWithALineBreakIsRefusedAndLeavesTheSavedOne) {
 
 TEST_F(HostFile, AnUnusableKeyKeepsTheSavedSecretsAndSaysSo) {
     CHostArray hosts;
-    FillOne(hosts);
+    ASSERT_NO_FATAL_FAILURE(FillOneWithSavedLogin(hosts));
     CHost &h = *hosts[0];
-    h.m_userName = "anna";
-    h.m_password = "pw";
-    ASSERT_EQ(SaveLogin(h), LoginSave::Saved);
     ProxySettings proxy;
     proxy.password = "proxypw";
     ASSERT_TRUE(proxy.Store());

@@ -152,11 +152,7 @@ class Socks : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         UseSettingsIn(MakeTempDir());
-        s_server = new ZtestServer();
-        if (!s_server->Start()) {
-            delete s_server;
-            s_server = nullptr;
-        }
+        s_server = StartedZtest();
     }
     static void TearDownTestSuite() {
         ProxySettings{}.Store();

@@ -51,6 +51,15 @@ bool WaitForPort(int port, int timeoutMs) {
     return false;
 }
 
+ZtestServer *StartedZtest() {
+    auto *server = new ZtestServer();
+    if (!server->Start()) {
+        delete server;
+        return nullptr;
+    }
+    return server;
+}
+
 bool ZtestServer::Start() {
     dir = MakeTempDir();
     log = dir + "/ztest.log";

@@ -42,6 +42,9 @@ private:
     int m_pid = -1;
 };
 
+// A started yaz-ztest for a test suite, which the suite deletes; null when it cannot start.
+ZtestServer *StartedZtest();
+
 // Accepts connections on a local port and runs `serve(fd)` for each, on a thread.
 class ScriptedPeer {
 public:

@@ -13,20 +13,21 @@
 #include "ui_dlglayout.h"
 #include "ui_prompt.h"
 #include "ui_propsheet.h"
+#include "VlScriptedPrompts.h"
+#include "HostsPageRows.h"
 
 #include <gtest/gtest.h>
 
 using namespace ZFarrowgate;
 using namespace ztest;
+using namespace hosttest;
 
 namespace {
 
 class Configure : public ::testing::Test {
 protected:
     void SetUp() override {
-        UiContext::Reset();
-        prompts = &UiContext::Get().UseScriptedPrompts();
-        prompts->SetFailureHandler([](const std::string &what) { ADD_FAILURE() << what; });
+        prompts = &vltest::FreshScriptedPrompts();
         dir = MakeTempDir();
         UseDataFolderIn(dir);
         SetModuleHostFileName("");
@@ -322,28 +323,6 @@ std::vector<CDatabaseDef *> Pointers(const CDatabaseArray &list) {
     return {list.begin(), list.end()};
 }
 
-std::vector<std::string> Rows(CHostsPage *page) {
-    std::vector<std::string> out;
-    CTreeCtrl *t = page->Tree();
-    for (HTREEITEM h = t->GetRootItem(); h; h = t->GetNextSiblingItem(h)) {
-        out.push_back(t->GetItemText(h));
-        for (HTREEITEM c = t->GetChildItem(h); c; c = t->GetNextSiblingItem(c))
-            out.push_back("  " + t->GetItemText(c));
-    }
-    return out;
-}
-
-void CheckRow(CHostsPage *page, const std::string &text) {
-    CTreeCtrl *t = page->Tree();
-    for (HTREEITEM h = t->GetRootItem(); h; h = t->GetNextSiblingItem(h)) {
-        if (t->GetItemText(h) == text)
-            t->SetCheck(h, TRUE);
-        for (HTREEITEM c = t->GetChildItem(h); c; c = t->GetNextSiblingItem(c))
-            if (t->GetItemText(c) == text)
-                t->SetCheck(c, TRUE);
-    }
-}
-
 TEST_F(Configure, ChosenDatabasesAreTheMarkedRows) {
     MakeHost(hosts, "One", 210);
     CHost *two = MakeHost(hosts, "Two", 211);
@@ -354,15 +333,15 @@ TEST_F(Configure, ChosenDatabasesAreTheMarkedRows) {
     prompts->ExpectDialogClass("CPropertySheet", [&](CDialog &d) {
         auto &sheet = static_cast<CPropertySheet &>(d);
         auto *all = static_cast<CHostsPage *>(sheet.GetActivePage());
-        EXPECT_EQ(Rows(all), (std::vector<std::string>{"One - Test database", "Two", "  Test database",
+        EXPECT_EQ(PageRows(*all), (std::vector<std::string>{"One - Test database", "Two", "  Test database",
                                                        "  Second database"}));
-        CheckRow(all, "One - Test database");
-        CheckRow(all, "Second database");
+        TickRows(*all, "One - Test database");
+        TickRows(*all, "Second database");
         all->OnTimer(1);
         EXPECT_EQ(all->GetDlgItemText(IDC_HOSTS_COUNT), "2 Hosts Marked");
         sheet.SetActivePage(1);
         auto *marked = static_cast<CHostsPage *>(sheet.GetActivePage());
-        EXPECT_EQ(Rows(marked), (std::vector<std::string>{"One - Test database", "Two - Second database"}));
+        EXPECT_EQ(PageRows(*marked), (std::vector<std::string>{"One - Test database", "Two - Second database"}));
         sheet.PressButton(PSBTN_OK);
     });
     EXPECT_EQ(RunChooseDatabases(hosts, chosen), 1);
@@ -385,7 +364,7 @@ TEST_F(Configure, MarksSurviveTheHostFileBeingReadAgain) {
             c.ClickButton(IDCANCEL); // the file is read again: every host is new
         });
         all->ClickButton(IDC_CONFIGURE_HOSTS);
-        EXPECT_EQ(Rows(all), (std::vector<std::string>{"Kept - Test database", "Deleted - Test database"}));
+        EXPECT_EQ(PageRows(*all), (std::vector<std::string>{"Kept - Test database", "Deleted - Test database"}));
         EXPECT_TRUE(all->Tree()->GetCheck(all->Tree()->GetRootItem()));
         sheet.PressButton(PSBTN_CANCEL);
     });

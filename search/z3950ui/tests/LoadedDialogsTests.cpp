@@ -9,6 +9,7 @@
 #include "ui_context.h"
 #include "ui_prompt.h"
 #include "ui_propsheet.h"
+#include "VlScriptedPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +20,7 @@ namespace {
 class LoadedDialogs : public ::testing::Test {
 protected:
     void SetUp() override {
-        UiContext::Reset();
-        prompts = &UiContext::Get().UseScriptedPrompts();
-        prompts->SetFailureHandler([](const std::string &what) { ADD_FAILURE() << what; });
+        prompts = &vltest::FreshScriptedPrompts();
         ASSERT_TRUE(library.Load({"First", "Second"}));
     }
     void TearDown() override {

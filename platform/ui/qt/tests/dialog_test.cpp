@@ -26,6 +26,8 @@
 
 namespace {
 
+// Like the layer tests' dialog, which is built into this program too: an id of its own, and
+// only the age's range checked (these tests drive the range check through Qt's widgets).
 constexpr UINT kAgeDlg = 7200, kAge = 1001, kName = 1002;
 
 class AgeDialog : public CDialog {

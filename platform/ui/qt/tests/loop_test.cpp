@@ -26,6 +26,21 @@ namespace {
 
 constexpr UINT WM_WORKER_DONE = WM_APP + 7;
 
+// Nothing may keep the loop waiting for ever: after 5 s it is told to stop, and
+// `timedOut` says so.
+struct LoopGuard {
+    LoopGuard() {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            timedOut = true;
+            UiContext::Get().PostQuit(1);
+        });
+        timer.start(5000);
+    }
+    QTimer timer;
+    bool timedOut = false;
+};
+
 class LoopApp : public CWinApp {
 public:
     BOOL OnIdle(LONG count) override {
@@ -67,19 +82,11 @@ TEST_F(LoopTest, TimersAndWorkerPostsRunOnQtsEventLoop) {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         UiContext::Get().Post(target, WM_WORKER_DONE, 42, 0);
     });
-    // Nothing may keep the loop waiting for ever: after 5 s it is told to stop.
-    QTimer guard;
-    guard.setSingleShot(true);
-    bool timedOut = false;
-    QObject::connect(&guard, &QTimer::timeout, [&] {
-        timedOut = true;
-        UiContext::Get().PostQuit(1);
-    });
-    guard.start(5000);
+    LoopGuard guard;
     auto start = std::chrono::steady_clock::now();
     int code = app.Run();
     worker.join();
-    EXPECT_FALSE(timedOut);
+    EXPECT_FALSE(guard.timedOut);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(rx.result, 42);
     EXPECT_GE(rx.ticks, 3);
@@ -94,17 +101,10 @@ TEST_F(LoopTest, QuitFromAWorkerWakesTheWaitingLoop) {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         UiContext::Get().PostQuit(3);
     });
-    QTimer guard;
-    guard.setSingleShot(true);
-    bool timedOut = false;
-    QObject::connect(&guard, &QTimer::timeout, [&] {
-        timedOut = true;
-        UiContext::Get().PostQuit(1);
-    });
-    guard.start(5000);
+    LoopGuard guard;
     int code = app.Run();
     worker.join();
-    EXPECT_FALSE(timedOut);
+    EXPECT_FALSE(guard.timedOut);
     EXPECT_EQ(code, 3);
 }
 

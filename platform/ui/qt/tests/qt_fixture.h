@@ -8,6 +8,7 @@
 
 #include "ui_context.h"
 #include "ui_dialog.h"
+#include "VlScriptedPrompts.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -17,12 +18,10 @@
 class QtUiTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        UiContext::Reset();
+        prompts = &vltest::FreshScriptedPrompts();
         backend = dynamic_cast<UiQtBackend *>(&UiContext::Get().Backend());
         ASSERT_NE(backend, nullptr);
         UiContext::Get().SetLogSink([this](const std::string &line) { log.push_back(line); });
-        prompts = &UiContext::Get().UseScriptedPrompts();
-        prompts->SetFailureHandler([](const std::string &what) { ADD_FAILURE() << what; });
     }
     void TearDown() override {
         prompts->VerifyDone();
