@@ -21,6 +21,17 @@ UiDlgTemplate Page(UINT id, const char *caption) {
     return t;
 }
 
+// The three delimiter rows the citation settings pages share: left and right
+// delimiters side by side, the citation separator below them.
+UiDlgTemplate &AddDelimiterRows(UiDlgTemplate &t, UiControlKind edit, UINT left, UINT right, UINT separator) {
+    return t.Add(K::Static, 0, "Left Delimiter:", 7, 9, 80, 8)
+        .Add(edit, left, "", 90, 7, 40, 12, kTab)
+        .Add(K::Static, 0, "Right Delimiter:", 140, 9, 80, 8)
+        .Add(edit, right, "", 225, 7, 40, 12, kTab)
+        .Add(K::Static, 0, "Citation Separator:", 7, 27, 80, 8)
+        .Add(edit, separator, "", 90, 25, 40, 12, kTab);
+}
+
 void Register(UiDlgTemplate t) {
     UiDialogTemplates::Instance().Register(std::move(t));
 }
@@ -46,12 +57,7 @@ void RegisterEditorWizardTemplates() {
     Register(std::move(p2));
 
     UiDlgTemplate p3 = Page(7602, "Output Style Wizard - Numeric In-text Citation Settings");
-    p3.Add(K::Static, 0, "Left Delimiter:", 7, 9, 80, 8)
-        .Add(K::Edit, 7624, "", 90, 7, 40, 12, kTab)
-        .Add(K::Static, 0, "Right Delimiter:", 140, 9, 80, 8)
-        .Add(K::Edit, 7625, "", 225, 7, 40, 12, kTab)
-        .Add(K::Static, 0, "Citation Separator:", 7, 27, 80, 8)
-        .Add(K::Edit, 7626, "", 90, 25, 40, 12, kTab)
+    AddDelimiterRows(p3, K::Edit, 7624, 7625, 7626)
         .Add(K::CheckBox, 7627, "&Use Number Ranges", 7, 45, 100, 10, kTab)
         .Add(K::Static, 0, "Range Separator:", 140, 45, 80, 8)
         .Add(K::Edit, 7628, "", 225, 43, 40, 12, kTab)
@@ -59,23 +65,13 @@ void RegisterEditorWizardTemplates() {
     Register(std::move(p3));
 
     UiDlgTemplate p4 = Page(7612, "Output Style Wizard - Author-Date In-Text Citation Settings");
-    p4.Add(K::Static, 0, "Left Delimiter:", 7, 9, 80, 8)
-        .Add(K::RichEdit, 7629, "", 90, 7, 40, 12, kTab)
-        .Add(K::Static, 0, "Right Delimiter:", 140, 9, 80, 8)
-        .Add(K::RichEdit, 7630, "", 225, 7, 40, 12, kTab)
-        .Add(K::Static, 0, "Citation Separator:", 7, 27, 80, 8)
-        .Add(K::RichEdit, 7631, "", 90, 25, 40, 12, kTab)
+    AddDelimiterRows(p4, K::RichEdit, 7629, 7630, 7631)
         .Add(K::Static, 0, "In-Text Citation Order:", 7, 45, 80, 8)
         .Add(K::ComboBox, 7632, "", 90, 43, 120, 100, kDropList);
     Register(std::move(p4));
 
     UiDlgTemplate p5 = Page(7613, "Output Style Wizard - Documentary-Note Citation Settings");
-    p5.Add(K::Static, 0, "Left Delimiter:", 7, 9, 80, 8)
-        .Add(K::RichEdit, 7633, "", 90, 7, 40, 12, kTab)
-        .Add(K::Static, 0, "Right Delimiter:", 140, 9, 80, 8)
-        .Add(K::RichEdit, 7634, "", 225, 7, 40, 12, kTab)
-        .Add(K::Static, 0, "Citation Separator:", 7, 27, 80, 8)
-        .Add(K::RichEdit, 7635, "", 90, 25, 40, 12, kTab);
+    AddDelimiterRows(p5, K::RichEdit, 7633, 7634, 7635);
     Register(std::move(p5));
 
     UiDlgTemplate p6 = Page(7614, "Output Style Wizard - Bibliography Settings");
