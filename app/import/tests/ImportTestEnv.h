@@ -7,9 +7,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
+#include <tuple>
 
+#include "CapModel.h"
 #include "database/model/TDBMSimpKey.h"
 
 #ifndef VL_IMPORT_SOURCE_DIR
@@ -32,6 +35,30 @@ inline void WriteFile(const std::string &path, const std::string &data) {
 
 inline std::string TestData(const std::string &name) {
     return std::string(VL_TESTDATA) + "/import/" + name;
+}
+
+// A filter file the program ships.
+inline std::string Shipped(const char *name) {
+    return std::string(VL_TESTDATA) + "/../content/Import/" + name;
+}
+
+// A small filter: tags of an upper-case letter, a letter or digit and "  -" at line
+// starts, references ended by "ER  -" (a tag itself when `separatorIsTag`), each tag of
+// `tags` given as (text, destination, method), all into reference type `type`.
+inline void BuildTaggedFilter(CCapService &f, std::initializer_list<std::tuple<const char *, int, int>> tags,
+                              int type = 1, bool separatorIsTag = false) {
+    f.fTagFormat.fSets = {CCapCharSet(CCapCharSet::kUpper, "", 1),
+                          CCapCharSet(CCapCharSet::kLettersDigits, "", 1),
+                          CCapCharSet(CCapCharSet::kLiteral, "  -", 3)};
+    f.fRefFormat.fSeparator.SetLiteral("ER  -");
+    f.fRefFormat.fSeparatorBegins = 0;
+    if (separatorIsTag)
+        f.fRefFormat.fSeparatorIsTag = 1;
+    for (auto [tag, dest, method] : tags)
+        f.AddCommonTag(tag, dest, method);
+    f.AddDatabase();
+    f.fDatabases[0]->AddRefType(f);
+    f.fDatabases[0]->fRefTypes[0]->fRefType = type;
 }
 
 // Gives every test its own temporary, program and user data folders.

@@ -18,13 +18,10 @@
 
 using importtest::ImportEnv;
 using importtest::ReadFile;
+using importtest::Shipped;
 using importtest::TestData;
 
 namespace {
-
-std::string Shipped(const char *name) {
-    return std::string(VL_TESTDATA) + "/../content/Import/" + name;
-}
 
 std::string Plain(const TDBMString &s) {
     TDBMString plain;
