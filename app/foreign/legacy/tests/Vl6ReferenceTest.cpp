@@ -18,12 +18,10 @@ using namespace legacy;
 
 namespace {
 
-std::vector<std::uint32_t> postingsOf(Vl6Database &db, int key, std::string text) {
-    std::uint32_t termId = 0, rec = 0;
-    bool found = false;
+// The records posted under a term of `key`, in posting order; none when the term is absent.
+std::vector<std::uint32_t> postingsOfTerm(Vl6Database &db, int key, std::uint32_t termId) {
+    std::uint32_t rec = 0;
     std::vector<std::uint32_t> out;
-    if (db.findTermExact(key, text, termId, found) != kOk || !found)
-        return out;
     if (db.firstPosting(key, termId, rec) != kOk)
         return out;
     do
@@ -32,19 +30,21 @@ std::vector<std::uint32_t> postingsOf(Vl6Database &db, int key, std::string text
     return out;
 }
 
+std::vector<std::uint32_t> postingsOf(Vl6Database &db, int key, std::string text) {
+    std::uint32_t termId = 0;
+    bool found = false;
+    if (db.findTermExact(key, text, termId, found) != kOk || !found)
+        return {};
+    return postingsOfTerm(db, key, termId);
+}
+
 std::vector<std::uint32_t> periodicalPostings(Vl6Database &db, std::string name) {
-    std::uint32_t id = 0, rec = 0;
+    std::uint32_t id = 0;
     int form = 0;
     bool found = false;
-    std::vector<std::uint32_t> out;
     if (db.findPeriodicalExact(name, id, form, found) != kOk || !found)
-        return out;
-    if (db.firstPosting(kPeriodicalKey, id, rec) != kOk)
-        return out;
-    do
-        out.push_back(rec);
-    while (db.nextPosting(kPeriodicalKey, rec) == kOk);
-    return out;
+        return {};
+    return postingsOfTerm(db, kPeriodicalKey, id);
 }
 
 void setTerms(Vl6RefRecord &r, int f, std::vector<std::string> texts) {
