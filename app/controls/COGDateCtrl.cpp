@@ -28,6 +28,14 @@ std::string TwoDigits(int v) {
     std::string s = std::to_string(v);
     return s.size() < 2 ? "0" + s : s;
 }
+
+// A month or day of 1 to `largest` as two digits, 0 (not set) as two blanks; any other
+// value shows nothing.
+std::string DatePart(int v, int largest) {
+    if (v >= 1 && v <= largest)
+        return TwoDigits(v);
+    return v == 0 ? "  " : "";
+}
 } // namespace
 
 DateOrderSettings DateSettingsFromFormat(const std::string &format) {
@@ -216,16 +224,10 @@ std::string COGDateCtrl::FormatDate(const TVuzDate &date) const {
     for (size_t i = 0; i < m_order.size(); ++i) {
         switch (m_order[i]) {
         case kMonth:
-            if (date.GetMonth() >= 1 && date.GetMonth() <= 12)
-                text += TwoDigits(date.GetMonth());
-            else if (date.GetMonth() == 0)
-                text += "  ";
+            text += DatePart(date.GetMonth(), 12);
             break;
         case kDay:
-            if (date.GetDay() >= 1 && date.GetDay() <= 31)
-                text += TwoDigits(date.GetDay());
-            else if (date.GetDay() == 0)
-                text += "  ";
+            text += DatePart(date.GetDay(), 31);
             break;
         case kYear: {
             int year = date.GetYear();
