@@ -47,6 +47,24 @@ bool HasExtension(const std::string &path, const char *ext) {
     return e == ext;
 }
 
+// Asks for a file by `req` and puts it into the edit box `edit`. The dialog opens where
+// the file the box names lies when it has the extension `ext` (the file chosen in
+// it), in `whenEmpty` when the box is empty.
+void ChooseInto(CDialog &dlg, UINT edit, UiFileRequest req, const char *ext, const std::string &whenEmpty) {
+    req.defaultExt = ext + 1;
+    req.owner = dlg.GetSafeHwnd();
+    const std::string current = dlg.GetDlgItemText(edit);
+    if (current.empty()) {
+        req.initialDir = whenEmpty;
+    } else if (HasExtension(current, ext)) {
+        req.initialDir = std::filesystem::path(current).parent_path().string();
+        req.fileName = std::filesystem::path(current).filename().string();
+    }
+    const UiFileAnswer answer = UiContext::Get().Prompts().ChooseFile(req);
+    if (answer.ok && !answer.paths.empty())
+        dlg.SetDlgItemText(edit, answer.paths.front());
+}
+
 } // namespace
 
 CJournalFormatConvertDlg::CJournalFormatConvertDlg(CWnd *parent) : CDialog(kTemplateId, parent) {
@@ -76,16 +94,7 @@ void CJournalFormatConvertDlg::BrowseJournal() {
     req.kind = UiFileRequest::Open;
     req.title = "Select Journal Format to convert";
     req.filter = "VL7 Journal Formats (*.jft)|*.jft|All Files (*.*)|*.*||";
-    req.defaultExt = "jft";
-    req.owner = GetSafeHwnd();
-    const std::string current = GetDlgItemText(kJournalEdit);
-    if (HasExtension(current, ".jft")) {
-        req.initialDir = std::filesystem::path(current).parent_path().string();
-        req.fileName = std::filesystem::path(current).filename().string();
-    }
-    const UiFileAnswer answer = UiContext::Get().Prompts().ChooseFile(req);
-    if (answer.ok && !answer.paths.empty())
-        SetDlgItemText(kJournalEdit, answer.paths.front());
+    ChooseInto(*this, kJournalEdit, req, ".jft", {});
 }
 
 void CJournalFormatConvertDlg::BrowseStyle() {
@@ -93,18 +102,7 @@ void CJournalFormatConvertDlg::BrowseStyle() {
     req.kind = UiFileRequest::Save;
     req.title = "Specify Output Style to create";
     req.filter = "Output Styles (*.OS)|*.os|All Files (*.*)|*.*||";
-    req.defaultExt = "os";
-    req.owner = GetSafeHwnd();
-    const std::string current = GetDlgItemText(kStyleEdit);
-    if (current.empty()) {
-        req.initialDir = GetStylesFolder();
-    } else if (HasExtension(current, ".os")) {
-        req.initialDir = std::filesystem::path(current).parent_path().string();
-        req.fileName = std::filesystem::path(current).filename().string();
-    }
-    const UiFileAnswer answer = UiContext::Get().Prompts().ChooseFile(req);
-    if (answer.ok && !answer.paths.empty())
-        SetDlgItemText(kStyleEdit, answer.paths.front());
+    ChooseInto(*this, kStyleEdit, req, ".os", GetStylesFolder());
 }
 
 void CJournalFormatConvertDlg::Run(CWnd *parent) {
