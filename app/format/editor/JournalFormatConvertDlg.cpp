@@ -1,5 +1,6 @@
 // The journal-format conversion dialog and command.
 #include "JournalFormatConvertDlg.h"
+#include "ui_newdlgtemplate.h"
 
 #include <filesystem>
 
@@ -21,14 +22,12 @@ namespace {
 using K = UiControlKind;
 
 void RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(CJournalFormatConvertDlg::kTemplateId))
+    std::optional<UiDlgTemplate> t =
+        NewDialogTemplate(CJournalFormatConvertDlg::kTemplateId, "VL 6/7 Journal Format Conversion", 260, 92);
+    if (!t)
         return;
-    UiDlgTemplate t;
-    t.id = CJournalFormatConvertDlg::kTemplateId;
-    t.caption = "VL 6/7 Journal Format Conversion";
-    t.cx = 260, t.cy = 92;
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-    t.Add(K::Static, 0, "Journal Format to convert:", 7, 9, 90, 8)
+    t->style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    t->Add(K::Static, 0, "Journal Format to convert:", 7, 9, 90, 8)
         .Add(K::Edit, CJournalFormatConvertDlg::kJournalEdit, "", 7, 20, 220, 12, WS_TABSTOP | ES_AUTOHSCROLL)
         .Add(K::PushButton, CJournalFormatConvertDlg::kJournalBrowse, "...", 231, 19, 22, 14, WS_TABSTOP)
         .Add(K::Static, 0, "Output Style to create:", 7, 39, 90, 8)
@@ -37,7 +36,7 @@ void RegisterTemplate() {
         .Add(K::DefPushButton, IDOK, "OK", 89, 72, 50, 14, WS_TABSTOP)
         .Add(K::PushButton, IDCANCEL, "Cancel", 145, 72, 50, 14, WS_TABSTOP)
         .Add(K::PushButton, 57670, "&Help", 201, 72, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(std::move(t));
+    UiDialogTemplates::Instance().Register(std::move(*t));
 }
 
 bool HasExtension(const std::string &path, const char *ext) {

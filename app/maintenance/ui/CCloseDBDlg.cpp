@@ -1,7 +1,7 @@
 #include "CCloseDBDlg.h"
 
-#include "NewDialogTemplate.h"
 #include "ui_listctrls.h"
+#include "ui_newdlgtemplate.h"
 
 #include <algorithm>
 

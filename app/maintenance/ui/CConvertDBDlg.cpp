@@ -4,7 +4,6 @@
 #include "CDBSortGeneric.h"
 #include "CVLDBDirectory.h"
 #include "JournalCopy.h"
-#include "NewDialogTemplate.h"
 #include "StringFormat.h"
 #include "database/access/TVL6DataBase.h"
 #include "database/model/DBMCodes.h"
@@ -17,6 +16,7 @@
 #include "ui_commonctrls.h"
 #include "ui_context.h"
 #include "ui_controls.h"
+#include "ui_newdlgtemplate.h"
 
 #include <cstdio>
 #include <set>

@@ -2,7 +2,6 @@
 #include "CDBProperties.h"
 
 #include "CLanguageSort.h"
-#include "NewDialogTemplate.h"
 #include "StringFormat.h"
 #include "database/model/TDBMDataBase.h"
 #include "database/model/TDBMDefinition.h"
@@ -11,6 +10,7 @@
 #include "database/native/ZorlRecords.h"
 #include "ui_controls.h"
 #include "ui_listctrls.h"
+#include "ui_newdlgtemplate.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,9 @@
 // The warning before a temporary list of references closes (template 169).
 #include "CDlgTempDBWarning.h"
 
-#include "NewDialogTemplate.h"
 #include "StringFormat.h"
 #include "ui_ddx.h"
+#include "ui_newdlgtemplate.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 // definition, and a full rebuild when the indexes need it.
 #include "CDoUpV9Upgrade.h"
 
-#include "NewDialogTemplate.h"
 #include "StringFormat.h"
 #include "database/model/DBMCodes.h"
 #include "database/model/TDBMDataBase.h"
@@ -14,6 +13,7 @@
 #include "ui_app.h"
 #include "ui_commonctrls.h"
 #include "ui_context.h"
+#include "ui_newdlgtemplate.h"
 
 namespace {
 

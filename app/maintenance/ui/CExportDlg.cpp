@@ -1,7 +1,6 @@
 #include "CExportDlg.h"
 
 #include "ExportRun.h"
-#include "NewDialogTemplate.h"
 #include "database/access/CDBHDatabase.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "ui_app.h"
@@ -9,6 +8,7 @@
 #include "ui_context.h"
 #include "ui_controls.h"
 #include "ui_dlgtemplate.h"
+#include "ui_newdlgtemplate.h"
 #include "ui_prompt.h"
 
 using namespace exportdlg;

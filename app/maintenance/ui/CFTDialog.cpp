@@ -1,7 +1,7 @@
 // The reference type and field label editor (template 14000) and its two grids.
 #include "CFTDialog.h"
 #include "CommandIds.h"
-#include "NewDialogTemplate.h"
+#include "ui_newdlgtemplate.h"
 
 #include "CVLDBDirectory.h"
 #include "FieldTypeEdit.h"

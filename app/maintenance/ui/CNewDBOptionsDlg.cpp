@@ -1,7 +1,7 @@
 // The advanced options of a new database (template 14510).
 #include "CNewDBOptionsDlg.h"
 #include "CommandIds.h"
-#include "NewDialogTemplate.h"
+#include "ui_newdlgtemplate.h"
 
 #include "CVLDBDirectory.h"
 #include "StringFormat.h"

@@ -1,8 +1,8 @@
 #include "COpenDBPleaseWait.h"
 
-#include "NewDialogTemplate.h"
 #include "ui_commonctrls.h"
 #include "ui_context.h"
+#include "ui_newdlgtemplate.h"
 
 #include <thread>
 

@@ -1,7 +1,7 @@
 // The question asked when a native database of the previous generation opens (template 14514).
 #include "CUpdateToV9Dlg.h"
 
-#include "NewDialogTemplate.h"
+#include "ui_newdlgtemplate.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The Rebuild Database dialog (template 5500) and its notice for the first phase (5501).
 #include "CZorlRebuild.h"
-#include "NewDialogTemplate.h"
+#include "ui_newdlgtemplate.h"
 
 #include "CDBSortGeneric.h"
 #include "CVLDBDirectory.h"

@@ -2,9 +2,9 @@
 #include "OldDatabaseConversion.h"
 
 #include "CConvertDBDlg.h"
-#include "NewDialogTemplate.h"
 #include "database/access/CDBHDatabaseKinds.h"
 #include "database/model/TDBMDataBase.h"
+#include "ui_newdlgtemplate.h"
 
 namespace {
 

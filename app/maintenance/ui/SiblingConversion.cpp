@@ -1,7 +1,7 @@
 // The sibling products' conversion question and dialog (templates 14788/14789 for Tandrel,
 // 7063/7410 for Quiverly).
 #include "SiblingConversion.h"
-#include "NewDialogTemplate.h"
+#include "ui_newdlgtemplate.h"
 
 #include "CVLDBDirectory.h"
 #include "StringFormat.h"

@@ -1,6 +1,6 @@
 // The sort order dialogs' templates: one place for the three keys' lists and radio pairs.
 #include "SortDialogTemplates.h"
-#include "NewDialogTemplate.h"
+#include "ui_newdlgtemplate.h"
 
 #include "CDBSort.h"
 #include "CDBSortGeneric.h"

@@ -1,5 +1,4 @@
-// The start of the maintenance dialogs' templates, which each dialog registers on its
-// first use.
+// The start of a dialog template that its dialog registers on first use.
 #pragma once
 
 #include <optional>
