@@ -62,6 +62,16 @@ protected:
         ASSERT_EQ(db.open(folder), kOk);
     }
 
+    // Two articles stored, IDs "1" (1999) and "ab" (2001), and the database closed;
+    // their record numbers in `a` and `b`.
+    void twoArticlesThenClose(std::uint32_t &a, std::uint32_t &b) {
+        article("1", {"Smith, J."}, "Nature", 1999);
+        ASSERT_EQ(db.addRecord(a), kOk);
+        article("ab", {"Jones, A."}, "Nature", 2001);
+        ASSERT_EQ(db.addRecord(b), kOk);
+        ASSERT_EQ(db.close(), kOk);
+    }
+
     // A journal article with the given ID, authors, journal and year.
     Vl6RefRecord &article(const std::string &id, std::vector<std::string> authors, const std::string &journal,
                           std::int16_t year) {
@@ -299,12 +309,8 @@ void makeOlder(const std::string &folder, const std::string &version) {
 } // namespace
 
 TEST_F(LegacyReferences, UpgradingAnOlderFolder) {
-    article("1", {"Smith, J."}, "Nature", 1999);
     std::uint32_t a = 0, b = 0;
-    ASSERT_EQ(db.addRecord(a), kOk);
-    article("ab", {"Jones, A."}, "Nature", 2001);
-    ASSERT_EQ(db.addRecord(b), kOk);
-    ASSERT_EQ(db.close(), kOk);
+    ASSERT_NO_FATAL_FAILURE(twoArticlesThenClose(a, b));
     makeOlder(folder, "1988");
 
     ASSERT_EQ(db.open(folder), kOk);
@@ -345,12 +351,8 @@ TEST_F(LegacyReferences, UpgradingAnOlderFolder) {
 }
 
 TEST_F(LegacyReferences, OlderFolderFollowsTheSixCharacterIdRules) {
-    article("1", {"Smith, J."}, "Nature", 1999);
     std::uint32_t a = 0, b = 0;
-    ASSERT_EQ(db.addRecord(a), kOk);
-    article("ab", {"Jones, A."}, "Nature", 2001);
-    ASSERT_EQ(db.addRecord(b), kOk);
-    ASSERT_EQ(db.close(), kOk);
+    ASSERT_NO_FATAL_FAILURE(twoArticlesThenClose(a, b));
     makeOlder(folder, "1990a");
 
     ASSERT_EQ(db.open(folder), kOk);
