@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "CapModel.h"
+#include "TVuzDate.h"
 #include "database/model/TDBMSimpKey.h"
 
 #ifndef VL_IMPORT_SOURCE_DIR
@@ -40,6 +41,14 @@ inline std::string TestData(const std::string &name) {
 // A filter file the program ships.
 inline std::string Shipped(const char *name) {
     return std::string(VL_TESTDATA) + "/../content/Import/" + name;
+}
+
+// A date as the tests compare it: year/month/day/other, each part empty when not set.
+inline std::string DateText(const TVuzDate &d) {
+    std::string out = d.GetYear() == TVuzDate::kNoYear ? std::string() : std::to_string(d.GetYear());
+    out += "/" + (d.GetMonth() ? std::to_string(d.GetMonth()) : std::string());
+    out += "/" + (d.GetDay() ? std::to_string(d.GetDay()) : std::string());
+    return out + "/" + d.GetOtherInfo().c_str();
 }
 
 // A small filter: tags of an upper-case letter, a letter or digit and "  -" at line

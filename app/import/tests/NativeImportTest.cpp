@@ -41,14 +41,8 @@ std::string FieldText(const TDBMReference &ref, int field) {
                 out += (out.empty() ? "" : "; ") + Plain(term->GetText());
         return out;
     }
-    if (auto *date = dynamic_cast<const TDBMPubDateType *>(value)) {
-        const TVuzDate &d = date->GetDate();
-        std::string out = d.GetYear() == TVuzDate::kNoYear ? std::string() : std::to_string(d.GetYear());
-        out += "/" + (d.GetMonth() ? std::to_string(d.GetMonth()) : std::string());
-        out += "/" + (d.GetDay() ? std::to_string(d.GetDay()) : std::string());
-        out += "/" + std::string(d.GetOtherInfo().c_str());
-        return out;
-    }
+    if (auto *date = dynamic_cast<const TDBMPubDateType *>(value))
+        return importtest::DateText(date->GetDate());
     std::string out;
     value->GetPlainText(out);
     return out;

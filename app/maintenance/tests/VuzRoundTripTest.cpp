@@ -22,11 +22,9 @@
 #include "database/native/TZorlDBMDbDef.h"
 #include "database/native/TZorlDataBase.h"
 
-namespace {
+using importtest::Shipped;
 
-std::string Shipped(const char *name) {
-    return std::string(VL_TESTDATA) + "/../content/Import/" + name;
-}
+namespace {
 
 // A field as text: term lists one term a line, dates as year/month/day/other, reprint
 // statuses with their request date; styled text as plain text with its style flags.
@@ -44,13 +42,8 @@ std::string FieldText(const TDBMReference &ref, int field) {
             }
         return out;
     }
-    if (auto *date = dynamic_cast<const TDBMPubDateType *>(value)) {
-        const TVuzDate &d = date->GetDate();
-        std::string out = d.GetYear() == TVuzDate::kNoYear ? std::string() : std::to_string(d.GetYear());
-        out += "/" + (d.GetMonth() ? std::to_string(d.GetMonth()) : std::string());
-        out += "/" + (d.GetDay() ? std::to_string(d.GetDay()) : std::string());
-        return out + "/" + d.GetOtherInfo().c_str();
-    }
+    if (auto *date = dynamic_cast<const TDBMPubDateType *>(value))
+        return importtest::DateText(date->GetDate());
     if (auto *reprint = dynamic_cast<const TDBMReprintType *>(value)) {
         const TVuzDate &d = reprint->GetRequestDate();
         std::string out = std::to_string(reprint->GetStatus());
