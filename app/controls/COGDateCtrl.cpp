@@ -390,12 +390,7 @@ BOOL COGDateCtrl::TypeChar(char ch) {
         }
         if (next < 0 || next >= static_cast<int>(places.size()))
             return FALSE;
-        if (m_replaceOnKey) {
-            m_text.clear();
-            m_replaceOnKey = false;
-            m_typed.clear();
-            m_typedUsable = true;
-        }
+        StartOverIfReplacing();
         if (m_text.size() < static_cast<size_t>(next))
             m_text.resize(static_cast<size_t>(next), ' ');
         m_caret = next;
@@ -407,12 +402,7 @@ BOOL COGDateCtrl::TypeChar(char ch) {
         return FALSE;
     if (!COGMaskData::IsValidChar(mask, places[static_cast<size_t>(m_caret)], ch, AllowsMinus()))
         return FALSE;
-    if (m_replaceOnKey) {
-        m_text.clear();
-        m_replaceOnKey = false;
-        m_typed.clear();
-        m_typedUsable = true;
-    }
+    StartOverIfReplacing();
     const auto at = static_cast<size_t>(m_caret);
     if (m_text.size() <= at)
         m_text.resize(at + 1, ' ');
@@ -548,6 +538,15 @@ std::string COGDateCtrl::GetDisplayText(const CGXStyle &style) const {
 
 void COGDateCtrl::MarkCellExists(ROWCOL row, ROWCOL col) {
     m_cellExists = row <= m_grid->GetRowCount() && col <= m_grid->GetColCount();
+}
+
+void COGDateCtrl::StartOverIfReplacing() {
+    if (!m_replaceOnKey)
+        return;
+    m_text.clear();
+    m_replaceOnKey = false;
+    m_typed.clear();
+    m_typedUsable = true;
 }
 
 void COGDateCtrl::WriteMaskedCell(ROWCOL row, ROWCOL col) {
