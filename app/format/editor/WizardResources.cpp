@@ -3,6 +3,7 @@
 
 #include "ui_controls.h"
 #include "ui_dlgtemplate.h"
+#include "ui_newdlgtemplate.h"
 
 using K = UiControlKind;
 using namespace osed;
@@ -13,12 +14,7 @@ constexpr DWORD kDropList = 0x0003 | WS_VSCROLL | WS_TABSTOP;
 constexpr DWORD kFirst = WS_GROUP | WS_TABSTOP;
 
 UiDlgTemplate Page(UINT id, const char *caption) {
-    UiDlgTemplate t;
-    t.id = id;
-    t.caption = caption;
-    t.cx = 280, t.cy = 170;
-    t.style = WS_CHILD | WS_CAPTION;
-    return t;
+    return MakeDialogTemplate(id, caption, 280, 170, WS_CHILD | WS_CAPTION);
 }
 
 // The three delimiter rows the citation settings pages share: left and right
