@@ -122,10 +122,7 @@ void RegisterEditorWizardTemplates() {
 }
 
 void RegisterEditorSearchTemplates() {
-    UiDlgTemplate s;
-    s.id = kTplStyleSearch;
-    s.caption = "Search Dialog";
-    s.cx = 360, s.cy = 240;
+    UiDlgTemplate s = MakeDialogTemplate(kTplStyleSearch, "Search Dialog", 360, 240);
     s.Add(K::Static, 0, "In-Text Citation:", 7, 9, 70, 8)
         .Add(K::ComboBox, 7347, "", 80, 7, 140, 100, kDropList)
         .Add(K::Static, 0, "Field order in Journal Reference Type:", 7, 27, 200, 8)

@@ -73,16 +73,12 @@ int CRETSubParamConnDlg::JoinTerms(const std::vector<std::string> &terms, std::s
 // ---- CRETCancelDlg ----
 
 void CRETCancelDlg::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kTemplateId))
+    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kTemplateId, "Search Process", 120, 40);
+    if (!tpl)
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = "Search Process";
-    tpl.style |= WS_VISIBLE;
-    tpl.cx = 120;
-    tpl.cy = 40;
-    tpl.Add(UiControlKind::DefPushButton, IDCANCEL, "Cancel", 35, 12, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(tpl);
+    tpl->style |= WS_VISIBLE;
+    tpl->Add(UiControlKind::DefPushButton, IDCANCEL, "Cancel", 35, 12, 50, 14, WS_TABSTOP);
+    UiDialogTemplates::Instance().Register(std::move(*tpl));
 }
 
 CRETCancelDlg::CRETCancelDlg(CDBHResultSet *results) : CDialog(kTemplateId), m_results(results) {
