@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "CapModel.h"
+#include "TCompressedFile.h"
 #include "TVuzDate.h"
 #include "database/model/TDBMSimpKey.h"
 
@@ -36,6 +37,22 @@ inline void WriteFile(const std::string &path, const std::string &data) {
 
 inline std::string TestData(const std::string &name) {
     return std::string(VL_TESTDATA) + "/import/" + name;
+}
+
+// The decoded stream of a filter file; empty when the file cannot be opened.
+inline std::string RawStream(const std::string &path) {
+    TCompressedFile f;
+    int bit = 0;
+    std::string raw;
+    if (!f.OpenForRead(path.c_str(), 384, &bit))
+        return raw;
+    uint8_t buf[4096];
+    int got = 0;
+    do {
+        f.Decode(&bit, buf, sizeof buf, &got);
+        raw.append(reinterpret_cast<char *>(buf), static_cast<size_t>(got));
+    } while (got > 0);
+    return raw;
 }
 
 // A filter file the program ships.
