@@ -66,15 +66,6 @@ private:
     }
 };
 
-void CollectCommands(const CMenu &menu, std::vector<UINT> &out) {
-    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
-        if (CMenu *sub = menu.GetSubMenu(i))
-            CollectCommands(*sub, out);
-        else if (UINT id = menu.GetMenuItemID(i); id != 0 && id != 0xFFFFFFFF)
-            out.push_back(id);
-    }
-}
-
 class DialogLayoutTest : public ProgramTest {};
 
 TEST_F(DialogLayoutTest, EveryDialogOfTheMenusShowsAllItsControls) {

@@ -6,6 +6,18 @@
 #include "CRetrieveServices.h"
 #include "ProgramParts.h"
 #include "ShellAppSupport.h"
+#include "ui_menu.h"
+
+// Adds every command of a menu and of its submenus to `out` (a vector, in menu order, or
+// a set).
+template <class Ids> void CollectCommands(const CMenu &menu, Ids &out) {
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+        if (CMenu *sub = menu.GetSubMenu(i))
+            CollectCommands(*sub, out);
+        else if (UINT id = menu.GetMenuItemID(i); id != 0 && id != 0xFFFFFFFF)
+            out.insert(out.end(), id);
+    }
+}
 
 class ProgramTest : public ShellAppTest {
 protected:

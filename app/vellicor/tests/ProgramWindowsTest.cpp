@@ -31,15 +31,6 @@ struct Shown {
     bool operator==(const Shown &) const = default;
 };
 
-void CollectCommands(const CMenu &menu, std::set<UINT> &out) {
-    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
-        if (CMenu *sub = menu.GetSubMenu(i))
-            CollectCommands(*sub, out);
-        else if (UINT id = menu.GetMenuItemID(i); id != 0 && id != 0xFFFFFFFF)
-            out.insert(id);
-    }
-}
-
 class ProgramWindowsTest : public ProgramTest {
 protected:
     void SetUp() override {
