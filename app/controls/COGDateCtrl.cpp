@@ -28,6 +28,14 @@ std::string TwoDigits(int v) {
     std::string s = std::to_string(v);
     return s.size() < 2 ? "0" + s : s;
 }
+
+// A month or day of 1 to `largest` as two digits, 0 (not set) as two blanks; any other
+// value shows nothing.
+std::string DatePart(int v, int largest) {
+    if (v >= 1 && v <= largest)
+        return TwoDigits(v);
+    return v == 0 ? "  " : "";
+}
 } // namespace
 
 DateOrderSettings DateSettingsFromFormat(const std::string &format) {
@@ -216,16 +224,10 @@ std::string COGDateCtrl::FormatDate(const TVuzDate &date) const {
     for (size_t i = 0; i < m_order.size(); ++i) {
         switch (m_order[i]) {
         case kMonth:
-            if (date.GetMonth() >= 1 && date.GetMonth() <= 12)
-                text += TwoDigits(date.GetMonth());
-            else if (date.GetMonth() == 0)
-                text += "  ";
+            text += DatePart(date.GetMonth(), 12);
             break;
         case kDay:
-            if (date.GetDay() >= 1 && date.GetDay() <= 31)
-                text += TwoDigits(date.GetDay());
-            else if (date.GetDay() == 0)
-                text += "  ";
+            text += DatePart(date.GetDay(), 31);
             break;
         case kYear: {
             int year = date.GetYear();
@@ -388,12 +390,7 @@ BOOL COGDateCtrl::TypeChar(char ch) {
         }
         if (next < 0 || next >= static_cast<int>(places.size()))
             return FALSE;
-        if (m_replaceOnKey) {
-            m_text.clear();
-            m_replaceOnKey = false;
-            m_typed.clear();
-            m_typedUsable = true;
-        }
+        StartOverIfReplacing();
         if (m_text.size() < static_cast<size_t>(next))
             m_text.resize(static_cast<size_t>(next), ' ');
         m_caret = next;
@@ -405,12 +402,7 @@ BOOL COGDateCtrl::TypeChar(char ch) {
         return FALSE;
     if (!COGMaskData::IsValidChar(mask, places[static_cast<size_t>(m_caret)], ch, AllowsMinus()))
         return FALSE;
-    if (m_replaceOnKey) {
-        m_text.clear();
-        m_replaceOnKey = false;
-        m_typed.clear();
-        m_typedUsable = true;
-    }
+    StartOverIfReplacing();
     const auto at = static_cast<size_t>(m_caret);
     if (m_text.size() <= at)
         m_text.resize(at + 1, ' ');
@@ -546,6 +538,15 @@ std::string COGDateCtrl::GetDisplayText(const CGXStyle &style) const {
 
 void COGDateCtrl::MarkCellExists(ROWCOL row, ROWCOL col) {
     m_cellExists = row <= m_grid->GetRowCount() && col <= m_grid->GetColCount();
+}
+
+void COGDateCtrl::StartOverIfReplacing() {
+    if (!m_replaceOnKey)
+        return;
+    m_text.clear();
+    m_replaceOnKey = false;
+    m_typed.clear();
+    m_typedUsable = true;
 }
 
 void COGDateCtrl::WriteMaskedCell(ROWCOL row, ROWCOL col) {

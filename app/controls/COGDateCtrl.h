@@ -124,6 +124,9 @@ public:
 private:
     // The cell's style with the mode's mask, prompt and the control's date as its text.
     void WriteMaskedCell(ROWCOL row, ROWCOL col);
+    // The first key after the text was selected whole replaces it: the text and the keys
+    // taken so far start again.
+    void StartOverIfReplacing();
 
     DateSettingsSource m_source;
     bool m_cellExists = false;

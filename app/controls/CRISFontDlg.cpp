@@ -1,5 +1,6 @@
 // The font selection dialog of the format bar.
 #include "CRISFontDlg.h"
+#include "ui_newdlgtemplate.h"
 
 #include "RTFFontTable.h"
 #include "ui_ddx.h"
@@ -10,13 +11,10 @@ VL_IMPLEMENT_DYNAMIC(CRISFontDlg, CDialog)
 
 namespace {
 void RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(IDD_RIS_FONT))
+    std::optional<UiDlgTemplate> t = NewDialogTemplate(IDD_RIS_FONT, "Font Selection", 220, 130);
+    if (!t)
         return;
-    UiDlgTemplate t;
-    t.id = IDD_RIS_FONT;
-    t.caption = "Font Selection";
-    t.cx = 220, t.cy = 130;
-    t.Add(UiControlKind::Static, 0, "&Font:", 7, 7, 100, 8)
+    t->Add(UiControlKind::Static, 0, "&Font:", 7, 7, 100, 8)
         .Add(UiControlKind::ComboBox, IDC_FONT_FACE, "", 7, 17, 120, 80, 0x0003 | WS_TABSTOP | WS_VSCROLL)
         .Add(UiControlKind::CheckBox, IDC_FONT_BOLD, "&Bold", 140, 17, 70, 10, WS_TABSTOP)
         .Add(UiControlKind::CheckBox, IDC_FONT_ITALIC, "&Italic", 140, 30, 70, 10, WS_TABSTOP)
@@ -26,7 +24,7 @@ void RegisterTemplate() {
         .Add(UiControlKind::Static, IDC_FONT_PREVIEW, "AaBbCcXxYyZz", 7, 40, 120, 50)
         .Add(UiControlKind::DefPushButton, IDOK, "OK", 50, 108, 50, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 110, 108, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(std::move(t));
+    UiDialogTemplates::Instance().Register(std::move(*t));
 }
 constexpr int kScriptStep = 2;
 } // namespace

@@ -1,5 +1,6 @@
 // The insert-symbol dialogs.
 #include "CSymbolDialogs.h"
+#include "ui_newdlgtemplate.h"
 
 #include "CFormatBar.h"
 #include "ui_controls.h"
@@ -13,18 +14,15 @@ namespace {
 constexpr int kRows = 8, kColumns = 28, kFirst = 32;
 
 void RegisterTemplate(UINT id, UINT listId, UINT insertId, const char *closeText) {
-    if (UiDialogTemplates::Instance().Find(id))
+    std::optional<UiDlgTemplate> t = NewDialogTemplate(id, "Insert Symbol", 340, 140);
+    if (!t)
         return;
-    UiDlgTemplate t;
-    t.id = id;
-    t.caption = "Insert Symbol";
-    t.cx = 340, t.cy = 140;
-    t.Add(UiControlKind::ListBox, listId, "", 7, 7, 326, 104, LBS_NOTIFY | LBS_MULTICOLUMN | WS_TABSTOP)
+    t->Add(UiControlKind::ListBox, listId, "", 7, 7, 326, 104, LBS_NOTIFY | LBS_MULTICOLUMN | WS_TABSTOP)
         .Add(id == IDD_INSERT_SYMBOL ? UiControlKind::DefPushButton : UiControlKind::PushButton, insertId,
              "&Insert", 120, 118, 50, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, IDCANCEL, closeText, 176, 118, 50, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, ID_HELP, "&Help", 283, 118, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(std::move(t));
+    UiDialogTemplates::Instance().Register(std::move(*t));
 }
 } // namespace
 

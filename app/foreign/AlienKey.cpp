@@ -50,6 +50,15 @@ void StripKeyControlCodes(std::string &text) {
     }
 }
 
+std::string PlainText(const std::string &text) {
+    TDBMString t(text);
+    if (!t.IsRTF())
+        return text;
+    TDBMString plain;
+    t.GetPlainText(plain, 0, 0);
+    return plain.GetString();
+}
+
 } // namespace foreign
 
 namespace {
@@ -75,15 +84,6 @@ void Trim(std::string &s) {
     s = s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
-std::string PlainText(const std::string &text) {
-    TDBMString t(text);
-    if (!t.IsRTF())
-        return text;
-    TDBMString plain;
-    t.GetPlainText(plain, 0, 0);
-    return plain.GetString();
-}
-
 } // namespace
 
 TAlienKey::TAlienKey(Class keyClass, int wordFlag, const foreign::CollationTables &tables)
@@ -101,7 +101,7 @@ void TAlienKey::Reset() {
 }
 
 std::string TAlienKey::Normalise(const std::string &text) const {
-    std::string s = PlainText(text);
+    std::string s = foreign::PlainText(text);
     CollapseBlanks(s);
     if (fClass != kPeriodical)
         RemoveBlankAfter(s, ", ");

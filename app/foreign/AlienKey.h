@@ -38,6 +38,9 @@ struct CollationTables {
 // Removes the key control bytes (22, 19, 20, 25, 2, 4, 21, 23, 16, 17, 10, 3,
 // 7) that do not follow a font marker (byte 5).
 void StripKeyControlCodes(std::string &text);
+// A stored text as the keys and the native reads hold it: RTF as its plain text, any
+// other text as it stands.
+std::string PlainText(const std::string &text);
 
 } // namespace foreign
 

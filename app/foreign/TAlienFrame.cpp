@@ -66,15 +66,6 @@ std::string YearText(const TDBMBaseRefFieldType *value) {
     return std::to_string(date->GetDate().GetYear());
 }
 
-std::string InternalText(const std::string &text) {
-    TDBMString t(text);
-    if (!t.IsRTF())
-        return text;
-    TDBMString plain;
-    t.GetPlainText(plain, 0, 0);
-    return plain.GetString();
-}
-
 } // namespace
 
 TAlienFrame::TAlienFrame(int kind) : TAlienDataBase(kind), fTables(foreign::CollationTables::FromLocale("")) {
@@ -325,19 +316,19 @@ void TAlienFrame::BuildColumn(int column, uint8_t *out) {
         case TDBMBaseRefFieldType::kKindTermList: {
             const TDBMBasicSimpKeyType *t =
                 FindFirstUsableKey(dynamic_cast<const TDBMRepeatingSimpKeyType *>(value));
-            text = t ? InternalText(t->GetText()) : std::string();
+            text = t ? foreign::PlainText(t->GetText()) : std::string();
             break;
         }
         case TDBMBaseRefFieldType::kKindString:
         case TDBMBaseRefFieldType::kKindFreeText:
-            text = InternalText(TermText(value));
+            text = foreign::PlainText(TermText(value));
             foreign::StripKeyControlCodes(text);
             break;
         case TDBMBaseRefFieldType::kKindPubDate:
             text = Key(kKeyYears).Normalise(YearText(value));
             break;
         case TDBMBaseRefFieldType::kKindJournal:
-            text = InternalText(TermText(value));
+            text = foreign::PlainText(TermText(value));
             break;
         case TDBMBaseRefFieldType::kKindReprint: {
             const auto *r = static_cast<const TDBMReprintType *>(value);
@@ -385,7 +376,7 @@ TDBMString &TAlienFrame::GetSortKeyText(uint32_t recNum, TDBMString &out) {
                 n = std::min(n, fLabelAuthors);
             for (int i = 0; i < n; ++i)
                 if (const TDBMBasicSimpKeyType *t = authors->GetTerm(i)) {
-                    std::string a = InternalText(t->GetText());
+                    std::string a = foreign::PlainText(t->GetText());
                     if (!a.empty() && a[0] == '=')
                         a.erase(0, 1);
                     text += a + " ";
@@ -395,7 +386,7 @@ TDBMString &TAlienFrame::GetSortKeyText(uint32_t recNum, TDBMString &out) {
         if (!year.empty())
             text += Key(kKeyYears).MakeComparisonForm(year) + " ";
         if (fWorkRequest.Get(3) && fWorkRef.GetField(3))
-            text += InternalText(TermText(fWorkRef.GetField(3))) + " ";
+            text += foreign::PlainText(TermText(fWorkRef.GetField(3))) + " ";
     }
     out = text + "\x01\x01";
     return out;

@@ -18,7 +18,12 @@ bool IsIn(const char *set, char c) {
     return c != 0 && std::strchr(set, c) != nullptr;
 }
 
-void ReadTerms(const std::string &data, std::set<std::string> &terms) {
+// The terms of a dictionary file, one a line; none when the file cannot be read.
+std::set<std::string> ReadTerms(const std::string &path) {
+    std::set<std::string> terms;
+    std::string data;
+    if (!vl::os::ReadWholeFile(path, data))
+        return terms;
     size_t i = 0;
     while (i < data.size()) {
         size_t j = i;
@@ -28,13 +33,21 @@ void ReadTerms(const std::string &data, std::set<std::string> &terms) {
             terms.insert(data.substr(i, j - i));
         i = j + 1;
     }
+    return terms;
 }
 
-bool WriteTerms(const std::string &path, const std::set<std::string> &terms) {
+// Writes the terms back when they were changed: 0, or 1213 when the file cannot be
+// written (the terms stay marked as changed).
+int SaveTerms(const std::string &path, const std::set<std::string> &terms, bool &modified) {
+    if (!modified)
+        return 0;
     std::string data;
     for (const std::string &t : terms)
         data += t + "\r\n";
-    return vl::os::WriteFileAtomic(path, data);
+    if (!vl::os::WriteFileAtomic(path, data))
+        return 1213;
+    modified = false;
+    return 0;
 }
 
 std::string Lower(std::string s) {
@@ -62,20 +75,12 @@ std::string CPeriodicalDictionary::GetPath() {
 }
 
 void CPeriodicalDictionary::Load() {
-    fTerms.clear();
-    std::string data;
-    if (vl::os::ReadWholeFile(GetPath(), data))
-        ReadTerms(data, fTerms);
+    fTerms = ReadTerms(GetPath());
     fModified = false;
 }
 
 int CPeriodicalDictionary::Save() {
-    if (!fModified)
-        return 0;
-    if (!WriteTerms(GetPath(), fTerms))
-        return 1213;
-    fModified = false;
-    return 0;
+    return SaveTerms(GetPath(), fTerms, fModified);
 }
 
 void CPeriodicalDictionary::Normalise(std::string &text) {
@@ -198,21 +203,13 @@ std::string CCasingDictionary::GetPath() {
 }
 
 int CCasingDictionary::Load() {
-    fTerms.clear();
-    std::string data;
-    if (vl::os::ReadWholeFile(GetPath(), data))
-        ReadTerms(data, fTerms);
+    fTerms = ReadTerms(GetPath());
     fModified = false;
     return 0;
 }
 
 int CCasingDictionary::Save() {
-    if (!fModified)
-        return 0;
-    if (!WriteTerms(GetPath(), fTerms))
-        return 1213;
-    fModified = false;
-    return 0;
+    return SaveTerms(GetPath(), fTerms, fModified);
 }
 
 int CCasingDictionary::AddTerm(const std::string &term) {

@@ -523,6 +523,17 @@ int CCapService::AddCommonTag() {
     return 1;
 }
 
+CCapTagDefinition *CCapService::AddCommonTag(const char *tag, int destination, int method) {
+    if (!AddCommonTag())
+        return nullptr;
+    CCapTagDefinition &t = *fCommonTags.back();
+    t.fTag.Assign(tag);
+    t.fDestination = destination;
+    t.fParseMethod = static_cast<uint8_t>(method);
+    t.CreateParseOptions(method);
+    return &t;
+}
+
 CCapRefTypeDefinition *CCapService::GetRefType(int database, int refType) const {
     if (database < 0 || database >= DatabaseCount())
         return nullptr;

@@ -282,6 +282,9 @@ public:
 
     int AddDatabase();
     int AddCommonTag();
+    // Adds a common tag `tag` read into field `destination` by parse method `method`,
+    // with that method's default options; nullptr when no tag can be added.
+    CCapTagDefinition *AddCommonTag(const char *tag, int destination, int method);
     CCapRefTypeDefinition *GetRefType(int database, int refType) const;
     int CommonTagCount() const { return static_cast<int>(fCommonTags.size()); }
     int DatabaseCount() const { return static_cast<int>(fDatabases.size()); }

@@ -422,7 +422,8 @@ int CCapParse::ImportNextReference() {
     return result;
 }
 
-int CCapParse::ProcessStream(const std::string *stream, int &position, bool holdBackLast) {
+int CCapParse::OverStream(const std::string *stream, int position,
+                          const std::function<int(int64_t size)> &pass) {
     if (!fFilter || !fTarget)
         return kCapNoFilter;
     std::unique_ptr<CCapSourceStream> source(new (std::nothrow) CCapSourceStream());
@@ -433,51 +434,47 @@ int CCapParse::ProcessStream(const std::string *stream, int &position, bool hold
     CCapSourceData *saved = fSource;
     fSource = source.get();
     fRefEnd = position;
-    int result = 0;
-    int64_t size = source->GetSize();
-    while (fRefEnd < size) {
-        fDisplay->IsCancelRequested();
-        FindNextReference();
-        if (holdBackLast && fRefEnd >= size)
-            break;
-        result = ParseReference();
-        if (result != 0)
-            break;
-    }
-    position = static_cast<int>(fRefStart);
-    if (!holdBackLast && fRefEnd >= size)
-        position = static_cast<int>(fRefEnd);
+    int result = pass(source->GetSize());
     fSource = saved;
     return result;
 }
 
+int CCapParse::ProcessStream(const std::string *stream, int &position, bool holdBackLast) {
+    return OverStream(stream, position, [&](int64_t size) {
+        int result = 0;
+        while (fRefEnd < size) {
+            fDisplay->IsCancelRequested();
+            FindNextReference();
+            if (holdBackLast && fRefEnd >= size)
+                break;
+            result = ParseReference();
+            if (result != 0)
+                break;
+        }
+        position = static_cast<int>(fRefStart);
+        if (!holdBackLast && fRefEnd >= size)
+            position = static_cast<int>(fRefEnd);
+        return result;
+    });
+}
+
 int CCapParse::ProcessStreamEx(const std::string *stream, int &position, int maximum, int &count) {
     count = 0;
-    if (!fFilter || !fTarget)
-        return kCapNoFilter;
-    std::unique_ptr<CCapSourceStream> source(new (std::nothrow) CCapSourceStream());
-    if (!source)
-        return kCapNoMemory;
-    if (int rc = source->Open(stream, position))
-        return rc;
-    CCapSourceData *saved = fSource;
-    fSource = source.get();
-    fRefEnd = position;
-    int result = 0;
-    int64_t size = source->GetSize();
-    int before = fProcessed;
-    while (fRefEnd < size) {
-        if (fDisplay->IsCancelRequested()) {
-            result = kCapCanceledByUser;
-            break;
+    return OverStream(stream, position, [&](int64_t size) {
+        int result = 0;
+        int before = fProcessed;
+        while (fRefEnd < size) {
+            if (fDisplay->IsCancelRequested()) {
+                result = kCapCanceledByUser;
+                break;
+            }
+            FindNextReference();
+            result = ParseReference();
+            if (result != 0 || (maximum != 0 && fProcessed - before >= maximum))
+                break;
         }
-        FindNextReference();
-        result = ParseReference();
-        if (result != 0 || (maximum != 0 && fProcessed - before >= maximum))
-            break;
-    }
-    position = static_cast<int>(fRefEnd);
-    count = fProcessed - before;
-    fSource = saved;
-    return result;
+        position = static_cast<int>(fRefEnd);
+        count = fProcessed - before;
+        return result;
+    });
 }

@@ -117,6 +117,10 @@ public:
     int fDuplicateHandling = kDuplicatesDatabase;
 
 protected:
+    // Makes `stream` from `position` the source while `pass` reads it (its argument the
+    // stream's size), with the reading position at `position`; the former source is put
+    // back afterwards. Answers the pass's result, or the error that kept it from running.
+    int OverStream(const std::string *stream, int position, const std::function<int(int64_t size)> &pass);
     void FindNextReference();
     void ShowReferenceText();
     int ParseReference();

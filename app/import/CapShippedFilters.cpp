@@ -28,13 +28,7 @@ struct TagSpec {
 };
 
 CCapTagDefinition &AddTag(CCapService &service, const char *tag, int destination, int method) {
-    service.AddCommonTag();
-    CCapTagDefinition &t = *service.fCommonTags.back();
-    t.fTag.Assign(tag);
-    t.fDestination = destination;
-    t.fParseMethod = static_cast<uint8_t>(method);
-    t.CreateParseOptions(method);
-    return t;
+    return *service.AddCommonTag(tag, destination, method);
 }
 
 void SetPeriodicalForm(CCapTagDefinition &tag, int synonymType) {

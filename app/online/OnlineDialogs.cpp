@@ -1,5 +1,6 @@
 // The status window, the range dialog and the session log dialog of online searches.
 #include "OnlineDialogs.h"
+#include "ui_newdlgtemplate.h"
 
 #include "OnlineSession.h"
 #include "OnlineStrings.h"
@@ -20,19 +21,15 @@ namespace online {
 // ---- COLSDialog ----
 
 void COLSDialog::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kTemplateId))
+    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kTemplateId, "Online Search", 220, 90);
+    if (!tpl)
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = "Online Search";
-    tpl.cx = 220;
-    tpl.cy = 90;
-    tpl.Add(UiControlKind::GroupBox, 0, kStatusCaption, 7, 5, 206, 28)
+    tpl->Add(UiControlKind::GroupBox, 0, kStatusCaption, 7, 5, 206, 28)
         .Add(UiControlKind::Static, kCommunicationId, "communications...", 14, 16, 192, 10)
         .Add(UiControlKind::GroupBox, 0, kTransferCaption, 7, 37, 206, 28)
         .Add(UiControlKind::Static, kTransferId, "transfer.....", 14, 48, 192, 10)
         .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 85, 70, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(tpl);
+    UiDialogTemplates::Instance().Register(std::move(*tpl));
 }
 
 COLSDialog::COLSDialog(COnLineSession *session) : CDialog(kTemplateId), m_session(session) {
@@ -139,21 +136,17 @@ void COLSDialog::OnCancel() {
 // ---- CDlgMaxNumber ----
 
 void CDlgMaxNumber::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kTemplateId))
+    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kTemplateId, kRangeCaption, 220, 90);
+    if (!tpl)
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = kRangeCaption;
-    tpl.cx = 220;
-    tpl.cy = 90;
-    tpl.Add(UiControlKind::Static, kPromptId, "", 7, 7, 206, 20)
+    tpl->Add(UiControlKind::Static, kPromptId, "", 7, 7, 206, 20)
         .Add(UiControlKind::GroupBox, 0, "References' range to retrieve", 7, 30, 150, 30)
         .Add(UiControlKind::Edit, kFromId, "", 14, 42, 40, 12, WS_TABSTOP)
         .Add(UiControlKind::Static, 0, "through", 60, 44, 30, 10)
         .Add(UiControlKind::Edit, kThroughId, "", 95, 42, 40, 12, WS_TABSTOP)
         .Add(UiControlKind::DefPushButton, IDOK, "OK", 163, 30, 50, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 163, 48, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(tpl);
+    UiDialogTemplates::Instance().Register(std::move(*tpl));
 }
 
 CDlgMaxNumber::CDlgMaxNumber(unsigned from, unsigned maximum, CWnd *parent)
@@ -195,20 +188,16 @@ void CDlgMaxNumber::OnOK() {
 // ---- CInetStatusLogDlg ----
 
 void CInetStatusLogDlg::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kTemplateId))
+    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kTemplateId, kLogCaption, 320, 220);
+    if (!tpl)
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = kLogCaption;
-    tpl.cx = 320;
-    tpl.cy = 220;
-    tpl.Add(UiControlKind::Static, 0, "Show:", 7, 9, 25, 10)
+    tpl->Add(UiControlKind::Static, 0, "Show:", 7, 9, 25, 10)
         .Add(UiControlKind::ComboBox, kShowId, "", 35, 7, 120, 60, CBS_DROPDOWNLIST | WS_TABSTOP)
         .Add(UiControlKind::DefPushButton, IDOK, "Close", 263, 7, 50, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, kPrintId, "&Print", 207, 7, 50, 14, WS_TABSTOP)
         .Add(UiControlKind::Edit, kTextId, "", 7, 27, 306, 186,
              ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(tpl);
+    UiDialogTemplates::Instance().Register(std::move(*tpl));
 }
 
 CInetStatusLogDlg::CInetStatusLogDlg(CStatusMessageLog *statusLog, CStatusMessageLog *recordLog, CWnd *parent)

@@ -58,6 +58,10 @@ void AppendFieldGroupChoice(std::vector<CRetParamInfo> &choices, int code, bool 
     choices.push_back(e);
 }
 
+bool IsOwnFieldChoice(int field) {
+    return field != 1 && field != 2 && field != 7 && field != 8 && field != 11;
+}
+
 void AppendCompleteFieldChoices(std::vector<CRetParamInfo> &choices, TDBMDataBase *db, bool numbers) {
     if (Has(db, 8) || Has(db, 1))
         AppendFieldGroupChoice(choices, 1, numbers);
@@ -79,7 +83,7 @@ void AppendCompleteFieldChoices(std::vector<CRetParamInfo> &choices, TDBMDataBas
         return;
     int field = 0;
     while (type->GetNextField(field) != 0) {
-        if (field == 1 || field == 2 || field == 7 || field == 8 || field == 11)
+        if (!IsOwnFieldChoice(field))
             continue;
         const TDBMFieldDefType *f = type->GetField(field);
         if (!f || f->GetValueKind() == 0)

@@ -32,6 +32,9 @@ const CRetFieldGroup *FindFieldGroup(int code);
 // numbers in the name.
 void AppendFieldGroupChoice(std::vector<CRetParamInfo> &choices, int code, bool numbers,
                             const std::string &label = {}, char shortcut = 0);
+// Whether a generic field is a choice of its own: not the fields a group covers (1, 2,
+// 7, 8 and 11).
+bool IsOwnFieldChoice(int field);
 // Appends the complete list of a database: the groups its keys serve, then every generic
 // field of its definition that a group does not cover.
 void AppendCompleteFieldChoices(std::vector<CRetParamInfo> &choices, TDBMDataBase *db, bool numbers);

@@ -12,6 +12,18 @@ namespace {
 constexpr std::uint16_t kPeriodicalTree = 3;
 constexpr std::size_t kLongName = 100;
 
+// Takes a periodical's forms out of the periodical tree: only its own entries, as a
+// form it shares with another periodical stays with its owner.
+void unkeyForms(Vl6Index &keys, const Vl6PeriodicalForms &forms, std::uint32_t id) {
+    keys.selectTree(kPeriodicalTree);
+    for (const auto &form : forms)
+        if (!form.empty()) {
+            std::uint32_t ref = 0;
+            if (keys.findKey(ref, upperKey(form)) == kOk && ref == id)
+                keys.deleteKey(ref, upperKey(form));
+        }
+}
+
 } // namespace
 
 int Vl6Database::readPeriodicalRecord(std::uint32_t id, Vl6PeriodicalForms &forms,
@@ -203,14 +215,7 @@ int Vl6Database::updatePeriodical(const Vl6PeriodicalForms &given, std::uint32_t
     std::uint32_t first = 0;
     int status = readPeriodicalRecord(id, old, first);
     if (status == kOk) {
-        keys_.selectTree(kPeriodicalTree);
-        for (const auto &form : old)
-            if (!form.empty()) {
-                std::uint32_t ref = 0;
-                // Only this periodical's own entries: a shared form stays with its owner.
-                if (keys_.findKey(ref, upperKey(form)) == kOk && ref == id)
-                    keys_.deleteKey(ref, upperKey(form));
-            }
+        unkeyForms(keys_, old, id);
         Vl6PeriodicalForms forms;
         for (std::size_t i = 0; i < 4; ++i)
             forms[i] = given[i].substr(0, std::min<std::size_t>(given[i].size(), 255));
@@ -241,13 +246,7 @@ int Vl6Database::deletePeriodical(std::uint32_t id) {
     if (status == kOk && buf.ids.empty()) {
         bumpCount(kPeriodicalKey, -1);
         status = store_.remove(first);
-        keys_.selectTree(kPeriodicalTree);
-        for (const auto &form : forms)
-            if (!form.empty()) {
-                std::uint32_t ref = 0;
-                if (keys_.findKey(ref, upperKey(form)) == kOk && ref == id)
-                    keys_.deleteKey(ref, upperKey(form));
-            }
+        unkeyForms(keys_, forms, id);
         if (int s = store_.remove(id); s && status == kOk)
             status = s;
     }

@@ -21,6 +21,54 @@
 
 using namespace bibset;
 
+namespace {
+// An integer value of the settings and the member that holds it; one table serves both
+// the reading and the writing of a page, in the order the values are written.
+template <class T> struct IntSetting {
+    unsigned id;
+    int T::*member;
+};
+
+template <class T, size_t N> void ReadInts(CBibSettings &s, T &to, const IntSetting<T> (&table)[N]) {
+    for (const IntSetting<T> &e : table)
+        to.*e.member = s.GetInt(e.id, to.*e.member);
+}
+
+template <class T, size_t N> void WriteInts(CBibSettings &s, const T &from, const IntSetting<T> (&table)[N]) {
+    for (const IntSetting<T> &e : table)
+        s.WriteInt(e.id, from.*e.member);
+}
+
+using General = CBibSetupPageGeneral;
+constexpr IntSetting<General> kGeneralShows[] = {
+    {kShowRecordNumber, &General::m_showRefId}, {kShowNotes, &General::m_showNotes},
+    {kShowAbstract, &General::m_showAbstract},  {kShowReprint, &General::m_showReprint},
+    {kShowKeywords, &General::m_showKeywords},
+};
+
+constexpr IntSetting<OSReferenceLayout> kReferenceInts[] = {
+    {kRefIndentFirst, &OSReferenceLayout::m_firstLineIndent},
+    {kRefIndentHanging, &OSReferenceLayout::m_hangingIndent},
+    {kRefSpaceLine, &OSReferenceLayout::m_lineSpacing},
+    {kRefSpaceAfter, &OSReferenceLayout::m_spaceAfter},
+    {kRefNumEnable, &OSReferenceLayout::m_numbering},
+    {kRefNumStart, &OSReferenceLayout::m_firstNumber},
+};
+
+using Page = CBibSetupPagePage;
+constexpr IntSetting<Page> kPageInts[] = {
+    {kMarginLeft, &Page::m_left},
+    {kMarginRight, &Page::m_right},
+    {kMarginTop, &Page::m_top},
+    {kMarginBottom, &Page::m_bottom},
+    {kNumberPages, &Page::m_numberPages},
+    {kPageNumberStart, &Page::m_firstPageNumber},
+    {kSuppressFirstPage, &Page::m_suppressFirst},
+    {kPageNumberAlignment, &Page::m_alignment},
+    {kPageNumberLocation, &Page::m_location},
+};
+} // namespace
+
 VL_IMPLEMENT_DYNAMIC(CBibSetupPageGeneral, CPropertyPage)
 VL_IMPLEMENT_DYNAMIC(CBibSetupPageReference, CPropertyPage)
 VL_IMPLEMENT_DYNAMIC(CBibSetupPagePage, CPropertyPage)
@@ -100,11 +148,7 @@ void CBibSetupPageGeneral::ReadSettings() {
         m_refsToInclude = s.GetInt(kRefsToInclude, m_refsToInclude);
         m_destination = s.GetInt(kDestination, m_destination);
     }
-    m_showRefId = s.GetInt(kShowRecordNumber, m_showRefId);
-    m_showNotes = s.GetInt(kShowNotes, m_showNotes);
-    m_showAbstract = s.GetInt(kShowAbstract, m_showAbstract);
-    m_showReprint = s.GetInt(kShowReprint, m_showReprint);
-    m_showKeywords = s.GetInt(kShowKeywords, m_showKeywords);
+    ReadInts(s, *this, kGeneralShows);
 }
 
 void CBibSetupPageGeneral::WriteSettings() {
@@ -117,11 +161,7 @@ void CBibSetupPageGeneral::WriteSettings() {
         s.WriteInt(kRefsToInclude, m_refsToInclude);
         s.WriteInt(kDestination, m_destination);
     }
-    s.WriteInt(kShowRecordNumber, m_showRefId);
-    s.WriteInt(kShowNotes, m_showNotes);
-    s.WriteInt(kShowAbstract, m_showAbstract);
-    s.WriteInt(kShowReprint, m_showReprint);
-    s.WriteInt(kShowKeywords, m_showKeywords);
+    WriteInts(s, *this, kGeneralShows);
 }
 
 BOOL CBibSetupPageGeneral::OnInitDialog() {
@@ -275,12 +315,7 @@ void CBibSetupPageReference::ReadSettings() {
     for (unsigned id : {kRefIndentFirst, kRefIndentHanging, kRefSpaceLine, kRefSpaceAfter, kRefNumEnable})
         m_hasStoredLayout = m_hasStoredLayout || s.GetInt(id, kMissing) != kMissing;
     m_layout.m_title = FromRtf(s.GetString(kRefTitle, {}), m_layout.m_title);
-    m_layout.m_firstLineIndent = s.GetInt(kRefIndentFirst, m_layout.m_firstLineIndent);
-    m_layout.m_hangingIndent = s.GetInt(kRefIndentHanging, m_layout.m_hangingIndent);
-    m_layout.m_lineSpacing = s.GetInt(kRefSpaceLine, m_layout.m_lineSpacing);
-    m_layout.m_spaceAfter = s.GetInt(kRefSpaceAfter, m_layout.m_spaceAfter);
-    m_layout.m_numbering = s.GetInt(kRefNumEnable, m_layout.m_numbering);
-    m_layout.m_firstNumber = s.GetInt(kRefNumStart, m_layout.m_firstNumber);
+    ReadInts(s, m_layout, kReferenceInts);
     m_layout.m_numberFormat = RunOfText(s.GetString(kRefNumStyle, RunText(m_layout.m_numberFormat)));
     m_layout.m_numberPrefix = FromRtf(s.GetString(kRefNumPrefix, {}), m_layout.m_numberPrefix);
     m_layout.m_numberSuffix = FromRtf(s.GetString(kRefNumSuffix, {}), m_layout.m_numberSuffix);
@@ -290,12 +325,7 @@ void CBibSetupPageReference::ReadSettings() {
 void CBibSetupPageReference::WriteSettings() {
     CBibSettings &s = CBibSettings::Get();
     s.WriteString(kRefTitle, ToRtf(m_layout.m_title));
-    s.WriteInt(kRefIndentFirst, m_layout.m_firstLineIndent);
-    s.WriteInt(kRefIndentHanging, m_layout.m_hangingIndent);
-    s.WriteInt(kRefSpaceLine, m_layout.m_lineSpacing);
-    s.WriteInt(kRefSpaceAfter, m_layout.m_spaceAfter);
-    s.WriteInt(kRefNumEnable, m_layout.m_numbering);
-    s.WriteInt(kRefNumStart, m_layout.m_firstNumber);
+    WriteInts(s, m_layout, kReferenceInts);
     s.WriteString(kRefNumStyle, RunText(m_layout.m_numberFormat));
     s.WriteString(kRefNumPrefix, ToRtf(m_layout.m_numberPrefix));
     s.WriteString(kRefNumSuffix, ToRtf(m_layout.m_numberSuffix));
@@ -335,29 +365,11 @@ CBibSetupPagePage::CBibSetupPagePage() : CPropertyPage(osed::kTplSetupPage) {
 }
 
 void CBibSetupPagePage::ReadSettings() {
-    CBibSettings &s = CBibSettings::Get();
-    m_left = s.GetInt(kMarginLeft, m_left);
-    m_right = s.GetInt(kMarginRight, m_right);
-    m_top = s.GetInt(kMarginTop, m_top);
-    m_bottom = s.GetInt(kMarginBottom, m_bottom);
-    m_numberPages = s.GetInt(kNumberPages, m_numberPages);
-    m_firstPageNumber = s.GetInt(kPageNumberStart, m_firstPageNumber);
-    m_suppressFirst = s.GetInt(kSuppressFirstPage, m_suppressFirst);
-    m_alignment = s.GetInt(kPageNumberAlignment, m_alignment);
-    m_location = s.GetInt(kPageNumberLocation, m_location);
+    ReadInts(CBibSettings::Get(), *this, kPageInts);
 }
 
 void CBibSetupPagePage::WriteSettings() {
-    CBibSettings &s = CBibSettings::Get();
-    s.WriteInt(kMarginLeft, m_left);
-    s.WriteInt(kMarginRight, m_right);
-    s.WriteInt(kMarginTop, m_top);
-    s.WriteInt(kMarginBottom, m_bottom);
-    s.WriteInt(kNumberPages, m_numberPages);
-    s.WriteInt(kPageNumberStart, m_firstPageNumber);
-    s.WriteInt(kSuppressFirstPage, m_suppressFirst);
-    s.WriteInt(kPageNumberAlignment, m_alignment);
-    s.WriteInt(kPageNumberLocation, m_location);
+    WriteInts(CBibSettings::Get(), *this, kPageInts);
 }
 
 BOOL CBibSetupPagePage::OnInitDialog() {

@@ -1,6 +1,7 @@
 // The editor's resource script: the dialog templates of the style window's pages and
 // of every dialog of the editor, and the texts it shows.
 #include "EditorIds.h"
+#include "ui_newdlgtemplate.h"
 
 #include "ui_controls.h"
 #include "ui_dlgtemplate.h"
@@ -18,16 +19,6 @@ constexpr DWORD kDropList = 0x0003 | WS_VSCROLL | WS_TABSTOP; // CBS_DROPDOWNLIS
 constexpr DWORD kDropDown = 0x0002 | WS_VSCROLL | WS_TABSTOP; // CBS_DROPDOWN
 constexpr DWORD kRadioFirst = WS_GROUP | WS_TABSTOP;
 
-UiDlgTemplate Make(UINT id, const char *caption, int cx, int cy,
-                   DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU) {
-    UiDlgTemplate t;
-    t.id = id;
-    t.caption = caption;
-    t.cx = cx, t.cy = cy;
-    t.style = style;
-    return t;
-}
-
 constexpr DWORD kPageStyle = WS_CHILD | WS_CAPTION;
 
 void OkCancel(UiDlgTemplate &t, int y) {
@@ -42,7 +33,7 @@ void LabelledEdit(UiDlgTemplate &t, UINT id, const char *label, int x, int y, in
 }
 
 void TemplatePages() {
-    UiDlgTemplate in = Make(kTplIntextPage, "In-Text Citations", 400, 240, kPageStyle);
+    UiDlgTemplate in = MakeDialogTemplate(kTplIntextPage, "In-Text Citations", 400, 240, kPageStyle);
     in.Add(K::GroupBox, 7366, "Reference Types", 6, 4, 120, 170)
         .Add(K::ListBox, 7359, "", 12, 16, 108, 140, kTab | WS_VSCROLL)
         .Add(K::Static, 7364, "* - have definitions (other types use the Generic definition)", 6, 176, 120,
@@ -57,7 +48,7 @@ void TemplatePages() {
         .Add(K::RichEdit, 7028, "", 12, 208, 376, 26, kMulti | ES_READONLY);
     UiDialogTemplates::Instance().Register(std::move(in));
 
-    UiDlgTemplate bib = Make(kTplBibliographyPage, "Bibliography", 400, 240, kPageStyle);
+    UiDlgTemplate bib = MakeDialogTemplate(kTplBibliographyPage, "Bibliography", 400, 240, kPageStyle);
     bib.Add(K::GroupBox, 7295, "Reference Types", 6, 4, 120, 170)
         .Add(K::ListBox, 7250, "", 12, 16, 108, 140, kTab | WS_VSCROLL)
         .Add(K::Static, 7293, "* - have definitions (other types use the Generic definition)", 6, 176, 120,
@@ -69,7 +60,7 @@ void TemplatePages() {
         .Add(K::RichEdit, 7027, "", 12, 208, 376, 26, kMulti | ES_READONLY);
     UiDialogTemplates::Instance().Register(std::move(bib));
 
-    UiDlgTemplate ref = Make(kTplReferenceSettings, "Bibliography Settings", 300, 200);
+    UiDlgTemplate ref = MakeDialogTemplate(kTplReferenceSettings, "Bibliography Settings", 300, 200);
     ref.Add(K::Static, 0, "Title:", 7, 9, 60, 8)
         .Add(K::RichEdit, 7020, "", 70, 7, 220, 24, kMulti | kTab)
         .Add(K::Static, 0, "Bibliography Sort Order:", 7, 36, 90, 8)
@@ -95,14 +86,14 @@ void TemplatePages() {
     ref.Add(K::PushButton, 57604, "Save As...", 7, 180, 50, 14, kTab);
     UiDialogTemplates::Instance().Register(std::move(ref));
 
-    UiDlgTemplate ins = Make(kTplInsertField, "Insert Field", 200, 160);
+    UiDlgTemplate ins = MakeDialogTemplate(kTplInsertField, "Insert Field", 200, 160);
     ins.Add(K::ListBox, 7222, "", 7, 7, 186, 124, kTab | WS_VSCROLL);
     OkCancel(ins, 140);
     UiDialogTemplates::Instance().Register(std::move(ins));
 }
 
 void FieldFormats() {
-    UiDlgTemplate list = Make(kTplAuthorList, "Author List", 280, 170, kPageStyle);
+    UiDlgTemplate list = MakeDialogTemplate(kTplAuthorList, "Author List", 280, 170, kPageStyle);
     list.Add(K::CheckBox, 7218, "Abbreviated Author &List", 7, 7, 120, 10, kTab)
         .Add(K::Static, 0, "I&f", 7, 22, 10, 8)
         .Add(K::Edit, 7200, "", 20, 20, 30, 12, kTab)
@@ -126,13 +117,13 @@ void FieldFormats() {
     UiDialogTemplates::Instance().Register(std::move(list));
     UiDialogTemplates::Instance().Register(std::move(citeList));
 
-    UiDlgTemplate sep = Make(kTplAuthorSeparators, "Separators", 280, 170, kPageStyle);
+    UiDlgTemplate sep = MakeDialogTemplate(kTplAuthorSeparators, "Separators", 280, 170, kPageStyle);
     LabelledEdit(sep, 7200, "Between two authors:", 7, 10, 110, 100);
     LabelledEdit(sep, 7201, "Between more than two:", 7, 30, 110, 100);
     LabelledEdit(sep, 7202, "Before the last author:", 7, 50, 110, 100);
     UiDialogTemplates::Instance().Register(std::move(sep));
 
-    UiDlgTemplate names = Make(kTplAuthorNames, "Names", 280, 170, kPageStyle);
+    UiDlgTemplate names = MakeDialogTemplate(kTplAuthorNames, "Names", 280, 170, kPageStyle);
     names.Add(K::Static, 0, "First Author:", 7, 7, 100, 8)
         .Add(K::ComboBox, 7212, "", 7, 18, 120, 80, kDropList)
         .Add(K::ComboBox, 7213, "", 135, 18, 138, 100, kDropList)
@@ -148,19 +139,19 @@ void FieldFormats() {
         .Add(K::Static, 7341, "", 7, 100, 266, 60);
     UiDialogTemplates::Instance().Register(std::move(names));
 
-    UiDlgTemplate text = Make(kTplAuthorText, "Text", 280, 170, kPageStyle);
+    UiDlgTemplate text = MakeDialogTemplate(kTplAuthorText, "Text", 280, 170, kPageStyle);
     LabelledEdit(text, 7200, "One author, before:", 7, 10, 100, 60);
     LabelledEdit(text, 7201, "after:", 170, 10, 30, 60);
     LabelledEdit(text, 7202, "Several, before:", 7, 30, 100, 60);
     LabelledEdit(text, 7203, "after:", 170, 30, 30, 60);
     UiDialogTemplates::Instance().Register(std::move(text));
 
-    UiDlgTemplate title = Make(kTplTitle, "Title Formatting", 200, 60);
+    UiDlgTemplate title = MakeDialogTemplate(kTplTitle, "Title Formatting", 200, 60);
     title.Add(K::Static, 0, "Title Case:", 7, 9, 60, 8).Add(K::ComboBox, 7212, "", 70, 7, 120, 80, kDropList);
     OkCancel(title, 40);
     UiDialogTemplates::Instance().Register(std::move(title));
 
-    UiDlgTemplate journal = Make(kTplJournal, "Periodical Formatting", 260, 100);
+    UiDlgTemplate journal = MakeDialogTemplate(kTplJournal, "Periodical Formatting", 260, 100);
     journal.Add(K::Static, 0, "Periodical Name &Case:", 7, 9, 110, 8)
         .Add(K::ComboBox, 7212, "", 120, 7, 130, 80, kDropList)
         .Add(K::Static, 0, "&Synonym to use:", 7, 27, 110, 8)
@@ -171,7 +162,7 @@ void FieldFormats() {
     OkCancel(journal, 80);
     UiDialogTemplates::Instance().Register(std::move(journal));
 
-    UiDlgTemplate date = Make(kTplDate, "Date Formatting", 300, 150);
+    UiDlgTemplate date = MakeDialogTemplate(kTplDate, "Date Formatting", 300, 150);
     date.Add(K::CheckBox, 7218, "&Enable Date Formatting", 7, 7, 120, 10, kTab)
         .Add(K::ComboBox, 7212, "", 7, 22, 60, 60, kDropList)
         .Add(K::RichEdit, 7200, "", 70, 22, 20, 12, kTab)
@@ -191,12 +182,12 @@ void FieldFormats() {
     OkCancel(date, 130);
     UiDialogTemplates::Instance().Register(std::move(date));
 
-    UiDlgTemplate keyword = Make(kTplKeyword, "Keywords", 200, 60);
+    UiDlgTemplate keyword = MakeDialogTemplate(kTplKeyword, "Keywords", 200, 60);
     LabelledEdit(keyword, 7200, "Keyword separator:", 7, 9, 80, 60);
     OkCancel(keyword, 40);
     UiDialogTemplates::Instance().Register(std::move(keyword));
 
-    UiDlgTemplate pages = Make(kTplPageNumber, "Page Numbers", 300, 150);
+    UiDlgTemplate pages = MakeDialogTemplate(kTplPageNumber, "Page Numbers", 300, 150);
     LabelledEdit(pages, 7200, "Single page, before:", 7, 7, 80, 50);
     LabelledEdit(pages, 7201, "after:", 150, 7, 30, 50);
     LabelledEdit(pages, 7202, "Page range, before:", 7, 25, 80, 50);
@@ -213,7 +204,7 @@ void FieldFormats() {
 }
 
 void CopyDialogs() {
-    UiDlgTemplate simple = Make(kTplCopySimple, "Copy Definition", 260, 170);
+    UiDlgTemplate simple = MakeDialogTemplate(kTplCopySimple, "Copy Definition", 260, 170);
     simple.Add(K::Static, 0, "Copy definition (includes all fields and field properties).", 7, 7, 246, 8)
         .Add(K::Static, 0, "From:", 7, 20, 30, 8)
         .Add(K::Edit, 7308, "", 40, 18, 150, 12, ES_READONLY)
@@ -226,7 +217,7 @@ void CopyDialogs() {
     OkCancel(simple, 150);
     UiDialogTemplates::Instance().Register(std::move(simple));
 
-    UiDlgTemplate adv = Make(kTplCopyAdvanced, "Copy Custom Definition", 320, 190);
+    UiDlgTemplate adv = MakeDialogTemplate(kTplCopyAdvanced, "Copy Custom Definition", 320, 190);
     adv.Add(K::Static, 0, "From:", 7, 9, 30, 8)
         .Add(K::Edit, 7308, "", 40, 7, 150, 12, ES_READONLY)
         .Add(K::ListBox, 7311, "", 7, 24, 140, 120, kTab | WS_VSCROLL | 0x0008)
@@ -242,7 +233,7 @@ void CopyDialogs() {
     OkCancel(adv, 170);
     UiDialogTemplates::Instance().Register(std::move(adv));
 
-    UiDlgTemplate field = Make(kTplCopyField, "Copy Field Properties", 260, 170);
+    UiDlgTemplate field = MakeDialogTemplate(kTplCopyField, "Copy Field Properties", 260, 170);
     field.Add(K::Static, 0, "Copy properties for field:", 7, 7, 90, 8)
         .Add(K::Static, 7330, "", 100, 7, 150, 8)
         .Add(K::Static, 0, "From:", 7, 20, 30, 8)
@@ -257,7 +248,7 @@ void CopyDialogs() {
 }
 
 void CitationSettings() {
-    UiDlgTemplate c = Make(kTplCitationSettings, "Citation Settings", 260, 170, kPageStyle);
+    UiDlgTemplate c = MakeDialogTemplate(kTplCitationSettings, "Citation Settings", 260, 170, kPageStyle);
     c.Add(K::Static, 0, "In-Text Citation Order", 7, 7, 100, 8)
         .Add(K::ComboBox, 7292, "", 110, 5, 140, 100, kDropList);
     LabelledEdit(c, 7006, "&Left Delimiter:", 7, 24, 70, 40);
@@ -272,7 +263,7 @@ void CitationSettings() {
         .Add(K::RichEdit, 7382, "", 120, 106, 60, 12, WS_DISABLED);
     UiDialogTemplates::Instance().Register(std::move(c));
 
-    UiDlgTemplate a = Make(kTplAmbiguous, "Ambiguous Citations", 260, 170, kPageStyle);
+    UiDlgTemplate a = MakeDialogTemplate(kTplAmbiguous, "Ambiguous Citations", 260, 170, kPageStyle);
     a.Add(K::CheckBox, 7345, "Include the author initials or full name in citation", 7, 7, 240, 10, kTab)
         .Add(K::Static, 0, "Name format:", 17, 22, 60, 8)
         .Add(K::ComboBox, 7383, "", 80, 20, 100, 80, kDropList)

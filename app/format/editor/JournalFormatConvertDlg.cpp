@@ -1,5 +1,6 @@
 // The journal-format conversion dialog and command.
 #include "JournalFormatConvertDlg.h"
+#include "ui_newdlgtemplate.h"
 
 #include <filesystem>
 
@@ -21,14 +22,12 @@ namespace {
 using K = UiControlKind;
 
 void RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(CJournalFormatConvertDlg::kTemplateId))
+    std::optional<UiDlgTemplate> t =
+        NewDialogTemplate(CJournalFormatConvertDlg::kTemplateId, "VL 6/7 Journal Format Conversion", 260, 92);
+    if (!t)
         return;
-    UiDlgTemplate t;
-    t.id = CJournalFormatConvertDlg::kTemplateId;
-    t.caption = "VL 6/7 Journal Format Conversion";
-    t.cx = 260, t.cy = 92;
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-    t.Add(K::Static, 0, "Journal Format to convert:", 7, 9, 90, 8)
+    t->style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    t->Add(K::Static, 0, "Journal Format to convert:", 7, 9, 90, 8)
         .Add(K::Edit, CJournalFormatConvertDlg::kJournalEdit, "", 7, 20, 220, 12, WS_TABSTOP | ES_AUTOHSCROLL)
         .Add(K::PushButton, CJournalFormatConvertDlg::kJournalBrowse, "...", 231, 19, 22, 14, WS_TABSTOP)
         .Add(K::Static, 0, "Output Style to create:", 7, 39, 90, 8)
@@ -37,7 +36,7 @@ void RegisterTemplate() {
         .Add(K::DefPushButton, IDOK, "OK", 89, 72, 50, 14, WS_TABSTOP)
         .Add(K::PushButton, IDCANCEL, "Cancel", 145, 72, 50, 14, WS_TABSTOP)
         .Add(K::PushButton, 57670, "&Help", 201, 72, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(std::move(t));
+    UiDialogTemplates::Instance().Register(std::move(*t));
 }
 
 bool HasExtension(const std::string &path, const char *ext) {
@@ -45,6 +44,24 @@ bool HasExtension(const std::string &path, const char *ext) {
     for (char &c : e)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return e == ext;
+}
+
+// Asks for a file by `req` and puts it into the edit box `edit`. The dialog opens where
+// the file the box names lies when it has the extension `ext` (the file chosen in
+// it), in `whenEmpty` when the box is empty.
+void ChooseInto(CDialog &dlg, UINT edit, UiFileRequest req, const char *ext, const std::string &whenEmpty) {
+    req.defaultExt = ext + 1;
+    req.owner = dlg.GetSafeHwnd();
+    const std::string current = dlg.GetDlgItemText(edit);
+    if (current.empty()) {
+        req.initialDir = whenEmpty;
+    } else if (HasExtension(current, ext)) {
+        req.initialDir = std::filesystem::path(current).parent_path().string();
+        req.fileName = std::filesystem::path(current).filename().string();
+    }
+    const UiFileAnswer answer = UiContext::Get().Prompts().ChooseFile(req);
+    if (answer.ok && !answer.paths.empty())
+        dlg.SetDlgItemText(edit, answer.paths.front());
 }
 
 } // namespace
@@ -76,16 +93,7 @@ void CJournalFormatConvertDlg::BrowseJournal() {
     req.kind = UiFileRequest::Open;
     req.title = "Select Journal Format to convert";
     req.filter = "VL7 Journal Formats (*.jft)|*.jft|All Files (*.*)|*.*||";
-    req.defaultExt = "jft";
-    req.owner = GetSafeHwnd();
-    const std::string current = GetDlgItemText(kJournalEdit);
-    if (HasExtension(current, ".jft")) {
-        req.initialDir = std::filesystem::path(current).parent_path().string();
-        req.fileName = std::filesystem::path(current).filename().string();
-    }
-    const UiFileAnswer answer = UiContext::Get().Prompts().ChooseFile(req);
-    if (answer.ok && !answer.paths.empty())
-        SetDlgItemText(kJournalEdit, answer.paths.front());
+    ChooseInto(*this, kJournalEdit, req, ".jft", {});
 }
 
 void CJournalFormatConvertDlg::BrowseStyle() {
@@ -93,18 +101,7 @@ void CJournalFormatConvertDlg::BrowseStyle() {
     req.kind = UiFileRequest::Save;
     req.title = "Specify Output Style to create";
     req.filter = "Output Styles (*.OS)|*.os|All Files (*.*)|*.*||";
-    req.defaultExt = "os";
-    req.owner = GetSafeHwnd();
-    const std::string current = GetDlgItemText(kStyleEdit);
-    if (current.empty()) {
-        req.initialDir = GetStylesFolder();
-    } else if (HasExtension(current, ".os")) {
-        req.initialDir = std::filesystem::path(current).parent_path().string();
-        req.fileName = std::filesystem::path(current).filename().string();
-    }
-    const UiFileAnswer answer = UiContext::Get().Prompts().ChooseFile(req);
-    if (answer.ok && !answer.paths.empty())
-        SetDlgItemText(kStyleEdit, answer.paths.front());
+    ChooseInto(*this, kStyleEdit, req, ".os", GetStylesFolder());
 }
 
 void CJournalFormatConvertDlg::Run(CWnd *parent) {

@@ -62,6 +62,8 @@ int FieldOfLabel(const std::string &label) {
 
 const char *const kOrders[] = {"Citation Order",    "Author/Date",      "Author/Date/Title", "Author/Title",
                                "Author/Title/Date", "Date (ascending)", "Date (descending)"};
+// The setup sheets' list (osed::kReferenceSortOrders) but for "Citation Order", which
+// the wizard capitalises.
 const char *const kBibOrders[] = {"Citation Order",
                                   "Author/Date",
                                   "Author/Date/Title",
@@ -173,6 +175,13 @@ void COSWizPropSheet::AppendFreeText(const std::string &text) {
     std::string &t = DefinitionText(m_pg7.m_current);
     t = "|" + t + text;
     ShowDefinition(t, false, false);
+}
+
+DefinitionEntry &COSWizPropSheet::PushEntry() {
+    DefinitionEntry &e = m_history.emplace_back();
+    e.snapshot = GetCurrentDefinitionText();
+    e.definition = m_pg7.m_current;
+    return e;
 }
 
 bool COSWizPropSheet::PopEntry(DefinitionEntry &out) {
@@ -608,12 +617,9 @@ std::intptr_t COSWizPropPg7::OnWizardNext() {
     if (!UpdateData(TRUE))
         return -1;
     COSWizPropSheet &w = Wizard();
-    DefinitionEntry e;
-    e.snapshot = w.GetCurrentDefinitionText();
+    DefinitionEntry &e = w.PushEntry();
     e.kind = m_choice;
     e.fieldLabel = m_selectedLabel;
-    e.definition = m_current;
-    w.m_history.push_back(e);
     switch (m_choice) {
     case kAddField: {
         int field = FieldOfLabel(m_selectedLabel);
@@ -693,13 +699,10 @@ std::intptr_t COSWizPropPg8::OnWizardNext() {
     if (!UpdateData(TRUE))
         return -1;
     COSWizPropSheet &w = Wizard();
-    DefinitionEntry e;
-    e.snapshot = w.GetCurrentDefinitionText();
+    DefinitionEntry &e = w.PushEntry();
     e.preceding = m_preceding;
     e.following = m_following;
     e.fieldLabel = w.m_pg7.m_selectedLabel;
-    e.definition = w.m_pg7.m_current;
-    w.m_history.push_back(e);
     w.AppendField(m_preceding, w.m_pg7.m_selectedLabel, m_following, false, false);
     return 7615;
 }
@@ -719,12 +722,9 @@ std::intptr_t COSWizPropPg9::OnWizardNext() {
     if (!UpdateData(TRUE))
         return -1;
     COSWizPropSheet &w = Wizard();
-    DefinitionEntry e;
-    e.snapshot = w.GetCurrentDefinitionText();
+    DefinitionEntry &e = w.PushEntry();
     e.freeText = m_freeText;
     e.kind = kFreeText;
-    e.definition = w.m_pg7.m_current;
-    w.m_history.push_back(e);
     w.AppendFreeText(m_freeText);
     return 7615;
 }

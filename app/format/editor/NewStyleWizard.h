@@ -157,6 +157,9 @@ public:
     void AppendFreeText(const std::string &text);
     void SetDefinitionText(const std::string &text);
     std::string &DefinitionText(int which);
+    // A step forward: adds a history entry holding the definition and its text as
+    // they stand, for the caller to fill in with what the step adds.
+    DefinitionEntry &PushEntry();
     // Back from a step: takes the last entry off the history (false when there is
     // none) and marks the Definition Entry page as being come back to.
     bool PopEntry(DefinitionEntry &out);

@@ -3,6 +3,7 @@
 
 #include "ui_controls.h"
 #include "ui_dlgtemplate.h"
+#include "ui_newdlgtemplate.h"
 
 using K = UiControlKind;
 using namespace osed;
@@ -15,12 +16,7 @@ constexpr DWORD kFirst = WS_GROUP | WS_TABSTOP;
 constexpr DWORD kPage = WS_CHILD | WS_CAPTION;
 
 UiDlgTemplate Page(UINT id, const char *caption) {
-    UiDlgTemplate t;
-    t.id = id;
-    t.caption = caption;
-    t.cx = 280, t.cy = 200;
-    t.style = kPage;
-    return t;
+    return MakeDialogTemplate(id, caption, 280, 200, kPage);
 }
 
 void OptionalFields(UiDlgTemplate &t, int y) {

@@ -1,5 +1,6 @@
 // The subject bibliography windows.
 #include "SubjectBibDialogs.h"
+#include "ui_newdlgtemplate.h"
 
 #include <algorithm>
 
@@ -23,14 +24,11 @@ VL_IMPLEMENT_DYNAMIC(SBDisplayDlog, CDialog)
 namespace {
 
 void RegisterTemplates() {
-    if (UiDialogTemplates::Instance().Find(kTplSBFields))
-        return;
     using K = UiControlKind;
-    UiDlgTemplate f;
-    f.id = kTplSBFields;
-    f.caption = "Subject Fields";
-    f.cx = 260, f.cy = 200;
-    f.Add(K::Static, 0, "Selected Fields:", 7, 7, 120, 8)
+    std::optional<UiDlgTemplate> f = NewDialogTemplate(kTplSBFields, "Subject Fields", 260, 200);
+    if (!f)
+        return;
+    f->Add(K::Static, 0, "Selected Fields:", 7, 7, 120, 8)
         .Add(K::ListBox, 7256, "", 7, 18, 170, 120, WS_TABSTOP | WS_VSCROLL | 0x0008)
         .Add(K::CheckBox, 7, "List each author separately ", 7, 142, 240, 10, WS_TABSTOP)
         .Add(K::CheckBox, 8,
@@ -42,12 +40,9 @@ void RegisterTemplates() {
         .Add(K::PushButton, 9, "Help", 190, 54, 60, 14, WS_TABSTOP)
         .Add(K::PushButton, 15, "Select All", 190, 80, 60, 14, WS_TABSTOP)
         .Add(K::PushButton, 16, "Clear Selection(s)", 190, 98, 60, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(std::move(f));
+    UiDialogTemplates::Instance().Register(std::move(*f));
 
-    UiDlgTemplate t;
-    t.id = kTplSBTerms;
-    t.caption = "Subject Terms";
-    t.cx = 300, t.cy = 200;
+    UiDlgTemplate t = MakeDialogTemplate(kTplSBTerms, "Subject Terms", 300, 200);
     t.Add(K::ListView, 7256, "", 7, 7, 220, 170, WS_TABSTOP | 0x0001)
         .Add(K::Static, 18, "0", 7, 182, 30, 8)
         .Add(K::Static, 0, "Term(s) Selected", 40, 182, 100, 8)
@@ -58,10 +53,7 @@ void RegisterTemplates() {
         .Add(K::PushButton, 16, "Clear Selection(s)", 234, 88, 60, 14, WS_TABSTOP);
     UiDialogTemplates::Instance().Register(std::move(t));
 
-    UiDlgTemplate d;
-    d.id = kTplSBDisplay;
-    d.caption = "Subject Bibliography";
-    d.cx = 360, d.cy = 240;
+    UiDlgTemplate d = MakeDialogTemplate(kTplSBDisplay, "Subject Bibliography", 360, 240);
     d.Add(K::RichEdit, 4, "", 7, 7, 280, 226, ES_MULTILINE | ES_READONLY | WS_VSCROLL)
         .Add(K::PushButton, 1, "Save...", 294, 7, 60, 14, WS_TABSTOP)
         .Add(K::PushButton, 2, "Close", 294, 25, 60, 14, WS_TABSTOP)

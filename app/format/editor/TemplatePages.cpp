@@ -548,20 +548,21 @@ void COSTemplatePage::OnCopyDefinition() {
     simple.m_request.m_copyCitations = advanced.m_request.m_copyCitations = m_intext;
     simple.m_request.m_copyBibliography = advanced.m_request.m_copyBibliography = !m_intext;
     COSCopyBaseDialog *shown = &simple;
+    // Switching between the two dialogs carries the checked types and the two choices over.
+    auto switchTo = [&shown](COSCopyBaseDialog &to) {
+        to.m_checks = shown->m_checks;
+        to.m_request.m_copyCitations = shown->m_request.m_copyCitations;
+        to.m_request.m_copyBibliography = shown->m_request.m_copyBibliography;
+        shown = &to;
+    };
     for (;;) {
         std::intptr_t result = shown->DoModal();
         if (result == kResultAdvanced && shown == &simple) {
-            advanced.m_checks = simple.m_checks;
-            advanced.m_request.m_copyCitations = simple.m_request.m_copyCitations;
-            advanced.m_request.m_copyBibliography = simple.m_request.m_copyBibliography;
-            shown = &advanced;
+            switchTo(advanced);
             continue;
         }
         if (result == kResultSimple && shown == &advanced) {
-            simple.m_checks = advanced.m_checks;
-            simple.m_request.m_copyCitations = advanced.m_request.m_copyCitations;
-            simple.m_request.m_copyBibliography = advanced.m_request.m_copyBibliography;
-            shown = &simple;
+            switchTo(simple);
             continue;
         }
         if (result != IDOK)

@@ -3,6 +3,7 @@
 
 #include "ui_controls.h"
 #include "ui_dlgtemplate.h"
+#include "ui_newdlgtemplate.h"
 
 using K = UiControlKind;
 using namespace osed;
@@ -13,12 +14,18 @@ constexpr DWORD kDropList = 0x0003 | WS_VSCROLL | WS_TABSTOP;
 constexpr DWORD kFirst = WS_GROUP | WS_TABSTOP;
 
 UiDlgTemplate Page(UINT id, const char *caption) {
-    UiDlgTemplate t;
-    t.id = id;
-    t.caption = caption;
-    t.cx = 280, t.cy = 170;
-    t.style = WS_CHILD | WS_CAPTION;
-    return t;
+    return MakeDialogTemplate(id, caption, 280, 170, WS_CHILD | WS_CAPTION);
+}
+
+// The three delimiter rows the citation settings pages share: left and right
+// delimiters side by side, the citation separator below them.
+UiDlgTemplate &AddDelimiterRows(UiDlgTemplate &t, UiControlKind edit, UINT left, UINT right, UINT separator) {
+    return t.Add(K::Static, 0, "Left Delimiter:", 7, 9, 80, 8)
+        .Add(edit, left, "", 90, 7, 40, 12, kTab)
+        .Add(K::Static, 0, "Right Delimiter:", 140, 9, 80, 8)
+        .Add(edit, right, "", 225, 7, 40, 12, kTab)
+        .Add(K::Static, 0, "Citation Separator:", 7, 27, 80, 8)
+        .Add(edit, separator, "", 90, 25, 40, 12, kTab);
 }
 
 void Register(UiDlgTemplate t) {
@@ -46,12 +53,7 @@ void RegisterEditorWizardTemplates() {
     Register(std::move(p2));
 
     UiDlgTemplate p3 = Page(7602, "Output Style Wizard - Numeric In-text Citation Settings");
-    p3.Add(K::Static, 0, "Left Delimiter:", 7, 9, 80, 8)
-        .Add(K::Edit, 7624, "", 90, 7, 40, 12, kTab)
-        .Add(K::Static, 0, "Right Delimiter:", 140, 9, 80, 8)
-        .Add(K::Edit, 7625, "", 225, 7, 40, 12, kTab)
-        .Add(K::Static, 0, "Citation Separator:", 7, 27, 80, 8)
-        .Add(K::Edit, 7626, "", 90, 25, 40, 12, kTab)
+    AddDelimiterRows(p3, K::Edit, 7624, 7625, 7626)
         .Add(K::CheckBox, 7627, "&Use Number Ranges", 7, 45, 100, 10, kTab)
         .Add(K::Static, 0, "Range Separator:", 140, 45, 80, 8)
         .Add(K::Edit, 7628, "", 225, 43, 40, 12, kTab)
@@ -59,23 +61,13 @@ void RegisterEditorWizardTemplates() {
     Register(std::move(p3));
 
     UiDlgTemplate p4 = Page(7612, "Output Style Wizard - Author-Date In-Text Citation Settings");
-    p4.Add(K::Static, 0, "Left Delimiter:", 7, 9, 80, 8)
-        .Add(K::RichEdit, 7629, "", 90, 7, 40, 12, kTab)
-        .Add(K::Static, 0, "Right Delimiter:", 140, 9, 80, 8)
-        .Add(K::RichEdit, 7630, "", 225, 7, 40, 12, kTab)
-        .Add(K::Static, 0, "Citation Separator:", 7, 27, 80, 8)
-        .Add(K::RichEdit, 7631, "", 90, 25, 40, 12, kTab)
+    AddDelimiterRows(p4, K::RichEdit, 7629, 7630, 7631)
         .Add(K::Static, 0, "In-Text Citation Order:", 7, 45, 80, 8)
         .Add(K::ComboBox, 7632, "", 90, 43, 120, 100, kDropList);
     Register(std::move(p4));
 
     UiDlgTemplate p5 = Page(7613, "Output Style Wizard - Documentary-Note Citation Settings");
-    p5.Add(K::Static, 0, "Left Delimiter:", 7, 9, 80, 8)
-        .Add(K::RichEdit, 7633, "", 90, 7, 40, 12, kTab)
-        .Add(K::Static, 0, "Right Delimiter:", 140, 9, 80, 8)
-        .Add(K::RichEdit, 7634, "", 225, 7, 40, 12, kTab)
-        .Add(K::Static, 0, "Citation Separator:", 7, 27, 80, 8)
-        .Add(K::RichEdit, 7635, "", 90, 25, 40, 12, kTab);
+    AddDelimiterRows(p5, K::RichEdit, 7633, 7634, 7635);
     Register(std::move(p5));
 
     UiDlgTemplate p6 = Page(7614, "Output Style Wizard - Bibliography Settings");
@@ -130,10 +122,7 @@ void RegisterEditorWizardTemplates() {
 }
 
 void RegisterEditorSearchTemplates() {
-    UiDlgTemplate s;
-    s.id = kTplStyleSearch;
-    s.caption = "Search Dialog";
-    s.cx = 360, s.cy = 240;
+    UiDlgTemplate s = MakeDialogTemplate(kTplStyleSearch, "Search Dialog", 360, 240);
     s.Add(K::Static, 0, "In-Text Citation:", 7, 9, 70, 8)
         .Add(K::ComboBox, 7347, "", 80, 7, 140, 100, kDropList)
         .Add(K::Static, 0, "Field order in Journal Reference Type:", 7, 27, 200, 8)

@@ -81,6 +81,15 @@ void PNCFldAuthor::StripTrailingSeparator() {
     StripCommaOf(m_authors.multipleAfter);
 }
 
+// What follows a name given as initials, by the initials setting.
+static const char *InitialsEnd(int initials) {
+    if (initials == 1 || initials == 2)
+        return ". ";
+    if (initials == 3 || initials == 6)
+        return ".";
+    return initials == 4 ? " " : "";
+}
+
 static void UpperCase(CStyledString &s) {
     std::string t = s.GetText();
     CharUpperBuffA(t);
@@ -118,13 +127,7 @@ void PNCFldAuthor::FormatOneAuthor(CStyledString &out, const CAuthor &author, bo
             given += " ";
         }
     } else if (!firstName.empty()) {
-        std::string ini = FormatInitials(firstName, periods);
-        if (initials == 2)
-            ini += ". ";
-        else if (initials == 3 || initials == 6)
-            ini += ".";
-        else if (initials == 4)
-            ini += " ";
+        std::string ini = FormatInitials(firstName, periods) + InitialsEnd(initials);
         given += ini.c_str();
     }
     for (const CStyledString &other : author.m_otherNames) {
@@ -134,13 +137,7 @@ void PNCFldAuthor::FormatOneAuthor(CStyledString &out, const CAuthor &author, bo
             continue;
         }
         bool withPeriods = initials <= 3 || initials == 6;
-        std::string ini = FormatInitials(other.GetText(), withPeriods);
-        if (initials == 1 || initials == 2)
-            ini += ". ";
-        else if (initials == 3 || initials == 6)
-            ini += ".";
-        else if (initials == 4)
-            ini += " ";
+        std::string ini = FormatInitials(other.GetText(), withPeriods) + InitialsEnd(initials);
         given += ini.c_str();
     }
     CStyledString last = author.m_lastName;

@@ -30,11 +30,7 @@ void CPageCache::Begin(CTwipsDC *dc, const CTwipsRect &pageRect) {
     End();
     m_dc = dc;
     m_rect = pageRect;
-    m_page = CStyledPage();
-    m_page.m_rect = pageRect;
-    m_page.m_x = pageRect.left;
-    m_page.m_y = pageRect.top;
-    m_page.m_state = kLineFirst;
+    StartPage(kLineFirst);
     std::string folder = vl::os::TempFolder();
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
@@ -97,6 +93,10 @@ void CPageCache::FinishPage(int state) {
         m_loadedIndex = -1;
     m_last = m_page;
     m_hasLast = true;
+    StartPage(state);
+}
+
+void CPageCache::StartPage(int state) {
     m_page = CStyledPage();
     m_page.m_rect = m_rect;
     m_page.m_x = m_rect.left;

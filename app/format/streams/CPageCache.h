@@ -49,6 +49,8 @@ private:
     void CheckWidow();
     std::string ReadStored(int index);
     void StorePage(const CStyledPage &page, long offset);
+    // Starts an empty current page at the top left of the page rectangle.
+    void StartPage(int state);
 
     CTwipsDC *m_dc = nullptr;
     CTwipsRect m_rect;

@@ -160,27 +160,10 @@ TEST_F(Engine, WholeInputAsOneReferenceIsShownWindowByWindow) {
     EXPECT_EQ(display.flags, (std::vector<int>{0, 1, 1, 1}));
 }
 
-// A small filter: tags "T1  -"/"KW  -" at line starts, references separated by "ER  -".
+// A small filter: tags "T1  -", "KW  -" and "N1  -", references separated by an "ER  -" tag.
 void BuildSmallFilter(CCapService &f) {
-    f.fTagFormat.fSets = {CCapCharSet(CCapCharSet::kUpper, "", 1),
-                          CCapCharSet(CCapCharSet::kLettersDigits, "", 1),
-                          CCapCharSet(CCapCharSet::kLiteral, "  -", 3)};
-    f.fRefFormat.fSeparator.SetLiteral("ER  -");
-    f.fRefFormat.fSeparatorBegins = 0;
-    f.fRefFormat.fSeparatorIsTag = 1;
-    for (auto [tag, dest, method] :
-         {std::tuple{"T1  -", 3, kParseNormal}, std::tuple{"KW  -", 7, kParseMultiKey},
-          std::tuple{"N1  -", 6, kParseNormal}}) {
-        f.AddCommonTag();
-        CCapTagDefinition &t = *f.fCommonTags.back();
-        t.fTag.Assign(tag);
-        t.fDestination = dest;
-        t.fParseMethod = static_cast<uint8_t>(method);
-        t.CreateParseOptions(method);
-    }
-    f.AddDatabase();
-    f.fDatabases[0]->AddRefType(f);
-    f.fDatabases[0]->fRefTypes[0]->fRefType = 1;
+    importtest::BuildTaggedFilter(
+        f, {{"T1  -", 3, kParseNormal}, {"KW  -", 7, kParseMultiKey}, {"N1  -", 6, kParseNormal}}, 1, true);
 }
 
 TEST_F(Engine, ReplacementsNeverGrowAFieldPastItsBuffer) {

@@ -68,12 +68,7 @@ std::string ImportOne(ImportEnv &env, const MethodCase &c, CCapLogFile *log = nu
     f.fTagFormat.fSets = {CCapCharSet(CCapCharSet::kLiteral, "\r", 1),
                           CCapCharSet(CCapCharSet::kUpper, "", 2),
                           CCapCharSet(CCapCharSet::kLiteral, " -", 2)};
-    f.AddCommonTag();
-    CCapTagDefinition &t = *f.fCommonTags.back();
-    t.fTag.Assign("XX -");
-    t.fDestination = c.destination;
-    t.fParseMethod = static_cast<uint8_t>(c.method);
-    t.CreateParseOptions(c.method);
+    f.AddCommonTag("XX -", c.destination, c.method);
     f.AddDatabase();
     f.fDatabases[0]->AddRefType(f);
     f.fDatabases[0]->fRefTypes[0]->fRefType = 1;

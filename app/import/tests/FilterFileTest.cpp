@@ -201,18 +201,7 @@ TEST_F(FilterFile, TruncatedFileIsRefusedAndClears) {
     BuildMedlineFilter(s);
     ASSERT_EQ(s.Save(Path("m.cap"), true), 0);
     // Cut the raw stream at every length; no cut may load or crash.
-    std::string raw;
-    {
-        TCompressedFile f;
-        int bit = 0;
-        ASSERT_TRUE(f.OpenForRead(Path("m.cap").c_str(), 384, &bit));
-        uint8_t buf[4096];
-        int got = 0;
-        do {
-            f.Decode(&bit, buf, sizeof buf, &got);
-            raw.append(reinterpret_cast<char *>(buf), static_cast<size_t>(got));
-        } while (got > 0);
-    }
+    const std::string raw = importtest::RawStream(Path("m.cap"));
     ASSERT_GT(raw.size(), 100u);
     for (size_t cut = 0; cut < raw.size(); cut += 7) {
         std::string path = MakeFilterFile(*this, raw.substr(0, cut), "cut.cap");

@@ -16,6 +16,7 @@
 #include "database/testsupport/CDBHMemoryDatabase.h"
 
 using importtest::ImportEnv;
+using importtest::RawStream;
 using importtest::ReadFile;
 using importtest::WriteFile;
 
@@ -30,21 +31,6 @@ int Rounds(int n) {
     const char *scale = std::getenv("VL_FUZZ_SCALE");
     int k = scale ? std::atoi(scale) : 1;
     return n * (k > 0 ? k : 1);
-}
-
-std::string RawStream(const std::string &path) {
-    TCompressedFile f;
-    int bit = 0;
-    std::string raw;
-    if (!f.OpenForRead(path.c_str(), 384, &bit))
-        return raw;
-    uint8_t buf[4096];
-    int got = 0;
-    do {
-        f.Decode(&bit, buf, sizeof buf, &got);
-        raw.append(reinterpret_cast<char *>(buf), static_cast<size_t>(got));
-    } while (got > 0);
-    return raw;
 }
 
 std::string Mutate(std::string s, std::mt19937 &rng) {

@@ -7,9 +7,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
+#include <tuple>
 
+#include "CapModel.h"
+#include "TCompressedFile.h"
+#include "TVuzDate.h"
 #include "database/model/TDBMSimpKey.h"
 
 #ifndef VL_IMPORT_SOURCE_DIR
@@ -32,6 +37,54 @@ inline void WriteFile(const std::string &path, const std::string &data) {
 
 inline std::string TestData(const std::string &name) {
     return std::string(VL_TESTDATA) + "/import/" + name;
+}
+
+// The decoded stream of a filter file; empty when the file cannot be opened.
+inline std::string RawStream(const std::string &path) {
+    TCompressedFile f;
+    int bit = 0;
+    std::string raw;
+    if (!f.OpenForRead(path.c_str(), 384, &bit))
+        return raw;
+    uint8_t buf[4096];
+    int got = 0;
+    do {
+        f.Decode(&bit, buf, sizeof buf, &got);
+        raw.append(reinterpret_cast<char *>(buf), static_cast<size_t>(got));
+    } while (got > 0);
+    return raw;
+}
+
+// A filter file the program ships.
+inline std::string Shipped(const char *name) {
+    return std::string(VL_TESTDATA) + "/../content/Import/" + name;
+}
+
+// A date as the tests compare it: year/month/day/other, each part empty when not set.
+inline std::string DateText(const TVuzDate &d) {
+    std::string out = d.GetYear() == TVuzDate::kNoYear ? std::string() : std::to_string(d.GetYear());
+    out += "/" + (d.GetMonth() ? std::to_string(d.GetMonth()) : std::string());
+    out += "/" + (d.GetDay() ? std::to_string(d.GetDay()) : std::string());
+    return out + "/" + d.GetOtherInfo().c_str();
+}
+
+// A small filter: tags of an upper-case letter, a letter or digit and "  -" at line
+// starts, references ended by "ER  -" (a tag itself when `separatorIsTag`), each tag of
+// `tags` given as (text, destination, method), all into reference type `type`.
+inline void BuildTaggedFilter(CCapService &f, std::initializer_list<std::tuple<const char *, int, int>> tags,
+                              int type = 1, bool separatorIsTag = false) {
+    f.fTagFormat.fSets = {CCapCharSet(CCapCharSet::kUpper, "", 1),
+                          CCapCharSet(CCapCharSet::kLettersDigits, "", 1),
+                          CCapCharSet(CCapCharSet::kLiteral, "  -", 3)};
+    f.fRefFormat.fSeparator.SetLiteral("ER  -");
+    f.fRefFormat.fSeparatorBegins = 0;
+    if (separatorIsTag)
+        f.fRefFormat.fSeparatorIsTag = 1;
+    for (auto [tag, dest, method] : tags)
+        f.AddCommonTag(tag, dest, method);
+    f.AddDatabase();
+    f.fDatabases[0]->AddRefType(f);
+    f.fDatabases[0]->fRefTypes[0]->fRefType = type;
 }
 
 // Gives every test its own temporary, program and user data folders.

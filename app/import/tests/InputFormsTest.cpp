@@ -17,14 +17,11 @@
 
 using importtest::ImportEnv;
 using importtest::ReadFile;
+using importtest::Shipped;
 using importtest::TestData;
 using importtest::WriteFile;
 
 namespace {
-
-std::string Shipped(const char *name) {
-    return std::string(VL_TESTDATA) + "/../content/Import/" + name;
-}
 
 // UTF-8 text as UTF-16 with its byte-order mark.
 std::string ToUtf16(const std::string &utf8, bool bigEndian) {

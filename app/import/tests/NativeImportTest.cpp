@@ -18,13 +18,10 @@
 
 using importtest::ImportEnv;
 using importtest::ReadFile;
+using importtest::Shipped;
 using importtest::TestData;
 
 namespace {
-
-std::string Shipped(const char *name) {
-    return std::string(VL_TESTDATA) + "/../content/Import/" + name;
-}
 
 std::string Plain(const TDBMString &s) {
     TDBMString plain;
@@ -44,18 +41,25 @@ std::string FieldText(const TDBMReference &ref, int field) {
                 out += (out.empty() ? "" : "; ") + Plain(term->GetText());
         return out;
     }
-    if (auto *date = dynamic_cast<const TDBMPubDateType *>(value)) {
-        const TVuzDate &d = date->GetDate();
-        std::string out = d.GetYear() == TVuzDate::kNoYear ? std::string() : std::to_string(d.GetYear());
-        out += "/" + (d.GetMonth() ? std::to_string(d.GetMonth()) : std::string());
-        out += "/" + (d.GetDay() ? std::to_string(d.GetDay()) : std::string());
-        out += "/" + std::string(d.GetOtherInfo().c_str());
-        return out;
-    }
+    if (auto *date = dynamic_cast<const TDBMPubDateType *>(value))
+        return importtest::DateText(date->GetDate());
     std::string out;
     value->GetPlainText(out);
     return out;
 }
+
+// Each field of `expected` holds its text in `ref` (as FieldText gives it).
+void ExpectFieldTexts(const TDBMReference &ref,
+                      std::initializer_list<std::pair<int, const char *>> expected) {
+    for (const auto &[field, text] : expected)
+        EXPECT_EQ(FieldText(ref, field), text) << "field " << field;
+}
+// The same, a failure naming the line of the call and the reference.
+#define EXPECT_FIELDS(ref, ...)                                                                              \
+    do {                                                                                                     \
+        SCOPED_TRACE(#ref);                                                                                  \
+        ExpectFieldTexts(ref, __VA_ARGS__);                                                                  \
+    } while (0)
 
 class NativeImport : public ImportEnv {
 protected:
@@ -121,39 +125,33 @@ TEST_F(NativeImport, VuzFileStoredAndReadBackAfterReopening) {
     ASSERT_TRUE(refs.count("THE EFFECT OF HEAT ON DNA"));
     const TDBMReference &first = *refs["THE EFFECT OF HEAT ON DNA"];
     EXPECT_EQ(first.GetRefType(), 1);
-    EXPECT_EQ(FieldText(first, 2), "17");
-    EXPECT_EQ(FieldText(first, 4), "Smith,John R.; Doe,J.");
-    EXPECT_EQ(FieldText(first, 5), "1998/5/12/");
-    EXPECT_EQ(FieldText(first, 7), "heart disease; Lung");
-    EXPECT_EQ(FieldText(first, 9), "1234");
-    EXPECT_EQ(FieldText(first, 10), "1256"); // the end page completed from the start page
-    EXPECT_EQ(FieldText(first, 11), "Journal of Thermal Biology");
-    EXPECT_EQ(FieldText(first, 12), "23");
-    EXPECT_EQ(FieldText(first, 15), "4");
-    EXPECT_EQ(FieldText(first, 25), "Heat changes DNA. The second line of the abstract.");
+    EXPECT_FIELDS(first, {{2, "17"},
+                          {4, "Smith,John R.; Doe,J."},
+                          {5, "1998/5/12/"},
+                          {7, "heart disease; Lung"},
+                          {9, "1234"},
+                          {10, "1256"}, // the end page completed from the start page
+                          {11, "Journal of Thermal Biology"},
+                          {12, "23"},
+                          {15, "4"},
+                          {25, "Heat changes DNA. The second line of the abstract."}});
 
     ASSERT_TRUE(refs.count("A whole book"));
     const TDBMReference &book = *refs["A whole book"];
     EXPECT_EQ(book.GetRefType(), 2);
-    EXPECT_EQ(FieldText(book, 4), "Brown,Alice");
-    EXPECT_EQ(FieldText(book, 16), "Boston");
-    EXPECT_EQ(FieldText(book, 17), "Example Press");
-    EXPECT_EQ(FieldText(book, 26), "0-000-00000-0");
+    EXPECT_FIELDS(book, {{4, "Brown,Alice"}, {16, "Boston"}, {17, "Example Press"}, {26, "0-000-00000-0"}});
 
     ASSERT_TRUE(refs.count("A chapter"));
     const TDBMReference &chapter = *refs["A chapter"];
     EXPECT_EQ(chapter.GetRefType(), 3);
-    EXPECT_EQ(FieldText(chapter, 4), "Green,Peter Paul");
-    EXPECT_EQ(FieldText(chapter, 13), "The edited book");
-    EXPECT_EQ(FieldText(chapter, 14), "White,W.");
-    EXPECT_EQ(FieldText(chapter, 9), "45");
-    EXPECT_EQ(FieldText(chapter, 10), "67");
+    EXPECT_FIELDS(
+        chapter, {{4, "Green,Peter Paul"}, {13, "The edited book"}, {14, "White,W."}, {9, "45"}, {10, "67"}});
 
     ASSERT_TRUE(refs.count("Fourth reference"));
     const TDBMReference &fourth = *refs["Fourth reference"];
-    EXPECT_EQ(FieldText(fourth, 5), "2001///");
-    EXPECT_EQ(FieldText(fourth, 10), "05"); // an end page below the start page stays as it is
-    EXPECT_EQ(FieldText(fourth, 33), "http://example.org/a;http://example.org/b");
+    EXPECT_FIELDS(fourth, {{5, "2001///"},
+                           {10, "05"}, // an end page below the start page stays as it is
+                           {33, "http://example.org/a;http://example.org/b"}});
 
     ASSERT_TRUE(refs.count("A report"));
     EXPECT_EQ(refs["A report"]->GetRefType(), 24);
@@ -194,29 +192,32 @@ TEST_F(NativeImport, MedlineFileStoredAndReadBackAfterReopening) {
     ASSERT_TRUE(refs.count(heart));
     const TDBMReference &first = *refs[heart];
     EXPECT_EQ(first.GetRefType(), 1);
-    EXPECT_EQ(FieldText(first, 18), "11111111");
-    EXPECT_EQ(FieldText(first, 4), "Smith,J.R.; van der Berg,A.");
-    EXPECT_EQ(FieldText(first, 5), "2001/1/15/");
-    EXPECT_EQ(FieldText(first, 9), "123");
-    EXPECT_EQ(FieldText(first, 10), "127");
-    EXPECT_EQ(FieldText(first, 11), "N Engl J Med");
-    EXPECT_EQ(FieldText(first, 12), "344");
-    EXPECT_EQ(FieldText(first, 15), "3");
-    // The import's default keyword sort is the database's own, without regard to case.
-    EXPECT_EQ(FieldText(first, 7), "cardiology; Heart Failure/therapy; Humans");
-    EXPECT_EQ(FieldText(first, 25), "Heart failure is common. Treatment has improved over the last decade.");
-    EXPECT_EQ(FieldText(first, 31), "10.1000/hf.2001.1");
-    EXPECT_EQ(FieldText(first, 32), "Department of Medicine, Example University");
+    EXPECT_FIELDS(first,
+                  {
+                      {18, "11111111"},
+                      {4, "Smith,J.R.; van der Berg,A."},
+                      {5, "2001/1/15/"},
+                      {9, "123"},
+                      {10, "127"},
+                      {11, "N Engl J Med"},
+                      {12, "344"},
+                      {15, "3"},
+                      // The import's default keyword sort is the database's own, without regard to case.
+                      {7, "cardiology; Heart Failure/therapy; Humans"},
+                      {25, "Heart failure is common. Treatment has improved over the last decade."},
+                      {31, "10.1000/hf.2001.1"},
+                      {32, "Department of Medicine, Example University"},
+                  });
 
     ASSERT_TRUE(refs.count("Lung function in athletes"));
     const TDBMReference &second = *refs["Lung function in athletes"];
-    EXPECT_EQ(FieldText(second, 18), "22222222");
-    EXPECT_EQ(FieldText(second, 4), "Doe,J.");
-    EXPECT_EQ(FieldText(second, 5), "1999///Spring");
-    EXPECT_EQ(FieldText(second, 9), "45");
-    EXPECT_EQ(FieldText(second, 10), "");
-    EXPECT_EQ(FieldText(second, 11), "Chest");
-    EXPECT_EQ(FieldText(second, 7), "Lung/physiology");
+    EXPECT_FIELDS(second, {{18, "22222222"},
+                           {4, "Doe,J."},
+                           {5, "1999///Spring"},
+                           {9, "45"},
+                           {10, ""},
+                           {11, "Chest"},
+                           {7, "Lung/physiology"}});
 }
 
 TEST_F(NativeImport, Utf8MedlineStoredInWindows1252) {
@@ -236,12 +237,12 @@ TEST_F(NativeImport, Utf8MedlineStoredInWindows1252) {
     const std::string title = "?-Synuclein and caf\xE9 ?-blockers";
     ASSERT_TRUE(refs.count(title));
     const TDBMReference &first = *refs[title];
-    EXPECT_EQ(FieldText(first, 18), "33333333"); // the file opens with "PMID- "
-    EXPECT_EQ(FieldText(first, 4), "M\xFCller,H.J.; \xC5str\xF6m,K.");
-    EXPECT_EQ(FieldText(first, 11), "Br\xFCn Med");
-    EXPECT_EQ(FieldText(first, 9), "101");
-    EXPECT_EQ(FieldText(first, 10), "109");
-    EXPECT_EQ(FieldText(first, 7), "\xC6sthetics");
+    EXPECT_FIELDS(first, {{18, "33333333"}, // the file opens with "PMID- "
+                          {4, "M\xFCller,H.J.; \xC5str\xF6m,K."},
+                          {11, "Br\xFCn Med"},
+                          {9, "101"},
+                          {10, "109"},
+                          {7, "\xC6sthetics"}});
     EXPECT_TRUE(refs.count("Na\xEFve models \x96 a review"));
     TDBMSimpKey *authors = db->GetKey(TDBMDataBase::kKeyAllAuthors);
     ASSERT_NE(authors, nullptr);

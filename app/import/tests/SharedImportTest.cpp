@@ -20,15 +20,13 @@
 using importtest::ImportEnv;
 using importtest::WriteFile;
 
+using importtest::Shipped;
+
 namespace {
 
 // References CI imports; the stress program under bench/ imports 10,000 and bench/import
 // 100,000.
 constexpr int kReferences = 500;
-
-std::string Shipped(const char *name) {
-    return std::string(VL_TESTDATA) + "/../content/Import/" + name;
-}
 
 std::string Title(int i) {
     return "Shared import reference " + std::to_string(i);

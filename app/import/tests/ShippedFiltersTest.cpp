@@ -12,14 +12,11 @@
 
 using importtest::ImportEnv;
 using importtest::ReadFile;
+using importtest::Shipped;
 using importtest::TestData;
 using importtest::WriteFile;
 
 namespace {
-
-std::string Shipped(const char *name) {
-    return std::string(VL_TESTDATA) + "/../content/Import/" + name;
-}
 
 class ShippedFilters : public ImportEnv {};
 

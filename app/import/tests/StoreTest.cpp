@@ -8,39 +8,18 @@
 #include "ImportTestEnv.h"
 #include "database/testsupport/CDBHMemoryDatabase.h"
 
+using importtest::BuildTaggedFilter;
 using importtest::ImportEnv;
 using importtest::ReadFile;
 using importtest::WriteFile;
 
 namespace {
 
-// Tags at line starts, "ER  -" ending references; each tag of `tags` is
-// (text, destination, method).
-void BuildFilter(CCapService &f, std::initializer_list<std::tuple<const char *, int, int>> tags,
-                 int type = 1) {
-    f.fTagFormat.fSets = {CCapCharSet(CCapCharSet::kUpper, "", 1),
-                          CCapCharSet(CCapCharSet::kLettersDigits, "", 1),
-                          CCapCharSet(CCapCharSet::kLiteral, "  -", 3)};
-    f.fRefFormat.fSeparator.SetLiteral("ER  -");
-    f.fRefFormat.fSeparatorBegins = 0;
-    for (auto [tag, dest, method] : tags) {
-        f.AddCommonTag();
-        CCapTagDefinition &t = *f.fCommonTags.back();
-        t.fTag.Assign(tag);
-        t.fDestination = dest;
-        t.fParseMethod = static_cast<uint8_t>(method);
-        t.CreateParseOptions(method);
-    }
-    f.AddDatabase();
-    f.fDatabases[0]->AddRefType(f);
-    f.fDatabases[0]->fRefTypes[0]->fRefType = type;
-}
-
 class Store : public ImportEnv {};
 
 TEST_F(Store, TextStylesBecomeStyledText) {
     CCapService f;
-    BuildFilter(f, {{"T1  -", 3, kParseNormal}});
+    BuildTaggedFilter(f, {{"T1  -", 3, kParseNormal}});
     f.fTextStyle.fAttributes[CCapTextStyle::kItalic].fStart.Assign("<i>");
     f.fTextStyle.fAttributes[CCapTextStyle::kItalic].fStop.Assign("</i>");
     f.fTextStyle.fAttributes[CCapTextStyle::kSuperscript].fStart.Assign("^");
@@ -67,7 +46,7 @@ TEST_F(Store, TextStylesBecomeStyledText) {
 
 TEST_F(Store, OemInputIsConvertedWhenTheFilterSaysSo) {
     CCapService f;
-    BuildFilter(f, {{"T1  -", 3, kParseNormal}});
+    BuildTaggedFilter(f, {{"T1  -", 3, kParseNormal}});
     f.fTextStyle.fAnsi = 0;
     WriteFile(Path("in.txt"), "T1  - caf\x82\r\nER  - \r\n"); // 0x82 is e acute in the OEM set
     CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
@@ -78,7 +57,7 @@ TEST_F(Store, OemInputIsConvertedWhenTheFilterSaysSo) {
 
 TEST_F(Store, FieldsAndTypesOutsideTheDefinitionAreLogged) {
     CCapService f;
-    BuildFilter(f, {{"T1  -", 3, kParseNormal}, {"A3  -", 24, kParseAuthor}});
+    BuildTaggedFilter(f, {{"T1  -", 3, kParseNormal}, {"A3  -", 24, kParseAuthor}});
     WriteFile(Path("in.txt"), "T1  - Title\r\nA3  - Series, A.\r\nER  - \r\n");
     CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
     CCapLogFile log;
@@ -92,7 +71,7 @@ TEST_F(Store, FieldsAndTypesOutsideTheDefinitionAreLogged) {
         std::string::npos);
 
     CCapService other;
-    BuildFilter(other, {{"T1  -", 3, kParseNormal}}, 36); // no such reference type
+    BuildTaggedFilter(other, {{"T1  -", 3, kParseNormal}}, 36); // no such reference type
     CCapLogFile log2;
     CCapParse parse2;
     parse2.SetLog(&log2);
@@ -139,7 +118,7 @@ public:
 
 TEST_F(Store, DuplicatesGoToTheDuplicatesDatabase) {
     CCapService f;
-    BuildFilter(f, {{"T1  -", 3, kParseNormal}});
+    BuildTaggedFilter(f, {{"T1  -", 3, kParseNormal}});
     WriteFile(Path("in.txt"), "T1  - A\r\nER  - \r\nT1  - A\r\nER  - \r\nT1  - B\r\nER  - \r\n");
     CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
     CCapLogFile log;
@@ -171,7 +150,7 @@ public:
 
 TEST_F(Store, ConfirmationCanCancel) {
     CCapService f;
-    BuildFilter(f, {{"T1  -", 3, kParseNormal}});
+    BuildTaggedFilter(f, {{"T1  -", 3, kParseNormal}});
     WriteFile(Path("in.txt"), "T1  - A\r\nER  - \r\nT1  - B\r\nER  - \r\nT1  - C\r\nER  - \r\n");
     CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
     RefusingDisplay display;
@@ -184,7 +163,7 @@ TEST_F(Store, ConfirmationCanCancel) {
 
 TEST_F(Store, PeriodicalFormsShareOneEntry) {
     CCapService f;
-    BuildFilter(f, {{"JF  -", 11, kParsePeriodical}, {"JO  -", 11, kParsePeriodical}});
+    BuildTaggedFilter(f, {{"JF  -", 11, kParsePeriodical}, {"JO  -", 11, kParsePeriodical}});
     dynamic_cast<CCapPeriodicalParse *>(f.fCommonTags[0]->fOptions.get())->fSynonymType = 0;
     WriteFile(Path("in.txt"), "JF  - Full Name\r\nJO  - Abbr\r\nER  - \r\n"
                               "JO  - Abbr\r\nJF  - Full Name\r\nER  - \r\n"

@@ -1,5 +1,6 @@
 // Path resolution, the history combo boxes and the text file viewer of the import dialog.
 #include "CapControls.h"
+#include "ui_newdlgtemplate.h"
 
 #include <filesystem>
 #include <fstream>
@@ -90,18 +91,14 @@ void CCapPickList::AddToHistory(const std::string &text) {
 }
 
 void CCapViewTextFileDlg::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kDlgViewTextFile))
+    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kDlgViewTextFile, "View Text File", 320, 220);
+    if (!tpl)
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kDlgViewTextFile;
-    tpl.caption = "View Text File";
-    tpl.cx = 320;
-    tpl.cy = 220;
-    tpl.Add(UiControlKind::Edit, kIdViewerText, "", 7, 7, 306, 184,
-            ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP)
+    tpl->Add(UiControlKind::Edit, kIdViewerText, "", 7, 7, 306, 184,
+             ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP)
         .Add(UiControlKind::DefPushButton, IDCANCEL, "Close", 7, 198, 50, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, kIdHelp, "Help", 263, 198, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(tpl);
+    UiDialogTemplates::Instance().Register(std::move(*tpl));
 }
 
 CCapViewTextFileDlg::CCapViewTextFileDlg(std::string path, CWnd *parent)

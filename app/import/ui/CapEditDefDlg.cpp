@@ -1,5 +1,6 @@
 // The filter definition dialog with its tag grid, and the filter properties dialog.
 #include "CapEditDefDlg.h"
+#include "ui_newdlgtemplate.h"
 
 #include <unistd.h>
 
@@ -225,13 +226,8 @@ void CCapDefTagGrid::CommitEdits() {
 void CCapEditDefDlg::RegisterTemplates() {
     UiDialogTemplates &all = UiDialogTemplates::Instance();
     using K = UiControlKind;
-    if (!all.Find(kDlgEditFilter)) {
-        UiDlgTemplate t;
-        t.id = kDlgEditFilter;
-        t.caption = "Filter";
-        t.cx = 320;
-        t.cy = 230;
-        t.Add(K::Static, 0xFFFF, "&Data source:", 7, 9, 50, 8)
+    if (std::optional<UiDlgTemplate> t = NewDialogTemplate(kDlgEditFilter, "Filter", 320, 230)) {
+        t->Add(K::Static, 0xFFFF, "&Data source:", 7, 9, 50, 8)
             .Add(K::ComboBox, kIdDataSource, "", 60, 7, 180, 100, CBS_DROPDOWNLIST | WS_TABSTOP)
             .Add(K::GroupBox, 0xFFFF, "Tags", 7, 24, 240, 198)
             .Add(K::Static, 0xFFFF, "&Reference type:", 14, 38, 55, 8)
@@ -245,15 +241,10 @@ void CCapEditDefDlg::RegisterTemplates() {
             .Add(K::PushButton, kIdProperties, "&Properties...", 256, 65, 57, 14, WS_TABSTOP)
             .Add(K::PushButton, kIdHelp, "Help", 256, 82, 57, 14, WS_TABSTOP)
             .Add(K::PushButton, kIdAdvanced, "Advanced...", 256, 106, 57, 14, WS_TABSTOP);
-        all.Register(t);
+        all.Register(std::move(*t));
     }
-    if (!all.Find(kDlgFilterProps)) {
-        UiDlgTemplate t;
-        t.id = kDlgFilterProps;
-        t.caption = "Filter Properties";
-        t.cx = 260;
-        t.cy = 210;
-        t.Add(K::Static, 0xFFFF, "&Service name:", 7, 9, 55, 8)
+    if (std::optional<UiDlgTemplate> t = NewDialogTemplate(kDlgFilterProps, "Filter Properties", 260, 210)) {
+        t->Add(K::Static, 0xFFFF, "&Service name:", 7, 9, 55, 8)
             .Add(K::Edit, kIdPropService, "", 65, 7, 188, 12, ES_AUTOHSCROLL | WS_TABSTOP)
             .Add(K::Static, 0xFFFF, "&Description:", 7, 25, 55, 8)
             .Add(K::Edit, kIdPropDescription, "", 65, 23, 188, 40, ES_MULTILINE | WS_VSCROLL | WS_TABSTOP)
@@ -274,7 +265,7 @@ void CCapEditDefDlg::RegisterTemplates() {
             .Add(K::DefPushButton, IDOK, "OK", 90, 188, 50, 14, WS_TABSTOP)
             .Add(K::PushButton, IDCANCEL, "Cancel", 145, 188, 50, 14, WS_TABSTOP)
             .Add(K::PushButton, kIdHelp, "Help", 200, 188, 50, 14, WS_TABSTOP);
-        all.Register(t);
+        all.Register(std::move(*t));
     }
 }
 

@@ -1,5 +1,6 @@
 // The previous-import check and its two dialogs.
 #include "CapPrevImport.h"
+#include "ui_newdlgtemplate.h"
 
 #include "CapUIIds.h"
 #include "CapUIProgram.h"
@@ -17,34 +18,24 @@ enum Choice { kAsk = 0, kClear = 1, kAppend = 2 };
 
 void CCapPromptPrevCapDlg::RegisterTemplates() {
     UiDialogTemplates &all = UiDialogTemplates::Instance();
-    if (!all.Find(kDlgPrevCapture)) {
-        UiDlgTemplate tpl;
-        tpl.id = kDlgPrevCapture;
-        tpl.caption = "Import";
-        tpl.cx = 240;
-        tpl.cy = 70;
-        tpl.Add(UiControlKind::Static, kIdPrevText,
-                "Previous import session still exists.  Do you want to clear or append to the previously "
-                "imported references?",
-                7, 7, 226, 30)
+    if (std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kDlgPrevCapture, "Import", 240, 70)) {
+        tpl->Add(UiControlKind::Static, kIdPrevText,
+                 "Previous import session still exists.  Do you want to clear or append to the previously "
+                 "imported references?",
+                 7, 7, 226, 30)
             .Add(UiControlKind::DefPushButton, IDOK, "&Clear", 40, 48, 50, 14, WS_TABSTOP)
             .Add(UiControlKind::PushButton, kIdAppend, "&Append", 95, 48, 50, 14, WS_TABSTOP)
             .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 150, 48, 50, 14, WS_TABSTOP);
-        all.Register(tpl);
+        all.Register(std::move(*tpl));
     }
-    if (!all.Find(kDlgCannotAppend)) {
-        UiDlgTemplate tpl;
-        tpl.id = kDlgCannotAppend;
-        tpl.caption = "Import";
-        tpl.cx = 240;
-        tpl.cy = 80;
-        tpl.Add(UiControlKind::Static, 0xFFFF,
-                "Cannot append to the previous import session.  The references were imported into a "
-                "different database.\n\nDo you want to clear the previous import session instead?",
-                7, 7, 226, 40)
+    if (std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kDlgCannotAppend, "Import", 240, 80)) {
+        tpl->Add(UiControlKind::Static, 0xFFFF,
+                 "Cannot append to the previous import session.  The references were imported into a "
+                 "different database.\n\nDo you want to clear the previous import session instead?",
+                 7, 7, 226, 40)
             .Add(UiControlKind::DefPushButton, IDOK, "&Clear", 65, 58, 50, 14, WS_TABSTOP)
             .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 125, 58, 50, 14, WS_TABSTOP);
-        all.Register(tpl);
+        all.Register(std::move(*tpl));
     }
 }
 

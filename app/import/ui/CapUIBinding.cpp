@@ -1,6 +1,7 @@
 // The import engine's hooks answered by the running program, the import dialog's display
 // and the two small dialogs of the binding.
 #include "CapUIBinding.h"
+#include "ui_newdlgtemplate.h"
 
 #include <filesystem>
 
@@ -280,18 +281,14 @@ std::string CCapUILogFile::GetText(int code) const {
 // ---- dialog 118 ----
 
 void CCapDupDbErrDlg::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kDlgDupDbError))
+    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kDlgDupDbError, "Import", 250, 90);
+    if (!tpl)
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kDlgDupDbError;
-    tpl.caption = "Import";
-    tpl.cx = 250;
-    tpl.cy = 90;
-    tpl.Add(UiControlKind::Static, kIdDupDbText, "", 7, 7, 236, 50)
+    tpl->Add(UiControlKind::Static, kIdDupDbText, "", 7, 7, 236, 50)
         .Add(UiControlKind::DefPushButton, IDOK, "Import", 40, 66, 50, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, kIdDoNotImport, "Do Not Import", 100, 66, 60, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 170, 66, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(tpl);
+    UiDialogTemplates::Instance().Register(std::move(*tpl));
 }
 
 CCapDupDbErrDlg::CCapDupDbErrDlg(std::string path, CWnd *parent)
@@ -311,17 +308,14 @@ BOOL CCapDupDbErrDlg::OnInitDialog() {
 // ---- dialog 123 ----
 
 void CCapSelectDefaultDbDlg::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kDlgSelectDefaultDb))
+    std::optional<UiDlgTemplate> tpl =
+        NewDialogTemplate(kDlgSelectDefaultDb, "Select Default Database", 200, 120);
+    if (!tpl)
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kDlgSelectDefaultDb;
-    tpl.caption = "Select Default Database";
-    tpl.cx = 200;
-    tpl.cy = 120;
-    tpl.Add(UiControlKind::ListBox, kIdDefaultDbList, "", 7, 7, 130, 100, WS_TABSTOP | WS_VSCROLL)
+    tpl->Add(UiControlKind::ListBox, kIdDefaultDbList, "", 7, 7, 130, 100, WS_TABSTOP | WS_VSCROLL)
         .Add(UiControlKind::DefPushButton, IDOK, "OK", 143, 7, 50, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 143, 24, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(tpl);
+    UiDialogTemplates::Instance().Register(std::move(*tpl));
 }
 
 CCapSelectDefaultDbDlg::CCapSelectDefaultDbDlg(CCapService &filter, CWnd *parent)

@@ -1,5 +1,6 @@
 // The import dialog: its template, opening, data exchange, the import run and its modes.
 #include "CaptureDlg.h"
+#include "ui_newdlgtemplate.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -95,15 +96,11 @@ void SelectRemembered(CComboBox &box, const std::string &text) {
 } // namespace
 
 void CCaptureDlg::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kDlgCapture))
-        return;
     using K = UiControlKind;
-    UiDlgTemplate t;
-    t.id = kDlgCapture;
-    t.caption = "Import Text File";
-    t.cx = 330;
-    t.cy = 260;
-    t.Add(K::Static, kIdDatabaseLabel, "&Database:", 7, 9, 45, 8)
+    std::optional<UiDlgTemplate> t = NewDialogTemplate(kDlgCapture, "Import Text File", 330, 260);
+    if (!t)
+        return;
+    t->Add(K::Static, kIdDatabaseLabel, "&Database:", 7, 9, 45, 8)
         .Add(K::ComboBox, kIdDatabase, "", 55, 7, 200, 100, CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL)
         .Add(K::PushButton, kIdDatabaseBrowse, "...", 258, 7, 14, 13, WS_TABSTOP)
         .Add(K::Static, kIdFilterLabel, "Filter:", 7, 27, 45, 8)
@@ -146,7 +143,7 @@ void CCaptureDlg::RegisterTemplate() {
         .Add(K::PushButton, kIdNo, "&No", 117, 214, 50, 14, WS_TABSTOP)
         .Add(K::PushButton, kIdRunCancel, "&Cancel", 172, 214, 50, 14, WS_TABSTOP)
         .Add(K::Progress, kIdProgress, "", 7, 234, 316, 10);
-    UiDialogTemplates::Instance().Register(t);
+    UiDialogTemplates::Instance().Register(std::move(*t));
 }
 
 CCaptureDlg::CCaptureDlg(CWnd *parent)

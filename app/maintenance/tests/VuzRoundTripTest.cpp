@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -21,11 +22,9 @@
 #include "database/native/TZorlDBMDbDef.h"
 #include "database/native/TZorlDataBase.h"
 
-namespace {
+using importtest::Shipped;
 
-std::string Shipped(const char *name) {
-    return std::string(VL_TESTDATA) + "/../content/Import/" + name;
-}
+namespace {
 
 // A field as text: term lists one term a line, dates as year/month/day/other, reprint
 // statuses with their request date; styled text as plain text with its style flags.
@@ -43,13 +42,8 @@ std::string FieldText(const TDBMReference &ref, int field) {
             }
         return out;
     }
-    if (auto *date = dynamic_cast<const TDBMPubDateType *>(value)) {
-        const TVuzDate &d = date->GetDate();
-        std::string out = d.GetYear() == TVuzDate::kNoYear ? std::string() : std::to_string(d.GetYear());
-        out += "/" + (d.GetMonth() ? std::to_string(d.GetMonth()) : std::string());
-        out += "/" + (d.GetDay() ? std::to_string(d.GetDay()) : std::string());
-        return out + "/" + d.GetOtherInfo().c_str();
-    }
+    if (auto *date = dynamic_cast<const TDBMPubDateType *>(value))
+        return importtest::DateText(date->GetDate());
     if (auto *reprint = dynamic_cast<const TDBMReprintType *>(value)) {
         const TVuzDate &d = reprint->GetRequestDate();
         std::string out = std::to_string(reprint->GetStatus());
@@ -315,24 +309,33 @@ void Fill(TDBMReference &ref, int type, int field, int kind) {
     }
 }
 
-TEST_F(VuzRoundTrip, EveryFieldOfEveryReferenceType) {
+using FieldFiller = void (*)(TDBMReference &ref, int type, int field, int kind);
+
+// Adds one reference of each of the 35 types, every field the type uses filled by
+// `fill`; `added` sees each reference once it is stored.
+void AddEveryType(TZorlDataBase &db, FieldFiller fill,
+                  const std::function<void(int type, const TDBMReference &ref)> &added = {}) {
     const TZorlDBMDbDef *definition = GetDefaultDatabaseDef();
     ASSERT_NE(definition, nullptr);
-    auto source = Create("Types");
-    {
-        TDBMWriteBracket write(*source);
-        for (int type = 1; type <= 35; ++type) {
-            const TDBMRefDefType *def = definition->GetRefType(type);
-            ASSERT_NE(def, nullptr) << type;
-            TDBMReference ref(type);
-            for (int field = 2; field <= TDBMRefDefType::kFields; ++field)
-                if (def->IsFieldInUse(field))
-                    if (const TDBMFieldDefType *fd = def->GetField(field))
-                        Fill(ref, type, field, fd->GetValueKind());
-            TDBMRecNum rec;
-            ASSERT_EQ(source->AddReference(rec, ref), 0) << type;
-        }
+    TDBMWriteBracket write(db);
+    for (int type = 1; type <= 35; ++type) {
+        const TDBMRefDefType *def = definition->GetRefType(type);
+        ASSERT_NE(def, nullptr) << type;
+        TDBMReference ref(type);
+        for (int field = 2; field <= TDBMRefDefType::kFields; ++field)
+            if (def->IsFieldInUse(field))
+                if (const TDBMFieldDefType *fd = def->GetField(field))
+                    fill(ref, type, field, fd->GetValueKind());
+        TDBMRecNum rec;
+        ASSERT_EQ(db.AddReference(rec, ref), 0) << type;
+        if (added)
+            added(type, ref);
     }
+}
+
+TEST_F(VuzRoundTrip, EveryFieldOfEveryReferenceType) {
+    auto source = Create("Types");
+    ASSERT_NO_FATAL_FAILURE(AddEveryType(*source, Fill));
     ExpectRoundTrip(*source, "types");
     ExpectXmlRoundTrip(*source, "types");
 }
@@ -411,40 +414,25 @@ void FillAsTyped(TDBMReference &ref, int type, int field, int kind) {
 }
 
 TEST_F(VuzRoundTrip, EveryFieldOfEveryReferenceTypeAsTyped) {
-    const TZorlDBMDbDef *definition = GetDefaultDatabaseDef();
-    ASSERT_NE(definition, nullptr);
     auto source = Create("Typed");
-    {
-        TDBMWriteBracket write(*source);
-        for (int type = 1; type <= 35; ++type) {
-            const TDBMRefDefType *def = definition->GetRefType(type);
-            ASSERT_NE(def, nullptr) << type;
-            TDBMReference ref(type);
-            for (int field = 2; field <= TDBMRefDefType::kFields; ++field)
-                if (def->IsFieldInUse(field))
-                    if (const TDBMFieldDefType *fd = def->GetField(field))
-                        FillAsTyped(ref, type, field, fd->GetValueKind());
-            TDBMRecNum rec;
-            ASSERT_EQ(source->AddReference(rec, ref), 0) << type;
-            if (ref.GetField(11)) {
-                TDBMSimpKey *journals = source->GetKey(TDBMDataBase::kKeyPeriodicals);
-                TDBMRecNum term;
-                const std::string full = "Journal of Arid Lands " + std::to_string(type);
-                TDBMString name(full);
-                ASSERT_EQ(journals->FindTermTextEqual(name, term), 0);
-                TDBMSimpSynonyms synonyms;
-                const std::string forms[] = {full, "J. Arid Lands " + std::to_string(type),
-                                             "JAL" + std::to_string(type),
-                                             "J Arid L " + std::to_string(type)};
-                for (int v = 0; v < 4; ++v) {
-                    synonyms.GetSlot(v) = std::make_unique<TDBMBasicSimpKeyType>(TDBMString(forms[v]));
-                    if (v > 0)
-                        synonyms.GetSlot(v)->SetTermAttribute(-1);
-                }
-                ASSERT_EQ(journals->SetSynonymsOfNumber(term, synonyms), 0);
+    ASSERT_NO_FATAL_FAILURE(AddEveryType(*source, FillAsTyped, [&](int type, const TDBMReference &ref) {
+        if (ref.GetField(11)) {
+            TDBMSimpKey *journals = source->GetKey(TDBMDataBase::kKeyPeriodicals);
+            TDBMRecNum term;
+            const std::string full = "Journal of Arid Lands " + std::to_string(type);
+            TDBMString name(full);
+            ASSERT_EQ(journals->FindTermTextEqual(name, term), 0);
+            TDBMSimpSynonyms synonyms;
+            const std::string forms[] = {full, "J. Arid Lands " + std::to_string(type),
+                                         "JAL" + std::to_string(type), "J Arid L " + std::to_string(type)};
+            for (int v = 0; v < 4; ++v) {
+                synonyms.GetSlot(v) = std::make_unique<TDBMBasicSimpKeyType>(TDBMString(forms[v]));
+                if (v > 0)
+                    synonyms.GetSlot(v)->SetTermAttribute(-1);
             }
+            ASSERT_EQ(journals->SetSynonymsOfNumber(term, synonyms), 0);
         }
-    }
+    }));
     ExpectRoundTrip(*source, "typed");
     ExpectXmlRoundTrip(*source, "typed");
     ExpectDelimitedReadBack(*source, "typed");

@@ -1,4 +1,5 @@
 #include "CBatchDialogs.h"
+#include "ui_newdlgtemplate.h"
 
 #include <algorithm>
 
@@ -29,12 +30,8 @@ const char kCancelText[] = "Cancel", kCloseText[] = "Close";
 // The "Batch Process" layout; the keyword scan adds its field list on the right.
 UiDlgTemplate ProcessTemplate(UINT id, const char *caption, const char *runText, const char *statusLabel,
                               bool withFields) {
-    UiDlgTemplate t;
-    t.id = id;
-    t.caption = caption;
     const int x = withFields ? 130 : 0;
-    t.cx = 250 + x;
-    t.cy = 150;
+    UiDlgTemplate t = MakeDialogTemplate(id, caption, 250 + x, 150);
     if (withFields)
         t.Add(K::Static, 14755, "&Fields to scan:", 7, 7, 116, 8)
             .Add(K::ListBox, kFields, "", 7, 18, 116, 125, kTab | WS_VSCROLL | LBS_MULTIPLESEL | LBS_NOTIFY);
@@ -62,11 +59,7 @@ void RegisterTemplates() {
     templates.Register(ProcessTemplate(kProcessTemplateId, "Batch Process", "OK", "Ref ID:", false));
     templates.Register(
         ProcessTemplate(kScanTemplateId, "Batch Keyword Scan", "Scan", "Scanning Ref ID:", true));
-    UiDlgTemplate d;
-    d.id = kDupTemplateId;
-    d.caption = "Batch Duplicate Search";
-    d.cx = 262;
-    d.cy = 170;
+    UiDlgTemplate d = MakeDialogTemplate(kDupTemplateId, "Batch Duplicate Search", 262, 170);
     d.Add(K::GroupBox, 1010, "Reference List to Compare", 7, 7, 185, 40)
         .Add(K::ComboBox, kDupSource, "", 14, 19, 171, 100, kTab | CBS_DROPDOWNLIST)
         .Add(K::Static, kDupScope, "", 14, 35, 171, 8)

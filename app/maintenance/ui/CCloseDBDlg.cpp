@@ -1,6 +1,7 @@
 #include "CCloseDBDlg.h"
 
 #include "ui_listctrls.h"
+#include "ui_newdlgtemplate.h"
 
 #include <algorithm>
 
@@ -9,21 +10,16 @@ using namespace closedb;
 namespace {
 
 void RegisterTemplate() {
-    auto &templates = UiDialogTemplates::Instance();
-    if (templates.Find(kTemplateId))
+    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kTemplateId, "Close Database", 250, 120);
+    if (!tpl)
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = "Close Database";
-    tpl.cx = 250;
-    tpl.cy = 120;
-    tpl.Add(UiControlKind::ListBox, kListId, "", 7, 7, 160, 106, WS_TABSTOP | WS_VSCROLL)
+    tpl->Add(UiControlKind::ListBox, kListId, "", 7, 7, 160, 106, WS_TABSTOP | WS_VSCROLL)
         .Add(UiControlKind::DefPushButton, kCloseId, "&Close Database", 175, 7, 68, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, kCloseAllId, "Close &All Databases", 175, 25, 68, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, kActivateId, "&Activate", 175, 43, 68, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 175, 61, 68, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, kHelpId, "&Help", 175, 79, 68, 14, WS_TABSTOP);
-    templates.Register(tpl);
+    UiDialogTemplates::Instance().Register(std::move(*tpl));
 }
 
 } // namespace

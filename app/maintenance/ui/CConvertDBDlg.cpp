@@ -16,6 +16,7 @@
 #include "ui_commonctrls.h"
 #include "ui_context.h"
 #include "ui_controls.h"
+#include "ui_newdlgtemplate.h"
 
 #include <cstdio>
 #include <set>
@@ -24,15 +25,10 @@ namespace {
 
 void RegisterTemplate() {
     using D = CConvertDBDlg;
-    auto &templates = UiDialogTemplates::Instance();
-    if (templates.Find(D::kTemplateId))
+    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(D::kTemplateId, "Database Conversion", 300, 170);
+    if (!tpl)
         return;
-    UiDlgTemplate tpl;
-    tpl.id = D::kTemplateId;
-    tpl.caption = "Database Conversion";
-    tpl.cx = 300;
-    tpl.cy = 170;
-    tpl.Add(UiControlKind::Static, 0xFFFF, "Source:", 7, 9, 50, 10)
+    tpl->Add(UiControlKind::Static, 0xFFFF, "Source:", 7, 9, 50, 10)
         .Add(UiControlKind::Edit, D::kSourceId, "", 60, 7, 230, 12, ES_AUTOHSCROLL | ES_READONLY)
         .Add(UiControlKind::Static, 0xFFFF, "Destination:", 7, 25, 50, 10)
         .Add(UiControlKind::Edit, D::kDestinationId, "", 60, 23, 205, 12, ES_AUTOHSCROLL | WS_TABSTOP)
@@ -51,7 +47,7 @@ void RegisterTemplate() {
         .Add(UiControlKind::DefPushButton, IDOK, "Convert", 80, 148, 50, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, IDCANCEL, "Close", 135, 148, 50, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, D::kHelpId, "&Help", 190, 148, 50, 14, WS_TABSTOP);
-    templates.Register(tpl);
+    UiDialogTemplates::Instance().Register(std::move(*tpl));
 }
 
 constexpr unsigned kBrowseHelpId = 14630;

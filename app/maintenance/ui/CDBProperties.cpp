@@ -10,6 +10,7 @@
 #include "database/native/ZorlRecords.h"
 #include "ui_controls.h"
 #include "ui_listctrls.h"
+#include "ui_newdlgtemplate.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,16 +19,12 @@
 namespace {
 
 void RegisterTemplate() {
-    auto &templates = UiDialogTemplates::Instance();
-    if (templates.Find(CDBProperties::kTemplateId))
-        return;
     // The database's own lines at the top, its author and subject to edit, then the two
     // groups the counts and the sort belong to; every control inside the dialog's size.
-    UiDlgTemplate tpl;
-    tpl.id = CDBProperties::kTemplateId;
-    tpl.caption = "Database Properties";
-    tpl.cx = 330;
-    tpl.cy = 262;
+    std::optional<UiDlgTemplate> tpl =
+        NewDialogTemplate(CDBProperties::kTemplateId, "Database Properties", 330, 262);
+    if (!tpl)
+        return;
     using K = UiControlKind;
     struct Row {
         const char *label;
@@ -40,10 +37,10 @@ void RegisterTemplate() {
                            {"Access ", CDBProperties::kAccess}};
     int y = 7;
     for (const Row &r : general) {
-        tpl.Add(K::Static, 0xFFFF, r.label, 7, y, 88, 9).Add(K::Static, r.id, "", 98, y, 164, 9);
+        tpl->Add(K::Static, 0xFFFF, r.label, 7, y, 88, 9).Add(K::Static, r.id, "", 98, y, 164, 9);
         y += 11;
     }
-    tpl.Add(K::Static, 0xFFFF, "Database Author :", 7, 65, 88, 9)
+    tpl->Add(K::Static, 0xFFFF, "Database Author :", 7, 65, 88, 9)
         .Add(K::Edit, CDBProperties::kAuthor, "", 98, 63, 164, 12, ES_AUTOHSCROLL | WS_TABSTOP)
         .Add(K::Static, 0xFFFF, "Database Subject :", 7, 80, 88, 9)
         .Add(K::Edit, CDBProperties::kSubject, "", 98, 79, 164, 32, ES_MULTILINE | WS_VSCROLL | WS_TABSTOP)
@@ -64,13 +61,13 @@ void RegisterTemplate() {
     for (int i = 0; i < 6; ++i) {
         const bool left = i < 3;
         const int row = 216 + (i % 3) * 11;
-        tpl.Add(K::Static, 0xFFFF, counts[i].label, left ? 14 : 112, row, left ? 50 : 100, 9)
+        tpl->Add(K::Static, 0xFFFF, counts[i].label, left ? 14 : 112, row, left ? 50 : 100, 9)
             .Add(K::Static, counts[i].id, "", left ? 66 : 214, row, left ? 42 : 44, 9);
     }
-    tpl.Add(K::DefPushButton, IDOK, "OK", 270, 7, 50, 14, WS_TABSTOP)
+    tpl->Add(K::DefPushButton, IDOK, "OK", 270, 7, 50, 14, WS_TABSTOP)
         .Add(K::PushButton, IDCANCEL, "Cancel", 270, 24, 50, 14, WS_TABSTOP)
         .Add(K::PushButton, 57670, "Help", 270, 41, 50, 14, WS_TABSTOP);
-    templates.Register(tpl);
+    UiDialogTemplates::Instance().Register(std::move(*tpl));
 }
 
 std::string TimeText(int64_t stamp) {

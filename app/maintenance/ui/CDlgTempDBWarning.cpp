@@ -3,23 +3,20 @@
 
 #include "StringFormat.h"
 #include "ui_ddx.h"
+#include "ui_newdlgtemplate.h"
 
 namespace {
 
 void RegisterTemplate() {
-    auto &templates = UiDialogTemplates::Instance();
-    if (templates.Find(CDlgTempDBWarning::kTemplateId))
+    std::optional<UiDlgTemplate> tpl =
+        NewDialogTemplate(CDlgTempDBWarning::kTemplateId, "Closing Temporary Database", 260, 90);
+    if (!tpl)
         return;
-    UiDlgTemplate tpl;
-    tpl.id = CDlgTempDBWarning::kTemplateId;
-    tpl.caption = "Closing Temporary Database";
-    tpl.cx = 260;
-    tpl.cy = 90;
-    tpl.Add(UiControlKind::Static, CDlgTempDBWarning::kTextId, "", 7, 7, 246, 50)
+    tpl->Add(UiControlKind::Static, CDlgTempDBWarning::kTextId, "", 7, 7, 246, 50)
         .Add(UiControlKind::DefPushButton, CDlgTempDBWarning::kSaveAs, "&Save as", 40, 68, 50, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, CDlgTempDBWarning::kCloseList, "C&lose", 105, 68, 50, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 170, 68, 50, 14, WS_TABSTOP);
-    templates.Register(tpl);
+    UiDialogTemplates::Instance().Register(std::move(*tpl));
 }
 
 } // namespace

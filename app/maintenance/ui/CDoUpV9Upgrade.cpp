@@ -13,6 +13,7 @@
 #include "ui_app.h"
 #include "ui_commonctrls.h"
 #include "ui_context.h"
+#include "ui_newdlgtemplate.h"
 
 namespace {
 
@@ -20,22 +21,18 @@ constexpr int kStringKind = 4;
 constexpr int kLastOlderField = 32; // string fields up to here take the free-text attributes
 
 void RegisterTemplate() {
-    auto &templates = UiDialogTemplates::Instance();
-    if (templates.Find(CDoUpV9Upgrade::kTemplateId))
+    std::optional<UiDlgTemplate> tpl =
+        NewDialogTemplate(CDoUpV9Upgrade::kTemplateId, "Upgrading to Version 12", 260, 110);
+    if (!tpl)
         return;
-    UiDlgTemplate tpl;
-    tpl.id = CDoUpV9Upgrade::kTemplateId;
-    tpl.caption = "Upgrading to Version 12";
-    tpl.cx = 260;
-    tpl.cy = 110;
-    tpl.Add(UiControlKind::Static, CDoUpV9Upgrade::kNoteId, "", 7, 7, 246, 40)
+    tpl->Add(UiControlKind::Static, CDoUpV9Upgrade::kNoteId, "", 7, 7, 246, 40)
         .Add(UiControlKind::Static, CDoUpV9Upgrade::kDoneId, "0", 7, 52, 50, 10)
         .Add(UiControlKind::Static, CDoUpV9Upgrade::kOfId, "of", 60, 52, 12, 10)
         .Add(UiControlKind::Static, CDoUpV9Upgrade::kTotalId, "0", 75, 52, 50, 10)
         .Add(UiControlKind::Progress, CDoUpV9Upgrade::kProgressId, "", 7, 66, 246, 12)
         .Add(UiControlKind::DefPushButton, IDOK, "Upgrade", 70, 88, 50, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 140, 88, 50, 14, WS_TABSTOP);
-    templates.Register(tpl);
+    UiDialogTemplates::Instance().Register(std::move(*tpl));
 }
 
 std::string NameOf(TDBMDataBase &db) {

@@ -1,6 +1,7 @@
 // The reference type and field label editor (template 14000) and its two grids.
 #include "CFTDialog.h"
 #include "CommandIds.h"
+#include "ui_newdlgtemplate.h"
 
 #include "CVLDBDirectory.h"
 #include "FieldTypeEdit.h"
@@ -30,14 +31,10 @@ constexpr COLORREF kFaceColour = 0xD4D0C8;
 
 void RegisterTemplates() {
     auto &templates = UiDialogTemplates::Instance();
-    if (!templates.Find(CFTDialog::kTemplateId)) {
+    if (std::optional<UiDlgTemplate> tpl =
+            NewDialogTemplate(CFTDialog::kTemplateId, "Field and Type Edit", 378, 237)) {
         using D = CFTDialog;
-        UiDlgTemplate tpl;
-        tpl.id = D::kTemplateId;
-        tpl.caption = "Field and Type Edit";
-        tpl.cx = 378;
-        tpl.cy = 237;
-        tpl.Add(UiControlKind::Static, 0xFFFF, "I = Include   M = Mandatory", 7, 4, 121, 10)
+        tpl->Add(UiControlKind::Static, 0xFFFF, "I = Include   M = Mandatory", 7, 4, 121, 10)
             .Add(UiControlKind::PushButton, D::kIncludeTypes, "Include All ", 7, 200, 55, 14, WS_TABSTOP)
             .Add(UiControlKind::PushButton, D::kExcludeTypes, "Exclude All", 66, 200, 55, 14, WS_TABSTOP)
             .Add(UiControlKind::Static, 0xFFFF, "Field Labels for Type:", 135, 4, 75, 10)
@@ -54,19 +51,16 @@ void RegisterTemplates() {
             .Add(UiControlKind::PushButton, D::kSetDefault, "Set Default", 328, 58, 43, 14, WS_TABSTOP)
             .Add(UiControlKind::PushButton, D::kGetDefault, "Get Default", 328, 75, 43, 14, WS_TABSTOP)
             .Add(UiControlKind::PushButton, 57670, "Help", 328, 92, 43, 14, WS_TABSTOP);
-        templates.Register(tpl);
+        templates.Register(std::move(*tpl));
     }
-    if (!templates.Find(CFTDialog::kCopyTemplate)) {
+    if (std::optional<UiDlgTemplate> tpl =
+            NewDialogTemplate(CFTDialog::kCopyTemplate, "Copy Field and Type Info.", 270, 87)) {
         using D = CFTDialog;
-        UiDlgTemplate tpl;
-        tpl.id = D::kCopyTemplate;
-        tpl.caption = "Copy Field and Type Info.";
-        tpl.cx = 270;
-        tpl.cy = 87;
-        tpl.Add(UiControlKind::Static, 14216,
-                "Please select the source database from which to copy the field and type information and the "
-                "target database to which the field and type information will be copied.",
-                7, 4, 256, 20)
+        tpl->Add(
+               UiControlKind::Static, 14216,
+               "Please select the source database from which to copy the field and type information and the "
+               "target database to which the field and type information will be copied.",
+               7, 4, 256, 20)
             .Add(UiControlKind::Static, 0xFFFF, "Copy From Source Database:", 7, 28, 90, 10)
             .Add(UiControlKind::Edit, D::kCopySource, "", 100, 26, 140, 12, ES_AUTOHSCROLL | WS_TABSTOP)
             .Add(UiControlKind::PushButton, 14214, "...", 244, 26, 18, 12, WS_TABSTOP)
@@ -75,21 +69,17 @@ void RegisterTemplates() {
             .Add(UiControlKind::PushButton, 14215, "...", 244, 44, 18, 12, WS_TABSTOP)
             .Add(UiControlKind::DefPushButton, IDOK, "OK", 80, 66, 50, 14, WS_TABSTOP)
             .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 140, 66, 50, 14, WS_TABSTOP);
-        templates.Register(tpl);
+        templates.Register(std::move(*tpl));
     }
-    if (!templates.Find(CFTDialog::kPickTemplate)) {
-        UiDlgTemplate tpl;
-        tpl.id = CFTDialog::kPickTemplate;
-        tpl.caption = "Select Default";
-        tpl.cx = 150;
-        tpl.cy = 70;
-        tpl.Add(UiControlKind::RadioButton, CFTDialog::kPickUser, "User Defined", 10, 8, 100, 10,
-                BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP)
+    if (std::optional<UiDlgTemplate> tpl =
+            NewDialogTemplate(CFTDialog::kPickTemplate, "Select Default", 150, 70)) {
+        tpl->Add(UiControlKind::RadioButton, CFTDialog::kPickUser, "User Defined", 10, 8, 100, 10,
+                 BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP)
             .Add(UiControlKind::RadioButton, CFTDialog::kPickStandard, "VUZ Standard", 10, 22, 100, 10,
                  BS_AUTORADIOBUTTON)
             .Add(UiControlKind::DefPushButton, IDOK, "OK", 20, 48, 50, 14, WS_TABSTOP)
             .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 80, 48, 50, 14, WS_TABSTOP);
-        templates.Register(tpl);
+        templates.Register(std::move(*tpl));
     }
 }
 

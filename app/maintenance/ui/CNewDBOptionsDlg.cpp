@@ -1,6 +1,7 @@
 // The advanced options of a new database (template 14510).
 #include "CNewDBOptionsDlg.h"
 #include "CommandIds.h"
+#include "ui_newdlgtemplate.h"
 
 #include "CVLDBDirectory.h"
 #include "StringFormat.h"
@@ -39,15 +40,11 @@ std::string Lower(std::string s) {
 
 void RegisterTemplate() {
     using D = CNewDBOptionsDlg;
-    auto &templates = UiDialogTemplates::Instance();
-    if (templates.Find(D::kTemplateId))
+    std::optional<UiDlgTemplate> tpl =
+        NewDialogTemplate(D::kTemplateId, "New Database Advanced Options", 437, 186);
+    if (!tpl)
         return;
-    UiDlgTemplate tpl;
-    tpl.id = D::kTemplateId;
-    tpl.caption = "New Database Advanced Options";
-    tpl.cx = 437;
-    tpl.cy = 186;
-    tpl.Add(UiControlKind::GroupBox, 0xFFFF, "Database Definition", 7, 7, 205, 50)
+    tpl->Add(UiControlKind::GroupBox, 0xFFFF, "Database Definition", 7, 7, 205, 50)
         .Add(UiControlKind::Static, 0xFFFF, "Copy From:", 13, 19, 45, 10)
         .Add(UiControlKind::ComboBox, D::kDefinitionChoice, "", 60, 17, 140, 80,
              CBS_DROPDOWNLIST | WS_TABSTOP)
@@ -68,7 +65,7 @@ void RegisterTemplate() {
         .Add(UiControlKind::GroupBox, 0xFFFF, "Default Sort", 220, 7, 150, 120);
     for (int key = 0; key < 3; ++key) {
         const int y = 18 + key * 34;
-        tpl.Add(UiControlKind::Static, 0xFFFF, key == 0 ? "Sort By" : "Then By", 226, y, 60, 10)
+        tpl->Add(UiControlKind::Static, 0xFFFF, key == 0 ? "Sort By" : "Then By", 226, y, 60, 10)
             .Add(UiControlKind::ComboBox, kFields[key], "", 226, y + 10, 80, 120,
                  CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP)
             .Add(UiControlKind::RadioButton, kAsc[key], "Ascending", 310, y + 8, 55, 10,
@@ -76,10 +73,10 @@ void RegisterTemplate() {
             .Add(UiControlKind::RadioButton, kDesc[key], "Descending", 310, y + 18, 55, 10,
                  BS_AUTORADIOBUTTON);
     }
-    tpl.Add(UiControlKind::DefPushButton, IDOK, "OK", 380, 7, 50, 14, WS_TABSTOP)
+    tpl->Add(UiControlKind::DefPushButton, IDOK, "OK", 380, 7, 50, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 380, 24, 50, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, 57670, "Help", 380, 41, 50, 14, WS_TABSTOP);
-    templates.Register(tpl);
+    UiDialogTemplates::Instance().Register(std::move(*tpl));
 }
 
 std::string FileStem(const std::string &path) {

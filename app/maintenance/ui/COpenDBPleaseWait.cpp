@@ -2,6 +2,7 @@
 
 #include "ui_commonctrls.h"
 #include "ui_context.h"
+#include "ui_newdlgtemplate.h"
 
 #include <thread>
 
@@ -25,16 +26,12 @@ struct RunSlot {
 };
 
 void RegisterTemplate() {
-    auto &templates = UiDialogTemplates::Instance();
-    if (templates.Find(kTemplateId))
+    std::optional<UiDlgTemplate> tpl =
+        NewDialogTemplate(kTemplateId, "Opening Database Please Wait", 180, 40);
+    if (!tpl)
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = "Opening Database Please Wait";
-    tpl.cx = 180;
-    tpl.cy = 40;
-    tpl.Add(UiControlKind::Progress, kProgressId, "", 10, 14, 160, 12);
-    templates.Register(tpl);
+    tpl->Add(UiControlKind::Progress, kProgressId, "", 10, 14, 160, 12);
+    UiDialogTemplates::Instance().Register(std::move(*tpl));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The panel of the database file dialog (templates 14640, 14511 and 214).
 #include "CVLDBDirectoryPanel.h"
+#include "ui_newdlgtemplate.h"
 
 #include "CNewDBOptionsDlg.h"
 #include "CVLDBDirectory.h"
@@ -18,10 +19,7 @@ void RegisterTemplates() {
     if (templates.Find(P::kAccessTemplate))
         return;
     auto base = [](UINT id, int cy) {
-        UiDlgTemplate tpl;
-        tpl.id = id;
-        tpl.cx = 260;
-        tpl.cy = cy;
+        UiDlgTemplate tpl = MakeDialogTemplate(id, "", 260, cy);
         tpl.Add(UiControlKind::Static, P::kChosenName, "", 7, 7, 246, 20);
         return tpl;
     };

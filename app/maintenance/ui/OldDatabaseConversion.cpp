@@ -4,22 +4,18 @@
 #include "CConvertDBDlg.h"
 #include "database/access/CDBHDatabaseKinds.h"
 #include "database/model/TDBMDataBase.h"
+#include "ui_newdlgtemplate.h"
 
 namespace {
 
 using W = CConversionWarningDlg;
 
 void RegisterTemplate() {
-    auto &templates = UiDialogTemplates::Instance();
-    if (templates.Find(W::kTemplateId))
+    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(W::kTemplateId, "Database Conversion", 290, 120);
+    if (!tpl)
         return;
-    UiDlgTemplate tpl;
-    tpl.id = W::kTemplateId;
-    tpl.caption = "Database Conversion";
-    tpl.cx = 290;
-    tpl.cy = 120;
-    tpl.Add(UiControlKind::Static, 0xFFFF,
-            "Do you want to convert this Version 6/7 database into a Version 11 database?", 10, 8, 270, 18)
+    tpl->Add(UiControlKind::Static, 0xFFFF,
+             "Do you want to convert this Version 6/7 database into a Version 11 database?", 10, 8, 270, 18)
         .Add(UiControlKind::Static, 0xFFFF,
              "If you choose not to convert this database, it will not be included when you retrieve "
              "references or perform a batch duplicate search on All Databases. In order for a database to be "
@@ -29,7 +25,7 @@ void RegisterTemplate() {
         .Add(UiControlKind::PushButton, W::kReadOnlyId, "Open in Version &7 Read-Only Mode", 105, 96, 120, 14,
              WS_TABSTOP)
         .Add(UiControlKind::PushButton, IDCANCEL, "&Cancel", 230, 96, 50, 14, WS_TABSTOP);
-    templates.Register(tpl);
+    UiDialogTemplates::Instance().Register(std::move(*tpl));
 }
 
 std::string LastComponent(const std::string &path) {

@@ -1,6 +1,7 @@
 // The sibling products' conversion question and dialog (templates 14788/14789 for Tandrel,
 // 7063/7410 for Quiverly).
 #include "SiblingConversion.h"
+#include "ui_newdlgtemplate.h"
 
 #include "CVLDBDirectory.h"
 #include "StringFormat.h"
@@ -82,39 +83,29 @@ void RegisterQueryTemplate(SiblingProduct product) {
     using Q = CSiblingConversionQueryDlg;
     const bool tandrel = product == SiblingProduct::Tandrel;
     const UINT id = tandrel ? Q::kTandrelTemplate : Q::kQuiverlyTemplate;
-    auto &templates = UiDialogTemplates::Instance();
-    if (templates.Find(id))
-        return;
     const ProductTexts &t = TextsOf(product);
-    UiDlgTemplate tpl;
-    tpl.id = id;
-    tpl.caption = t.queryCaption;
-    tpl.cx = 300;
-    tpl.cy = 90;
-    tpl.Add(UiControlKind::Static, 0xFFFF, t.question, 10, 8, 280, 40)
+    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(id, t.queryCaption, 300, 90);
+    if (!tpl)
+        return;
+    tpl->Add(UiControlKind::Static, 0xFFFF, t.question, 10, 8, 280, 40)
         .Add(UiControlKind::DefPushButton, tandrel ? Q::kTandrelCreate : Q::kQuiverlyCreate, t.createButton,
              10, 66, 90, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, tandrel ? Q::kTandrelReadOnly : Q::kQuiverlyReadOnly,
              t.readOnlyButton, 105, 66, 130, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, IDCANCEL, t.cancelButton, 240, 66, 50, 14, WS_TABSTOP);
-    templates.Register(tpl);
+    UiDialogTemplates::Instance().Register(std::move(*tpl));
 }
 
 void RegisterConvertTemplate(SiblingProduct product) {
     using D = CSiblingConvertDlg;
     const bool tandrel = product == SiblingProduct::Tandrel;
     const UINT id = tandrel ? D::kTandrelTemplate : D::kQuiverlyTemplate;
-    auto &templates = UiDialogTemplates::Instance();
-    if (templates.Find(id))
-        return;
     const ProductTexts &t = TextsOf(product);
     const D::Ids ids = D::IdsOf(product);
-    UiDlgTemplate tpl;
-    tpl.id = id;
-    tpl.caption = t.convertCaption;
-    tpl.cx = 300;
-    tpl.cy = 150;
-    tpl.Add(UiControlKind::GroupBox, 0xFFFF, t.sourceLabel, 7, 4, 286, 26)
+    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(id, t.convertCaption, 300, 150);
+    if (!tpl)
+        return;
+    tpl->Add(UiControlKind::GroupBox, 0xFFFF, t.sourceLabel, 7, 4, 286, 26)
         .Add(UiControlKind::Edit, ids.source, "", 14, 14, 272, 12, ES_AUTOHSCROLL | ES_READONLY)
         .Add(UiControlKind::GroupBox, 0xFFFF, "Vellicor database to create:", 7, 34, 286, 26)
         .Add(UiControlKind::Edit, ids.destination, "", 14, 44, 245, 12, ES_AUTOHSCROLL | WS_TABSTOP)
@@ -122,13 +113,13 @@ void RegisterConvertTemplate(SiblingProduct product) {
         .Add(UiControlKind::Static, 0xFFFF, "Reprint status:", 7, 68, 60, 10)
         .Add(UiControlKind::ComboBox, D::kReprintList, "", 70, 66, 90, 60, CBS_DROPDOWNLIST | WS_TABSTOP);
     if (tandrel)
-        tpl.Add(UiControlKind::CheckBox, D::kRecordNumberKeyword,
-                "Include Tandrel Record Number as a Vellicor keyword.", 7, 84, 280, 10,
-                BS_AUTOCHECKBOX | WS_TABSTOP);
-    tpl.Add(UiControlKind::Progress, ids.progress, "", 7, 100, 286, 12)
+        tpl->Add(UiControlKind::CheckBox, D::kRecordNumberKeyword,
+                 "Include Tandrel Record Number as a Vellicor keyword.", 7, 84, 280, 10,
+                 BS_AUTOCHECKBOX | WS_TABSTOP);
+    tpl->Add(UiControlKind::Progress, ids.progress, "", 7, 100, 286, 12)
         .Add(UiControlKind::DefPushButton, ids.convert, "Convert", 80, 128, 50, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 135, 128, 50, 14, WS_TABSTOP);
-    templates.Register(tpl);
+    UiDialogTemplates::Instance().Register(std::move(*tpl));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The sort order dialogs' templates: one place for the three keys' lists and radio pairs.
 #include "SortDialogTemplates.h"
+#include "ui_newdlgtemplate.h"
 
 #include "CDBSort.h"
 #include "CDBSortGeneric.h"
@@ -33,44 +34,32 @@ void AddSortKeys(UiDlgTemplate &tpl, int x, int y, bool groups) {
 
 void RegisterSortDialogTemplates() {
     auto &templates = UiDialogTemplates::Instance();
-    if (!templates.Find(CDBSortGeneric::kTemplateId)) {
-        UiDlgTemplate tpl;
-        tpl.id = CDBSortGeneric::kTemplateId;
-        tpl.caption = "Database Sort Order";
-        tpl.cx = 280;
-        tpl.cy = 130;
-        tpl.Add(UiControlKind::GroupBox, kGroupDefault, "Default Sort", 7, 7, 212, 116);
-        AddSortKeys(tpl, 13, 18, true);
-        tpl.Add(UiControlKind::DefPushButton, IDOK, "OK", 225, 7, 50, 14, WS_TABSTOP)
+    if (std::optional<UiDlgTemplate> tpl =
+            NewDialogTemplate(CDBSortGeneric::kTemplateId, "Database Sort Order", 280, 130)) {
+        tpl->Add(UiControlKind::GroupBox, kGroupDefault, "Default Sort", 7, 7, 212, 116);
+        AddSortKeys(*tpl, 13, 18, true);
+        tpl->Add(UiControlKind::DefPushButton, IDOK, "OK", 225, 7, 50, 14, WS_TABSTOP)
             .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 225, 24, 50, 14, WS_TABSTOP);
-        templates.Register(tpl);
+        templates.Register(std::move(*tpl));
     }
-    if (!templates.Find(CDBSortRebuildDlg::kTemplateId)) {
-        UiDlgTemplate tpl;
-        tpl.id = CDBSortRebuildDlg::kTemplateId;
-        tpl.caption = "Database Sort Order";
-        tpl.cx = 280;
-        tpl.cy = 145;
-        tpl.Add(UiControlKind::CheckBox, kTryRebuild, "Try to rebuild the database sort order", 7, 7, 212, 10,
-                BS_AUTOCHECKBOX | WS_TABSTOP)
+    if (std::optional<UiDlgTemplate> tpl =
+            NewDialogTemplate(CDBSortRebuildDlg::kTemplateId, "Database Sort Order", 280, 145)) {
+        tpl->Add(UiControlKind::CheckBox, kTryRebuild, "Try to rebuild the database sort order", 7, 7, 212,
+                 10, BS_AUTOCHECKBOX | WS_TABSTOP)
             .Add(UiControlKind::GroupBox, kGroupDefault, "Default Sort", 7, 22, 212, 116);
-        AddSortKeys(tpl, 13, 33, true);
-        tpl.Add(UiControlKind::DefPushButton, IDOK, "OK", 225, 7, 50, 14, WS_TABSTOP)
+        AddSortKeys(*tpl, 13, 33, true);
+        tpl->Add(UiControlKind::DefPushButton, IDOK, "OK", 225, 7, 50, 14, WS_TABSTOP)
             .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 225, 24, 50, 14, WS_TABSTOP);
-        templates.Register(tpl);
+        templates.Register(std::move(*tpl));
     }
-    if (!templates.Find(CDBSort::kTemplateId)) {
-        UiDlgTemplate tpl;
-        tpl.id = CDBSort::kTemplateId;
-        tpl.caption = "Change Database Sort Order";
-        tpl.cx = 300;
-        tpl.cy = 250;
-        tpl.Add(UiControlKind::Static, 0xFFFF, "Database to Change", 7, 7, 200, 10)
+    if (std::optional<UiDlgTemplate> tpl =
+            NewDialogTemplate(CDBSort::kTemplateId, "Change Database Sort Order", 300, 250)) {
+        tpl->Add(UiControlKind::Static, 0xFFFF, "Database to Change", 7, 7, 200, 10)
             .Add(UiControlKind::ComboBox, CDBSort::kDatabaseList, "", 7, 18, 220, 120,
                  CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP)
             .Add(UiControlKind::GroupBox, kGroupDefault, "Default Reference Sort", 7, 36, 220, 110);
-        AddSortKeys(tpl, 13, 46, false);
-        tpl.Add(UiControlKind::GroupBox, 0xFFFF, "Text Sort", 7, 150, 220, 60)
+        AddSortKeys(*tpl, 13, 46, false);
+        tpl->Add(UiControlKind::GroupBox, 0xFFFF, "Text Sort", 7, 150, 220, 60)
             .Add(UiControlKind::RadioButton, CDBSort::kCharacterSet, "Character Set Sort  (VL 8 compatible) ",
                  13, 160, 200, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP)
             .Add(UiControlKind::RadioButton, CDBSort::kSystemWord, "System-dependent Word Sort", 13, 172, 200,
@@ -84,6 +73,6 @@ void RegisterSortDialogTemplates() {
             .Add(UiControlKind::DefPushButton, IDOK, "Sort", 240, 7, 50, 14, WS_TABSTOP)
             .Add(UiControlKind::PushButton, IDCANCEL, "Close", 240, 24, 50, 14, WS_TABSTOP)
             .Add(UiControlKind::PushButton, CDBSort::kHelpId, "Help", 240, 41, 50, 14, WS_TABSTOP);
-        templates.Register(tpl);
+        templates.Register(std::move(*tpl));
     }
 }

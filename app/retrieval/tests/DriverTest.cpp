@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "StepHits.h"
 #include "TRTEResultType.h"
 #include "TVuzDate.h"
 #include "database/access/CDBHResultSet.h"
@@ -50,16 +51,7 @@ protected:
             EXPECT_EQ(driver.Params().AddParameter(line - 1, connector, kind, code, text, line), 0);
         }
         EXPECT_EQ(driver.Execute(), 0);
-        std::vector<int> out;
-        uint32_t count = 0;
-        driver.GetStepHitCount(line, count);
-        driver.SetCurrentStep(line);
-        for (uint32_t i = 0; i < count; ++i) {
-            uint32_t rec = 0;
-            EXPECT_EQ(driver.GetStepHit(i, rec), 0);
-            out.push_back(int(std::find(fRecs.begin(), fRecs.end(), rec) - fRecs.begin()) + 1);
-        }
-        return out;
+        return StepHits(driver, line, fRecs);
     }
     std::vector<uint32_t> fRecs;
 };

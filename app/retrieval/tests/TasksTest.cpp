@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "StepHits.h"
 #include "TRTEMatching.h"
 #include "TRTEResultType.h"
 #include "database/access/TransferIdxSys.h"
@@ -136,18 +137,7 @@ protected:
         ASSERT_EQ(fDb->EndWrite(), 0);
         fRecs.push_back(rec.Get());
     }
-    std::vector<int> Hits(TRTEResultType &driver, int line) {
-        std::vector<int> out;
-        uint32_t count = 0;
-        driver.GetStepHitCount(line, count);
-        driver.SetCurrentStep(line);
-        for (uint32_t i = 0; i < count; ++i) {
-            uint32_t rec = 0;
-            EXPECT_EQ(driver.GetStepHit(i, rec), 0);
-            out.push_back(int(std::find(fRecs.begin(), fRecs.end(), rec) - fRecs.begin()) + 1);
-        }
-        return out;
-    }
+    std::vector<int> Hits(TRTEResultType &driver, int line) { return StepHits(driver, line, fRecs); }
     std::vector<int> Run(const std::vector<Line> &lines, int mode = rte::kModeRetrieval) {
         TRTEResultType driver(mode);
         EXPECT_EQ(driver.SetDatabase(fDb.get()), 0);

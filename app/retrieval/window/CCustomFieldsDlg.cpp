@@ -1,5 +1,6 @@
 // The customisation dialog of the retrieval field list and its "Add Field" dialog.
 #include "CCustomFieldsDlg.h"
+#include "ui_newdlgtemplate.h"
 
 #include <algorithm>
 
@@ -12,17 +13,13 @@ using namespace retwin;
 // ---- CExcludedCustomFields ----
 
 void CExcludedCustomFields::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kTemplateId))
+    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kTemplateId, "Add Field", 180, 120);
+    if (!tpl)
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = "Add Field";
-    tpl.cx = 180;
-    tpl.cy = 120;
-    tpl.Add(UiControlKind::ListBox, kList, "", 7, 7, 110, 106, LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP)
+    tpl->Add(UiControlKind::ListBox, kList, "", 7, 7, 110, 106, LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP)
         .Add(UiControlKind::DefPushButton, IDOK, "OK", 124, 7, 50, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 124, 25, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(tpl);
+    UiDialogTemplates::Instance().Register(std::move(*tpl));
 }
 
 CExcludedCustomFields::CExcludedCustomFields(CCustomRefFieldsMap &map, CWnd *parent)
@@ -56,14 +53,11 @@ void CExcludedCustomFields::OnOK() {
 // ---- CCustomFieldsDlg ----
 
 void CCustomFieldsDlg::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kTemplateId))
+    std::optional<UiDlgTemplate> tpl =
+        NewDialogTemplate(kTemplateId, "Customize Field Search List", 260, 160);
+    if (!tpl)
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = "Customize Field Search List";
-    tpl.cx = 260;
-    tpl.cy = 160;
-    tpl.Add(UiControlKind::Grid, kGrid, "", 7, 7, 180, 146, WS_TABSTOP | WS_VSCROLL)
+    tpl->Add(UiControlKind::Grid, kGrid, "", 7, 7, 180, 146, WS_TABSTOP | WS_VSCROLL)
         .Add(UiControlKind::PushButton, kAdd, "&Add Field...", 194, 7, 60, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, kRemove, "&Remove Field", 194, 24, 60, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, kUp, "&Up", 194, 41, 60, 14, WS_TABSTOP)
@@ -72,7 +66,7 @@ void CCustomFieldsDlg::RegisterTemplate() {
         .Add(UiControlKind::DefPushButton, IDOK, "OK", 194, 105, 60, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 194, 122, 60, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, 57670, "&Help", 194, 139, 60, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(tpl);
+    UiDialogTemplates::Instance().Register(std::move(*tpl));
 }
 
 CCustomFieldsDlg::CCustomFieldsDlg(const TDBMDatabaseDef *def, bool showNumbers, CWnd *parent)

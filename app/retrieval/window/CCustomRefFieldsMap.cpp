@@ -81,7 +81,7 @@ void CCustomRefFieldsMap::BuildAll() {
         return;
     int field = 0;
     while (type->GetNextField(field) != 0) {
-        if (field == 1 || field == 2 || field == 7 || field == 8 || field == 11)
+        if (!IsOwnFieldChoice(field))
             continue;
         const TDBMFieldDefType *f = type->GetField(field);
         if (!f)

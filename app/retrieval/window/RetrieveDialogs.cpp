@@ -1,5 +1,6 @@
 // The connector dialog, the search cancel dialog and the error window.
 #include "RetrieveDialogs.h"
+#include "ui_newdlgtemplate.h"
 
 #include "RetrieveIds.h"
 #include "TRTETerm.h"
@@ -15,20 +16,16 @@ using namespace retwin;
 // ---- CRETSubParamConnDlg ----
 
 void CRETSubParamConnDlg::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kTemplateId))
+    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kTemplateId, "Logical Connector", 150, 70);
+    if (!tpl)
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = "Logical Connector";
-    tpl.cx = 150;
-    tpl.cy = 70;
-    tpl.Add(UiControlKind::RadioButton, kAnd, "AND", 10, 10, 50, 10,
-            BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP)
+    tpl->Add(UiControlKind::RadioButton, kAnd, "AND", 10, 10, 50, 10,
+             BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP)
         .Add(UiControlKind::RadioButton, kOr, "OR", 10, 24, 50, 10, BS_AUTORADIOBUTTON)
         .Add(UiControlKind::RadioButton, kNot, "NOT", 10, 38, 50, 10, BS_AUTORADIOBUTTON)
         .Add(UiControlKind::DefPushButton, IDOK, "OK", 90, 10, 50, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 90, 28, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(tpl);
+    UiDialogTemplates::Instance().Register(std::move(*tpl));
 }
 
 CRETSubParamConnDlg::CRETSubParamConnDlg(CWnd *parent) : CDialog(kTemplateId, parent) {
@@ -76,16 +73,12 @@ int CRETSubParamConnDlg::JoinTerms(const std::vector<std::string> &terms, std::s
 // ---- CRETCancelDlg ----
 
 void CRETCancelDlg::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kTemplateId))
+    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kTemplateId, "Search Process", 120, 40);
+    if (!tpl)
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = "Search Process";
-    tpl.style |= WS_VISIBLE;
-    tpl.cx = 120;
-    tpl.cy = 40;
-    tpl.Add(UiControlKind::DefPushButton, IDCANCEL, "Cancel", 35, 12, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(tpl);
+    tpl->style |= WS_VISIBLE;
+    tpl->Add(UiControlKind::DefPushButton, IDCANCEL, "Cancel", 35, 12, 50, 14, WS_TABSTOP);
+    UiDialogTemplates::Instance().Register(std::move(*tpl));
 }
 
 CRETCancelDlg::CRETCancelDlg(CDBHResultSet *results) : CDialog(kTemplateId), m_results(results) {

@@ -1,5 +1,6 @@
 // Strategy dialog, name dialog, last-searches popup and value list dialog.
 #include "StrategyDialogs.h"
+#include "ui_newdlgtemplate.h"
 
 #include "CRETRetrievalString.h"
 #include "CRTEStrategiesLow.h"
@@ -18,18 +19,14 @@ using namespace retwin;
 // ---- CStrategyName ----
 
 void CStrategyName::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kTemplateId))
+    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kTemplateId, "Save Search Strategy", 180, 60);
+    if (!tpl)
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = "Save Search Strategy";
-    tpl.cx = 180;
-    tpl.cy = 60;
-    tpl.Add(UiControlKind::GroupBox, 0xFFFF, "Search Strategy Name", 7, 7, 110, 40)
+    tpl->Add(UiControlKind::GroupBox, 0xFFFF, "Search Strategy Name", 7, 7, 110, 40)
         .Add(UiControlKind::Edit, kNameEdit, "", 14, 22, 96, 12, WS_TABSTOP | ES_AUTOHSCROLL)
         .Add(UiControlKind::DefPushButton, IDOK, "OK", 124, 7, 50, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 124, 25, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(tpl);
+    UiDialogTemplates::Instance().Register(std::move(*tpl));
 }
 
 CStrategyName::CStrategyName(CWnd *parent) : CDialog(kTemplateId, parent) {
@@ -52,14 +49,10 @@ void CStrategyName::OnOK() {
 // ---- CStrategyDlg ----
 
 void CStrategyDlg::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kTemplateId))
+    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kTemplateId, "Search Strategy", 200, 120);
+    if (!tpl)
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = "Search Strategy";
-    tpl.cx = 200;
-    tpl.cy = 120;
-    tpl.Add(UiControlKind::GroupBox, 0xFFFF, "Current Strategy", 7, 7, 130, 106)
+    tpl->Add(UiControlKind::GroupBox, 0xFFFF, "Current Strategy", 7, 7, 130, 106)
         .Add(UiControlKind::ListBox, kList, "", 14, 20, 116, 88,
              LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP)
         .Add(UiControlKind::DefPushButton, kLoad, "&Load", 144, 7, 50, 14, WS_TABSTOP)
@@ -67,7 +60,7 @@ void CStrategyDlg::RegisterTemplate() {
         .Add(UiControlKind::PushButton, kDelete, "&Delete", 144, 43, 50, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, IDCANCEL, "&Close", 144, 61, 50, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, 57670, "&Help", 144, 79, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(tpl);
+    UiDialogTemplates::Instance().Register(std::move(*tpl));
 }
 
 CStrategyDlg::CStrategyDlg(CWnd *parent) : CDialog(kTemplateId, parent) {
@@ -212,18 +205,14 @@ void CRETPrevStrategyWnd::OnKillFocus(CWnd *) {
 // ---- CRETListDlg ----
 
 void CRETListDlg::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kTemplateId))
+    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kTemplateId, "RefType", 180, 120);
+    if (!tpl)
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = "RefType";
-    tpl.cx = 180;
-    tpl.cy = 120;
-    tpl.Add(UiControlKind::ListBox, kList, "", 7, 7, 110, 106,
-            LBS_SORT | LBS_NOTIFY | LBS_EXTENDEDSEL | WS_VSCROLL | WS_TABSTOP)
+    tpl->Add(UiControlKind::ListBox, kList, "", 7, 7, 110, 106,
+             LBS_SORT | LBS_NOTIFY | LBS_EXTENDEDSEL | WS_VSCROLL | WS_TABSTOP)
         .Add(UiControlKind::DefPushButton, IDOK, "OK", 124, 7, 50, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 124, 25, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(tpl);
+    UiDialogTemplates::Instance().Register(std::move(*tpl));
 }
 
 CRETListDlg::CRETListDlg(CWnd *parent) : CDialog(kTemplateId, parent) {

@@ -19,6 +19,12 @@ std::string Codes(std::initializer_list<int> bytes) {
     return s;
 }
 
+// What RTFToCodes makes of `rtf`; `dropTrailingBlanks` as it takes it.
+std::string CodesOf(DBMStrHandler &h, std::string rtf, int dropTrailingBlanks = 0) {
+    h.RTFToCodes(rtf, dropTrailingBlanks);
+    return rtf;
+}
+
 struct CodeCase {
     const char *name;
     std::string codes;
@@ -37,9 +43,7 @@ TEST_P(CodesToRTFTable, WritesExactRTFAndReadsBack) {
     std::string rtf;
     h.CodesToRTF(c.codes, rtf);
     EXPECT_EQ(rtf, kHeader + c.body);
-    std::string back = rtf;
-    h.RTFToCodes(back, 0);
-    EXPECT_EQ(back, c.codes) << "codes survive the round trip";
+    EXPECT_EQ(CodesOf(h, rtf), c.codes) << "codes survive the round trip";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -67,22 +71,14 @@ TEST(DBMStrHandler, CodesOutsideTheTableAndStrayBytes) {
 
 TEST(DBMStrHandler, ReadingDropsFinalLineBreaksAndOptionallyBlanks) {
     DBMStrHandler h;
-    std::string a = "{\\rtf1 text \\par\\par}";
-    h.RTFToCodes(a, 0);
-    EXPECT_EQ(a, "text ");
-    std::string b = "{\\rtf1 text \\par\\par}";
-    h.RTFToCodes(b, 1);
-    EXPECT_EQ(b, "text");
-    std::string plain = "not {\\rtf";
-    h.RTFToCodes(plain, 1);
-    EXPECT_EQ(plain, "not {\\rtf");
+    EXPECT_EQ(CodesOf(h, "{\\rtf1 text \\par\\par}"), "text ");
+    EXPECT_EQ(CodesOf(h, "{\\rtf1 text \\par\\par}", 1), "text");
+    EXPECT_EQ(CodesOf(h, "not {\\rtf", 1), "not {\\rtf");
 }
 
 TEST(DBMStrHandler, ForeignRTFWithoutFontTableUsesTheDefaultFont) {
     DBMStrHandler h;
-    std::string s = "{\\rtf1 abc}";
-    h.RTFToCodes(s, 0);
-    EXPECT_EQ(s, "abc");
+    EXPECT_EQ(CodesOf(h, "{\\rtf1 abc}"), "abc");
     std::string t = "{\\rtf1{\\fonttbl{\\f0\\froman Times New Roman;}}\\f0 x}";
     h.RTFToCodes(t, 0);
     EXPECT_EQ(t, Codes({5, 3, 'x', 6})) << "a new font is added to the table";
@@ -100,9 +96,7 @@ TEST(DBMStrHandler, EscapedControlBytesNeverBecomeCommands) {
 
 TEST(DBMStrHandler, DamagedRTFIsKeptWholeAsPlainText) {
     DBMStrHandler h;
-    std::string unclosed = "{\\rtf1 ab{\\b cd}ef";
-    h.RTFToCodes(unclosed, 0);
-    EXPECT_EQ(unclosed, Codes({'a', 'b', 2, 'c', 'd', 4, 'e', 'f'}));
+    EXPECT_EQ(CodesOf(h, "{\\rtf1 ab{\\b cd}ef"), Codes({'a', 'b', 2, 'c', 'd', 4, 'e', 'f'}));
     EXPECT_EQ(h.GetLastParseStatus(), RTFParse::kUnmatchedBrace);
 
     const std::string broken = "{\\rtf1 ab\\'zz cd}";
@@ -112,19 +106,13 @@ TEST(DBMStrHandler, DamagedRTFIsKeptWholeAsPlainText) {
     EXPECT_EQ(h.GetLastParseStatus(), RTFParse::kInvalidHex);
     std::string rtf;
     h.CodesToRTF(s, rtf);
-    std::string again = rtf;
-    h.RTFToCodes(again, 0);
-    EXPECT_EQ(again, broken) << "the kept text round-trips as plain text";
+    EXPECT_EQ(CodesOf(h, rtf), broken) << "the kept text round-trips as plain text";
 }
 
 TEST(DBMStrHandler, ADamagedTextDoesNotFormatTheNextOne) {
     DBMStrHandler h;
-    std::string first = "{\\rtf1\\b\\i abc";
-    h.RTFToCodes(first, 0);
-    EXPECT_EQ(first, Codes({2, 16, 'a', 'b', 'c', 4, 17}));
-    std::string next = "{\\rtf1 xyz}";
-    h.RTFToCodes(next, 0);
-    EXPECT_EQ(next, "xyz");
+    EXPECT_EQ(CodesOf(h, "{\\rtf1\\b\\i abc"), Codes({2, 16, 'a', 'b', 'c', 4, 17}));
+    EXPECT_EQ(CodesOf(h, "{\\rtf1 xyz}"), "xyz");
 }
 
 TEST(DBMStrHandler, CompareFormFromCodes) {
@@ -143,10 +131,7 @@ protected:
         h.CodesToRTF(codes, r);
         return r;
     }
-    std::string CodesOf(std::string rtf) {
-        h.RTFToCodes(rtf, 0);
-        return rtf;
-    }
+    std::string CodesOf(const std::string &rtf) { return ::CodesOf(h, rtf); }
     DBMStringHelper h;
 };
 
@@ -279,12 +264,8 @@ TEST(VUZStrHandler, OemTextBecomesStyledAndBack) {
     std::string rtf = oem;
     v.ToRTF(rtf);
     DBMStrHandler plain;
-    std::string codes = rtf;
-    plain.RTFToCodes(codes, 0);
-    EXPECT_EQ(codes, Codes({'c', 'a', 'f', 0xE9, ' ', 5, 1, 'a', 6}));
-    std::string back = rtf;
-    v.RTFToCodes(back, 0);
-    EXPECT_EQ(back, "caf\x82 \xE0");
+    EXPECT_EQ(CodesOf(plain, rtf), Codes({'c', 'a', 'f', 0xE9, ' ', 5, 1, 'a', 6}));
+    EXPECT_EQ(CodesOf(v, rtf), "caf\x82 \xE0");
 
     plain.CodesToRTF(Codes({5, 1, 'Q', 6}), rtf);
     std::string out = rtf;
@@ -292,9 +273,7 @@ TEST(VUZStrHandler, OemTextBecomesStyledAndBack) {
     EXPECT_EQ(out, Codes({5, 'Q', 6})) << "a Symbol letter without an OEM partner keeps its font";
     std::string rtf2 = out;
     v.ToRTF(rtf2);
-    std::string codes2 = rtf2;
-    plain.RTFToCodes(codes2, 0);
-    EXPECT_EQ(codes2, Codes({5, 1, 'Q', 6}));
+    EXPECT_EQ(CodesOf(plain, rtf2), Codes({5, 1, 'Q', 6}));
 }
 
 } // namespace

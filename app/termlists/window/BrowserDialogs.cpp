@@ -1,5 +1,6 @@
 // The term browser's dialogs.
 #include "BrowserDialogs.h"
+#include "ui_newdlgtemplate.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,15 +18,11 @@ using K = UiControlKind;
 
 // Registers a template once.
 template <class Fill> void Register(UINT id, const char *caption, int cx, int cy, Fill fill) {
-    if (UiDialogTemplates::Instance().Find(id))
+    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(id, caption, cx, cy);
+    if (!tpl)
         return;
-    UiDlgTemplate tpl;
-    tpl.id = id;
-    tpl.caption = caption;
-    tpl.cx = cx;
-    tpl.cy = cy;
-    fill(tpl);
-    UiDialogTemplates::Instance().Register(tpl);
+    fill(*tpl);
+    UiDialogTemplates::Instance().Register(std::move(*tpl));
 }
 
 std::string Format1(const char *pattern, const std::string &value) {

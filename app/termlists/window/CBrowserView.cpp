@@ -413,13 +413,16 @@ BOOL CBrowserView::OnPreparePrinting(CPrintInfo *info) {
     return DoPreparePrinting(info);
 }
 
-void CBrowserView::SelectPrintFont(CDC &dc) const {
+int CBrowserView::SelectPrintFont(CDC &dc, UiTextMetrics &tm) const {
     const CZorlApp *app = CZorlApp::Get();
     UiFont font = dc.GetCurrentFont();
     font.face = !m_choices.font.empty() ? m_choices.font : app ? app->GetDisplayFontName() : font.face;
     const int points = m_choices.size > 0 ? m_choices.size : app ? app->GetDisplayFontSize() : 10;
     font.height = -(points * std::max(1, dc.GetDeviceCaps(LOGPIXELSY))) / 72;
     dc.SelectFont(font);
+    tm = {};
+    dc.GetTextMetrics(&tm);
+    return std::max(1, tm.tmHeight + tm.tmExternalLeading);
 }
 
 void CBrowserView::OnBeginPrinting(CDC *dc, CPrintInfo *info) {
@@ -427,10 +430,8 @@ void CBrowserView::OnBeginPrinting(CDC *dc, CPrintInfo *info) {
     if (!m_grid)
         return;
     // Lines and columns are measured in the font the terms are printed in.
-    SelectPrintFont(*dc);
     UiTextMetrics tm{};
-    dc->GetTextMetrics(&tm);
-    const int line = std::max(1, tm.tmHeight + tm.tmExternalLeading);
+    const int line = SelectPrintFont(*dc, tm);
     const int height = dc->GetDeviceCaps(VERTRES), width = dc->GetDeviceCaps(HORZRES);
     m_rowsPerPage = height / line;
     TDBMReadBracket read(*GetDoc()->GetEngine());
@@ -458,10 +459,8 @@ void CBrowserView::OnBeginPrinting(CDC *dc, CPrintInfo *info) {
 void CBrowserView::OnPrint(CDC *dc, CPrintInfo *info) {
     if (!m_grid)
         return;
-    SelectPrintFont(*dc);
     UiTextMetrics tm{};
-    dc->GetTextMetrics(&tm);
-    const int line = std::max(1, tm.tmHeight + tm.tmExternalLeading);
+    const int line = SelectPrintFont(*dc, tm);
     const int width = info->m_rectDraw.Width();
     CBrowserDoc *doc = GetDoc();
     dc->TextOut(0, 0,

@@ -13,6 +13,7 @@
 
 #include "ui_commonctrls.h"
 #include "ui_docview.h"
+#include "ui_print.h"
 
 class CBrowserDoc;
 class CBrowserFrame;
@@ -84,8 +85,9 @@ protected:
 private:
     void OnSelectionChanged();
     std::unique_ptr<TTermListGrid> MakeGrid();
-    // Selects the chosen print font into a printer's device context.
-    void SelectPrintFont(CDC &dc) const;
+    // Selects the chosen print font into a printer's device context; `tm` gets its
+    // metrics, and the answer is the height of a printed line.
+    int SelectPrintFont(CDC &dc, UiTextMetrics &tm) const;
 
     CListCtrl m_list;
     PrintChoices m_choices;

@@ -7,7 +7,7 @@
 
 #include "CMainFrame.h"
 #include "ProgramParts.h"
-#include "ShellAppSupport.h"
+#include "ProgramTest.h"
 #include "ShellMenus.h"
 #include "ui_dialog.h"
 #include "ui_dlglayout.h"
@@ -66,19 +66,10 @@ private:
     }
 };
 
-void CollectCommands(const CMenu &menu, std::vector<UINT> &out) {
-    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
-        if (CMenu *sub = menu.GetSubMenu(i))
-            CollectCommands(*sub, out);
-        else if (UINT id = menu.GetMenuItemID(i); id != 0 && id != 0xFFFFFFFF)
-            out.push_back(id);
-    }
-}
-
-class DialogLayoutTest : public ShellAppTest {};
+class DialogLayoutTest : public ProgramTest {};
 
 TEST_F(DialogLayoutTest, EveryDialogOfTheMenusShowsAllItsControls) {
-    ASSERT_TRUE(StartApp(Options(), nullptr, [](CZorlApp &a) { InstallProgramParts(a); }));
+    ASSERT_NO_FATAL_FAILURE(StartProgram(Options()));
     // Open for exclusive use, so that the commands that need it are offered too.
     COpenDatabaseRequest r{CopySample("Sample"), 3, 0, 1};
     ASSERT_EQ(app->OpenDatabaseFile(r), 0);

@@ -12,9 +12,9 @@
 #include "CRetrieveServices.h"
 #include "EditorSpelling.h"
 #include "ProgramParts.h"
+#include "ProgramTest.h"
 #include "RefEditCodes.h"
 #include "RefListIds.h"
-#include "ShellAppSupport.h"
 #include "ShellPrintSetup.h"
 #include "database/access/CDBHDatabase.h"
 #include "database/access/CDBHDatabaseKinds.h"
@@ -33,18 +33,11 @@ std::string Text(const TDBMReference &ref, int field) {
     return out;
 }
 
-class ListCommandsTest : public ShellAppTest {
+class ListCommandsTest : public ProgramTest {
 protected:
     void SetUp() override {
         ShellAppTest::SetUp();
-        ASSERT_TRUE(StartApp(Options(), nullptr, [](CZorlApp &a) { InstallProgramParts(a); }));
-        frame = app->GetMainFrame();
-        ASSERT_NE(frame, nullptr);
-    }
-    void TearDown() override {
-        ShellAppTest::TearDown();
-        // The windows' services outlive the application object: nothing of it stays there.
-        RetrieveServices() = CRetrieveServices{};
+        StartProgram(Options());
     }
     // A native database of the given references, opened in the program; its list tab
     // active with the first reference current.
@@ -116,7 +109,6 @@ protected:
         });
     }
 
-    CMainFrame *frame = nullptr;
     CRefListGridFrame *listFrame = nullptr;
     CRefListGridView *view = nullptr;
     CDBHDatabase *handle = nullptr;
@@ -265,7 +257,7 @@ TEST_F(ListCommandsTest, PrintSetupIsKeptFromOneRunToTheNext) {
     StopApp();
     RetrieveServices() = CRetrieveServices{};
     UiPrintSetup::Instance().Set(UiPageSetup{});
-    ASSERT_TRUE(StartApp(Options(), nullptr, [](CZorlApp &a) { InstallProgramParts(a); }));
+    ASSERT_NO_FATAL_FAILURE(StartProgram(Options()));
     const UiPageSetup &again = UiPrintSetup::Instance().Get();
     EXPECT_EQ(again.pdfFile, pdf);
     EXPECT_EQ(again.paper, "A4");

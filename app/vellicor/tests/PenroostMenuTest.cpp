@@ -22,7 +22,7 @@
 #include "ComRuntime.h"
 #include "ProcessSupport.h"
 #include "ProgramParts.h"
-#include "ShellAppSupport.h"
+#include "ProgramTest.h"
 #include "ShellMenus.h"
 #include "database/access/CDBHDatabase.h"
 #include "database/access/CDBHDatabaseKinds.h"
@@ -35,7 +35,7 @@ namespace {
 
 constexpr UINT kReturn = 40200, kInsert = 40210, kFormat = 40205, kTraveling = 40206, kPrefs = 40207;
 
-class PenroostMenuTest : public ShellAppTest {
+class PenroostMenuTest : public ProgramTest {
 protected:
     void SetUp() override {
         ShellAppTest::SetUp();
@@ -52,9 +52,7 @@ protected:
         CZorlStartOptions options = Options();
         options.connectBus = true;
         options.busAddress = address;
-        ASSERT_TRUE(StartApp(options, nullptr, [](CZorlApp &a) { InstallProgramParts(a); }));
-        frame = app->GetMainFrame();
-        ASSERT_NE(frame, nullptr);
+        ASSERT_NO_FATAL_FAILURE(StartProgram(options));
         list = app->GetDatabaseList();
         ASSERT_NE(list, nullptr);
     }
@@ -62,8 +60,7 @@ protected:
         addin.Signal(SIGTERM);
         addin.WaitExit(20000, [] { vlcom::ComRunUntil([] { return false; }, 10); });
         addin.Kill();
-        ShellAppTest::TearDown();
-        RetrieveServices() = CRetrieveServices{};
+        ProgramTest::TearDown();
         if (daemonPid > 0)
             kill(daemonPid, SIGTERM);
     }
@@ -124,7 +121,6 @@ protected:
     // The person clicks a row's mark cell.
     static void Mark(CRefListGridView *view, int row) { view->UserClick(static_cast<ROWCOL>(row), 1); }
 
-    CMainFrame *frame = nullptr;
     CDBHDatabaseList *list = nullptr;
     CRefListGridFrame *listFrame = nullptr;
     TestProcess addin;

@@ -11,7 +11,7 @@
 #include "CRetrieveFrame.h"
 #include "CRetrieveServices.h"
 #include "ProgramParts.h"
-#include "ShellAppSupport.h"
+#include "ProgramTest.h"
 #include "ShellDocuments.h"
 #include "ShellMenus.h"
 #include "database/access/CDBHDatabase.h"
@@ -31,29 +31,13 @@ struct Shown {
     bool operator==(const Shown &) const = default;
 };
 
-void CollectCommands(const CMenu &menu, std::set<UINT> &out) {
-    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
-        if (CMenu *sub = menu.GetSubMenu(i))
-            CollectCommands(*sub, out);
-        else if (UINT id = menu.GetMenuItemID(i); id != 0 && id != 0xFFFFFFFF)
-            out.insert(id);
-    }
-}
-
-class ProgramWindowsTest : public ShellAppTest {
+class ProgramWindowsTest : public ProgramTest {
 protected:
     void SetUp() override {
         ShellAppTest::SetUp();
-        ASSERT_TRUE(StartApp(Options(), nullptr, [](CZorlApp &a) { InstallProgramParts(a); }));
-        frame = app->GetMainFrame();
-        ASSERT_NE(frame, nullptr);
+        ASSERT_NO_FATAL_FAILURE(StartProgram(Options()));
         COpenDatabaseRequest r{CopySample("Sample"), 3, 0, 2};
         ASSERT_EQ(app->OpenDatabaseFile(r), 0);
-    }
-    void TearDown() override {
-        ShellAppTest::TearDown();
-        // The windows' services outlive the application object: nothing of it stays there.
-        RetrieveServices() = CRetrieveServices{};
     }
     // The frame of a template's first document.
     CMDIChildWnd *FrameOf(CDocTemplate *tpl) {
@@ -91,7 +75,6 @@ protected:
                 out += std::to_string(id) + (st.enabled ? " was enabled; " : " was grey; ");
         return out;
     }
-    CMainFrame *frame = nullptr;
 };
 
 // The search window and the term manager hide on their close box and come back with their

@@ -18,12 +18,10 @@ using namespace legacy;
 
 namespace {
 
-std::vector<std::uint32_t> postingsOf(Vl6Database &db, int key, std::string text) {
-    std::uint32_t termId = 0, rec = 0;
-    bool found = false;
+// The records posted under a term of `key`, in posting order; none when the term is absent.
+std::vector<std::uint32_t> postingsOfTerm(Vl6Database &db, int key, std::uint32_t termId) {
+    std::uint32_t rec = 0;
     std::vector<std::uint32_t> out;
-    if (db.findTermExact(key, text, termId, found) != kOk || !found)
-        return out;
     if (db.firstPosting(key, termId, rec) != kOk)
         return out;
     do
@@ -32,19 +30,21 @@ std::vector<std::uint32_t> postingsOf(Vl6Database &db, int key, std::string text
     return out;
 }
 
+std::vector<std::uint32_t> postingsOf(Vl6Database &db, int key, std::string text) {
+    std::uint32_t termId = 0;
+    bool found = false;
+    if (db.findTermExact(key, text, termId, found) != kOk || !found)
+        return {};
+    return postingsOfTerm(db, key, termId);
+}
+
 std::vector<std::uint32_t> periodicalPostings(Vl6Database &db, std::string name) {
-    std::uint32_t id = 0, rec = 0;
+    std::uint32_t id = 0;
     int form = 0;
     bool found = false;
-    std::vector<std::uint32_t> out;
     if (db.findPeriodicalExact(name, id, form, found) != kOk || !found)
-        return out;
-    if (db.firstPosting(kPeriodicalKey, id, rec) != kOk)
-        return out;
-    do
-        out.push_back(rec);
-    while (db.nextPosting(kPeriodicalKey, rec) == kOk);
-    return out;
+        return {};
+    return postingsOfTerm(db, kPeriodicalKey, id);
 }
 
 void setTerms(Vl6RefRecord &r, int f, std::vector<std::string> texts) {
@@ -60,6 +60,16 @@ protected:
         const Vl6Definitions defs = Vl6Definitions::standard();
         ASSERT_EQ(Vl6Database::create(folder, &defs), kOk);
         ASSERT_EQ(db.open(folder), kOk);
+    }
+
+    // Two articles stored, IDs "1" (1999) and "ab" (2001), and the database closed;
+    // their record numbers in `a` and `b`.
+    void twoArticlesThenClose(std::uint32_t &a, std::uint32_t &b) {
+        article("1", {"Smith, J."}, "Nature", 1999);
+        ASSERT_EQ(db.addRecord(a), kOk);
+        article("ab", {"Jones, A."}, "Nature", 2001);
+        ASSERT_EQ(db.addRecord(b), kOk);
+        ASSERT_EQ(db.close(), kOk);
     }
 
     // A journal article with the given ID, authors, journal and year.
@@ -299,12 +309,8 @@ void makeOlder(const std::string &folder, const std::string &version) {
 } // namespace
 
 TEST_F(LegacyReferences, UpgradingAnOlderFolder) {
-    article("1", {"Smith, J."}, "Nature", 1999);
     std::uint32_t a = 0, b = 0;
-    ASSERT_EQ(db.addRecord(a), kOk);
-    article("ab", {"Jones, A."}, "Nature", 2001);
-    ASSERT_EQ(db.addRecord(b), kOk);
-    ASSERT_EQ(db.close(), kOk);
+    ASSERT_NO_FATAL_FAILURE(twoArticlesThenClose(a, b));
     makeOlder(folder, "1988");
 
     ASSERT_EQ(db.open(folder), kOk);
@@ -345,12 +351,8 @@ TEST_F(LegacyReferences, UpgradingAnOlderFolder) {
 }
 
 TEST_F(LegacyReferences, OlderFolderFollowsTheSixCharacterIdRules) {
-    article("1", {"Smith, J."}, "Nature", 1999);
     std::uint32_t a = 0, b = 0;
-    ASSERT_EQ(db.addRecord(a), kOk);
-    article("ab", {"Jones, A."}, "Nature", 2001);
-    ASSERT_EQ(db.addRecord(b), kOk);
-    ASSERT_EQ(db.close(), kOk);
+    ASSERT_NO_FATAL_FAILURE(twoArticlesThenClose(a, b));
     makeOlder(folder, "1990a");
 
     ASSERT_EQ(db.open(folder), kOk);

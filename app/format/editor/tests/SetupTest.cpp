@@ -56,16 +56,20 @@ TEST_F(Setup, UnparsableOrOutOfRangeLengthsKeepThePageOpen) {
 }
 
 TEST_F(Setup, ValuesGoToTheirSettingsAndCancelWritesNothing) {
-    prompts->ExpectDialogClass("CBibliographySetupDlg", [&](CDialog &d) {
-        auto &sheet = static_cast<CBibliographySetupDlg &>(d);
-        sheet.m_general.CheckDlgButton(7046, 0); // keywords off
-        sheet.m_general.CheckRadioButton(7273, 7275, 7273);
-        sheet.SetActivePage(1);
-        sheet.m_reference.TypeInto(7202, "0.5");
-        sheet.SetActivePage(2);
-        sheet.m_page.TypeInto(7076, "2");
-        sheet.PressButton(PSBTN_CANCEL);
-    });
+    // The same values on each page, then the sheet closed with `button`.
+    auto fillAndPress = [](int button) {
+        return [button](CDialog &d) {
+            auto &sheet = static_cast<CBibliographySetupDlg &>(d);
+            sheet.m_general.CheckDlgButton(7046, 0); // keywords off
+            sheet.m_general.CheckRadioButton(7273, 7275, 7273);
+            sheet.SetActivePage(1);
+            sheet.m_reference.TypeInto(7202, "0.5");
+            sheet.SetActivePage(2);
+            sheet.m_page.TypeInto(7076, "2");
+            sheet.PressButton(button);
+        };
+    };
+    prompts->ExpectDialogClass("CBibliographySetupDlg", fillAndPress(PSBTN_CANCEL));
     {
         CBibliographySetupDlg dlg;
         EXPECT_EQ(dlg.DoModal(), IDCANCEL);
@@ -74,16 +78,7 @@ TEST_F(Setup, ValuesGoToTheirSettingsAndCancelWritesNothing) {
     EXPECT_EQ(s.GetInt(bibset::kShowKeywords, -5), -5) << "nothing was written";
     EXPECT_EQ(s.GetInt(bibset::kMarginTop, -5), -5);
 
-    prompts->ExpectDialogClass("CBibliographySetupDlg", [&](CDialog &d) {
-        auto &sheet = static_cast<CBibliographySetupDlg &>(d);
-        sheet.m_general.CheckDlgButton(7046, 0);
-        sheet.m_general.CheckRadioButton(7273, 7275, 7273);
-        sheet.SetActivePage(1);
-        sheet.m_reference.TypeInto(7202, "0.5");
-        sheet.SetActivePage(2);
-        sheet.m_page.TypeInto(7076, "2");
-        sheet.PressButton(PSBTN_OK);
-    });
+    prompts->ExpectDialogClass("CBibliographySetupDlg", fillAndPress(PSBTN_OK));
     {
         CBibliographySetupDlg dlg;
         dlg.m_reference.m_layout.m_numberFormat.flags = kStyleBold;

@@ -34,6 +34,13 @@ protected:
         view = doc ? ViewOf(doc) : nullptr;
         return view;
     }
+    // A new style window and a styles folder for the wizard to save into; the folder.
+    std::string OpenNewWithFolder() {
+        std::string folder = tmp / "styles";
+        std::filesystem::create_directory(folder);
+        Open({});
+        return folder;
+    }
     std::string Text(COSDefinitionEdit *e) {
         CStyledString s;
         e->GetStyledText(s);
@@ -241,11 +248,8 @@ TEST_F(StyleWindow, CopyDefinitionGoesThroughTheAdvancedDialogToTheChosenTypes) 
 }
 
 TEST_F(StyleWindow, WizardMakesANumberedStyleThatSavesAndReloads) {
-    std::string folder = tmp / "styles";
-    std::filesystem::create_directory(folder);
-    doc = DynamicDowncast<COutputStyleEditDoc>(tpl->OpenDocumentFile({}, TRUE));
+    const std::string folder = OpenNewWithFolder();
     ASSERT_NE(doc, nullptr);
-    view = ViewOf(doc);
     doc->RemoveWorkformStyle(kGenericRefType);
     view->UpdateData(FALSE);
     prompts->ExpectDialogClass("COSWizPropSheet", [&](CDialog &d) {
@@ -300,11 +304,8 @@ TEST_F(StyleWindow, WizardMakesANumberedStyleThatSavesAndReloads) {
 }
 
 TEST_F(StyleWindow, WizardBackRetracesAFieldStep) {
-    std::string folder = tmp / "styles";
-    std::filesystem::create_directory(folder);
-    doc = DynamicDowncast<COutputStyleEditDoc>(tpl->OpenDocumentFile({}, TRUE));
+    const std::string folder = OpenNewWithFolder();
     ASSERT_NE(doc, nullptr);
-    view = ViewOf(doc);
     prompts->ExpectDialogClass("COSWizPropSheet", [&](CDialog &d) {
         auto &w = static_cast<COSWizPropSheet &>(d);
         w.m_pg1.m_directory = folder + "/";
@@ -339,12 +340,9 @@ TEST_F(StyleWindow, WizardBackRetracesAFieldStep) {
 }
 
 TEST_F(StyleWindow, WizardChecksTheNameItWillSaveUnder) {
-    std::string folder = tmp / "styles";
-    std::filesystem::create_directory(folder);
-    std::filesystem::copy_file(stylePath, folder + "/Foo.os");
-    doc = DynamicDowncast<COutputStyleEditDoc>(tpl->OpenDocumentFile({}, TRUE));
+    const std::string folder = OpenNewWithFolder();
     ASSERT_NE(doc, nullptr);
-    view = ViewOf(doc);
+    std::filesystem::copy_file(stylePath, folder + "/Foo.os");
     prompts->ExpectDialogClass("COSWizPropSheet", [&](CDialog &d) {
         auto &w = static_cast<COSWizPropSheet &>(d);
         w.m_pg1.m_directory = folder + "/";

@@ -360,16 +360,24 @@ TEST(RefFormatter, NumbersAndEntryEnds) {
 
 namespace {
 
-TEST(Citations, AuthorDateGroupsWithLetters) {
-    COutputStyleDoc doc;
+// An author-date citation "(Author, Year)": the first author by last name only (the
+// others too when `othersByLastName`), the year in four digits.
+CCitationStyle AuthorYearCitation(bool othersByLastName) {
     CCitationStyle cite;
     cite.m_template = CStyledString(Stored("|{255}|, {253}|"));
     cite.m_authors[0].m_names.m_firstOrder = 3;
+    if (othersByLastName)
+        cite.m_authors[0].m_names.m_otherOrder = 3;
     cite.m_dates[0].m_enabled = 1;
     cite.m_dates[0].m_first = cite.m_dates[0].m_second = 3;
     cite.m_dates[0].m_third = 2;
     cite.m_dates[0].m_yearFormat = 0;
-    ASSERT_EQ(doc.SetPrimaryCitationStyle(kGenericRefType, cite), 0);
+    return cite;
+}
+
+TEST(Citations, AuthorDateGroupsWithLetters) {
+    COutputStyleDoc doc;
+    ASSERT_EQ(doc.SetPrimaryCitationStyle(kGenericRefType, AuthorYearCitation(false)), 0);
     doc.m_numericCitation = 0;
     doc.m_citationLayout.m_citationOrder = 1; // author, date
     std::vector<VLDBRecord> recs = {Record({{4, "Smith, J."}, {5, "1998"}, {3, "B"}}),
@@ -396,15 +404,7 @@ TEST(Citations, AuthorDateGroupsWithLetters) {
 // citation give their year letters after the first.
 TEST(Citations, CollapsedYearLetters) {
     COutputStyleDoc doc;
-    CCitationStyle cite;
-    cite.m_template = CStyledString(Stored("|{255}|, {253}|"));
-    cite.m_authors[0].m_names.m_firstOrder = 3;
-    cite.m_authors[0].m_names.m_otherOrder = 3;
-    cite.m_dates[0].m_enabled = 1;
-    cite.m_dates[0].m_first = cite.m_dates[0].m_second = 3;
-    cite.m_dates[0].m_third = 2;
-    cite.m_dates[0].m_yearFormat = 0;
-    ASSERT_EQ(doc.SetPrimaryCitationStyle(kGenericRefType, cite), 0);
+    ASSERT_EQ(doc.SetPrimaryCitationStyle(kGenericRefType, AuthorYearCitation(true)), 0);
     doc.m_numericCitation = 0;
     std::vector<VLDBRecord> recs = {
         Record({{4, "Smith, J."}, {5, "2019"}, {3, "A"}}), Record({{4, "Smith, J."}, {5, "2019"}, {3, "B"}}),
