@@ -274,6 +274,26 @@ const Op kOps[] = {
          d.GetFields()->Item(2)->Result()->SetText(u"Adams, A. (2001).\rClark, C.");
          return many + FieldList(*d.GetFields()) + Show(d.Content()->Text());
      }},
+    // Paragraphs put in are followed without reading them back: edits, fonts and fields in
+    // the later ones land where they would in a document read afresh.
+    {"paragraphs put in, then edited inside",
+     [](Document &d) {
+         d.GetFields()->Item(2)->Result()->SetText(u"Adams, A. (2001).\rBrown, B. (2002).\rClark, C. (2003).");
+         auto at = [&](const std::u16string &word) {
+             return static_cast<int>(d.Content()->Text().find(word));
+         };
+         Font bold;
+         bold.Bold = true;
+         d.GetRange(at(u"Brown"), at(u"Brown") + 5)->SetFont(bold);
+         d.GetRange(at(u"A. (2001)"), at(u"A. (2001)"))->InsertBefore(u"Dr ");
+         d.GetRange(at(u"C. (2003)"), at(u"C. (2003)"))->InsertBefore(u"Z. ");
+         d.GetRange(at(u"(2002)"), at(u"(2002)") + 6)->SetText(u"(2012)\rEvans, E.");
+         d.GetFields()->Add(*d.GetRange(at(u"Evans"), at(u"Evans")), wdFieldEmpty, u"ADDIN Note", false);
+         std::string fonts;
+         for (const auto &run : d.GetRange(at(u"Adams"), at(u"(2003)"))->FormattedText())
+             fonts += (run.Format.Bold ? "[b]" : "[ ]") + Show(run.Text);
+         return Show(d.Content()->Text()) + " | " + FieldList(*d.GetFields()) + fonts;
+     }},
     {"text added at the end",
      [](Document &d) {
          auto end = d.Content();
