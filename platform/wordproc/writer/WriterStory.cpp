@@ -583,8 +583,8 @@ void WriterDoc::Followed(int type, int index, int start, int end, const std::u16
     const int length = static_cast<int>(text.size());
     Reanchor(view, start, end, cursor->getEnd());
     std::vector<StoryCell> made;
-    const bool paragraphs = std::any_of(text.begin(), text.end(),
-                                        [](char16_t c) { return c == kParagraphMark || c == u'\n'; });
+    const bool paragraphs =
+        std::any_of(text.begin(), text.end(), [](char16_t c) { return c == kParagraphMark || c == u'\n'; });
     if (length > 0) {
         // The new text's own range: the cursor over it. Each new paragraph refers to it under
         // a number of its own (a reading of one paragraph lets go of its own numbers alone),
@@ -601,8 +601,8 @@ void WriterDoc::Followed(int type, int index, int start, int end, const std::u16
         const StoryCell &next = cells[end];
         for (int k = 0; k < length; ++k) {
             const bool mark = text[k] == kParagraphMark || text[k] == u'\n';
-            StoryCell c{mark ? kParagraphMark : text[k], mark ? CellRole::ParagraphMark : CellRole::Text,
-                        next.text, at, k, mark ? -1 : portion};
+            const CellRole role = mark ? CellRole::ParagraphMark : CellRole::Text;
+            StoryCell c{mark ? kParagraphMark : text[k], role, next.text, at, k, mark ? -1 : portion};
             c.inTable = next.inTable;
             // Split paragraphs: their formatting is read when asked for (the new text's
             // range spans more than one paragraph, a portion cut by the split the new text).
@@ -667,7 +667,7 @@ void WriterDoc::Reanchor(StoryView &view, int start, int end, const Reference<te
         return static_cast<int>(view.ranges.size()) - 1;
     };
     int afterAt = anchor();
-    std::vector<int> dropped, moved; // the ranges left by cells of the edit's paragraph, of those after
+    std::vector<int> dropped, moved;  // the ranges left by cells of the edit's paragraph, of those after
     bool first = true, fresh = false; // in the edit's paragraph; a number wanted for the next paragraph
     for (int i = end; i < static_cast<int>(cells.size()); ++i) {
         StoryCell &c = cells[i];
@@ -1106,8 +1106,8 @@ int WriterDoc::PositionOf(int type, int index, const Reference<text::XTextRange>
                 const auto sameRange = [&](const StoryCell &d) {
                     return d.at == c.at || (d.at >= 0 && v.ranges[d.at].get() == v.ranges[c.at].get());
                 };
-                while (best + length < static_cast<int>(v.cells.size()) && sameRange(v.cells[best + length]) &&
-                       v.cells[best + length].offset == length)
+                while (best + length < static_cast<int>(v.cells.size()) &&
+                       sameRange(v.cells[best + length]) && v.cells[best + length].offset == length)
                     ++length;
                 if (length == 1)
                     return best;

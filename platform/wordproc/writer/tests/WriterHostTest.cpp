@@ -278,7 +278,8 @@ const Op kOps[] = {
     // the later ones land where they would in a document read afresh.
     {"paragraphs put in, then edited inside",
      [](Document &d) {
-         d.GetFields()->Item(2)->Result()->SetText(u"Adams, A. (2001).\rBrown, B. (2002).\rClark, C. (2003).");
+         d.GetFields()->Item(2)->Result()->SetText(
+             u"Adams, A. (2001).\rBrown, B. (2002).\rClark, C. (2003).");
          auto at = [&](const std::u16string &word) {
              return static_cast<int>(d.Content()->Text().find(word));
          };
@@ -525,33 +526,40 @@ TEST_F(WriterHost, AnswersAsTheDocxBackend) {
     const std::string fixture = MakeFixture(dir.path());
     auto file = CreateFileApplication();
     auto writer = WriterProcess::Get().App();
-    for (const Op &op : kOps) {
-        SCOPED_TRACE(op.name);
-        // Each operation on a fresh copy of the fixture, on both backends.
-        auto a = file->GetDocuments()->Open(fixture);
-        auto b = writer->GetDocuments()->Open(fixture);
-        std::string fromFile, fromWriter;
-        try {
-            fromFile = op.run(*a);
-        } catch (const WordError &e) {
-            fromFile = std::string("error ") + e.what();
+    // With screen updating on, and off as commands run (Writer's controllers and layout locked).
+    struct ScreenBack {
+        Application &app;
+        ~ScreenBack() { app.SetScreenUpdating(true); }
+    } back{*writer};
+    for (const bool screen : {true, false})
+        for (const Op &op : kOps) {
+            SCOPED_TRACE(std::string(op.name) + (screen ? "" : ", screen updating off"));
+            // Each operation on a fresh copy of the fixture, on both backends.
+            writer->SetScreenUpdating(screen);
+            auto a = file->GetDocuments()->Open(fixture);
+            auto b = writer->GetDocuments()->Open(fixture);
+            std::string fromFile, fromWriter;
+            try {
+                fromFile = op.run(*a);
+            } catch (const WordError &e) {
+                fromFile = std::string("error ") + e.what();
+            }
+            try {
+                fromWriter = op.run(*b);
+            } catch (const WordError &e) {
+                fromWriter = std::string("error ") + e.what();
+            } catch (...) {
+                fromWriter = "an error other than WordError";
+            }
+            EXPECT_EQ(fromWriter, fromFile);
+            // What the host knows after its edits is what Writer holds.
+            try {
+                EXPECT_EQ(Reading(*b), Reading(*SameDocument(*WriterProcess::Get().Another(), *b)));
+            } catch (const WordError &e) {
+                ADD_FAILURE() << "reading after the edits: " << e.what();
+            }
+            b->Close();
         }
-        try {
-            fromWriter = op.run(*b);
-        } catch (const WordError &e) {
-            fromWriter = std::string("error ") + e.what();
-        } catch (...) {
-            fromWriter = "an error other than WordError";
-        }
-        EXPECT_EQ(fromWriter, fromFile);
-        // What the host knows after its edits is what Writer holds.
-        try {
-            EXPECT_EQ(Reading(*b), Reading(*SameDocument(*WriterProcess::Get().Another(), *b)));
-        } catch (const WordError &e) {
-            ADD_FAILURE() << "reading after the edits: " << e.what();
-        }
-        b->Close();
-    }
 }
 
 // A copy made in memory (Remove Field Codes works on one): the unsaved edit and the fields
