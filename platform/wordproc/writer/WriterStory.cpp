@@ -605,7 +605,8 @@ void WriterDoc::Followed(int type, int index, int start, int end, const std::u16
             StoryCell c{mark ? kParagraphMark : text[k], role, next.text, at, k, mark ? -1 : portion};
             c.inTable = next.inTable;
             // Split paragraphs: their formatting is read when asked for (the new text's
-            // range spans more than one paragraph, a portion cut by the split the new text).
+            // range spans more than one paragraph, and a portion the split cut spans the
+            // new text now).
             c.stale = paragraphs;
             made.push_back(c);
             if (mark)
