@@ -161,7 +161,11 @@ Side Format(const std::shared_ptr<Application> &app, const std::string &name, in
         auto binding = penroost::BindFormatPassDocument(object);
         penroost::FormatPassOptions options;
         options.report = [](const std::u16string &) {};
+        // As the format command runs it: screen updating off while the pass writes (Writer
+        // neither redraws nor lays the document out after each edit), on again before saving.
+        app->SetScreenUpdating(false);
         const auto summary = penroost::RunFormattingPass(*binding, *server, nullptr, options);
+        app->SetScreenUpdating(true);
         doc->SaveAs((f.dir / (name + "-formatted.docx")).string());
         side.seconds = std::chrono::duration<double>(Clock::now() - start).count();
         if (summary.converted != static_cast<size_t>(citations))

@@ -196,6 +196,12 @@ void XmlTree::Write(std::string &out, const Hook &hook) const {
     out.append(Slice(m_root->endEnd, m_bytes.size()));
 }
 
+// Not the common escaping (common/xml/XmlEscape.h): its options write either no control
+// character or all of them as references, and this one writes the bytes the `.docx` parts
+// have always held. A carriage return is a reference in text too (a reader turns a raw one
+// into a line feed, and a field code or text would come back changed); in an attribute TAB
+// and LF are references as well (a reader turns them into blanks); the other controls, which
+// XML 1.0 cannot carry at all, are copied as they come, as before.
 void AppendEscaped(std::string &out, std::string_view text, bool attribute) {
     for (char c : text) {
         switch (c) {

@@ -589,8 +589,11 @@ public:
                 // One call: the text replaces what the cursor spans, and the cursor spans
                 // the new text then (counted over it, so each of its characters is one step).
                 if (std::all_of(t.begin(), t.end(), OneStep)) {
+                    // Writer splits the paragraph at each carriage return of the string.
+                    std::u16string sent = t;
+                    std::replace(sent.begin(), sent.end(), u'\n', kParagraphMark);
                     if (kept > a || !t.empty())
-                        cursor->setString(ToOU(t));
+                        cursor->setString(ToOU(sent));
                 } else {
                     if (kept > a)
                         cursor->setString(rtl::OUString());

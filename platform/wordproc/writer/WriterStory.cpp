@@ -473,6 +473,15 @@ bool WriterDoc::Reread(StoryView &view, int start, int end) {
         if (cells[i].inTable || cells[i].text != 0)
             return false;
     const Reference<text::XText> &xt = view.texts.front();
+    // A cursor at the point before a cell: its range's start, or that many steps after it
+    // (the cells of paragraphs put in by this host count from the start of what was put in).
+    auto before = [&](const StoryCell &c) {
+        Reference<text::XTextCursor> at = xt->createTextCursorByRange(view.ranges.at(c.at));
+        at->collapseToStart();
+        if (c.offset > 0)
+            at->goRight(static_cast<sal_Int16>(c.offset), false);
+        return at;
+    };
     // From the end of the paragraph before (which the edit did not touch) to the start of
     // the paragraph after (neither): whatever paragraphs lie between now.
     Reference<text::XTextCursor> cursor;
@@ -480,7 +489,8 @@ bool WriterDoc::Reread(StoryView &view, int start, int end) {
         cursor = xt->createTextCursor();
         cursor->gotoStart(false);
     } else {
-        cursor = xt->createTextCursorByRange(view.ranges.at(cells[from - 1].at));
+        const StoryCell &mark = cells[from - 1];
+        cursor = mark.offset > 0 ? before(mark) : xt->createTextCursorByRange(view.ranges.at(mark.at));
         if (!Reference<text::XParagraphCursor>(cursor, UNO_QUERY_THROW)->gotoNextParagraph(false))
             return false;
     }
@@ -488,8 +498,9 @@ bool WriterDoc::Reread(StoryView &view, int start, int end) {
         cursor->gotoEnd(true);
     } else {
         const StoryCell &next = cells[to + 1];
-        Reference<text::XTextCursor> after = xt->createTextCursorByRange(view.ranges.at(next.at)->getStart());
-        if (next.offset != 0 || !after->goLeft(1, false))
+        Reference<text::XTextCursor> after =
+            next.offset > 0 ? before(next) : xt->createTextCursorByRange(view.ranges.at(next.at)->getStart());
+        if (!after->goLeft(1, false))
             return false;
         cursor->gotoRange(after->getStart(), true);
     }
@@ -544,10 +555,17 @@ bool WriterDoc::CanFollow(int type, int index, int start, int end, const std::u1
     for (int i = start; i <= end; ++i)
         if (view.cells[i].text != 0 || view.cells[i].inTable)
             return false;
-    for (char16_t c : text)
-        if (c == kParagraphMark || c == u'\n' || c == kLineBreak || c == kFieldBegin ||
-            c == kFieldSeparator || c == kFieldEnd)
+    // Paragraph marks too, when each character is one step of Writer's cursor: the cells of
+    // the new paragraphs are counted from the start of the new text.
+    bool paragraphs = false;
+    for (char16_t c : text) {
+        if (c == kParagraphMark || c == u'\n')
+            paragraphs = true;
+        else if (c == kLineBreak || c == kFieldBegin || c == kFieldSeparator || c == kFieldEnd)
             return false;
+    }
+    if (paragraphs && (text.size() > SHRT_MAX || !std::all_of(text.begin(), text.end(), OneStep)))
+        return false;
     for (int i = start; i < end; ++i)
         if (view.cells[i].role != CellRole::Text)
             return false;
@@ -565,18 +583,41 @@ void WriterDoc::Followed(int type, int index, int start, int end, const std::u16
     const int length = static_cast<int>(text.size());
     Reanchor(view, start, end, cursor->getEnd());
     std::vector<StoryCell> made;
+    const bool paragraphs =
+        std::any_of(text.begin(), text.end(), [](char16_t c) { return c == kParagraphMark || c == u'\n'; });
     if (length > 0) {
-        // The new text's own range: the cursor over it.
-        const int at = static_cast<int>(view.ranges.size());
-        view.ranges.push_back(Reference<text::XTextRange>(cursor.get()));
-        const int portion = static_cast<int>(view.portions.size());
-        view.portions.push_back(view.ranges.back());
+        // The new text's own range: the cursor over it. Each new paragraph refers to it under
+        // a number of its own (a reading of one paragraph lets go of its own numbers alone),
+        // its cells by their steps from the new text's start.
+        const Reference<text::XTextRange> own(cursor.get());
+        int at = -1, portion = -1;
+        auto begin = [&] {
+            at = static_cast<int>(view.ranges.size());
+            view.ranges.push_back(own);
+            portion = static_cast<int>(view.portions.size());
+            view.portions.push_back(own);
+        };
+        begin();
         const StoryCell &next = cells[end];
         for (int k = 0; k < length; ++k) {
-            StoryCell c{text[k], CellRole::Text, next.text, at, k, portion};
+            const bool mark = text[k] == kParagraphMark || text[k] == u'\n';
+            const CellRole role = mark ? CellRole::ParagraphMark : CellRole::Text;
+            StoryCell c{mark ? kParagraphMark : text[k], role, next.text, at, k, mark ? -1 : portion};
             c.inTable = next.inTable;
+            // Split paragraphs: their formatting is read when asked for (the new text's
+            // range spans more than one paragraph, and a portion the split cut spans the
+            // new text now).
+            c.stale = paragraphs;
             made.push_back(c);
+            if (mark)
+                begin();
         }
+    }
+    if (paragraphs) {
+        for (int i = start - 1; i >= 0 && cells[i].role != CellRole::ParagraphMark; --i)
+            cells[i].stale = true;
+        for (int i = end; i < static_cast<int>(cells.size()) && cells[i].role != CellRole::ParagraphMark; ++i)
+            cells[i].stale = true;
     }
     view.Splice(start, end, std::move(made), {});
     Shift(type, index, start, end, length);
@@ -617,23 +658,39 @@ Reference<text::XTextCursor> WriterDoc::TakeCursor(int type, int index, int star
 void WriterDoc::Reanchor(StoryView &view, int start, int end, const Reference<text::XTextRange> &after) {
     // Writer moves a range that starts after an edit with the text and leaves one before it
     // in place; where one starts just at the edit's end is its own choice. So every cell
-    // after the edit in its paragraph whose range does not start after the edit's end is
-    // anchored at the end of the new text (`after`), which is known.
+    // after the edit whose range does not start after the edit's end is anchored at the end
+    // of the new text (`after`), which is known: those of its paragraph, and those of the
+    // paragraphs after it that count from a range before the edit (paragraphs this host put
+    // in), each paragraph under a number of its own.
     auto &cells = view.cells;
-    const int afterAt = static_cast<int>(view.ranges.size());
-    view.ranges.push_back(after);
-    std::vector<int> dropped;
+    auto anchor = [&] {
+        view.ranges.push_back(after);
+        return static_cast<int>(view.ranges.size()) - 1;
+    };
+    int afterAt = anchor();
+    std::vector<int> dropped, moved;  // the ranges left by cells of the edit's paragraph, of those after
+    bool first = true, fresh = false; // in the edit's paragraph; a number wanted for the next paragraph
     for (int i = end; i < static_cast<int>(cells.size()); ++i) {
         StoryCell &c = cells[i];
-        if (i - c.offset <= end && c.at >= 0) {
-            dropped.push_back(c.at);
+        const bool before = c.at >= 0 && i - c.offset <= end;
+        if (!first && !before)
+            break;
+        if (before) {
+            if (fresh) {
+                afterAt = anchor();
+                fresh = false;
+            }
+            (first ? dropped : moved).push_back(c.at);
             c.at = afterAt;
             c.offset = i - end;
         }
-        if (c.role == CellRole::ParagraphMark)
-            break;
+        if (c.role == CellRole::ParagraphMark) {
+            first = false;
+            fresh = true;
+        }
     }
-    // Ranges no cell of the paragraph refers to any more are let go of.
+    // Ranges no cell of the paragraph refers to any more are let go of (every cell of a later
+    // paragraph that referred to one was moved: cells of one range start at one point).
     int from = start, to = end;
     while (from > 0 && cells[from - 1].role != CellRole::ParagraphMark)
         --from;
@@ -643,6 +700,8 @@ void WriterDoc::Reanchor(StoryView &view, int start, int end, const Reference<te
         if (i < start || i >= end)
             std::erase(dropped, cells[i].at);
     for (int r : dropped)
+        view.ranges[r].clear();
+    for (int r : moved)
         view.ranges[r].clear();
 }
 
@@ -1043,10 +1102,15 @@ int WriterDoc::PositionOf(int type, int index, const Reference<text::XTextRange>
                 // Within a text portion: how far into it the point lies.
                 const StoryCell &c = v.cells[best];
                 int length = 1;
-                while (best + length < static_cast<int>(v.cells.size()) && v.cells[best + length].at == c.at &&
-                       v.cells[best + length].offset == length)
+                // (Paragraphs this host put in refer to the range of the text put in, under
+                // numbers of their own.)
+                const auto sameRange = [&](const StoryCell &d) {
+                    return d.at == c.at || (d.at >= 0 && v.ranges[d.at].get() == v.ranges[c.at].get());
+                };
+                while (best + length < static_cast<int>(v.cells.size()) &&
+                       sameRange(v.cells[best + length]) && v.cells[best + length].offset == length)
                     ++length;
-                if (c.role != CellRole::Text || length == 1)
+                if (length == 1)
                     return best;
                 Reference<text::XTextCursor> cur = v.texts[t]->createTextCursorByRange(v.ranges[c.at]);
                 cur->collapseToStart();

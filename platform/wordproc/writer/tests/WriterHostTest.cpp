@@ -274,6 +274,27 @@ const Op kOps[] = {
          d.GetFields()->Item(2)->Result()->SetText(u"Adams, A. (2001).\rClark, C.");
          return many + FieldList(*d.GetFields()) + Show(d.Content()->Text());
      }},
+    // Paragraphs put in are followed without reading them back: edits, fonts and fields in
+    // the later ones land where they would in a document read afresh.
+    {"paragraphs put in, then edited inside",
+     [](Document &d) {
+         d.GetFields()->Item(2)->Result()->SetText(
+             u"Adams, A. (2001).\rBrown, B. (2002).\rClark, C. (2003).");
+         auto at = [&](const std::u16string &word) {
+             return static_cast<int>(d.Content()->Text().find(word));
+         };
+         Font bold;
+         bold.Bold = true;
+         d.GetRange(at(u"Brown"), at(u"Brown") + 5)->SetFont(bold);
+         d.GetRange(at(u"A. (2001)"), at(u"A. (2001)"))->InsertBefore(u"Dr ");
+         d.GetRange(at(u"C. (2003)"), at(u"C. (2003)"))->InsertBefore(u"Z. ");
+         d.GetRange(at(u"(2002)"), at(u"(2002)") + 6)->SetText(u"(2012)\rEvans, E.");
+         d.GetFields()->Add(*d.GetRange(at(u"Evans"), at(u"Evans")), wdFieldEmpty, u"ADDIN Note", false);
+         std::string fonts;
+         for (const auto &run : d.GetRange(at(u"Adams"), at(u"(2003)"))->FormattedText())
+             fonts += (run.Format.Bold ? "[b]" : "[ ]") + Show(run.Text);
+         return Show(d.Content()->Text()) + " | " + FieldList(*d.GetFields()) + fonts;
+     }},
     {"text added at the end",
      [](Document &d) {
          auto end = d.Content();
@@ -505,33 +526,40 @@ TEST_F(WriterHost, AnswersAsTheDocxBackend) {
     const std::string fixture = MakeFixture(dir.path());
     auto file = CreateFileApplication();
     auto writer = WriterProcess::Get().App();
-    for (const Op &op : kOps) {
-        SCOPED_TRACE(op.name);
-        // Each operation on a fresh copy of the fixture, on both backends.
-        auto a = file->GetDocuments()->Open(fixture);
-        auto b = writer->GetDocuments()->Open(fixture);
-        std::string fromFile, fromWriter;
-        try {
-            fromFile = op.run(*a);
-        } catch (const WordError &e) {
-            fromFile = std::string("error ") + e.what();
+    // With screen updating on, and off as commands run (Writer's controllers and layout locked).
+    struct ScreenBack {
+        Application &app;
+        ~ScreenBack() { app.SetScreenUpdating(true); }
+    } back{*writer};
+    for (const bool screen : {true, false})
+        for (const Op &op : kOps) {
+            SCOPED_TRACE(std::string(op.name) + (screen ? "" : ", screen updating off"));
+            // Each operation on a fresh copy of the fixture, on both backends.
+            writer->SetScreenUpdating(screen);
+            auto a = file->GetDocuments()->Open(fixture);
+            auto b = writer->GetDocuments()->Open(fixture);
+            std::string fromFile, fromWriter;
+            try {
+                fromFile = op.run(*a);
+            } catch (const WordError &e) {
+                fromFile = std::string("error ") + e.what();
+            }
+            try {
+                fromWriter = op.run(*b);
+            } catch (const WordError &e) {
+                fromWriter = std::string("error ") + e.what();
+            } catch (...) {
+                fromWriter = "an error other than WordError";
+            }
+            EXPECT_EQ(fromWriter, fromFile);
+            // What the host knows after its edits is what Writer holds.
+            try {
+                EXPECT_EQ(Reading(*b), Reading(*SameDocument(*WriterProcess::Get().Another(), *b)));
+            } catch (const WordError &e) {
+                ADD_FAILURE() << "reading after the edits: " << e.what();
+            }
+            b->Close();
         }
-        try {
-            fromWriter = op.run(*b);
-        } catch (const WordError &e) {
-            fromWriter = std::string("error ") + e.what();
-        } catch (...) {
-            fromWriter = "an error other than WordError";
-        }
-        EXPECT_EQ(fromWriter, fromFile);
-        // What the host knows after its edits is what Writer holds.
-        try {
-            EXPECT_EQ(Reading(*b), Reading(*SameDocument(*WriterProcess::Get().Another(), *b)));
-        } catch (const WordError &e) {
-            ADD_FAILURE() << "reading after the edits: " << e.what();
-        }
-        b->Close();
-    }
 }
 
 // A copy made in memory (Remove Field Codes works on one): the unsaved edit and the fields
