@@ -23,7 +23,13 @@ def choose(s, prog, title, combo_id, key):
     d = s.dump(prog)
     s.activate(title, prog)
     s.click_on(d.one(kind="widget", id=combo_id))
+    # Each key waits for the state it acts on: a loaded machine opens the list late, and a
+    # key given before then goes to the list, not the box.
+    s.wait_for(lambda d: d.one(kind="widget", depth=0, visible=True, qt="QComboBoxPrivateContainer"),
+               "the drop-down list open", prog=prog)
     s.key("Escape")
+    s.wait_for(lambda d: not d.one(kind="widget", depth=0, visible=True, qt="QComboBoxPrivateContainer")
+               and d.one(kind="widget", id=combo_id, focus=True), "the list closed, the box focused", prog=prog)
     s.key(key)
 
 

@@ -89,13 +89,13 @@ TEST_F(RunFormatTest, FormattedInWriterAsOnTheFileBackend) {
     vltest::HeadlessWriter office;
     ASSERT_TRUE(office.StartPrepared(root + "/writer")) << "Writer did not start";
     const std::string byWriter = root + "/by writer.docx";
+    // The port opens a while before the office answers on it, much longer on a loaded
+    // machine: only "cannot reach Writer" is tried again, within the office's own bound.
     int code = -1;
-    for (int i = 0; i < 25 && code != kCitationsLeft;
-         ++i) { // the port opens a moment before the office answers
+    vltest::HeadlessWriter::ConnectWithin([&] {
         code = Run({"format", input, "-o", byWriter, "--style", "Author-Date", "--writer", office.Address()}, out);
-        if (code != kCitationsLeft && out.find("cannot reach Writer") == std::string::npos)
-            break;
-    }
+        return code == kCitationsLeft || out.find("cannot reach Writer") == std::string::npos;
+    });
     ASSERT_EQ(code, kCitationsLeft) << out << program.Log();
     EXPECT_NE(out.find("formatted: 4 temporary citations converted, 1 left; 5 citations;"), std::string::npos)
         << out;
