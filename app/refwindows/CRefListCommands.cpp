@@ -6,13 +6,13 @@
 #include "CMainFrame.h"
 #include "CRefListGridFrame.h"
 #include "CRefListGridView.h"
-#include "CZorlApp.h"
 #include "CZorlSettings.h"
 #include "RefBatch.h"
 #include "RefLinks.h"
 #include "RefListContext.h"
 #include "RefListIds.h"
 #include "RefListSaveAs.h"
+#include "ShellServices.h"
 #include "ShellStrings.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "database/model/TDBMFieldValues.h"
@@ -54,6 +54,15 @@ std::string RepositoryFolder() {
 }
 
 } // namespace
+
+// The list frame that holds the view (the commands here and in the other command files
+// reach its tabs and docked views).
+CRefListGridFrame *CRefListGridView::GetListFrame() const {
+    for (CWnd *w = GetParent(); w; w = w->GetParent())
+        if (auto *frame = DynamicDowncast<CRefListGridFrame>(w))
+            return frame;
+    return nullptr;
+}
 
 // The Delete dialog: which references of the list go.
 class CDlgDeleteRefs : public CDialog {
@@ -124,7 +133,8 @@ void CRefListGridView::OnDelete() {
     CDBHDatabaseList *list = RefDatabases();
     if (!list || GetCachedRowCount() == 0)
         return;
-    CMainFrame *main = CZorlApp::Get() ? CZorlApp::Get()->GetMainFrame() : nullptr;
+    IShellServices *app = GetShellServices();
+    CMainFrame *main = app ? app->GetMainFrame() : nullptr;
     const int updates = main ? main->EnableListUpdates(0) : 1;
     CDlgDeleteRefs dlg(list->GetMarkedCount(GetListId(), 1) > 0 ? 0x1E : 0x12);
     RefBatchCounts counts;

@@ -71,6 +71,14 @@ CMainFrame *CZorlApp::GetMainFrame() const {
     return DynamicDowncast<CMainFrame>(m_pMainWnd);
 }
 
+std::vector<CDocument *> CZorlApp::GetDocuments(ShellWindow kind) const {
+    const CMultiDocTemplate *t =
+        kind == ShellWindow::RefList   ? static_cast<const CMultiDocTemplate *>(m_pRefListTemplate)
+        : kind == ShellWindow::RefEdit ? m_pRefEditTemplate
+                                       : static_cast<const CMultiDocTemplate *>(m_pOutputStyleTemplate);
+    return t ? t->GetDocuments() : std::vector<CDocument *>{};
+}
+
 void CZorlApp::LogStep(int n, const std::string &what) {
     Note("step " + std::to_string(n) + ": " + what);
 }
@@ -154,7 +162,9 @@ BOOL CZorlApp::InitInstance() {
     std::string program =
         m_options.programFolder.empty() ? vl::os::ExecutableFolder() : m_options.programFolder;
     m_firstRun = !vl::os::PathExists(vl::os::UserDataFolder());
-    m_folders = CreateAppFolders(m_settings, program);
+    std::string userPath;
+    m_settings.GetProfileString(shellstr::kSecGeneral, shellstr::kValUserPath, userPath);
+    m_folders = CreateAppFolders(userPath, program);
     NewDatabaseOptionFolders() = {m_folders.userData + "Default.def", m_folders.program};
     Note("user data folder: " + m_folders.userData);
     if (int copied = PrepareUserImportFolder(m_folders))
