@@ -129,7 +129,7 @@ public:
     int GetDisplayFontSize() const override { return m_fontSize; }
     // The display font as a logical font (height from the point size at 96 dots per inch).
     void GetDisplayLogFont(UiFont &out) const { out = m_displayFont; }
-    void SetDisplayFont(const std::string &face, int size);
+    void SetDisplayFont(const std::string &face, int size) override;
     void LoadDatabaseDefaults();
     void SaveDatabaseDefaults();
     const int32_t *GetDefaultSortSpec() const { return m_sortOrder; }

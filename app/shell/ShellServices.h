@@ -37,6 +37,7 @@ public:
     virtual CShellSubsystems &Subsystems() = 0;
     virtual std::string GetDisplayFontName() const = 0;
     virtual int GetDisplayFontSize() const = 0;
+    virtual void SetDisplayFont(const std::string &face, int size) = 0;
     // The program is closing (its windows then close without asking).
     virtual bool IsClosing() const = 0;
     // The open documents of one window kind (none before the template is registered).
