@@ -169,19 +169,7 @@ void CCopyRefToDBDlg::OnOK() {
         UiMessageBox("You cannot copy references into their own database", MB_OK | MB_ICONERROR);
         return;
     }
-    switch (GetCheckedRadioButton(kHighlighted, kAll)) {
-    case kMarked:
-        m_choice = RefChoice::Marked;
-        break;
-    case kUnmarked:
-        m_choice = RefChoice::Unmarked;
-        break;
-    case kAll:
-        m_choice = RefChoice::All;
-        break;
-    default:
-        m_choice = RefChoice::Highlighted;
-    }
+    m_choice = RefChoiceOfButton(GetCheckedRadioButton(kHighlighted, kAll));
     m_markCopies = IsDlgButtonChecked(kMarkId) != 0;
     EndDialog(IDOK);
 }

@@ -21,7 +21,8 @@ public:
     static constexpr UINT kSourceId = 14712;
     static constexpr UINT kDestId = 14713;
     static constexpr UINT kMarkId = 14714;
-    static constexpr UINT kHighlighted = 1000, kMarked = 1001, kUnmarked = 1002, kAll = 1003;
+    static constexpr UINT kHighlighted = kRefChoiceFirstButton, kMarked = kHighlighted + 1,
+                          kUnmarked = kHighlighted + 2, kAll = kHighlighted + 3;
 
     CCopyRefToDBDlg(CDBHDatabaseList &list, ITransferIdxFrame *frame, CWnd *parent = nullptr);
     // 1 after a copy run; otherwise the dialog's own result (2 after Cancel or a refused opening).

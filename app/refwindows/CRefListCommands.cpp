@@ -68,7 +68,8 @@ CRefListGridFrame *CRefListGridView::GetListFrame() const {
 class CDlgDeleteRefs : public CDialog {
 public:
     static constexpr UINT kTemplateId = 1101;
-    static constexpr UINT kHighlighted = 1000, kMarked = 1001, kUnmarked = 1002, kAll = 1003;
+    static constexpr UINT kHighlighted = kRefChoiceFirstButton, kMarked = kHighlighted + 1,
+                          kUnmarked = kHighlighted + 2, kAll = kHighlighted + 3;
 
     explicit CDlgDeleteRefs(int options) : CDialog(kTemplateId, nullptr), m_options(options) {
         if (!UiDialogTemplates::Instance().Find(kTemplateId)) {
@@ -108,19 +109,7 @@ protected:
         return TRUE;
     }
     void OnOK() override {
-        switch (GetCheckedRadioButton(kHighlighted, kAll)) {
-        case kMarked:
-            m_choice = RefChoice::Marked;
-            break;
-        case kUnmarked:
-            m_choice = RefChoice::Unmarked;
-            break;
-        case kAll:
-            m_choice = RefChoice::All;
-            break;
-        default:
-            m_choice = RefChoice::Highlighted;
-        }
+        m_choice = RefChoiceOfButton(GetCheckedRadioButton(kHighlighted, kAll));
         EndDialog(IDOK);
     }
 

@@ -232,17 +232,30 @@ BOOL ParseWindowPlacement(const std::string &text, CRect *rect, int *flags) {
 
 // ---- the table's rows ----
 
-std::string GetReferenceViewStyleName() {
-    std::string name = GetStylesFolder() + CStringTable::Instance().Get(shellstr::kValAllFieldsStyle);
+namespace {
+
+// A style file named by a setting; by default a shipped style of the styles folder.
+std::string StyleNameSetting(unsigned sectionId, unsigned valueId, unsigned defaultStyleId) {
+    std::string name = GetStylesFolder() + CStringTable::Instance().Get(defaultStyleId);
     if (gAppSettings)
-        gAppSettings->GetProfileString(shellstr::kSecReferenceList, shellstr::kValRefViewStyle, name);
+        gAppSettings->GetProfileString(sectionId, valueId, name);
     return name;
 }
 
-void SetReferenceViewStyleName(const std::string &name) {
+void WriteStyleNameSetting(unsigned sectionId, unsigned valueId, const std::string &name) {
     if (gAppSettings)
-        gAppSettings->WriteProfileString(shellstr::kSecReferenceList, shellstr::kValRefViewStyle,
-                                         name.c_str());
+        gAppSettings->WriteProfileString(sectionId, valueId, name.c_str());
+}
+
+} // namespace
+
+std::string GetReferenceViewStyleName() {
+    return StyleNameSetting(shellstr::kSecReferenceList, shellstr::kValRefViewStyle,
+                            shellstr::kValAllFieldsStyle);
+}
+
+void SetReferenceViewStyleName(const std::string &name) {
+    WriteStyleNameSetting(shellstr::kSecReferenceList, shellstr::kValRefViewStyle, name);
 }
 
 int IsReferenceViewEditable() {
@@ -258,13 +271,9 @@ void SetReferenceViewEditable(int editable) {
 }
 
 std::string GetClipboardStyleName() {
-    std::string name = GetStylesFolder() + CStringTable::Instance().Get(shellstr::kValClipRefStyle);
-    if (gAppSettings)
-        gAppSettings->GetProfileString(shellstr::kSecClipboard, shellstr::kValRefOSFileName, name);
-    return name;
+    return StyleNameSetting(shellstr::kSecClipboard, shellstr::kValRefOSFileName, shellstr::kValClipRefStyle);
 }
 
 void SetClipboardStyleName(const std::string &name) {
-    if (gAppSettings)
-        gAppSettings->WriteProfileString(shellstr::kSecClipboard, shellstr::kValRefOSFileName, name.c_str());
+    WriteStyleNameSetting(shellstr::kSecClipboard, shellstr::kValRefOSFileName, name);
 }
