@@ -258,6 +258,8 @@ bool CRefTransfer::CopyOrMoveReference(TDBMReference &ref, CDBHDatabase &source,
     return FinishStep();
 }
 
+// Kept apart from CopyOrMoveReference on purpose: Copy Between never moves, skips the
+// duplicate check for the duplicates list, and a cancelled question still steps the progress.
 bool CRefTransfer::CopyReference(TDBMReference &ref, CDBHDatabase &source, uint16_t sourceId) {
     const std::string id = RefIdText(ref);
     const std::string sourceName = DisplayName(source), targetName = DisplayName(m_target);

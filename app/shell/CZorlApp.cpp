@@ -58,10 +58,6 @@ CZorlApp::~CZorlApp() {
         SetAppSettings(nullptr);
 }
 
-CZorlApp *CZorlApp::Get() {
-    return DynamicDowncast<CZorlApp>(CWinApp::GetApp());
-}
-
 void CZorlApp::SetSubsystems(std::unique_ptr<CShellSubsystems> subsystems) {
     m_subsystems = std::move(subsystems);
     m_subsystems->SetLog([this](const std::string &line) { Note(line); });

@@ -37,15 +37,6 @@ struct CRefEditRequest;
 class TDBMDataBase;
 struct CCloseDBOps;
 
-// What OpenDatabaseFile gets: a path (a native database without its extension), a kind
-// (1..6), the silent flag and the open mode (1..4).
-struct COpenDatabaseRequest {
-    std::string path;
-    int kind = 3;
-    int silent = 0;
-    int mode = 1;
-};
-
 // Start-up options that the program (or a test) sets before InitInstance.
 struct CZorlStartOptions {
     std::vector<std::string> args; // the command line without the program name
@@ -81,7 +72,6 @@ public:
 
     explicit CZorlApp(CZorlStartOptions options = {});
     ~CZorlApp() override;
-    static CZorlApp *Get();
 
     BOOL InitInstance() override;
     int ExitInstance() override;
@@ -135,7 +125,7 @@ public:
     const int32_t *GetDefaultSortSpec() const { return m_sortOrder; }
 
     // ---- opening databases ----
-    int OpenDatabaseFile(COpenDatabaseRequest &request);
+    int OpenDatabaseFile(COpenDatabaseRequest &request) override;
     int OpenEngineDatabase(TDBMDataBase *db, int mode);
     // Says why a native database cannot be opened as it is (code 0: its index file is
     // missing; else the damage code of the open) and offers the rebuild; true when the

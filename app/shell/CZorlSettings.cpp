@@ -71,9 +71,7 @@ int CZorlSettings::WriteProfileInt(unsigned sectionId, unsigned valueId, int val
     return key.SetNumber(m_value, static_cast<uint32_t>(value)) == 0 ? 0 : kWriteFailed;
 }
 
-int CZorlSettings::GetProfileString(unsigned sectionId, unsigned valueId, std::string &value) {
-    if (!LoadNames(sectionId, valueId))
-        return kMissing;
+int CZorlSettings::ReadNamedString(std::string &value) {
     Key key;
     if (Key::Open(Root::CurrentUser, KeyPath(), key) == 0) {
         std::string stored;
@@ -83,9 +81,7 @@ int CZorlSettings::GetProfileString(unsigned sectionId, unsigned valueId, std::s
     return value.empty() ? kMissing : 0;
 }
 
-int CZorlSettings::WriteProfileString(unsigned sectionId, unsigned valueId, const char *text) {
-    if (!LoadNames(sectionId, valueId))
-        return kWriteFailed;
+int CZorlSettings::WriteNamedString(const char *text) {
     Key key;
     if (!text) {
         if (Key::Open(Root::CurrentUser, KeyPath(), key) != 0)
@@ -96,6 +92,18 @@ int CZorlSettings::WriteProfileString(unsigned sectionId, unsigned valueId, cons
     if (Key::Create(Root::CurrentUser, KeyPath(), key) != 0)
         return kWriteFailed;
     return key.SetString(m_value, std::string_view(text)) == 0 ? 0 : kWriteFailed;
+}
+
+int CZorlSettings::GetProfileString(unsigned sectionId, unsigned valueId, std::string &value) {
+    if (!LoadNames(sectionId, valueId))
+        return kMissing;
+    return ReadNamedString(value);
+}
+
+int CZorlSettings::WriteProfileString(unsigned sectionId, unsigned valueId, const char *text) {
+    if (!LoadNames(sectionId, valueId))
+        return kWriteFailed;
+    return WriteNamedString(text);
 }
 
 int CZorlSettings::WriteWindowPlacement(unsigned sectionId, unsigned valueId, const CRect *rect, int flags) {
@@ -125,13 +133,7 @@ int CZorlSettings::GetIndexedString(unsigned sectionId, unsigned formatId, int n
         return kMissing;
     std::string format = m_value;
     m_value = StringFormat(format.c_str(), n);
-    Key key;
-    if (Key::Open(Root::CurrentUser, KeyPath(), key) == 0) {
-        std::string stored;
-        if (key.GetString(m_value, stored) == 0)
-            value = stored;
-    }
-    return value.empty() ? kMissing : 0;
+    return ReadNamedString(value);
 }
 
 int CZorlSettings::WriteIndexedString(unsigned sectionId, unsigned formatId, int n, const char *text) {
@@ -139,16 +141,7 @@ int CZorlSettings::WriteIndexedString(unsigned sectionId, unsigned formatId, int
         return kWriteFailed;
     std::string format = m_value;
     m_value = StringFormat(format.c_str(), n);
-    Key key;
-    if (!text) {
-        if (Key::Open(Root::CurrentUser, KeyPath(), key) != 0)
-            return 0;
-        int rc = key.DeleteValue(m_value);
-        return rc == 0 || rc == vl::settings::kNotFound ? 0 : kWriteFailed;
-    }
-    if (Key::Create(Root::CurrentUser, KeyPath(), key) != 0)
-        return kWriteFailed;
-    return key.SetString(m_value, std::string_view(text)) == 0 ? 0 : kWriteFailed;
+    return WriteNamedString(text);
 }
 
 int CZorlSettings::GetOpenDatabaseEntry(int n, std::string &path, int &kind) {

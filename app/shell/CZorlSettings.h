@@ -53,6 +53,10 @@ public:
 
 private:
     bool LoadNames(unsigned sectionId, unsigned valueId);
+    // The value named by m_value below the section: read (into value, which keeps its
+    // default when none is stored) and written (a null text deletes it).
+    int ReadNamedString(std::string &value);
+    int WriteNamedString(const char *text);
     std::string KeyPath() const;
 
     std::string m_root;

@@ -24,6 +24,15 @@ class CZorlSettings;
 struct CRefEditRequest;
 struct ShellFolders;
 
+// What OpenDatabaseFile gets: a path (a native database without its extension), a kind
+// (1..6), the silent flag and the open mode (1..4).
+struct COpenDatabaseRequest {
+    std::string path;
+    int kind = 3;
+    int silent = 0;
+    int mode = 1;
+};
+
 // The window kinds whose document templates the program registers.
 enum class ShellWindow { RefList, RefEdit, OutputStyle };
 
@@ -46,6 +55,7 @@ public:
     // ---- commands and databases ----
     // Runs a menu command of the application as its menu item would.
     virtual BOOL RunAppCommand(UINT id) = 0;
+    virtual int OpenDatabaseFile(COpenDatabaseRequest &request) = 0;
     virtual int AddDatabaseHandle(std::unique_ptr<CDBHDatabase> handle, uint16_t &id, int quiet) = 0;
     virtual void OpenCommandLineFile(const std::vector<std::string> *args) = 0;
     virtual void OnPassedCommandLine(const std::vector<std::string> &args) = 0;

@@ -100,14 +100,7 @@ TEST_F(EditorGridTest, BadDateKeepsThePersonInTheCell) {
 }
 
 TEST_F(EditorGridTest, YearOnlyDateKeepsMonthAndDay) {
-    RefBuilder b;
-    b.Id("A1").Title("T");
-    auto value = std::make_unique<TDBMPubDateType>();
-    TVuzDate d;
-    d.SetDate(3, 5, 2001);
-    value->SetDate(d);
-    b.ref.SetField(kFieldDate, std::move(value));
-    Show(Store(b), 1);
+    Show(Store(DatedRef(3, 5, 2001)), 1);
     const ROWCOL date = RowOf(kFieldDate);
     EXPECT_EQ(grid->GetValueRowCol(date, CRefEditGrid::kDataCol), "2001");
     ASSERT_TRUE(grid->UserEditCell(date, CRefEditGrid::kDataCol, "2001"));
@@ -269,16 +262,7 @@ protected:
             value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
         EditorGridTest::TearDown();
     }
-    uint32_t StoreDated(int day, int month, int year) {
-        RefBuilder b;
-        b.Id("A1").Title("T");
-        auto value = std::make_unique<TDBMPubDateType>();
-        TVuzDate d;
-        d.SetDate(static_cast<int16_t>(day), static_cast<int16_t>(month), static_cast<int16_t>(year));
-        value->SetDate(d);
-        b.ref.SetField(kFieldDate, std::move(value));
-        return Store(b);
-    }
+    uint32_t StoreDated(int day, int month, int year) { return Store(DatedRef(day, month, year)); }
     TVuzDate WorkingDate() {
         const auto *v = dynamic_cast<const TDBMPubDateType *>(doc->GetWorkingCopy().GetField(kFieldDate));
         return v ? v->GetDate() : TVuzDate{};
@@ -427,14 +411,7 @@ TEST_F(EditorDateCellTest, AYearTypedOverAWholeDateIsStoredAsTheYearAlone) {
     int n = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.keys);
-        RefBuilder b;
-        b.Id("Y" + std::to_string(++n)).Title("T");
-        auto value = std::make_unique<TDBMPubDateType>();
-        TVuzDate shown;
-        shown.SetDate(28, 12, 2026);
-        value->SetDate(shown);
-        b.ref.SetField(kFieldDate, std::move(value));
-        const uint32_t rec = Store(b);
+        const uint32_t rec = Store(DatedRef(28, 12, 2026, "Y" + std::to_string(++n)));
         Show(rec);
         const ROWCOL date = RowOf(kFieldDate);
         ASSERT_TRUE(grid->SetCurrentCell(date, CRefEditGrid::kDataCol));
@@ -502,9 +479,7 @@ protected:
         auto value = std::make_unique<TDBMReprintType>();
         value->SetStatus(status);
         if (year) {
-            TVuzDate d;
-            d.SetDate(static_cast<int16_t>(day), static_cast<int16_t>(month), static_cast<int16_t>(year));
-            value->SetRequestDate(d);
+            value->SetRequestDate(DateOf(day, month, year));
         }
         b.ref.SetField(kFieldReprint, std::move(value));
         return Store(b);
