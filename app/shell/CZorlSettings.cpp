@@ -144,11 +144,14 @@ int CZorlSettings::WriteIndexedString(unsigned sectionId, unsigned formatId, int
     return WriteNamedString(text);
 }
 
+bool CZorlSettings::LoadOpenEntryNames(std::string &format) {
+    return CStringTable::Instance().Load(shellstr::kValOpenDBPath, format) && !m_root.empty() &&
+           CStringTable::Instance().Load(shellstr::kSecDesktop, m_section);
+}
+
 int CZorlSettings::GetOpenDatabaseEntry(int n, std::string &path, int &kind) {
     std::string format;
-    if (!CStringTable::Instance().Load(shellstr::kValOpenDBPath, format) || m_root.empty())
-        return kWriteFailed;
-    if (!CStringTable::Instance().Load(shellstr::kSecDesktop, m_section))
+    if (!LoadOpenEntryNames(format))
         return kWriteFailed;
     m_value = StringFormat(format.c_str(), n);
     std::string text;
@@ -167,9 +170,7 @@ int CZorlSettings::GetOpenDatabaseEntry(int n, std::string &path, int &kind) {
 
 int CZorlSettings::SetOpenDatabaseEntry(int n, const std::string &path, int kind) {
     std::string format;
-    if (!CStringTable::Instance().Load(shellstr::kValOpenDBPath, format) || m_root.empty())
-        return kWriteFailed;
-    if (!CStringTable::Instance().Load(shellstr::kSecDesktop, m_section))
+    if (!LoadOpenEntryNames(format))
         return kWriteFailed;
     m_value = StringFormat(format.c_str(), n);
     Key key;
@@ -181,9 +182,7 @@ int CZorlSettings::SetOpenDatabaseEntry(int n, const std::string &path, int kind
 
 int CZorlSettings::ClearOpenDatabaseEntries() {
     std::string format;
-    if (!CStringTable::Instance().Load(shellstr::kValOpenDBPath, format) || m_root.empty())
-        return kWriteFailed;
-    if (!CStringTable::Instance().Load(shellstr::kSecDesktop, m_section))
+    if (!LoadOpenEntryNames(format))
         return kWriteFailed;
     Key key;
     if (Key::Open(Root::CurrentUser, KeyPath(), key) != 0)

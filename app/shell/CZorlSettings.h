@@ -57,6 +57,8 @@ private:
     // default when none is stored) and written (a null text deletes it).
     int ReadNamedString(std::string &value);
     int WriteNamedString(const char *text);
+    // The section ("Desktop") and the name format of the open-database entries.
+    bool LoadOpenEntryNames(std::string &format);
     std::string KeyPath() const;
 
     std::string m_root;
