@@ -137,8 +137,7 @@ TEST_F(EditorGridTest, StyledTextKeepsItsStylesThroughTheRichCell) {
     grid->UserKey(VK_TAB);
     ASSERT_EQ(grid->OnSave(), kSaved);
     TDBMReference ref;
-    TDBMRecNum r(rec);
-    ASSERT_EQ(db->ReadWholeReference(r, ref), 0);
+    ASSERT_NO_FATAL_FAILURE(ReadStored(rec, ref));
     const auto *title = dynamic_cast<const TDBMStrFieldType *>(ref.GetField(kFieldTitle));
     ASSERT_NE(title, nullptr);
     const TDBMString stored = title->GetText();
@@ -182,8 +181,7 @@ TEST_F(EditorGridTest, SemicolonInsideAKeywordSurvivesSaveAndReload) {
     grid->UserKey(VK_TAB);
     ASSERT_EQ(grid->OnSave(), kSaved);
     TDBMReference ref;
-    TDBMRecNum r(rec);
-    ASSERT_EQ(db->ReadWholeReference(r, ref), 0);
+    ASSERT_NO_FATAL_FAILURE(ReadStored(rec, ref));
     const auto *list = dynamic_cast<const TDBMRepeatingSimpKeyType *>(ref.GetField(kFieldKeywords));
     ASSERT_NE(list, nullptr);
     std::vector<std::string> stored;
@@ -207,8 +205,7 @@ TEST_F(EditorGridTest, ReferencePastedIntoAKeyedCellOverwritesAfterAsking) {
     const uint32_t to = Store(RefBuilder().Id("TO").Title("Old").Authors({"Doe,A."}));
     {
         TDBMReference ref;
-        TDBMRecNum r(from);
-        ASSERT_EQ(db->ReadWholeReference(r, ref), 0);
+        ASSERT_NO_FATAL_FAILURE(ReadStored(from, ref));
         CVLOleDataSource source(std::make_shared<COleDataSource>());
         source.Source().CacheData(RefClipFormat(), refclip::EncodeReference(*db, ref));
         ASSERT_TRUE(source.SetClipboard());
@@ -356,8 +353,7 @@ TEST_F(EditorDateCellTest, SavedYearOnlyEditKeepsTheStoredMonthAndDay) {
     grid->UserKey(VK_TAB);
     ASSERT_EQ(grid->OnSave(), kSaved);
     TDBMReference ref;
-    TDBMRecNum r(rec);
-    ASSERT_EQ(db->ReadWholeReference(r, ref), 0);
+    ASSERT_NO_FATAL_FAILURE(ReadStored(rec, ref));
     const auto *stored = dynamic_cast<const TDBMPubDateType *>(ref.GetField(kFieldDate));
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->GetDate().GetYear(), 2001);
@@ -368,7 +364,7 @@ TEST_F(EditorDateCellTest, SavedYearOnlyEditKeepsTheStoredMonthAndDay) {
     ASSERT_TRUE(grid->UserEditCell(date, CRefEditGrid::kDataCol, "1998"));
     grid->UserKey(VK_TAB);
     ASSERT_EQ(grid->OnSave(), kSaved);
-    ASSERT_EQ(db->ReadWholeReference(r, ref), 0);
+    ASSERT_NO_FATAL_FAILURE(ReadStored(rec, ref));
     stored = dynamic_cast<const TDBMPubDateType *>(ref.GetField(kFieldDate));
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->GetDate().GetYear(), 1998);
@@ -421,8 +417,7 @@ TEST_F(EditorDateCellTest, AYearTypedOverAWholeDateIsStoredAsTheYearAlone) {
             grid->UserKey(VK_TAB);
         ASSERT_EQ(grid->OnSave(), kSaved);
         TDBMReference ref;
-        TDBMRecNum r(rec);
-        ASSERT_EQ(db->ReadWholeReference(r, ref), 0);
+        ASSERT_NO_FATAL_FAILURE(ReadStored(rec, ref));
         const auto *stored = dynamic_cast<const TDBMPubDateType *>(ref.GetField(kFieldDate));
         ASSERT_NE(stored, nullptr);
         EXPECT_EQ(stored->GetDate().GetYear(), c.year);
@@ -512,8 +507,7 @@ TEST_F(ReprintDateTest, RequestDateIsAMaskedTwoDigitYearCell) {
     EXPECT_EQ(RequestDate().GetDay(), 5);
     EXPECT_EQ(grid->OnSave(), kSaved);
     TDBMReference ref;
-    TDBMRecNum r(rec);
-    ASSERT_EQ(db->ReadWholeReference(r, ref), 0);
+    ASSERT_NO_FATAL_FAILURE(ReadStored(rec, ref));
     const auto *stored = dynamic_cast<const TDBMReprintType *>(ref.GetField(kFieldReprint));
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->GetRequestDate().GetMonth(), 12);

@@ -99,5 +99,11 @@ protected:
     bool hadData = false;
     std::string oldData;
     UiScriptedPrompts *prompts = nullptr;
+    // Reads a record's stored reference; the test fails when it cannot be read.
+    void ReadStored(uint32_t rec, TDBMReference &ref) {
+        TDBMRecNum r(rec);
+        ASSERT_EQ(db->ReadWholeReference(r, ref), 0);
+    }
+
     std::unique_ptr<CDBHMemoryDatabase> db;
 };
