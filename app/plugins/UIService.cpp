@@ -56,9 +56,9 @@ std::vector<std::string> GetPluginCommandTexts() {
 }
 
 bool RunPluginCommand(unsigned commandId) {
-    if (commandId < kFirstPluginCommand)
+    if (commandId < kCmdFirstPlugin)
         return false;
-    size_t index = commandId - kFirstPluginCommand;
+    size_t index = commandId - kCmdFirstPlugin;
     if (index >= Commands().size() || !Commands()[index].callback)
         return false;
     // Hold the callback across the call: the plug-in may add commands meanwhile.

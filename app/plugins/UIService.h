@@ -1,11 +1,12 @@
 // UIService.h: service 1, through which plug-ins add commands to the program's menu, and the
 // program-wide list of those commands that the menu shows in place of "<Plugins>".
 //
-// Commands get ids from 40165 in the order of registration, for all plug-ins together. The
-// list holds one reference to each callback until ClearPluginCommands, which the program
-// calls at exit before it unloads the plug-ins.
+// Commands get ids from kCmdFirstPlugin (CommandIds.h) in the order of registration, for all
+// plug-ins together. The list holds one reference to each callback until
+// ClearPluginCommands, which the program calls at exit before it unloads the plug-ins.
 #pragma once
 
+#include "foundation/CommandIds.h"
 #include "plugins/KWServices.h"
 
 #include <functional>
@@ -13,9 +14,6 @@
 #include <vector>
 
 namespace KWServices {
-
-inline constexpr unsigned kPluginsPlaceholderCommand = 40164; // "<Plugins>"
-inline constexpr unsigned kFirstPluginCommand = 40165;
 
 class IUIServiceImp : public IUIService {
 public:
@@ -36,7 +34,7 @@ private:
     int m_pluginNumber;
 };
 
-// The texts of the registered commands, in order (command id = 40165 + index); the shell's
+// The texts of the registered commands, in order (command id = kCmdFirstPlugin + index); the shell's
 // menu rule puts them in place of the placeholder.
 std::vector<std::string> GetPluginCommandTexts();
 // Runs the callback of a command id; false when the id names no registered command.

@@ -1,11 +1,11 @@
 // The Copy Between Databases dialog: its lists, its checks, and the run after Copy.
 #include "CCopyRefToDBDlg.h"
 
-#include "CRefListGridFrame.h"
 #include "CZorlSettings.h"
 #include "RefListIds.h"
 #include "ShellStrings.h"
 #include "database/access/CDBHDatabaseList.h"
+#include "database/dialogs/TransferIdxDlg.h"
 #include "ui_app.h"
 #include "ui_controls.h"
 #include "ui_dlgtemplate.h"
@@ -48,7 +48,7 @@ void CCopyRefToDBDlg::RegisterTemplate() {
     UiDialogTemplates::Instance().Register(tpl);
 }
 
-CCopyRefToDBDlg::CCopyRefToDBDlg(CDBHDatabaseList &list, CRefListGridFrame *frame, CWnd *parent)
+CCopyRefToDBDlg::CCopyRefToDBDlg(CDBHDatabaseList &list, ITransferIdxFrame *frame, CWnd *parent)
     : CDialog(kTemplateId, parent), m_list(list), m_frame(frame) {
     RegisterTemplate();
     MapNotify(kSourceId, CBN_SELCHANGE, [this] { OnSourceChange(); });
@@ -114,7 +114,7 @@ BOOL CCopyRefToDBDlg::OnInitDialog() {
     auto *dest = dynamic_cast<CComboBox *>(GetDlgItem(kDestId));
     if (!source || !dest)
         return TRUE;
-    const uint16_t active = m_frame ? m_frame->GetActiveListId() : CDBHDatabaseList::kNoId;
+    const uint16_t active = m_frame ? m_frame->GetActiveId() : CDBHDatabaseList::kNoId;
     for (const Entry &e : m_sources) {
         const int at = source->AddString(e.text);
         source->SetItemData(at, e.id);
@@ -169,19 +169,7 @@ void CCopyRefToDBDlg::OnOK() {
         UiMessageBox("You cannot copy references into their own database", MB_OK | MB_ICONERROR);
         return;
     }
-    switch (GetCheckedRadioButton(kHighlighted, kAll)) {
-    case kMarked:
-        m_choice = RefChoice::Marked;
-        break;
-    case kUnmarked:
-        m_choice = RefChoice::Unmarked;
-        break;
-    case kAll:
-        m_choice = RefChoice::All;
-        break;
-    default:
-        m_choice = RefChoice::Highlighted;
-    }
+    m_choice = RefChoiceOfButton(GetCheckedRadioButton(kHighlighted, kAll));
     m_markCopies = IsDlgButtonChecked(kMarkId) != 0;
     EndDialog(IDOK);
 }

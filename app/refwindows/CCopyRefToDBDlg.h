@@ -13,7 +13,7 @@
 #include "RefBatch.h"
 #include "ui_dialog.h"
 
-class CRefListGridFrame;
+class ITransferIdxFrame;
 
 class CCopyRefToDBDlg : public CDialog {
 public:
@@ -21,9 +21,10 @@ public:
     static constexpr UINT kSourceId = 14712;
     static constexpr UINT kDestId = 14713;
     static constexpr UINT kMarkId = 14714;
-    static constexpr UINT kHighlighted = 1000, kMarked = 1001, kUnmarked = 1002, kAll = 1003;
+    static constexpr UINT kHighlighted = kRefChoiceFirstButton, kMarked = kHighlighted + 1,
+                          kUnmarked = kHighlighted + 2, kAll = kHighlighted + 3;
 
-    CCopyRefToDBDlg(CDBHDatabaseList &list, CRefListGridFrame *frame, CWnd *parent = nullptr);
+    CCopyRefToDBDlg(CDBHDatabaseList &list, ITransferIdxFrame *frame, CWnd *parent = nullptr);
     // 1 after a copy run; otherwise the dialog's own result (2 after Cancel or a refused opening).
     std::intptr_t DoModal() override;
     const RefBatchCounts &Counts() const { return m_counts; }
@@ -42,7 +43,7 @@ private:
     uint16_t SelectedId(UINT combo) const;
 
     CDBHDatabaseList &m_list;
-    CRefListGridFrame *m_frame;
+    ITransferIdxFrame *m_frame;
     std::vector<Entry> m_sources, m_dests;
     uint16_t m_source = 0, m_dest = 0;
     RefChoice m_choice = RefChoice::Highlighted;

@@ -6,13 +6,13 @@
 #include "CMainFrame.h"
 #include "CRefListGridFrame.h"
 #include "CRefListGridView.h"
-#include "CZorlApp.h"
 #include "CZorlSettings.h"
 #include "RefBatch.h"
 #include "RefLinks.h"
 #include "RefListContext.h"
 #include "RefListIds.h"
 #include "RefListSaveAs.h"
+#include "ShellServices.h"
 #include "ShellStrings.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "database/model/TDBMFieldValues.h"
@@ -55,11 +55,21 @@ std::string RepositoryFolder() {
 
 } // namespace
 
+// The list frame that holds the view (the commands here and in the other command files
+// reach its tabs and docked views).
+CRefListGridFrame *CRefListGridView::GetListFrame() const {
+    for (CWnd *w = GetParent(); w; w = w->GetParent())
+        if (auto *frame = DynamicDowncast<CRefListGridFrame>(w))
+            return frame;
+    return nullptr;
+}
+
 // The Delete dialog: which references of the list go.
 class CDlgDeleteRefs : public CDialog {
 public:
     static constexpr UINT kTemplateId = 1101;
-    static constexpr UINT kHighlighted = 1000, kMarked = 1001, kUnmarked = 1002, kAll = 1003;
+    static constexpr UINT kHighlighted = kRefChoiceFirstButton, kMarked = kHighlighted + 1,
+                          kUnmarked = kHighlighted + 2, kAll = kHighlighted + 3;
 
     explicit CDlgDeleteRefs(int options) : CDialog(kTemplateId, nullptr), m_options(options) {
         if (!UiDialogTemplates::Instance().Find(kTemplateId)) {
@@ -99,19 +109,7 @@ protected:
         return TRUE;
     }
     void OnOK() override {
-        switch (GetCheckedRadioButton(kHighlighted, kAll)) {
-        case kMarked:
-            m_choice = RefChoice::Marked;
-            break;
-        case kUnmarked:
-            m_choice = RefChoice::Unmarked;
-            break;
-        case kAll:
-            m_choice = RefChoice::All;
-            break;
-        default:
-            m_choice = RefChoice::Highlighted;
-        }
+        m_choice = RefChoiceOfButton(GetCheckedRadioButton(kHighlighted, kAll));
         EndDialog(IDOK);
     }
 
@@ -124,7 +122,8 @@ void CRefListGridView::OnDelete() {
     CDBHDatabaseList *list = RefDatabases();
     if (!list || GetCachedRowCount() == 0)
         return;
-    CMainFrame *main = CZorlApp::Get() ? CZorlApp::Get()->GetMainFrame() : nullptr;
+    IShellServices *app = GetShellServices();
+    CMainFrame *main = app ? app->GetMainFrame() : nullptr;
     const int updates = main ? main->EnableListUpdates(0) : 1;
     CDlgDeleteRefs dlg(list->GetMarkedCount(GetListId(), 1) > 0 ? 0x1E : 0x12);
     RefBatchCounts counts;

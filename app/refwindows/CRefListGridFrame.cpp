@@ -7,11 +7,11 @@
 #include "CRefListGridView.h"
 #include "CRefListOSView.h"
 #include "CRefListSettingsDlg.h"
-#include "CZorlApp.h"
 #include "CZorlSettings.h"
 #include "RefListContext.h"
 #include "RefListFormats.h"
 #include "RefListIds.h"
+#include "ShellServices.h"
 #include "ShellStrings.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "database/access/TransferIdxSys.h"
@@ -506,6 +506,15 @@ int CRefListGridFrame::GetNextDatabaseTab(WORD_ID &id, std::string &label) {
     return 0;
 }
 
+std::string CRefListGridFrame::GetTabLabel(uint16_t id) {
+    WORD_ID tab = 0;
+    std::string label;
+    for (int rc = GetFirstDatabaseTab(tab, label); rc == 0; rc = GetNextDatabaseTab(tab, label))
+        if (tab == id)
+            return label;
+    return {};
+}
+
 std::vector<int> CRefListGridFrame::GetSelectedRows(WORD_ID id) {
     CRefListGridView *v = FindDatabaseTab(id);
     return v ? v->GetSelectedDataRows() : std::vector<int>{};
@@ -573,10 +582,10 @@ void CRefListGridFrame::OnStyleDisplay() {
 // ---- finding the window ----
 
 CRefListGridFrame *GetRefListGridFrame() {
-    CZorlApp *app = CZorlApp::Get();
-    if (!app || !app->m_pRefListTemplate)
+    IShellServices *app = GetShellServices();
+    if (!app)
         return nullptr;
-    for (CDocument *doc : app->m_pRefListTemplate->GetDocuments())
+    for (CDocument *doc : app->GetDocuments(ShellWindow::RefList))
         for (CView *view : doc->GetViews())
             for (CWnd *w = view; w; w = w->GetParent())
                 if (auto *frame = DynamicDowncast<CRefListGridFrame>(w))

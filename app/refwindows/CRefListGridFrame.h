@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "CRefListGridView.h"
 #include "ShellDocuments.h"
 #include "database/dialogs/TransferIdxDlg.h"
 #include "ui_commonctrls.h"
@@ -108,7 +109,10 @@ private:
     uint16_t m_database = 0xFFFF;
 };
 
-class CRefListGridFrame : public CZorlMDIChildWnd, public IRefListFrame, public ITransferIdxFrame {
+class CRefListGridFrame : public CZorlMDIChildWnd,
+                          public IRefListFrame,
+                          public ITransferIdxFrame,
+                          public IRefListGridHost {
     VL_DECLARE_DYNCREATE(CRefListGridFrame)
 public:
     static constexpr UINT kStatusBarId = 59393;
@@ -122,7 +126,7 @@ public:
     BOOL OnCreateClient(CCreateContext *context) override;
     BOOL DestroyWindow() override;
 
-    CRefListGridView *GetActiveGridView() const;
+    CRefListGridView *GetActiveGridView() const override;
     CView *GetRefEditView() const;
     CView *GetStyleView() const;
     CRefListGridView *FindDatabaseTab(uint16_t id) const;
@@ -148,8 +152,12 @@ public:
     WORD_ID GetActiveId() override { return GetActiveListId(); }
     std::vector<int> GetSelectedRows(WORD_ID id) override;
 
-    // The status-bar panes "Reference %d of %d" and "%d Marked".
-    void SetStatusCounts(int current, int rows, int marked);
+    // ---- IRefListGridHost ----
+    void SetStatusCounts(int current, int rows, int marked) override;
+    std::string GetTabLabel(uint16_t id) override;
+    void PostToFrame(UINT message, WPARAM wParam, LPARAM lParam) override {
+        PostMessage(message, wParam, lParam);
+    }
     // Display modes: standard (docked editor) or the output style.
     void OnStandardDisplay();
     void OnStyleDisplay();

@@ -6,14 +6,13 @@
 #include <algorithm>
 
 #include "CMainFrame.h"
-#include "CRefListGridFrame.h"
-#include "CZorlApp.h"
 #include "RefBatch.h"
 #include "RefBibliography.h"
 #include "RefListContext.h"
 #include "RefListFormats.h"
 #include "RefListIds.h"
 #include "ShellDocuments.h"
+#include "ShellServices.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "database/access/CDBHRefList.h"
 #include "database/model/TDBMDefinition.h"
@@ -71,7 +70,7 @@ void CRefListGridView::RegisterHandlers() {
         return 0;
     });
     MapMessage(reflist::kMsgFontChanged, [this](WPARAM, LPARAM) -> LRESULT {
-        if (CZorlApp *app = CZorlApp::Get())
+        if (IShellServices *app = GetShellServices())
             StandardStyle().SetFont(app->GetDisplayFontName(), app->GetDisplayFontSize());
         Redraw();
         return 0;
@@ -110,14 +109,13 @@ void CRefListGridView::RegisterHandlers() {
             ToggleMarkAtRow(static_cast<int>(row));
     });
     MapCommand(kCmdNewReference, [] {
-        CZorlApp *app = CZorlApp::Get();
+        IShellServices *app = GetShellServices();
         CDBHDatabaseList *list = RefDatabases();
         if (!app || !list)
             return;
         CRefEditRequest request;
         request.database = list->GetListCurrentHandle();
-        app->m_bForceNewWindow2 = 1;
-        app->OpenReferenceEditor(request);
+        app->OpenNewReferenceEditor(request);
     });
     MapUpdate(kCmdNewReference, [this](CCmdUI *ui) {
         CDBHDatabase *db = GetListDatabase();
@@ -156,15 +154,15 @@ void CRefListGridView::RegisterHandlers() {
 
 // ---- set-up ----
 
-CRefListGridFrame *CRefListGridView::GetListFrame() const {
+IRefListGridHost *CRefListGridView::GetGridHost() const {
     for (CWnd *w = GetParent(); w; w = w->GetParent())
-        if (auto *frame = DynamicDowncast<CRefListGridFrame>(w))
-            return frame;
+        if (auto *host = dynamic_cast<IRefListGridHost *>(w))
+            return host;
     return nullptr;
 }
 
 bool CRefListGridView::IsActiveTabView() const {
-    CRefListGridFrame *frame = GetListFrame();
+    IRefListGridHost *frame = GetGridHost();
     return !frame || frame->GetActiveGridView() == this;
 }
 
@@ -185,7 +183,7 @@ void CRefListGridView::OnInitialUpdate() {
     SetColCount(static_cast<ROWCOL>(m_columns.GetCount() + 1));
     SetFrozenCols(1);
     SetReadOnly(TRUE);
-    if (CZorlApp *app = CZorlApp::Get())
+    if (IShellServices *app = GetShellServices())
         StandardStyle().SetFont(app->GetDisplayFontName(), app->GetDisplayFontSize());
     ApplyWidths();
     CDBHDatabaseList *list = RefDatabases();
@@ -281,7 +279,7 @@ void CRefListGridView::RereadCounts() {
 }
 
 void CRefListGridView::UpdateStatusPanes() {
-    CRefListGridFrame *frame = GetListFrame();
+    IRefListGridHost *frame = GetGridHost();
     if (!frame || !IsActiveTabView())
         return;
     frame->SetStatusCounts(m_currentRow > 0 ? m_currentRow : 0, m_rowCount, m_markedCount);
@@ -577,8 +575,8 @@ BOOL CRefListGridView::OnLButtonDblClkRowCol(ROWCOL row, ROWCOL, UINT, CPoint) {
     }
     if (m_rowChangeTime)
         ShowReferenceNow(m_currentRow, reflist::kHintShowRecord);
-    if (CZorlApp *app = CZorlApp::Get()) {
-        app->m_bForceNewWindow1 = 1;
+    if (IShellServices *app = GetShellServices()) {
+        app->ForceNewEditorWindow();
         CDBHDatabaseList *list = RefDatabases();
         for (uint32_t packed : CollectSelectedRecords())
             if (list)
@@ -595,16 +593,8 @@ BOOL CRefListGridView::OnRButtonClickedRowCol(ROWCOL, ROWCOL, UINT, CPoint pt) {
 
 void CRefListGridView::ShowContextMenu(CPoint at) {
     std::string title;
-    if (CRefListGridFrame *frame = GetListFrame()) {
-        WORD_ID id = 0;
-        std::string label;
-        for (int rc = frame->GetFirstDatabaseTab(id, label); rc == 0;
-             rc = frame->GetNextDatabaseTab(id, label))
-            if (id == m_id) {
-                title = label;
-                break;
-            }
-    }
+    if (IRefListGridHost *frame = GetGridHost())
+        title = frame->GetTabLabel(m_id);
     CMenu popup;
     popup.AppendMenu(MF_STRING, kCmdEdit, "&Edit...\tEnter");
     popup.AppendMenu(MF_STRING, kCmdNewReference, "&New...\tIns");
@@ -857,8 +847,8 @@ void CRefListGridView::OnReferenceChanged(WPARAM sender) {
     m_rowRefItem = -1;
     const int count = list->GetRecordCount(m_id);
     if (count == 0 && reflist::IsPseudoList(m_id)) {
-        if (CRefListGridFrame *frame = GetListFrame())
-            frame->PostMessage(reflist::kMsgResultListEmpty, m_id, 0);
+        if (IRefListGridHost *frame = GetGridHost())
+            frame->PostToFrame(reflist::kMsgResultListEmpty, m_id, 0);
         return;
     }
     if (count != static_cast<int>(GetRowCount())) {
@@ -1024,7 +1014,8 @@ BOOL CRefListGridView::DropReferences(const COleDataObject &data, DWORD effect) 
         UiContext::Get().Beep(MB_ICONINFORMATION);
         return FALSE;
     }
-    CMainFrame *main = CZorlApp::Get() ? CZorlApp::Get()->GetMainFrame() : nullptr;
+    IShellServices *app = GetShellServices();
+    CMainFrame *main = app ? app->GetMainFrame() : nullptr;
     const int updates = main ? main->EnableListUpdates(0) : 1;
     {
         target->BeginWrite();

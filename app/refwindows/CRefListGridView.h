@@ -23,7 +23,23 @@
 class CDBHDatabase;
 class CDBHDatabaseList;
 class CRefListGridFrame;
+class CRefListGridView;
 struct BibliographyRequest;
+
+// What a grid view asks of the list frame that holds it; the frame implements it.
+class IRefListGridHost {
+public:
+    virtual CRefListGridView *GetActiveGridView() const = 0;
+    // The status-bar panes "Reference %d of %d" and "%d Marked".
+    virtual void SetStatusCounts(int current, int rows, int marked) = 0;
+    // The label of the tab that shows a list id; empty when no tab shows it.
+    virtual std::string GetTabLabel(uint16_t id) = 0;
+    // Posts a message to the frame (it runs after the view's current work).
+    virtual void PostToFrame(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+
+protected:
+    ~IRefListGridHost() = default;
+};
 
 class CRefListGridView : public COGGridView {
     VL_DECLARE_DYNCREATE(CRefListGridView)
@@ -147,6 +163,7 @@ private:
     // The current reference in the tagged export form (empty when none can be read).
     std::string CurrentTaggedText();
     CRefListGridFrame *GetListFrame() const;
+    IRefListGridHost *GetGridHost() const;
     bool IsActiveTabView() const;
     void LoadColumns();
     void ApplyWidths();

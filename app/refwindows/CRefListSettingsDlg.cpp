@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "CMainFrame.h"
-#include "CZorlApp.h"
 #include "RefListIds.h"
+#include "ShellServices.h"
 #include "database/access/CDBHDatabaseKinds.h"
 #include "database/model/TDBMDefinition.h"
 #include "ui_app.h"
@@ -234,7 +234,7 @@ BOOL CRefListSettingsDlg::OnInitDialog() {
         spin->SetBuddy(GetDlgItem(kCountId));
     }
     m_grid.SubclassDlgItem(kGridId, this);
-    const CZorlApp *app = CZorlApp::Get();
+    const IShellServices *app = GetShellServices();
     const bool numbered = app && app->GetMainFrame() && app->GetMainFrame()->GetShowFieldNumbers();
     if (const TDBMDatabaseDef *def = DefaultDatabaseDefinition())
         m_grid.Init(*def, numbered);

@@ -148,19 +148,20 @@ bool CRefTransfer::AddToTarget(TDBMReference &ref, const std::string &oldId) {
     return true;
 }
 
+bool CRefTransfer::FinishStep() {
+    if (m_progress) {
+        m_progress->StepIt();
+        if (!m_cancel && m_progress->CheckCancelled())
+            m_cancel = true;
+    }
+    return !m_cancel;
+}
+
 bool CRefTransfer::CopyOrMoveReference(TDBMReference &ref, CDBHDatabase &source, bool move) {
     const std::string id = RefIdText(ref);
     const std::string sourceName = DisplayName(source), targetName = DisplayName(m_target);
     const uint32_t sourceRec = ref.GetRecNum().Get() & reflist::kRecordMask;
     bool plainCopy = false; // a move into its own database turned into a copy
-    auto finish = [this]() {
-        if (m_progress) {
-            m_progress->StepIt();
-            if (m_progress->CheckCancelled())
-                m_cancel = true;
-        }
-        return !m_cancel;
-    };
 
     if (move && &source == &m_target) {
         const int a = UiMessageBox(
@@ -175,7 +176,7 @@ bool CRefTransfer::CopyOrMoveReference(TDBMReference &ref, CDBHDatabase &source,
         }
         if (a != IDYES) {
             ++m_counts.skipped;
-            return finish();
+            return FinishStep();
         }
         move = false;
         plainCopy = true;
@@ -192,7 +193,7 @@ bool CRefTransfer::CopyOrMoveReference(TDBMReference &ref, CDBHDatabase &source,
     }
     if (m_copyAnswer != reflist::kYes && m_copyAnswer != reflist::kYesToAll) {
         ++m_counts.skipped;
-        return finish();
+        return FinishStep();
     }
     if (!plainCopy && m_settings.checkDuplicates && DupCheck()) {
         ref.GetRecNum() = TDBMRecNum(0);
@@ -209,7 +210,7 @@ bool CRefTransfer::CopyOrMoveReference(TDBMReference &ref, CDBHDatabase &source,
             }
             if (m_dupAnswer != reflist::kYes && m_dupAnswer != reflist::kYesToAll) {
                 ++m_counts.skipped;
-                return finish();
+                return FinishStep();
             }
         }
     }
@@ -232,11 +233,11 @@ bool CRefTransfer::CopyOrMoveReference(TDBMReference &ref, CDBHDatabase &source,
         }
         if (answer != reflist::kYes && answer != reflist::kYesToAll) {
             ++m_counts.skipped;
-            return finish();
+            return FinishStep();
         }
         if (!GiveNewRefId(ref)) {
             ++m_counts.failed;
-            return finish();
+            return FinishStep();
         }
     }
     if (m_progress)
@@ -254,20 +255,14 @@ bool CRefTransfer::CopyOrMoveReference(TDBMReference &ref, CDBHDatabase &source,
         else
             ++m_counts.notRemoved;
     }
-    return finish();
+    return FinishStep();
 }
 
+// Kept apart from CopyOrMoveReference on purpose: Copy Between never moves, skips the
+// duplicate check for the duplicates list, and a cancelled question still steps the progress.
 bool CRefTransfer::CopyReference(TDBMReference &ref, CDBHDatabase &source, uint16_t sourceId) {
     const std::string id = RefIdText(ref);
     const std::string sourceName = DisplayName(source), targetName = DisplayName(m_target);
-    auto finish = [this]() {
-        if (m_progress) {
-            m_progress->StepIt();
-            if (!m_cancel && m_progress->CheckCancelled())
-                m_cancel = true;
-        }
-        return !m_cancel;
-    };
     if (m_copyAnswer != reflist::kYesToAll) {
         if (!Ask(m_copyAnswer,
                  StringFormat("Copy reference %s from the database %s to the database %s?", id.c_str(),
@@ -275,7 +270,7 @@ bool CRefTransfer::CopyReference(TDBMReference &ref, CDBHDatabase &source, uint1
                  0, false, false)) {
             if (!m_cancel)
                 ++m_counts.skipped;
-            return finish();
+            return FinishStep();
         }
     }
     if (sourceId != reflist::kDuplicatesId && m_settings.checkDuplicates && DupCheck()) {
@@ -291,7 +286,7 @@ bool CRefTransfer::CopyReference(TDBMReference &ref, CDBHDatabase &source, uint1
             if (m_dupAnswer != reflist::kYes && m_dupAnswer != reflist::kYesToAll) {
                 if (!m_cancel)
                     ++m_counts.skipped;
-                return finish();
+                return FinishStep();
             }
         }
     }
@@ -306,19 +301,19 @@ bool CRefTransfer::CopyReference(TDBMReference &ref, CDBHDatabase &source, uint1
             if (m_idAnswer != reflist::kYes && m_idAnswer != reflist::kYesToAll) {
                 if (!m_cancel)
                     ++m_counts.skipped;
-                return finish();
+                return FinishStep();
             }
         }
         if (!GiveNewRefId(ref)) {
             ++m_counts.failed;
-            return finish();
+            return FinishStep();
         }
     }
     if (m_progress)
         m_progress->SetMessage(StringFormat("Copy reference %s from %s to %s...", id.c_str(),
                                             sourceName.c_str(), targetName.c_str()));
     AddToTarget(ref, id);
-    return finish();
+    return FinishStep();
 }
 
 void CRefTransfer::ReportFailures() const {

@@ -67,6 +67,8 @@ public:
     void ReportFailures() const;
 
 private:
+    // One reference done: the progress steps and may cancel; false once the run is cancelled.
+    bool FinishStep();
     bool Ask(int &answer, const std::string &text, UINT captionId, bool showField, bool noToAll);
     bool AddToTarget(TDBMReference &ref, const std::string &oldId);
     void PutOldRefId(TDBMReference &ref, const std::string &oldId);
@@ -85,6 +87,13 @@ private:
 
 // Which references of a list a command takes.
 enum class RefChoice { Highlighted, Marked, Unmarked, All };
+// The radio buttons by which the Delete and Copy Between dialogs choose, in RefChoice order
+// from this id; any other checked id chooses the highlighted references.
+inline constexpr unsigned kRefChoiceFirstButton = 1000;
+inline RefChoice RefChoiceOfButton(unsigned checkedId) {
+    const unsigned n = checkedId - kRefChoiceFirstButton;
+    return n <= unsigned(RefChoice::All) ? RefChoice(n) : RefChoice::Highlighted;
+}
 
 // The list positions (0-based) of a choice; rows are the selected grid rows (1-based).
 std::vector<int> ChoosePositions(CDBHDatabaseList &list, uint16_t listId, RefChoice choice,

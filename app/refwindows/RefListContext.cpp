@@ -1,7 +1,7 @@
 // The list of open databases that the reference list window works on.
 #include "RefListContext.h"
 
-#include "CZorlApp.h"
+#include "ShellServices.h"
 #include "database/access/CDBHDatabaseList.h"
 
 namespace {
@@ -11,7 +11,7 @@ CDBHDatabaseList *gList = nullptr;
 CDBHDatabaseList *RefDatabases() {
     if (gList)
         return gList;
-    CZorlApp *app = CZorlApp::Get();
+    IShellServices *app = GetShellServices();
     return app ? app->GetDatabaseList() : nullptr;
 }
 

@@ -4,11 +4,14 @@
 #include "CommandIds.h"
 
 #include "CPopupBrowser.h"
+#include "CShellSubsystems.h"
 #include "CStaticBrowser.h"
-#include "CZorlApp.h"
+#include "CZorlSettings.h"
 #include "ShellDocuments.h"
+#include "ShellFolders.h"
 #include "ShellMenus.h"
 #include "ShellRegistrations.h"
+#include "ShellServices.h"
 #include "ShellStrings.h"
 #include "ShellToolBars.h"
 #include "VlFiles.h"
@@ -17,12 +20,16 @@
 #include "database/access/CDBHRefList.h"
 #include "database/access/TAllDBView.h"
 #include "database/model/TDBMChangeLog.h"
+#include "ui_app.h"
 #include "ui_controls.h"
 #include "ui_richedit.h"
 #include "ui_strings.h"
 #include "ui_system.h"
 
 VL_IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
+
+// The edit controls' own context menu sends the platform's Undo id; the frame takes it as Undo.
+static_assert(kCmdUndo == ID_EDIT_UNDO);
 
 namespace {
 
@@ -35,7 +42,7 @@ constexpr UINT kIndicatorNum = 0xE702;
 constexpr UINT kIndicatorScroll = 0xE703;
 
 CZorlSettings *Settings() {
-    CZorlApp *app = CZorlApp::Get();
+    IShellServices *app = GetShellServices();
     return app ? &app->GetSettings() : nullptr;
 }
 
@@ -64,7 +71,7 @@ void UndoFocus() {
 CMainFrame::CMainFrame() {
     MapCommand(kCmdFieldNumbers, [this] { OnViewFieldNumbers(); });
     MapUpdate(kCmdFieldNumbers, [this](CCmdUI *ui) {
-        CZorlApp *app = CZorlApp::Get();
+        IShellServices *app = GetShellServices();
         ui->Enable(app && app->GetDatabaseList() && app->GetDatabaseList()->GetCount() > 0);
         ui->SetCheck(m_fieldNumbers);
     });
@@ -80,18 +87,18 @@ CMainFrame::CMainFrame() {
     MapUpdate(kCmdGeneralBar, [this](CCmdUI *ui) {
         ui->SetCheck(m_wndGeneralBar.IsWindow() && m_wndGeneralBar.IsWindowVisible());
     });
-    MapCommand(ID_EDIT_UNDO, [] {
+    MapCommand(kCmdUndo, [] {
         if (CanUndoFocus())
             UndoFocus();
     });
-    MapUpdate(ID_EDIT_UNDO, [](CCmdUI *ui) { ui->Enable(CanUndoFocus()); });
+    MapUpdate(kCmdUndo, [](CCmdUI *ui) { ui->Enable(CanUndoFocus()); });
     // Save, Save As, Print and Print Preview: enabled only when a child window handles them.
     for (UINT id : {kCmdSave, kCmdSaveAs, kCmdPrint, kCmdPrintPreview})
         MapUpdate(id, [](CCmdUI *ui) { ui->Enable(FALSE); });
     MapMessage(WM_VL_PASSED_COMMAND_LINE, [](WPARAM, LPARAM l) -> LRESULT {
         // The arguments come from the guard (lParam points to them) and go to the opener.
         if (auto *args = reinterpret_cast<const std::vector<std::string> *>(l))
-            if (CZorlApp *app = CZorlApp::Get())
+            if (IShellServices *app = GetShellServices())
                 app->OnPassedCommandLine(*args);
         return 0;
     });
@@ -242,7 +249,7 @@ int CMainFrame::OnCreate() {
 }
 
 void CMainFrame::CheckConfigUtility() {
-    CZorlApp *app = CZorlApp::Get();
+    IShellServices *app = GetShellServices();
     CZorlSettings *settings = Settings();
     if (!app || !settings)
         return;
@@ -317,19 +324,16 @@ BOOL CMainFrame::DestroyWindow() {
 }
 
 void CMainFrame::OnClose() {
-    CZorlApp *app = CZorlApp::Get();
-    if (!app || app->m_pMainWnd != this) {
+    IShellServices *app = GetShellServices();
+    if (!app || CWinApp::GetApp()->m_pMainWnd != this) {
         CMDIFrameWnd::OnClose();
         return;
     }
     // Output-style documents may refuse the close when the user keeps their changes.
-    if (app->m_pOutputStyleTemplate) {
-        auto docs = app->m_pOutputStyleTemplate->GetDocuments();
-        for (CDocument *doc : docs) {
-            if (!doc->SaveModified())
-                return;
-            doc->OnCloseDocument();
-        }
+    for (CDocument *doc : app->GetDocuments(ShellWindow::OutputStyle)) {
+        if (!doc->SaveModified())
+            return;
+        doc->OnCloseDocument();
     }
     app->SaveOpenDatabaseList();
     if (!app->CloseAllDatabases())
@@ -388,7 +392,7 @@ void ApplyRecordChange(CDBHDatabaseList &list, CDBHDatabase *handle, uint16_t id
 } // namespace
 
 void CMainFrame::BroadcastChanges(bool send) {
-    CZorlApp *app = CZorlApp::Get();
+    IShellServices *app = GetShellServices();
     CDBHDatabaseList *list = app ? app->GetDatabaseList() : nullptr;
     if (!list)
         return;
@@ -464,18 +468,17 @@ void CMainFrame::ShowToolBarMenu(CWnd *under, CPoint point) {
 }
 
 void CMainFrame::OpenHelpDocument(const std::string &name) {
-    CZorlApp *app = CZorlApp::Get();
+    IShellServices *app = GetShellServices();
     std::string path = (app ? app->GetFolders().program : std::string()) + name;
     if (!vl::os::IsRegularFile(path) || !OpenFileWithShell(path))
         UiMessageBox("The document " + path + " could not be opened.", MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CMainFrame::CloseEditorsOf(uint16_t databaseId) {
-    CZorlApp *app = CZorlApp::Get();
-    if (!app || !app->m_pRefEditTemplate)
+    IShellServices *app = GetShellServices();
+    if (!app)
         return;
-    auto docs = app->m_pRefEditTemplate->GetDocuments();
-    for (CDocument *doc : docs)
+    for (CDocument *doc : app->GetDocuments(ShellWindow::RefEdit))
         if (auto *editor = DynamicDowncast<CRefEditDocBase>(doc);
             editor && editor->m_databaseId == databaseId)
             doc->OnCloseDocument();

@@ -1,61 +1,11 @@
 // The Options sheet: its pages in order, the save question on Cancel, the result-count
-// test before OK and Apply, the broadcast of option changes, and the settings helpers.
+// test before OK and Apply.
 #include "COptionsPropSheet.h"
 
 #include "OptionPages.h"
-#include "ProductSettings.h"
 #include "ui_app.h"
 
-VL_IMPLEMENT_DYNAMIC(COptionPages, CPropertyPage)
 VL_IMPLEMENT_DYNAMIC(COptionsPropSheet, CPropertySheet)
-
-namespace optset {
-
-namespace product = vl::settings::product;
-
-bool Has(const std::string &section, const std::string &name) {
-    return product::GetString(section, name).has_value();
-}
-
-int GetInt(const std::string &section, const std::string &name, int def) {
-    return product::GetInt(section, name, def);
-}
-
-void SetInt(const std::string &section, const std::string &name, int value) {
-    product::WriteInt(section, name, value);
-}
-
-std::string GetString(const std::string &section, const std::string &name, const std::string &def) {
-    return product::GetString(section, name).value_or(def);
-}
-
-void SetString(const std::string &section, const std::string &name, const std::string &value) {
-    product::WriteString(section, name, value);
-}
-
-void Remove(const std::string &section, const std::string &name) {
-    product::DeleteValue(section, name);
-}
-
-} // namespace optset
-
-void BroadcastOptionMessage(CWnd *fallback, UINT message, WPARAM wParam, LPARAM lParam) {
-    CWinApp *app = CWinApp::GetApp();
-    CWnd *target = app && app->m_pMainWnd ? app->m_pMainWnd : nullptr;
-    if (!target && fallback) {
-        // Without a main frame: the top window the sheet was opened from.
-        CWnd *w = fallback;
-        for (int hops = 0; hops < 64; ++hops) {
-            CWnd *up = w->GetParent() ? w->GetParent() : w->GetOwner();
-            if (!up || up == w)
-                break;
-            w = up;
-        }
-        target = w;
-    }
-    if (target)
-        target->SendMessageToDescendants(message, wParam, lParam, TRUE);
-}
 
 namespace {
 const char kDupScope[] = "Dup Check against own db only";
@@ -154,19 +104,4 @@ void COptionsPropSheet::OnSheetCancel() {
     default:
         return; // Cancel: the sheet stays open
     }
-}
-
-namespace {
-DuplicatesTabHooks &TabHooks() {
-    static DuplicatesTabHooks hooks;
-    return hooks;
-}
-} // namespace
-
-void SetDuplicatesTabHooks(DuplicatesTabHooks hooks) {
-    TabHooks() = std::move(hooks);
-}
-
-const DuplicatesTabHooks &GetDuplicatesTabHooks() {
-    return TabHooks();
 }

@@ -58,10 +58,6 @@ CZorlApp::~CZorlApp() {
         SetAppSettings(nullptr);
 }
 
-CZorlApp *CZorlApp::Get() {
-    return DynamicDowncast<CZorlApp>(CWinApp::GetApp());
-}
-
 void CZorlApp::SetSubsystems(std::unique_ptr<CShellSubsystems> subsystems) {
     m_subsystems = std::move(subsystems);
     m_subsystems->SetLog([this](const std::string &line) { Note(line); });
@@ -69,6 +65,14 @@ void CZorlApp::SetSubsystems(std::unique_ptr<CShellSubsystems> subsystems) {
 
 CMainFrame *CZorlApp::GetMainFrame() const {
     return DynamicDowncast<CMainFrame>(m_pMainWnd);
+}
+
+std::vector<CDocument *> CZorlApp::GetDocuments(ShellWindow kind) const {
+    const CMultiDocTemplate *t =
+        kind == ShellWindow::RefList   ? static_cast<const CMultiDocTemplate *>(m_pRefListTemplate)
+        : kind == ShellWindow::RefEdit ? m_pRefEditTemplate
+                                       : static_cast<const CMultiDocTemplate *>(m_pOutputStyleTemplate);
+    return t ? t->GetDocuments() : std::vector<CDocument *>{};
 }
 
 void CZorlApp::LogStep(int n, const std::string &what) {
@@ -154,7 +158,9 @@ BOOL CZorlApp::InitInstance() {
     std::string program =
         m_options.programFolder.empty() ? vl::os::ExecutableFolder() : m_options.programFolder;
     m_firstRun = !vl::os::PathExists(vl::os::UserDataFolder());
-    m_folders = CreateAppFolders(m_settings, program);
+    std::string userPath;
+    m_settings.GetProfileString(shellstr::kSecGeneral, shellstr::kValUserPath, userPath);
+    m_folders = CreateAppFolders(userPath, program);
     NewDatabaseOptionFolders() = {m_folders.userData + "Default.def", m_folders.program};
     Note("user data folder: " + m_folders.userData);
     if (int copied = PrepareUserImportFolder(m_folders))

@@ -22,6 +22,7 @@
 #include "CShellSubsystems.h"
 #include "CZorlSettings.h"
 #include "ShellFolders.h"
+#include "ShellServices.h"
 #include "ui_app.h"
 #include "ui_doctemplate.h"
 
@@ -35,15 +36,6 @@ class CView;
 struct CRefEditRequest;
 class TDBMDataBase;
 struct CCloseDBOps;
-
-// What OpenDatabaseFile gets: a path (a native database without its extension), a kind
-// (1..6), the silent flag and the open mode (1..4).
-struct COpenDatabaseRequest {
-    std::string path;
-    int kind = 3;
-    int silent = 0;
-    int mode = 1;
-};
 
 // Start-up options that the program (or a test) sets before InitInstance.
 struct CZorlStartOptions {
@@ -62,7 +54,7 @@ void AddShutdownHook(std::function<void()> hook);
 
 class IRefListFrame;
 
-class CZorlApp : public CWinApp {
+class CZorlApp : public CWinApp, public IShellServices {
     VL_DECLARE_DYNAMIC(CZorlApp)
 public:
     enum OpenResult {
@@ -80,7 +72,6 @@ public:
 
     explicit CZorlApp(CZorlStartOptions options = {});
     ~CZorlApp() override;
-    static CZorlApp *Get();
 
     BOOL InitInstance() override;
     int ExitInstance() override;
@@ -97,13 +88,16 @@ public:
     void SetStepLog(StepLog log) { m_stepLog = std::move(log); }
     // Replaces the subsystem seam (before InitInstance).
     void SetSubsystems(std::unique_ptr<CShellSubsystems> subsystems);
-    CShellSubsystems &Subsystems() { return *m_subsystems; }
+    CShellSubsystems &Subsystems() override { return *m_subsystems; }
 
     // ---- state ----
-    CZorlSettings &GetSettings() { return m_settings; }
-    CDBHDatabaseList *GetDatabaseList() const { return m_pDatabases.get(); }
-    CMainFrame *GetMainFrame() const;
-    const ShellFolders &GetFolders() const { return m_folders; }
+    CZorlSettings &GetSettings() override { return m_settings; }
+    CDBHDatabaseList *GetDatabaseList() const override { return m_pDatabases.get(); }
+    CMainFrame *GetMainFrame() const override;
+    const ShellFolders &GetFolders() const override { return m_folders; }
+    bool IsClosing() const override { return m_bClosing != 0; }
+    std::vector<CDocument *> GetDocuments(ShellWindow kind) const override;
+    BOOL RunAppCommand(UINT id) override { return ExecuteCommand(id); }
     const CCommandLineInfoEx &GetCommandLine() const { return m_cmdInfo; }
     bool IsSecondInstance() const { return m_secondInstance; }
     int ExitCode() const { return m_exitCode; }
@@ -121,32 +115,32 @@ public:
     CMultiDocTemplateX *m_pOutputStyleTemplate = nullptr;
 
     // ---- display font and defaults ----
-    std::string GetDisplayFontName() const { return m_fontFace; }
-    int GetDisplayFontSize() const { return m_fontSize; }
+    std::string GetDisplayFontName() const override { return m_fontFace; }
+    int GetDisplayFontSize() const override { return m_fontSize; }
     // The display font as a logical font (height from the point size at 96 dots per inch).
     void GetDisplayLogFont(UiFont &out) const { out = m_displayFont; }
-    void SetDisplayFont(const std::string &face, int size);
+    void SetDisplayFont(const std::string &face, int size) override;
     void LoadDatabaseDefaults();
     void SaveDatabaseDefaults();
     const int32_t *GetDefaultSortSpec() const { return m_sortOrder; }
 
     // ---- opening databases ----
-    int OpenDatabaseFile(COpenDatabaseRequest &request);
+    int OpenDatabaseFile(COpenDatabaseRequest &request) override;
     int OpenEngineDatabase(TDBMDataBase *db, int mode);
     // Says why a native database cannot be opened as it is (code 0: its index file is
     // missing; else the damage code of the open) and offers the rebuild; true when the
     // person accepted and the rebuild finished, so that the open can be tried again.
     bool OfferRebuild(const std::string &path, const std::string &name, int code);
     int AddOpenedDatabase(std::unique_ptr<TDBMDataBase> db, uint16_t &id, int quiet);
-    int AddDatabaseHandle(std::unique_ptr<CDBHDatabase> handle, uint16_t &id, int quiet);
+    int AddDatabaseHandle(std::unique_ptr<CDBHDatabase> handle, uint16_t &id, int quiet) override;
     int IsWebPublishedDatabase(const std::string &path);
     void ReopenLastSession();
     // Opens the databases named by command-line arguments (null: this program's own); an
     // argument is one path whatever it holds.
-    void OpenCommandLineFile(const std::vector<std::string> *args);
+    void OpenCommandLineFile(const std::vector<std::string> *args) override;
     // Writes the open databases as the previous-run entries (the main frame calls it when it
     // closes): entries count..1 in list order, 0 for the current one.
-    void SaveOpenDatabaseList();
+    void SaveOpenDatabaseList() override;
     // Makes the database current (unless it already is and force is 0) and tells every
     // window (0x8065).
     void SetActiveDatabase(uint16_t id, int force);
@@ -157,7 +151,7 @@ public:
     // 1 when they were closed, 0 when a window refused (then nothing closed).
     int CloseDatabaseCommand();
     // The main frame's close: CloseDatabaseCommand; TRUE when none is left.
-    BOOL CloseAllDatabases();
+    BOOL CloseAllDatabases() override;
     // File > Close Database: the Close Database dialog when the main window shows and two or
     // more databases are open, else CloseDatabaseCommand.
     void OnCloseDatabaseCommand();
@@ -173,14 +167,19 @@ public:
     // Brings forward the editor that shows the request's record, or loads it into the active
     // editor, or opens a new editor (always when a force-new-window flag is set).
     void OpenReferenceEditor(const CRefEditRequest &request);
+    void OpenNewReferenceEditor(const CRefEditRequest &request) override {
+        m_bForceNewWindow2 = 1;
+        OpenReferenceEditor(request);
+    }
+    void ForceNewEditorWindow() override { m_bForceNewWindow1 = 1; }
     // The first view of the editor showing the record, else a new editor's.
-    CView *FindOrOpenReferenceEditor(uint16_t databaseId, uint32_t recordNumber, BOOL activate);
+    CView *FindOrOpenReferenceEditor(uint16_t databaseId, uint32_t recordNumber, BOOL activate) override;
     CDocument *FindDocumentByFrameWindow(CWnd *frame);
-    const CRefEditRequest *GetPendingEditRequest() const { return m_pendingEditRequest; }
+    const CRefEditRequest *GetPendingEditRequest() const override { return m_pendingEditRequest; }
 
     // The command-line arguments a second instance handed over to the running program
     // (queued until start-up has finished).
-    void OnPassedCommandLine(const std::vector<std::string> &args);
+    void OnPassedCommandLine(const std::vector<std::string> &args) override;
     bool IsReady() const { return m_ready; }
     // Whether the reference list's active grid has rows to mark (the reference list
     // installs it; none: the mark commands stay disabled).
@@ -253,8 +252,6 @@ int GetYearOfTime(int64_t time);
 int GetMonthOfTime(int64_t time);
 // The arguments a second instance hands over: relative file names made absolute.
 std::vector<std::string> HandedOverArguments(const std::vector<std::string> &args);
-// Message of an engine error code (11000..12999 through ShowEngineError).
-void ShowErrorMessage(int code);
 void ShowEngineError(int code);
 // The text ShowEngineError would show.
 std::string EngineErrorText(int code);

@@ -44,6 +44,14 @@ std::string DisplayNameOf(TDBMDataBase &db) {
 const char *kWebPublishedTail =
     ".vld, is set up for Web publishing access and cannot be opened as read-write exclusive.";
 
+// "<name> could not be opened" and the engine's message of the code; the open fails.
+int ReportOpenFailure(const std::string &name, int code) {
+    UiMessageBox(StringFormat(CStringTable::Instance().Get(shellstr::kMsgOpenFailed).c_str(), name.c_str()),
+                 MB_OK | MB_ICONERROR);
+    ShowErrorMessage(code);
+    return CZorlApp::kOpenFailed;
+}
+
 } // namespace
 
 std::string EngineErrorText(int code) {
@@ -269,24 +277,12 @@ int CZorlApp::OpenDatabaseFile(COpenDatabaseRequest &request) {
         db->SetPath(request.path);
         rc = OpenEngineDatabase(db.get(), request.mode);
     }
-    if (rc != 0) {
-        UiMessageBox(StringFormat(CStringTable::Instance().Get(shellstr::kMsgOpenFailed).c_str(),
-                                  DisplayNameOf(*db).c_str()),
-                     MB_OK | MB_ICONERROR);
-        ShowErrorMessage(rc);
-        return kOpenFailed;
-    }
+    if (rc != 0)
+        return ReportOpenFailure(DisplayNameOf(*db), rc);
 
     int finalMode = request.mode;
     if (request.kind == 3 && !silent && m_subsystems->NeedsUpgrade(*db)) {
         const std::string name = DisplayNameOf(*db);
-        auto failOpen = [&](int code) {
-            UiMessageBox(
-                StringFormat(CStringTable::Instance().Get(shellstr::kMsgOpenFailed).c_str(), name.c_str()),
-                MB_OK | MB_ICONERROR);
-            ShowErrorMessage(code);
-            return kOpenFailed;
-        };
         switch (m_subsystems->AskUpgrade(name)) {
         case CShellSubsystems::kUpgradeCancel:
             return kOpenFailed;
@@ -309,7 +305,7 @@ int CZorlApp::OpenDatabaseFile(COpenDatabaseRequest &request) {
             db = CreateDatabaseOfKind(request.kind);
             db->SetPath(request.path);
             if (int code = OpenEngineDatabase(db.get(), finalMode); code != 0)
-                return failOpen(code);
+                return ReportOpenFailure(name, code);
         }
     }
 
@@ -322,13 +318,6 @@ int CZorlApp::OpenDatabaseFile(COpenDatabaseRequest &request) {
 
 int CZorlApp::ConvertOlderDatabase(std::unique_ptr<TDBMDataBase> &db, const std::string &name, int kind,
                                    std::string &path) {
-    auto failOpen = [&](int code) {
-        UiMessageBox(
-            StringFormat(CStringTable::Instance().Get(shellstr::kMsgOpenFailed).c_str(), name.c_str()),
-            MB_OK | MB_ICONERROR);
-        ShowErrorMessage(code);
-        return kOpenFailed;
-    };
     const bool lateFields = m_subsystems->LacksLateFields(*db);
     const bool older = m_subsystems->IsOlderGeneration(*db);
     db->Close();
@@ -367,7 +356,7 @@ int CZorlApp::ConvertOlderDatabase(std::unique_ptr<TDBMDataBase> &db, const std:
         upgrading = CreateDatabaseOfKind(kind);
         upgrading->SetPath(path);
         if (int code = OpenEngineDatabase(upgrading.get(), 1); code != 0)
-            return failOpen(code);
+            return ReportOpenFailure(name, code);
         const int upgraded = m_subsystems->RunUpgrade(*upgrading, path);
         upgrading->Close();
         // Closing the upgrade window or stopping the upgrade is the person's own choice; any
@@ -375,17 +364,17 @@ int CZorlApp::ConvertOlderDatabase(std::unique_ptr<TDBMDataBase> &db, const std:
         if (upgraded == -1 || upgraded == 12050)
             return kOpenFailed;
         if (upgraded != 0)
-            return failOpen(upgraded);
+            return ReportOpenFailure(name, upgraded);
     }
     if (lateFields) {
         upgrading = CreateDatabaseOfKind(kind);
         upgrading->SetPath(path);
         if (int code = OpenEngineDatabase(upgrading.get(), 1); code != 0)
-            return failOpen(code);
+            return ReportOpenFailure(name, code);
         const int merged = m_subsystems->MergeBuiltInDefinition(*upgrading);
         upgrading->Close();
         if (merged != 0)
-            return failOpen(merged);
+            return ReportOpenFailure(name, merged);
     }
     return kOpenOk;
 }

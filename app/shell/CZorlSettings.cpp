@@ -71,9 +71,7 @@ int CZorlSettings::WriteProfileInt(unsigned sectionId, unsigned valueId, int val
     return key.SetNumber(m_value, static_cast<uint32_t>(value)) == 0 ? 0 : kWriteFailed;
 }
 
-int CZorlSettings::GetProfileString(unsigned sectionId, unsigned valueId, std::string &value) {
-    if (!LoadNames(sectionId, valueId))
-        return kMissing;
+int CZorlSettings::ReadNamedString(std::string &value) {
     Key key;
     if (Key::Open(Root::CurrentUser, KeyPath(), key) == 0) {
         std::string stored;
@@ -83,9 +81,7 @@ int CZorlSettings::GetProfileString(unsigned sectionId, unsigned valueId, std::s
     return value.empty() ? kMissing : 0;
 }
 
-int CZorlSettings::WriteProfileString(unsigned sectionId, unsigned valueId, const char *text) {
-    if (!LoadNames(sectionId, valueId))
-        return kWriteFailed;
+int CZorlSettings::WriteNamedString(const char *text) {
     Key key;
     if (!text) {
         if (Key::Open(Root::CurrentUser, KeyPath(), key) != 0)
@@ -96,6 +92,18 @@ int CZorlSettings::WriteProfileString(unsigned sectionId, unsigned valueId, cons
     if (Key::Create(Root::CurrentUser, KeyPath(), key) != 0)
         return kWriteFailed;
     return key.SetString(m_value, std::string_view(text)) == 0 ? 0 : kWriteFailed;
+}
+
+int CZorlSettings::GetProfileString(unsigned sectionId, unsigned valueId, std::string &value) {
+    if (!LoadNames(sectionId, valueId))
+        return kMissing;
+    return ReadNamedString(value);
+}
+
+int CZorlSettings::WriteProfileString(unsigned sectionId, unsigned valueId, const char *text) {
+    if (!LoadNames(sectionId, valueId))
+        return kWriteFailed;
+    return WriteNamedString(text);
 }
 
 int CZorlSettings::WriteWindowPlacement(unsigned sectionId, unsigned valueId, const CRect *rect, int flags) {
@@ -125,13 +133,7 @@ int CZorlSettings::GetIndexedString(unsigned sectionId, unsigned formatId, int n
         return kMissing;
     std::string format = m_value;
     m_value = StringFormat(format.c_str(), n);
-    Key key;
-    if (Key::Open(Root::CurrentUser, KeyPath(), key) == 0) {
-        std::string stored;
-        if (key.GetString(m_value, stored) == 0)
-            value = stored;
-    }
-    return value.empty() ? kMissing : 0;
+    return ReadNamedString(value);
 }
 
 int CZorlSettings::WriteIndexedString(unsigned sectionId, unsigned formatId, int n, const char *text) {
@@ -139,23 +141,17 @@ int CZorlSettings::WriteIndexedString(unsigned sectionId, unsigned formatId, int
         return kWriteFailed;
     std::string format = m_value;
     m_value = StringFormat(format.c_str(), n);
-    Key key;
-    if (!text) {
-        if (Key::Open(Root::CurrentUser, KeyPath(), key) != 0)
-            return 0;
-        int rc = key.DeleteValue(m_value);
-        return rc == 0 || rc == vl::settings::kNotFound ? 0 : kWriteFailed;
-    }
-    if (Key::Create(Root::CurrentUser, KeyPath(), key) != 0)
-        return kWriteFailed;
-    return key.SetString(m_value, std::string_view(text)) == 0 ? 0 : kWriteFailed;
+    return WriteNamedString(text);
+}
+
+bool CZorlSettings::LoadOpenEntryNames(std::string &format) {
+    return CStringTable::Instance().Load(shellstr::kValOpenDBPath, format) && !m_root.empty() &&
+           CStringTable::Instance().Load(shellstr::kSecDesktop, m_section);
 }
 
 int CZorlSettings::GetOpenDatabaseEntry(int n, std::string &path, int &kind) {
     std::string format;
-    if (!CStringTable::Instance().Load(shellstr::kValOpenDBPath, format) || m_root.empty())
-        return kWriteFailed;
-    if (!CStringTable::Instance().Load(shellstr::kSecDesktop, m_section))
+    if (!LoadOpenEntryNames(format))
         return kWriteFailed;
     m_value = StringFormat(format.c_str(), n);
     std::string text;
@@ -174,9 +170,7 @@ int CZorlSettings::GetOpenDatabaseEntry(int n, std::string &path, int &kind) {
 
 int CZorlSettings::SetOpenDatabaseEntry(int n, const std::string &path, int kind) {
     std::string format;
-    if (!CStringTable::Instance().Load(shellstr::kValOpenDBPath, format) || m_root.empty())
-        return kWriteFailed;
-    if (!CStringTable::Instance().Load(shellstr::kSecDesktop, m_section))
+    if (!LoadOpenEntryNames(format))
         return kWriteFailed;
     m_value = StringFormat(format.c_str(), n);
     Key key;
@@ -188,9 +182,7 @@ int CZorlSettings::SetOpenDatabaseEntry(int n, const std::string &path, int kind
 
 int CZorlSettings::ClearOpenDatabaseEntries() {
     std::string format;
-    if (!CStringTable::Instance().Load(shellstr::kValOpenDBPath, format) || m_root.empty())
-        return kWriteFailed;
-    if (!CStringTable::Instance().Load(shellstr::kSecDesktop, m_section))
+    if (!LoadOpenEntryNames(format))
         return kWriteFailed;
     Key key;
     if (Key::Open(Root::CurrentUser, KeyPath(), key) != 0)
@@ -232,17 +224,30 @@ BOOL ParseWindowPlacement(const std::string &text, CRect *rect, int *flags) {
 
 // ---- the table's rows ----
 
-std::string GetReferenceViewStyleName() {
-    std::string name = GetStylesFolder() + CStringTable::Instance().Get(shellstr::kValAllFieldsStyle);
+namespace {
+
+// A style file named by a setting; by default a shipped style of the styles folder.
+std::string StyleNameSetting(unsigned sectionId, unsigned valueId, unsigned defaultStyleId) {
+    std::string name = GetStylesFolder() + CStringTable::Instance().Get(defaultStyleId);
     if (gAppSettings)
-        gAppSettings->GetProfileString(shellstr::kSecReferenceList, shellstr::kValRefViewStyle, name);
+        gAppSettings->GetProfileString(sectionId, valueId, name);
     return name;
 }
 
-void SetReferenceViewStyleName(const std::string &name) {
+void WriteStyleNameSetting(unsigned sectionId, unsigned valueId, const std::string &name) {
     if (gAppSettings)
-        gAppSettings->WriteProfileString(shellstr::kSecReferenceList, shellstr::kValRefViewStyle,
-                                         name.c_str());
+        gAppSettings->WriteProfileString(sectionId, valueId, name.c_str());
+}
+
+} // namespace
+
+std::string GetReferenceViewStyleName() {
+    return StyleNameSetting(shellstr::kSecReferenceList, shellstr::kValRefViewStyle,
+                            shellstr::kValAllFieldsStyle);
+}
+
+void SetReferenceViewStyleName(const std::string &name) {
+    WriteStyleNameSetting(shellstr::kSecReferenceList, shellstr::kValRefViewStyle, name);
 }
 
 int IsReferenceViewEditable() {
@@ -258,13 +263,9 @@ void SetReferenceViewEditable(int editable) {
 }
 
 std::string GetClipboardStyleName() {
-    std::string name = GetStylesFolder() + CStringTable::Instance().Get(shellstr::kValClipRefStyle);
-    if (gAppSettings)
-        gAppSettings->GetProfileString(shellstr::kSecClipboard, shellstr::kValRefOSFileName, name);
-    return name;
+    return StyleNameSetting(shellstr::kSecClipboard, shellstr::kValRefOSFileName, shellstr::kValClipRefStyle);
 }
 
 void SetClipboardStyleName(const std::string &name) {
-    if (gAppSettings)
-        gAppSettings->WriteProfileString(shellstr::kSecClipboard, shellstr::kValRefOSFileName, name.c_str());
+    WriteStyleNameSetting(shellstr::kSecClipboard, shellstr::kValRefOSFileName, name);
 }

@@ -53,6 +53,12 @@ public:
 
 private:
     bool LoadNames(unsigned sectionId, unsigned valueId);
+    // The value named by m_value below the section: read (into value, which keeps its
+    // default when none is stored) and written (a null text deletes it).
+    int ReadNamedString(std::string &value);
+    int WriteNamedString(const char *text);
+    // The section ("Desktop") and the name format of the open-database entries.
+    bool LoadOpenEntryNames(std::string &format);
     std::string KeyPath() const;
 
     std::string m_root;

@@ -3,11 +3,12 @@
 
 #include <cstdio>
 
-#include "COptionsPropSheet.h"
+#include "OptionPageBase.h"
 
 namespace {
 const char kSection[] = "ReferenceEdit";
-const char *const kValueNames[kStoredTermStates] = {"Simp Active State", "Simp New State", "Simp Invalid State"};
+const char *const kValueNames[kStoredTermStates] = {"Simp Active State", "Simp New State",
+                                                    "Simp Invalid State"};
 } // namespace
 
 TermFormat DefaultStoredTermFormat(StoredTermState state) {

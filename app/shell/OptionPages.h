@@ -6,9 +6,9 @@
 #include <array>
 #include <string>
 
-#include "COptionsPropSheet.h"
 #include "DupCheck.h"
 #include "KeyTermFormats.h"
+#include "OptionPageBase.h"
 
 // Dialog templates.
 enum : UINT {

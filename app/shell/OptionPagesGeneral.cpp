@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <sstream>
 
-#include "CZorlApp.h"
 #include "CZorlSettings.h"
 #include "OptionPages.h"
+#include "ShellServices.h"
 #include "database/access/CDBHDatabase.h"
 #include "database/access/CDBHDatabaseKinds.h"
 #include "database/model/TDBMDefinition.h"
@@ -40,7 +40,7 @@ CGeneralPage::CGeneralPage() : COptionPages(IDD_OPT_GENERAL) {}
 BOOL CGeneralPage::OnInitDialog() {
     const bool applyWasEnabled = GetSheet() && GetSheet()->IsApplyEnabled();
     COptionPages::OnInitDialog();
-    CZorlApp *app = CZorlApp::Get();
+    IShellServices *app = GetShellServices();
     m_face = app ? app->GetDisplayFontName() : "Arial";
     m_size = app ? app->GetDisplayFontSize() : 10;
     auto *face = DynamicDowncast<CComboBox>(GetDlgItem(IDC_GEN_FACE));
@@ -130,7 +130,7 @@ BOOL CGeneralPage::OnApply() {
     if (!UpdateData(TRUE))
         return FALSE;
     SetDefaultAccessRights(m_access);
-    if (CZorlApp *app = CZorlApp::Get())
+    if (IShellServices *app = GetShellServices())
         app->SetDisplayFont(m_face, m_size);
     Broadcast(WM_OPT_DISPLAY_FONT, 0, 0);
     optset::SetInt("Term Manager", "BrowserDynaLinkEnabled", m_popup);

@@ -7,10 +7,11 @@
 #include <cstdio>
 
 #include "CMainFrame.h"
-#include "CZorlApp.h"
 #include "ShellDocuments.h"
+#include "ShellServices.h"
 #include "VlFiles.h"
 #include "VlFolders.h"
+#include "ui_app.h"
 #include "ui_doctemplate.h"
 #include "ui_frame.h"
 #include "ui_listctrls.h"
@@ -47,8 +48,11 @@ CView *GetDocFirstView(CDocument *doc) {
 }
 
 CDocument *GetRefListDoc() {
-    CZorlApp *app = CZorlApp::Get();
-    return app ? GetFirstDocument(app->m_pRefListTemplate) : nullptr;
+    IShellServices *app = GetShellServices();
+    if (!app)
+        return nullptr;
+    const std::vector<CDocument *> docs = app->GetDocuments(ShellWindow::RefList);
+    return docs.empty() ? nullptr : docs.front();
 }
 
 CFrameWnd *GetRefListFrame() {

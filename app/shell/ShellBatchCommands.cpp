@@ -22,7 +22,7 @@ CZorlDoc *ListDocument() {
 // The groups of a batch duplicate search fill the Duplicates results; the first
 // reference of each group stays unmarked when the list shows.
 void FillDuplicates(int dbId, const std::vector<std::vector<uint32_t>> &groups) {
-    CZorlApp *app = CZorlApp::Get();
+    IShellServices *app = GetShellServices();
     CDBHDatabaseList *list = app ? app->GetDatabaseList() : nullptr;
     if (!list)
         return;

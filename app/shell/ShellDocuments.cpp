@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "CMainFrame.h"
-#include "CZorlApp.h"
+#include "CZorlSettings.h"
+#include "ShellServices.h"
 #include "ShellStrings.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "ui_menu.h"
@@ -169,7 +169,7 @@ void CZorlMDIChildWnd::OnMDIActivate(BOOL activate, CWnd *activateWnd, CWnd *dea
 
 BOOL CZorlMDIChildWnd::PreCreateWindow(CREATESTRUCT &cs) {
     m_section = PlacementSectionOf(m_nIDHelp);
-    CZorlApp *app = CZorlApp::Get();
+    IShellServices *app = GetShellServices();
     CRect saved;
     int flags = 0;
     if (m_section && app &&
@@ -192,7 +192,7 @@ void CZorlMDIChildWnd::ActivateFrame(int cmd) {
 }
 
 BOOL CZorlMDIChildWnd::DestroyWindow() {
-    CZorlApp *app = CZorlApp::Get();
+    IShellServices *app = GetShellServices();
     WINDOWPLACEMENT wp;
     if (IsWindow() && m_section && app && GetWindowPlacement(&wp)) {
         int flags = IsZoomed() ? int(WS_MAXIMIZE) : (IsIconic() ? int(WS_MINIMIZE) : 0);
@@ -216,8 +216,8 @@ void CZorlMDIChildWnd::OnResetPosition() {
 
 void CZorlMDIChildWnd::OnSysCommand(UINT id, LPARAM lParam) {
     if ((id & 0xFFF0) == SC_CLOSE && (m_nIDHelp == shellstr::kTplRefList || m_nIDHelp == 129)) {
-        if (CZorlApp *app = CZorlApp::Get())
-            app->ExecuteCommand(kCmdCloseDatabase);
+        if (IShellServices *app = GetShellServices())
+            app->RunAppCommand(kCmdCloseDatabase);
         return;
     }
     CMDIChildWnd::OnSysCommand(id, lParam);
@@ -227,9 +227,9 @@ void CZorlMDIChildWnd::OnClose() {
     // The search window and the term manager live as long as the program: closing one
     // only hides it (their commands bring them back); their documents close with the
     // program, never with the window.
-    CZorlApp *app = CZorlApp::Get();
+    IShellServices *app = GetShellServices();
     if ((m_nIDHelp == shellstr::kTplRetrieve || m_nIDHelp == shellstr::kTplBrowser) &&
-        !(app && app->m_bClosing)) {
+        !(app && app->IsClosing())) {
         ShowWindow(SW_HIDE);
         return;
     }
@@ -266,17 +266,17 @@ BOOL CZorlDoc::OnNewDocument() {
 }
 
 void CZorlDoc::OnCloseDocument() {
-    CZorlApp *app = CZorlApp::Get();
-    if (!app || app->m_bClosing) {
+    IShellServices *app = GetShellServices();
+    if (!app || app->IsClosing()) {
         CDocument::OnCloseDocument();
         return;
     }
-    app->ExecuteCommand(kCmdCloseDatabase);
+    app->RunAppCommand(kCmdCloseDatabase);
 }
 
 void CZorlDoc::SetDefaultTitle() {
     std::string name;
-    CZorlApp *app = CZorlApp::Get();
+    IShellServices *app = GetShellServices();
     if (app && app->GetDatabaseList()) {
         CDBHDatabaseList *list = app->GetDatabaseList();
         name = list->GetDatabaseName(list->GetCurrentDatabaseId(), 0);
@@ -307,7 +307,7 @@ int CZorlDoc::OpenDatabaseTab(uint16_t id) {
 }
 
 void CZorlDoc::ShowResultList(uint16_t id, uint16_t databaseId) {
-    CZorlApp *app = CZorlApp::Get();
+    IShellServices *app = GetShellServices();
     CDBHDatabaseList *list = app ? app->GetDatabaseList() : nullptr;
     if (!list)
         return;
@@ -333,7 +333,7 @@ void CZorlDoc::ShowResultList(uint16_t id, uint16_t databaseId) {
 }
 
 int CZorlDoc::ShowImportedList() {
-    CZorlApp *app = CZorlApp::Get();
+    IShellServices *app = GetShellServices();
     CDBHDatabaseList *list = app ? app->GetDatabaseList() : nullptr;
     if (!list)
         return 1;
@@ -350,7 +350,7 @@ int CZorlDoc::ShowImportedList() {
 }
 
 int CZorlDoc::ShowDuplicatesList(int replace) {
-    CZorlApp *app = CZorlApp::Get();
+    IShellServices *app = GetShellServices();
     CDBHDatabaseList *list = app ? app->GetDatabaseList() : nullptr;
     CDBHDupCheckRet *dup = list ? list->GetDupCheckResults() : nullptr;
     if (!dup)
@@ -395,7 +395,7 @@ int CZorlDoc::ShowDuplicatesList(int replace) {
 }
 
 int CZorlDoc::SetRecordInRetrievedList(uint32_t recordNumber, int add) {
-    CZorlApp *app = CZorlApp::Get();
+    IShellServices *app = GetShellServices();
     CDBHDatabaseList *list = app ? app->GetDatabaseList() : nullptr;
     CDBHRetrieval *results = list ? list->GetRetrievalResults() : nullptr;
     if (!results)
@@ -423,7 +423,7 @@ int CZorlDoc::SetRecordInRetrievedList(uint32_t recordNumber, int add) {
 BOOL CRefEditDocBase::OnNewDocument() {
     if (!CDocument::OnNewDocument())
         return FALSE;
-    if (CZorlApp *app = CZorlApp::Get())
+    if (IShellServices *app = GetShellServices())
         if (const CRefEditRequest *request = app->GetPendingEditRequest())
             LoadRequest(*request);
     return TRUE;
@@ -433,7 +433,7 @@ void CRefEditDocBase::LoadRequest(const CRefEditRequest &request) {
     m_database = request.database;
     m_recordNumber = request.recordNumber;
     m_databaseId = 0xFFFF;
-    CZorlApp *app = CZorlApp::Get();
+    IShellServices *app = GetShellServices();
     if (app && app->GetDatabaseList() && request.database)
         m_databaseId = app->GetDatabaseList()->GetDatabaseId(const_cast<CDBHDatabase *>(request.database));
     SetTitle(GetTitleText().empty() ? "<undefined>" : GetTitleText());
@@ -446,7 +446,7 @@ BOOL CRefEditDocBase::IsEditingReference(const CDBHDatabase *database, uint32_t 
 std::string CRefEditDocBase::GetTitleText() const {
     if (!m_database || m_recordNumber == 0)
         return {};
-    CZorlApp *app = CZorlApp::Get();
+    IShellServices *app = GetShellServices();
     std::string name =
         app && app->GetDatabaseList() ? app->GetDatabaseList()->GetDatabaseName(m_databaseId, 0) : "";
     return " Database: " + name + " Reference ID " + std::to_string(m_recordNumber);
@@ -455,7 +455,7 @@ std::string CRefEditDocBase::GetTitleText() const {
 CDocument *CRefListDocTemplate::OpenDocumentFile(const std::string &path, BOOL makeVisible) {
     if (path.empty())
         return CMultiDocTemplate::OpenDocumentFile(path, makeVisible);
-    if (CZorlApp *app = CZorlApp::Get()) {
+    if (IShellServices *app = GetShellServices()) {
         const std::vector<std::string> args{path}; // one path, whatever it holds
         app->OpenCommandLineFile(&args);
     }

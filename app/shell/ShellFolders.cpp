@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "CZorlSettings.h"
 #include "ShellStrings.h"
 #include "VlFiles.h"
 #include "VlFolders.h"
@@ -75,7 +74,7 @@ std::string FindContentFolder(const std::string &programFolder) {
     return program;
 }
 
-ShellFolders CreateAppFolders(CZorlSettings &settings, const std::string &programFolder) {
+ShellFolders CreateAppFolders(const std::string &userPathSetting, const std::string &programFolder) {
     ShellFolders f;
     f.program = WithSlash(programFolder);
     std::string content = FindContentFolder(f.program);
@@ -83,9 +82,7 @@ ShellFolders CreateAppFolders(CZorlSettings &settings, const std::string &progra
     f.styles = content + "Styles/";
     f.z3950 = content + "FrwgAPI/";
 
-    std::string userPath;
-    settings.GetProfileString(shellstr::kSecGeneral, shellstr::kValUserPath, userPath);
-    userPath = WithSlash(userPath);
+    const std::string userPath = WithSlash(userPathSetting);
     if (!userPath.empty() && vl::os::IsFolder(userPath)) {
         f.userData = userPath;
     } else {

@@ -10,8 +10,6 @@
 
 #include <string>
 
-class CZorlSettings;
-
 struct ShellFolders {
     std::string temp;
     std::string program;
@@ -24,8 +22,9 @@ struct ShellFolders {
 // The folder with "Styles/" and "Import/": the machine setting "CFDIR", the program folder,
 // the shared documents folder + "Vellicor 12/", else the program folder.
 std::string FindContentFolder(const std::string &programFolder);
-// Computes all six folders (creating the user data folder) and records them.
-ShellFolders CreateAppFolders(CZorlSettings &settings, const std::string &programFolder);
+// Computes all six folders (creating the user data folder) and records them. The user data
+// folder is the "User Path" setting's folder when it names one.
+ShellFolders CreateAppFolders(const std::string &userPathSetting, const std::string &programFolder);
 // The first run of a user (no "Import" folder in the user data folder yet) makes that
 // folder and copies the shipped filters ("*.cap" of the content's import folder) into it,
 // never over a file that is there. Whenever the user's "Import" folder exists it becomes

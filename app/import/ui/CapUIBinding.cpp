@@ -6,11 +6,11 @@
 #include <filesystem>
 
 #include "CGenericProgressDlg.h"
-#include "CZorlApp.h"
 #include "CapStatus.h"
 #include "CapUIIds.h"
 #include "CapUIProgram.h"
 #include "CapUIStrings.h"
+#include "ShellServices.h"
 #include "ShellStrings.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "database/access/TAllDBView.h"
@@ -85,7 +85,7 @@ int CCapUIParse::CloseDuplicatesDatabase() {
     if (!fDuplicatesDatabase)
         return 0;
     CDBHDatabaseList *list = CapDatabases();
-    CZorlApp *app = CZorlApp::Get();
+    IShellServices *app = GetShellServices();
     if (fOwnedDuplicates && fDuplicates > 0 && list && app) {
         // Keep the found duplicates open in the program. The list of open databases may be
         // full (or refuse it otherwise); then the database is closed as usual, never

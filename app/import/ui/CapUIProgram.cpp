@@ -3,11 +3,11 @@
 #include "CapUIProgram.h"
 
 #include "CMainFrame.h"
-#include "CZorlApp.h"
 #include "CZorlSettings.h"
 #include "CapUIIds.h"
 #include "CapUIStrings.h"
 #include "ShellDocuments.h"
+#include "ShellServices.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "ui_app.h"
 #include "ui_context.h"
@@ -17,24 +17,24 @@
 namespace {
 
 CZorlDoc *RefListDocument() {
-    CZorlApp *app = CZorlApp::Get();
-    if (!app || !app->m_pRefListTemplate)
+    IShellServices *app = GetShellServices();
+    if (!app)
         return nullptr;
-    for (CDocument *doc : app->m_pRefListTemplate->GetDocuments())
+    for (CDocument *doc : app->GetDocuments(ShellWindow::RefList))
         if (auto *list = dynamic_cast<CZorlDoc *>(doc))
             return list;
     return nullptr;
 }
 
 CMainFrame *MainFrame() {
-    CZorlApp *app = CZorlApp::Get();
+    IShellServices *app = GetShellServices();
     return app ? app->GetMainFrame() : nullptr;
 }
 
 } // namespace
 
 CDBHDatabaseList *CapDatabases() {
-    CZorlApp *app = CZorlApp::Get();
+    IShellServices *app = GetShellServices();
     return app ? app->GetDatabaseList() : nullptr;
 }
 

@@ -153,7 +153,7 @@ bool CImportTaggedBase::SetTargetDatabase(const std::string &pathIn) {
         return false;
     m_target = nullptr;
     m_targetPath.clear();
-    CZorlApp *app = CZorlApp::Get();
+    IShellServices *app = GetShellServices();
     CDBHDatabaseList *list = CapDatabases();
     if (!app || !list || pathIn.empty())
         return false;

@@ -89,7 +89,7 @@ TEST_F(PluginHostTest, LoadsLibrariesWithInitAndUnloadsWithExit) {
         EXPECT_TRUE(host.Entries()[0]->IsLoaded());
         // Each copy is its own plug-in and added its command through its own UI service.
         EXPECT_EQ(GetPluginCommandTexts(), (std::vector<std::string>{"Command 1", "Command 2"}));
-        EXPECT_TRUE(RunPluginCommand(kFirstPluginCommand + 1));
+        EXPECT_TRUE(RunPluginCommand(kCmdFirstPlugin + 1));
         // Exit order: the program drops the commands first, then destroys the host.
         ClearPluginCommands();
     }
@@ -113,7 +113,7 @@ TEST_F(PluginHostTest, DecliningPluginIsUnloadedAndTheNextKeepsItsNumber) {
     EXPECT_EQ(log[3], "exit 1");
     EXPECT_EQ(log[4], "callback-released 1");
     EXPECT_EQ(GetPluginCommandTexts(), (std::vector<std::string>{"Command 2"}));
-    EXPECT_TRUE(RunPluginCommand(kFirstPluginCommand));
+    EXPECT_TRUE(RunPluginCommand(kCmdFirstPlugin));
     ClearPluginCommands();
 }
 

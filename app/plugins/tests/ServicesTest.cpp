@@ -133,9 +133,9 @@ TEST_F(UIServiceTest, CommandsOfTwoPluginsKeepRegistrationOrderAndRunTheirCallba
 
     EXPECT_EQ(GetPluginCommandTexts(), (std::vector<std::string>{"Web Publisher...", "Second"}));
 
-    EXPECT_TRUE(RunPluginCommand(kFirstPluginCommand + 1));
-    EXPECT_FALSE(RunPluginCommand(kFirstPluginCommand + 2));
-    EXPECT_FALSE(RunPluginCommand(kPluginsPlaceholderCommand));
+    EXPECT_TRUE(RunPluginCommand(kCmdFirstPlugin + 1));
+    EXPECT_FALSE(RunPluginCommand(kCmdFirstPlugin + 2));
+    EXPECT_FALSE(RunPluginCommand(kCmdPluginsPlaceholder));
     EXPECT_EQ(runs1, 0);
     EXPECT_EQ(runs2, 1);
 

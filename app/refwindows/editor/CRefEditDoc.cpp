@@ -5,11 +5,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include "CRefEditGrid.h"
-#include "CZorlApp.h"
 #include "KeyedTerms.h"
 #include "RefEditCodes.h"
 #include "RefIdReservations.h"
+#include "ShellServices.h"
 #include "WTSinks.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "database/model/TDBMDataBase.h"
@@ -506,7 +505,7 @@ void CRefEditDoc::ClearChangeMarks() {
 int CRefEditDoc::InitNewReference() {
     int type = LoadLastRefType();
     if (!m_db) {
-        CZorlApp *app = CZorlApp::Get();
+        IShellServices *app = GetShellServices();
         CDBHDatabase *current = nullptr;
         if (app && app->GetDatabaseList())
             app->GetDatabaseList()->GetDatabase(app->GetDatabaseList()->GetCurrentDatabaseId(), current);
@@ -875,7 +874,7 @@ int CRefEditDoc::SaveReference(int ask) {
              !StoreCellText(row, 3, GetCellText(row), message, converted))) {
             ShowMessage(message ? message : kMsgMandatory, row);
             if (m_grid)
-                m_grid->SetCurrentCell(static_cast<ROWCOL>(row + 1), 3);
+                m_grid->MoveToCell(static_cast<ROWCOL>(row + 1), 3);
             return kCancelled;
         }
     }

@@ -27,7 +27,28 @@
 class TDBMDataBase;
 class TDBMRefDefType;
 class TDBMFieldDefType;
-class CRefEditGrid;
+class CRefEditDoc;
+
+// What the document asks of the grid that edits it (the editor's grid implements it).
+class IRefEditCells {
+public:
+    virtual void SetDocument(CRefEditDoc *doc) = 0;
+    // Fills every row from the document; unless noFocus, the first editable data cell
+    // becomes current.
+    virtual void LoadReference(bool show, bool noFocus) = 0;
+    // Refreshes one row's cells (0-based row) and every label's changed style.
+    virtual void RefreshRow(int row) = 0;
+    virtual void RefreshLabels() = 0;
+    // The current cell's active edit goes to the document (messages not shown).
+    virtual void CommitCurrentCell() = 0;
+    // Whether the cell may be left: its text is stored without asking.
+    virtual BOOL ValidateCell(uint32_t row, uint32_t col) = 0;
+    // Makes a cell current (scrolled into view).
+    virtual void MoveToCell(uint32_t row, uint32_t col) = 0;
+
+protected:
+    ~IRefEditCells() = default;
+};
 
 struct EditorRow {
     int field = 0;
@@ -94,8 +115,8 @@ public:
     const RefEditorSettings &Settings() const { return m_settings; }
     RefEditorSettings &Settings() { return m_settings; }
     CEditorAttachments &Attachments() { return m_attachments; }
-    void SetGrid(CRefEditGrid *grid) { m_grid = grid; }
-    CRefEditGrid *GetGrid() const { return m_grid; }
+    void SetGrid(IRefEditCells *grid) { m_grid = grid; }
+    IRefEditCells *GetGrid() const { return m_grid; }
     // The question asked before saving and the messages (tests and the grid may route them).
     int ShowMessage(int id, int row);
     int GetLastMessage() const { return m_lastMessage; }
@@ -194,7 +215,7 @@ private:
     RefIdBase m_currentBase, m_originalBase;
     RefEditorSettings m_settings;
     CEditorAttachments m_attachments;
-    CRefEditGrid *m_grid = nullptr;
+    IRefEditCells *m_grid = nullptr;
     std::string m_reservedId; // the Ref ID text this editor holds reserved
 };
 

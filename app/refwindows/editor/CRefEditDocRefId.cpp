@@ -201,6 +201,6 @@ int CRefEditDoc::RecheckRefIdBeforeWrite() {
     }
     ShowMessage(kMsgRefIdInUse, FindRow(kFieldRefId) - 1);
     if (m_grid)
-        m_grid->SetCurrentCell(static_cast<ROWCOL>(FindRow(kFieldRefId)), 3);
+        m_grid->MoveToCell(static_cast<ROWCOL>(FindRow(kFieldRefId)), 3);
     return kMsgRefIdInUse;
 }

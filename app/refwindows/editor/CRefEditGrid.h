@@ -10,15 +10,16 @@
 
 #include "COGDateCtrl.h"
 #include "COGGrid.h"
+#include "CRefEditDoc.h"
+#include "CSimpKeyEditCtrl.h"
 
 #include <optional>
 #include <string>
 
-class CRefEditDoc;
 class CView;
 class CVLOleDataObject;
 
-class CRefEditGrid : public COGGridWnd {
+class CRefEditGrid : public COGGridWnd, public IRefEditCells, public IReferencePasteTarget {
     VL_DECLARE_DYNAMIC(CRefEditGrid)
 public:
     static constexpr ROWCOL kRows = 37;
@@ -31,20 +32,21 @@ public:
     // Registers the cell controls and base styles; sets 5 columns and 37 rows.
     void Initialize();
     CRefEditDoc *Document() const { return m_doc; }
-    void SetDocument(CRefEditDoc *doc);
+    void SetDocument(CRefEditDoc *doc) override;
 
     // Fills every row from the document; unless noFocus, the first editable data cell
     // becomes current.
-    void LoadReference(bool show, bool noFocus);
+    void LoadReference(bool show, bool noFocus) override;
     // Refreshes one row's cells (0-based row) and every label's changed style.
-    void RefreshRow(int row);
-    void RefreshLabels();
+    void RefreshRow(int row) override;
+    void RefreshLabels() override;
     // The current cell's active edit goes to the document (messages not shown).
-    void CommitCurrentCell();
+    void CommitCurrentCell() override;
     // Whether the open cell holds typed text not yet taken into the document.
     bool HasTypedText();
     // Whether the cell may be left: its text is stored without asking.
-    BOOL ValidateCell(ROWCOL row, ROWCOL col);
+    BOOL ValidateCell(ROWCOL row, ROWCOL col) override;
+    void MoveToCell(ROWCOL row, ROWCOL col) override { SetCurrentCell(row, col); }
     // Stores a cell's text with messages; false keeps the person in the cell.
     bool StoreCell(ROWCOL row, ROWCOL col, bool ask);
     // Save command: records the current cell and saves without asking.
@@ -80,7 +82,7 @@ public:
     // A whole reference on the clipboard or in a drop: after the person agrees it
     // replaces the edited reference (its record number and Ref ID stay). True when the
     // data was a reference, whether or not it was taken.
-    bool PasteReference(CVLOleDataObject &data);
+    bool PasteReference(CVLOleDataObject &data) override;
     // Whether the data can go into the current cell: a reference always (it replaces the
     // edited one), a reference list never, else as the current cell's control takes it.
     bool CanPasteData(COleDataObject &data);

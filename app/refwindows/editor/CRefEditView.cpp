@@ -4,12 +4,13 @@
 #include "CDuplicateRefDlg.h"
 #include "CFieldDialogs.h"
 #include "CMainFrame.h"
+#include "COptionsPropSheet.h"
+#include "CRISEditExt.h"
 #include "CRefEditDoc.h"
 #include "CRefEditGrid.h"
 #include "CRefListGridView.h"
 #include "CRefPasteDlg.h"
 #include "CVLFindReplaceDialog.h"
-#include "CZorlApp.h"
 #include "EditorLinks.h"
 #include "EditorSettings.h"
 #include "EditorSpelling.h"
@@ -18,8 +19,7 @@
 #include "RefListIds.h"
 #include "ShellClipboard.h"
 #include "ShellMenus.h"
-#include "COptionsPropSheet.h"
-#include "CRISEditExt.h"
+#include "ShellServices.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "ui_app.h"
 #include "ui_context.h"
@@ -125,14 +125,13 @@ void RefEditViewCommands::RegisterCommands(CView &view) {
     // New opens another editor window for a new reference of the same database.
     view.MapCommand(kCmdNewReference, [this] {
         CRefEditDoc *doc = EditorDoc();
-        CZorlApp *app = CZorlApp::Get();
+        IShellServices *app = GetShellServices();
         auto *handle = doc ? dynamic_cast<CDBHDatabase *>(doc->GetDatabase()) : nullptr;
         if (!handle || !app)
             return;
         CRefEditRequest request;
         request.database = handle;
-        app->m_bForceNewWindow2 = 1;
-        app->OpenReferenceEditor(request);
+        app->OpenNewReferenceEditor(request);
     });
     view.MapUpdate(kCmdNewReference, [this](CCmdUI *ui) {
         CRefEditDoc *doc = EditorDoc();
@@ -419,7 +418,7 @@ void RefEditViewCommands::OnOpenUrlLink() {
 // opened in an editor window of its own; nothing is stored until it is saved there.
 void RefEditViewCommands::OnDuplicate(CView &view) {
     CRefEditDoc *doc = EditorDoc();
-    CZorlApp *app = CZorlApp::Get();
+    IShellServices *app = GetShellServices();
     auto *handle = doc ? dynamic_cast<CDBHDatabase *>(doc->GetDatabase()) : nullptr;
     if (!doc || !m_grid || !handle || !app || doc->IsReadOnly() || !doc->GetTypeDef())
         return;
@@ -434,8 +433,7 @@ void RefEditViewCommands::OnDuplicate(CView &view) {
     CRefEditRequest request;
     request.database = handle;
     request.reference = &copy;
-    app->m_bForceNewWindow2 = 1;
-    app->OpenReferenceEditor(request);
+    app->OpenNewReferenceEditor(request);
 }
 
 void RefEditViewCommands::OnSpellCheck() {

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "CMainFrame.h"
-#include "CZorlApp.h"
 #include "EditorSettings.h"
 #include "ShellClipboard.h"
+#include "ShellServices.h"
 #include "database/access/CDBHDatabaseKinds.h"
 #include "database/model/TDBMDataBase.h"
 #include "database/model/TDBMDefinition.h"
@@ -20,7 +20,7 @@ namespace {
 constexpr int kRefIdField = 2;
 
 bool ShowFieldNumbers() {
-    CZorlApp *app = CZorlApp::Get();
+    IShellServices *app = GetShellServices();
     return app && app->GetMainFrame() && app->GetMainFrame()->GetShowFieldNumbers();
 }
 

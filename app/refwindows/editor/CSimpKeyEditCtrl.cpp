@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "CPopupBrowser.h"
-#include "CRefEditGrid.h"
 #include "EditorSettings.h"
 #include "ShellClipboard.h"
 #include "ui_context.h"
@@ -387,7 +386,7 @@ BOOL CSimpKeyEditCtrl::OnEditorClipboard(UINT command) {
         InsertTermList(terms);
     } else if (data.IsDataAvailable(RefClipFormat())) {
         // A whole reference is not a term: the grid offers to take it for the reference.
-        if (auto *grid = dynamic_cast<CRefEditGrid *>(m_grid))
+        if (auto *grid = dynamic_cast<IReferencePasteTarget *>(m_grid))
             grid->PasteReference(data);
     } else if (data.GetRtf(text) || data.GetText(text)) {
         text = Trim(RISPlainTextOf(text));

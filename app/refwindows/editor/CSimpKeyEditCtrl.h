@@ -20,6 +20,17 @@
 
 class TDBMDataBase;
 class CPopupBrowser;
+class CVLOleDataObject;
+
+// The grid that takes a whole reference pasted into a keyed cell (the editor's grid
+// implements it); false when it did not take it.
+class IReferencePasteTarget {
+public:
+    virtual bool PasteReference(CVLOleDataObject &data) = 0;
+
+protected:
+    ~IReferencePasteTarget() = default;
+};
 
 class CSimpKeyEditCtrl : public COGRISEditCtrl {
 public:

@@ -8,11 +8,11 @@
 #include "CRefEditDoc.h"
 #include "CRefEditGrid.h"
 #include "CRefListGridFrame.h"
-#include "CZorlApp.h"
 #include "RefBatch.h"
 #include "RefEditCodes.h"
 #include "RefListContext.h"
 #include "RefListIds.h"
+#include "ShellServices.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "database/model/TDBMBracket.h"
 #include "database/model/TDBMDataBase.h"
@@ -152,7 +152,7 @@ FieldRunCounts Run(const std::vector<ListEntry> &entries, const FieldRunOptions 
             for (int field : step.fields)
                 holder->SetRowChanged(holder->FindRow(field) - 1);
             holder->SetModified(true);
-            if (CRefEditGrid *grid = holder->GetGrid())
+            if (IRefEditCells *grid = holder->GetGrid())
                 grid->LoadReference(false, true);
             ++counts.modified;
             continue;
@@ -212,15 +212,14 @@ std::string DescribeRun(const std::string &command, const FieldRunCounts &c) {
 }
 
 CRefEditDoc *FindHoldingEditor(TDBMDataBase &db, uint32_t record) {
-    CZorlApp *app = CZorlApp::Get();
+    IShellServices *app = GetShellServices();
     if (!app)
         return nullptr;
-    if (app->m_pRefEditTemplate)
-        for (CDocument *doc : app->m_pRefEditTemplate->GetDocuments())
-            if (auto *editor = DynamicDowncast<CRefEditDoc>(doc); editor && editor->IsModified() &&
-                                                                  editor->GetDatabase() == &db &&
-                                                                  editor->GetRecordNumber() == record)
-                return editor;
+    for (CDocument *doc : app->GetDocuments(ShellWindow::RefEdit))
+        if (auto *editor = DynamicDowncast<CRefEditDoc>(doc); editor && editor->IsModified() &&
+                                                              editor->GetDatabase() == &db &&
+                                                              editor->GetRecordNumber() == record)
+            return editor;
     if (CRefListGridFrame *frame = GetRefListGridFrame())
         if (CView *view = frame->GetRefEditView())
             if (CRefEditDoc *docked = GetEditorDocument(view); docked && docked->IsModified() &&

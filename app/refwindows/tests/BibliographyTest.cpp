@@ -42,13 +42,9 @@ protected:
         RefWindowsTest::SetUp();
         if (HasFatalFailure())
             return;
-        app = std::make_unique<CWinApp>("Vellicor");
-        main = new CMDIFrameWnd();
-        ASSERT_TRUE(main->LoadFrame(128, WS_OVERLAPPEDWINDOW));
-        app->m_pMainWnd = main;
-        tpl = new CMultiDocTemplate(shellstr::kTplRefList, VL_RUNTIME_CLASS(CZorlDoc),
-                                    VL_RUNTIME_CLASS(CRefListGridFrame), VL_RUNTIME_CLASS(CRefListGridView));
-        app->AddDocTemplate(tpl);
+        ASSERT_NO_FATAL_FAILURE(StartMainFrame(
+            new CMultiDocTemplate(shellstr::kTplRefList, VL_RUNTIME_CLASS(CZorlDoc),
+                                  VL_RUNTIME_CLASS(CRefListGridFrame), VL_RUNTIME_CLASS(CRefListGridView))));
         db = OpenDatabase("Alpha");
         Add(db, "R1", "Quiet rivers of the north", {"Lindqvist, Maren"});
         Add(db, "R2", "Salt marsh birds", {"Okafor, Chidi"});

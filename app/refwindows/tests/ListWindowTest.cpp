@@ -25,18 +25,12 @@ class ListWindowTest : public RefWindowsTest {
 protected:
     void SetUp() override {
         RefWindowsTest::SetUp();
-        app = std::make_unique<CWinApp>("Vellicor");
-        main = new CMDIFrameWnd();
-        ASSERT_TRUE(main->LoadFrame(128, WS_OVERLAPPEDWINDOW));
-        app->m_pMainWnd = main;
-        tpl = new CMultiDocTemplate(shellstr::kTplRefList, VL_RUNTIME_CLASS(CZorlDoc),
-                                    VL_RUNTIME_CLASS(CRefListGridFrame), VL_RUNTIME_CLASS(CRefListGridView));
-        app->AddDocTemplate(tpl);
+        ASSERT_NO_FATAL_FAILURE(StartMainFrame(
+            new CMultiDocTemplate(shellstr::kTplRefList, VL_RUNTIME_CLASS(CZorlDoc),
+                                  VL_RUNTIME_CLASS(CRefListGridFrame), VL_RUNTIME_CLASS(CRefListGridView))));
     }
     void TearDown() override {
-        if (main && main->IsWindow())
-            main->DestroyWindow();
-        app.reset();
+        CloseMainFrame();
         RefWindowsTest::TearDown();
     }
     CRefListGridFrame *OpenWindow() {
@@ -58,9 +52,6 @@ protected:
     }
     std::string Cell(CRefListGridView *v, ROWCOL row, ROWCOL col) { return v->GetValueRowCol(row, col); }
 
-    std::unique_ptr<CWinApp> app;
-    CMDIFrameWnd *main = nullptr;
-    CMultiDocTemplate *tpl = nullptr;
     CZorlDoc *doc = nullptr;
     CRefListGridFrame *frame = nullptr;
 };

@@ -7,17 +7,17 @@
 #include "CRetrieveFrame.h"
 #include "CRetrieveServices.h"
 #include "CRetrieveView.h"
-#include "CZorlApp.h"
+#include "CZorlApp.h" // AddShutdownHook
 #include "ShellDocuments.h"
 #include "database/access/CDBHDatabaseList.h"
 
 namespace {
 
 IRefListFrame *ListFrame() {
-    CZorlApp *app = CZorlApp::Get();
-    if (!app || !app->m_pRefListTemplate)
+    IShellServices *app = GetShellServices();
+    if (!app)
         return nullptr;
-    for (CDocument *doc : app->m_pRefListTemplate->GetDocuments())
+    for (CDocument *doc : app->GetDocuments(ShellWindow::RefList))
         if (auto *z = DynamicDowncast<CZorlDoc>(doc))
             if (IRefListFrame *frame = z->GetListFrame())
                 return frame;
@@ -25,13 +25,13 @@ IRefListFrame *ListFrame() {
 }
 
 void Refresh(CRetrieveServices &s) {
-    CZorlApp *app = CZorlApp::Get();
+    IShellServices *app = GetShellServices();
     if (!app)
         return;
     s.list = app->GetDatabaseList();
     s.userDataFolder = app->GetFolders().userData;
     s.showRetrievalStep = [](int) {
-        CZorlApp *a = CZorlApp::Get();
+        IShellServices *a = GetShellServices();
         if (!a || !a->GetDatabaseList())
             return;
         a->GetDatabaseList()->SetCurrentDatabase(CDBHDatabaseList::kRetrievalId);
@@ -49,7 +49,7 @@ void Refresh(CRetrieveServices &s) {
             frame->RemoveDatabaseTab(id);
     };
     s.addDatabase = [](std::unique_ptr<CDBHDatabase> &handle, uint16_t &id) {
-        CZorlApp *a = CZorlApp::Get();
+        IShellServices *a = GetShellServices();
         return a ? a->AddDatabaseHandle(std::move(handle), id, 1) : -1;
     };
 }
@@ -61,7 +61,7 @@ void RegisterRetrieveWindow() {
                              VL_RUNTIME_CLASS(CRetrieveView));
     RetrieveServices().refresh = Refresh;
     SetShowFieldNumbersSource([] {
-        CZorlApp *app = CZorlApp::Get();
+        IShellServices *app = GetShellServices();
         CMainFrame *main = app ? app->GetMainFrame() : nullptr;
         return main && main->GetShowFieldNumbers() != 0;
     });

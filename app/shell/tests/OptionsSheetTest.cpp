@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "COptionsPropSheet.h"
 #include "CZorlSettings.h"
 #include "OptionPages.h"
 #include "ShellTestEnv.h"

@@ -109,15 +109,19 @@ protected:
         return rec.Get();
     }
 
-    // Opens a window's document through its template under a fresh main frame.
-    CDocument *OpenUnderMainFrame(CMultiDocTemplate *templ) {
+    // A fresh application and main frame with a window's template (the application owns it).
+    void StartMainFrame(CMultiDocTemplate *templ) {
         app = std::make_unique<CWinApp>("Vellicor");
         main = new CMDIFrameWnd();
-        EXPECT_TRUE(main->LoadFrame(128, WS_OVERLAPPEDWINDOW));
+        ASSERT_TRUE(main->LoadFrame(128, WS_OVERLAPPEDWINDOW));
         app->m_pMainWnd = main;
         tpl = templ;
         app->AddDocTemplate(tpl);
-        return tpl->OpenDocumentFile({}, TRUE);
+    }
+    // Opens a window's document through its template under a fresh main frame.
+    CDocument *OpenUnderMainFrame(CMultiDocTemplate *templ) {
+        StartMainFrame(templ);
+        return HasFatalFailure() ? nullptr : tpl->OpenDocumentFile({}, TRUE);
     }
     // Destroys the main frame with its windows, then the application (idempotent).
     void CloseMainFrame() {

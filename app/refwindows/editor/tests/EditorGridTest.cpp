@@ -100,14 +100,7 @@ TEST_F(EditorGridTest, BadDateKeepsThePersonInTheCell) {
 }
 
 TEST_F(EditorGridTest, YearOnlyDateKeepsMonthAndDay) {
-    RefBuilder b;
-    b.Id("A1").Title("T");
-    auto value = std::make_unique<TDBMPubDateType>();
-    TVuzDate d;
-    d.SetDate(3, 5, 2001);
-    value->SetDate(d);
-    b.ref.SetField(kFieldDate, std::move(value));
-    Show(Store(b), 1);
+    Show(Store(DatedRef(3, 5, 2001)), 1);
     const ROWCOL date = RowOf(kFieldDate);
     EXPECT_EQ(grid->GetValueRowCol(date, CRefEditGrid::kDataCol), "2001");
     ASSERT_TRUE(grid->UserEditCell(date, CRefEditGrid::kDataCol, "2001"));
@@ -144,8 +137,7 @@ TEST_F(EditorGridTest, StyledTextKeepsItsStylesThroughTheRichCell) {
     grid->UserKey(VK_TAB);
     ASSERT_EQ(grid->OnSave(), kSaved);
     TDBMReference ref;
-    TDBMRecNum r(rec);
-    ASSERT_EQ(db->ReadWholeReference(r, ref), 0);
+    ASSERT_NO_FATAL_FAILURE(ReadStored(rec, ref));
     const auto *title = dynamic_cast<const TDBMStrFieldType *>(ref.GetField(kFieldTitle));
     ASSERT_NE(title, nullptr);
     const TDBMString stored = title->GetText();
@@ -189,8 +181,7 @@ TEST_F(EditorGridTest, SemicolonInsideAKeywordSurvivesSaveAndReload) {
     grid->UserKey(VK_TAB);
     ASSERT_EQ(grid->OnSave(), kSaved);
     TDBMReference ref;
-    TDBMRecNum r(rec);
-    ASSERT_EQ(db->ReadWholeReference(r, ref), 0);
+    ASSERT_NO_FATAL_FAILURE(ReadStored(rec, ref));
     const auto *list = dynamic_cast<const TDBMRepeatingSimpKeyType *>(ref.GetField(kFieldKeywords));
     ASSERT_NE(list, nullptr);
     std::vector<std::string> stored;
@@ -214,8 +205,7 @@ TEST_F(EditorGridTest, ReferencePastedIntoAKeyedCellOverwritesAfterAsking) {
     const uint32_t to = Store(RefBuilder().Id("TO").Title("Old").Authors({"Doe,A."}));
     {
         TDBMReference ref;
-        TDBMRecNum r(from);
-        ASSERT_EQ(db->ReadWholeReference(r, ref), 0);
+        ASSERT_NO_FATAL_FAILURE(ReadStored(from, ref));
         CVLOleDataSource source(std::make_shared<COleDataSource>());
         source.Source().CacheData(RefClipFormat(), refclip::EncodeReference(*db, ref));
         ASSERT_TRUE(source.SetClipboard());
@@ -269,16 +259,7 @@ protected:
             value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
         EditorGridTest::TearDown();
     }
-    uint32_t StoreDated(int day, int month, int year) {
-        RefBuilder b;
-        b.Id("A1").Title("T");
-        auto value = std::make_unique<TDBMPubDateType>();
-        TVuzDate d;
-        d.SetDate(static_cast<int16_t>(day), static_cast<int16_t>(month), static_cast<int16_t>(year));
-        value->SetDate(d);
-        b.ref.SetField(kFieldDate, std::move(value));
-        return Store(b);
-    }
+    uint32_t StoreDated(int day, int month, int year) { return Store(DatedRef(day, month, year)); }
     TVuzDate WorkingDate() {
         const auto *v = dynamic_cast<const TDBMPubDateType *>(doc->GetWorkingCopy().GetField(kFieldDate));
         return v ? v->GetDate() : TVuzDate{};
@@ -372,8 +353,7 @@ TEST_F(EditorDateCellTest, SavedYearOnlyEditKeepsTheStoredMonthAndDay) {
     grid->UserKey(VK_TAB);
     ASSERT_EQ(grid->OnSave(), kSaved);
     TDBMReference ref;
-    TDBMRecNum r(rec);
-    ASSERT_EQ(db->ReadWholeReference(r, ref), 0);
+    ASSERT_NO_FATAL_FAILURE(ReadStored(rec, ref));
     const auto *stored = dynamic_cast<const TDBMPubDateType *>(ref.GetField(kFieldDate));
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->GetDate().GetYear(), 2001);
@@ -384,7 +364,7 @@ TEST_F(EditorDateCellTest, SavedYearOnlyEditKeepsTheStoredMonthAndDay) {
     ASSERT_TRUE(grid->UserEditCell(date, CRefEditGrid::kDataCol, "1998"));
     grid->UserKey(VK_TAB);
     ASSERT_EQ(grid->OnSave(), kSaved);
-    ASSERT_EQ(db->ReadWholeReference(r, ref), 0);
+    ASSERT_NO_FATAL_FAILURE(ReadStored(rec, ref));
     stored = dynamic_cast<const TDBMPubDateType *>(ref.GetField(kFieldDate));
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->GetDate().GetYear(), 1998);
@@ -427,14 +407,7 @@ TEST_F(EditorDateCellTest, AYearTypedOverAWholeDateIsStoredAsTheYearAlone) {
     int n = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.keys);
-        RefBuilder b;
-        b.Id("Y" + std::to_string(++n)).Title("T");
-        auto value = std::make_unique<TDBMPubDateType>();
-        TVuzDate shown;
-        shown.SetDate(28, 12, 2026);
-        value->SetDate(shown);
-        b.ref.SetField(kFieldDate, std::move(value));
-        const uint32_t rec = Store(b);
+        const uint32_t rec = Store(DatedRef(28, 12, 2026, "Y" + std::to_string(++n)));
         Show(rec);
         const ROWCOL date = RowOf(kFieldDate);
         ASSERT_TRUE(grid->SetCurrentCell(date, CRefEditGrid::kDataCol));
@@ -444,8 +417,7 @@ TEST_F(EditorDateCellTest, AYearTypedOverAWholeDateIsStoredAsTheYearAlone) {
             grid->UserKey(VK_TAB);
         ASSERT_EQ(grid->OnSave(), kSaved);
         TDBMReference ref;
-        TDBMRecNum r(rec);
-        ASSERT_EQ(db->ReadWholeReference(r, ref), 0);
+        ASSERT_NO_FATAL_FAILURE(ReadStored(rec, ref));
         const auto *stored = dynamic_cast<const TDBMPubDateType *>(ref.GetField(kFieldDate));
         ASSERT_NE(stored, nullptr);
         EXPECT_EQ(stored->GetDate().GetYear(), c.year);
@@ -502,9 +474,7 @@ protected:
         auto value = std::make_unique<TDBMReprintType>();
         value->SetStatus(status);
         if (year) {
-            TVuzDate d;
-            d.SetDate(static_cast<int16_t>(day), static_cast<int16_t>(month), static_cast<int16_t>(year));
-            value->SetRequestDate(d);
+            value->SetRequestDate(DateOf(day, month, year));
         }
         b.ref.SetField(kFieldReprint, std::move(value));
         return Store(b);
@@ -537,8 +507,7 @@ TEST_F(ReprintDateTest, RequestDateIsAMaskedTwoDigitYearCell) {
     EXPECT_EQ(RequestDate().GetDay(), 5);
     EXPECT_EQ(grid->OnSave(), kSaved);
     TDBMReference ref;
-    TDBMRecNum r(rec);
-    ASSERT_EQ(db->ReadWholeReference(r, ref), 0);
+    ASSERT_NO_FATAL_FAILURE(ReadStored(rec, ref));
     const auto *stored = dynamic_cast<const TDBMReprintType *>(ref.GetField(kFieldReprint));
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->GetRequestDate().GetMonth(), 12);

@@ -14,10 +14,28 @@
 
 #include "CRefEditDoc.h"
 #include "RefEditCodes.h"
+#include "database/model/TDBMFieldValues.h"
 #include "database/testsupport/CDBHMemoryDatabase.h"
 #include "database/testsupport/ZorlTestReferences.h"
 #include "ui_context.h"
 #include "ui_prompt.h"
+
+// A date of the editor's date cells.
+inline TVuzDate DateOf(int day, int month, int year) {
+    TVuzDate d;
+    d.SetDate(static_cast<int16_t>(day), static_cast<int16_t>(month), static_cast<int16_t>(year));
+    return d;
+}
+
+// A reference titled "T" with a publication date.
+inline RefBuilder DatedRef(int day, int month, int year, const std::string &refId = "A1") {
+    RefBuilder b;
+    b.Id(refId).Title("T");
+    auto value = std::make_unique<TDBMPubDateType>();
+    value->SetDate(DateOf(day, month, year));
+    b.ref.SetField(refedit::kFieldDate, std::move(value));
+    return b;
+}
 
 class EditorTest : public ::testing::Test {
 protected:
@@ -81,5 +99,11 @@ protected:
     bool hadData = false;
     std::string oldData;
     UiScriptedPrompts *prompts = nullptr;
+    // Reads a record's stored reference; the test fails when it cannot be read.
+    void ReadStored(uint32_t rec, TDBMReference &ref) {
+        TDBMRecNum r(rec);
+        ASSERT_EQ(db->ReadWholeReference(r, ref), 0);
+    }
+
     std::unique_ptr<CDBHMemoryDatabase> db;
 };

@@ -2,12 +2,12 @@
 // close question, and the docked editor following the list's current reference.
 #include <functional>
 
+#include "COptionsPropSheet.h"
 #include "CRefEditDoc.h"
 #include "CRefEditGrid.h"
 #include "CRefEditView.h"
 #include "CRefListGridFrame.h"
 #include "CRefListGridView.h"
-#include "COptionsPropSheet.h"
 #include "RefEditCodes.h"
 #include "RefListContext.h"
 #include "RefWindowsTestEnv.h"
@@ -56,6 +56,26 @@ protected:
             doc->LoadRequest(CRefEditRequest{Handle(db), record, 0});
         }
         return doc;
+    }
+    // The list window open with its docked editor showing a record.
+    struct Docked {
+        CRefEditDoc *doc = nullptr;
+        CRefListGridFrame *frame = nullptr;
+        CDockedRefEditView *view = nullptr;
+    };
+    void OpenDocked(uint16_t db, uint32_t record, Docked &out) {
+        auto *listDoc = DynamicDowncast<CZorlDoc>(listTpl->OpenDocumentFile({}, TRUE));
+        ASSERT_NE(listDoc, nullptr);
+        out.doc = dynamic_cast<CRefEditDoc *>(listDoc->GetDockedEditor());
+        ASSERT_NE(out.doc, nullptr);
+        out.frame = dynamic_cast<CRefListGridFrame *>(listDoc->GetListFrame());
+        ASSERT_NE(out.frame, nullptr);
+        out.view = DynamicDowncast<CDockedRefEditView>(out.frame->GetRefEditView());
+        ASSERT_NE(out.view, nullptr);
+        CGXGridHint hint(reflist::kHintShowRecord);
+        hint.m_dwParam = record;
+        hint.m_nRow1 = db;
+        out.view->OnUpdate(nullptr, 0, &hint);
     }
     static CRefEditView *ViewOf(CDocument *doc) {
         return doc && !doc->GetViews().empty() ? DynamicDowncast<CRefEditView>(doc->GetViews().front())
@@ -151,18 +171,10 @@ TEST_F(EditorWindowTest, DockedEditorFollowsTheList) {
     const uint16_t id = OpenDatabase("Dock");
     Add(id, "D1", "First");
     const uint32_t second = Add(id, "D2", "Second");
-    auto *listDoc = DynamicDowncast<CZorlDoc>(listTpl->OpenDocumentFile({}, TRUE));
-    ASSERT_NE(listDoc, nullptr);
-    auto *docked = dynamic_cast<CRefEditDoc *>(listDoc->GetDockedEditor());
-    ASSERT_NE(docked, nullptr);
-    auto *frame = dynamic_cast<CRefListGridFrame *>(listDoc->GetListFrame());
-    ASSERT_NE(frame, nullptr);
-    auto *view = DynamicDowncast<CDockedRefEditView>(frame->GetRefEditView());
-    ASSERT_NE(view, nullptr);
-    CGXGridHint hint(reflist::kHintShowRecord);
-    hint.m_dwParam = second;
-    hint.m_nRow1 = id;
-    view->OnUpdate(nullptr, 0, &hint);
+    Docked d;
+    ASSERT_NO_FATAL_FAILURE(OpenDocked(id, second, d));
+    CRefEditDoc *docked = d.doc;
+    CDockedRefEditView *view = d.view;
     EXPECT_EQ(docked->GetRecordNumber(), second);
     EXPECT_TRUE(docked->IsDocked());
     EXPECT_EQ(view->Grid()->GetValueRowCol(static_cast<ROWCOL>(docked->FindRow(kFieldTitle)),
@@ -176,17 +188,11 @@ TEST_F(EditorWindowTest, DockedEditorFollowsTheList) {
 TEST_F(EditorWindowTest, ClickingIntoTheDockedEditorGivesItTheWindowsCommands) {
     const uint16_t id = OpenDatabase("DockSave");
     const uint32_t rec = Add(id, "DS1", "Docked");
-    auto *listDoc = DynamicDowncast<CZorlDoc>(listTpl->OpenDocumentFile({}, TRUE));
-    ASSERT_NE(listDoc, nullptr);
-    auto *docked = dynamic_cast<CRefEditDoc *>(listDoc->GetDockedEditor());
-    auto *frame = dynamic_cast<CRefListGridFrame *>(listDoc->GetListFrame());
-    ASSERT_TRUE(docked && frame);
-    auto *view = DynamicDowncast<CDockedRefEditView>(frame->GetRefEditView());
-    ASSERT_NE(view, nullptr);
-    CGXGridHint hint(reflist::kHintShowRecord);
-    hint.m_dwParam = rec;
-    hint.m_nRow1 = id;
-    view->OnUpdate(nullptr, 0, &hint);
+    Docked d;
+    ASSERT_NO_FATAL_FAILURE(OpenDocked(id, rec, d));
+    CRefEditDoc *docked = d.doc;
+    CRefListGridFrame *frame = d.frame;
+    CDockedRefEditView *view = d.view;
     CView *list = frame->GetActiveView();
     ASSERT_NE(list, nullptr);
     ASSERT_NE(list, view);
@@ -213,17 +219,11 @@ TEST_F(EditorWindowTest, ClickingIntoTheDockedEditorGivesItTheWindowsCommands) {
 TEST_F(EditorWindowTest, CtrlSAndTheListsSaveStoreTheDockedEditorsOpenCell) {
     const uint16_t id = OpenDatabase("DockKeys");
     const uint32_t rec = Add(id, "DK1", "Docked");
-    auto *listDoc = DynamicDowncast<CZorlDoc>(listTpl->OpenDocumentFile({}, TRUE));
-    ASSERT_NE(listDoc, nullptr);
-    auto *docked = dynamic_cast<CRefEditDoc *>(listDoc->GetDockedEditor());
-    auto *frame = dynamic_cast<CRefListGridFrame *>(listDoc->GetListFrame());
-    ASSERT_TRUE(docked && frame);
-    auto *view = DynamicDowncast<CDockedRefEditView>(frame->GetRefEditView());
-    ASSERT_NE(view, nullptr);
-    CGXGridHint hint(reflist::kHintShowRecord);
-    hint.m_dwParam = rec;
-    hint.m_nRow1 = id;
-    view->OnUpdate(nullptr, 0, &hint);
+    Docked d;
+    ASSERT_NO_FATAL_FAILURE(OpenDocked(id, rec, d));
+    CRefEditDoc *docked = d.doc;
+    CRefListGridFrame *frame = d.frame;
+    CDockedRefEditView *view = d.view;
     CView *list = frame->GetActiveView();
     ASSERT_NE(list, view);
     const ROWCOL title = static_cast<ROWCOL>(docked->FindRow(kFieldTitle));

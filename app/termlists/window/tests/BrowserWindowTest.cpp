@@ -6,7 +6,7 @@
 #include "BrowserTestEnv.h"
 #include "CFieldDialogs.h"
 #include "CSynonymView.h"
-#include "CZorlApp.h"
+#include "ShellServices.h"
 #include "database/model/TDBMDataBase.h"
 #include "database/model/TDBMSimpKey.h"
 #include "database/testsupport/SynonymForms.h"
@@ -424,7 +424,7 @@ TEST_F(BrowserTest, PrintingUsesTheChosenFont) {
         auto *fonts = DynamicDowncast<CComboBox>(d.GetDlgItem(CListPrintOptions::kFont));
         ASSERT_NE(fonts, nullptr);
         EXPECT_EQ(fonts->FindStringExact(-1, "Symbol"), -1) << "a symbol font prints no terms";
-        const CZorlApp *app = CZorlApp::Get();
+        const IShellServices *app = GetShellServices();
         EXPECT_EQ(d.GetDlgItemText(CListPrintOptions::kFont), app ? app->GetDisplayFontName() : "Arial")
             << "the display font is offered first";
         d.TypeInto(CListPrintOptions::kFont, "Courier New");

@@ -93,16 +93,6 @@ protected:
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    static RefBuilder Dated(int day, int month, int year) {
-        RefBuilder b;
-        b.Id("A1").Title("T");
-        auto value = std::make_unique<TDBMPubDateType>();
-        TVuzDate d;
-        d.SetDate(static_cast<int16_t>(day), static_cast<int16_t>(month), static_cast<int16_t>(year));
-        value->SetDate(d);
-        b.ref.SetField(kFieldDate, std::move(value));
-        return b;
-    }
 
     std::vector<std::pair<std::string, std::optional<std::string>>> saved;
     CWnd parent;
@@ -113,7 +103,7 @@ protected:
 };
 
 TEST_F(DateCellQtTest, APersonTypesADateInTheView) {
-    Show(Dated(3, 5, 2001));
+    Show(DatedRef(3, 5, 2001));
     const QModelIndex date = Index(kFieldDate, CRefEditGrid::kDataCol);
     EXPECT_TRUE(model->flags(date) & Qt::ItemIsEditable);
     // The cell shows its mask's separators; the grid keeps the digits alone.
@@ -134,7 +124,7 @@ TEST_F(DateCellQtTest, APersonTypesADateInTheView) {
 }
 
 TEST_F(DateCellQtTest, TheButtonBesideADateShowsTheYearAlone) {
-    Show(Dated(3, 5, 2001));
+    Show(DatedRef(3, 5, 2001));
     const QModelIndex button = Index(kFieldDate, CRefEditGrid::kButtonCol);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(button).center());
     QCoreApplication::processEvents();
@@ -190,7 +180,7 @@ TEST_F(DateCellQtTest, AClosedRequestDateCannotBeEdited) {
 // Keyed cells edit in the view's rich text editor: the terms a person types there,
 // divided by ";", reach the document as terms (never the styled text's own markup).
 TEST_F(DateCellQtTest, TermsTypedInAKeyedCellReachTheDocument) {
-    RefBuilder b = Dated(3, 5, 2001);
+    RefBuilder b = DatedRef(3, 5, 2001);
     b.Authors({"Smith,J."});
     Show(std::move(b));
     const QModelIndex authors = Index(kFieldAuthors, CRefEditGrid::kDataCol);
@@ -208,7 +198,7 @@ TEST_F(DateCellQtTest, TermsTypedInAKeyedCellReachTheDocument) {
 // A stored keyword holding ";" stays one term when the cell is edited in the view's rich
 // text editor; the terms typed behind it are divided at their ";" as in the keyed cell.
 TEST_F(DateCellQtTest, AStoredTermWithASemicolonStaysWholeInTheViewsEditor) {
-    RefBuilder b = Dated(3, 5, 2001);
+    RefBuilder b = DatedRef(3, 5, 2001);
     b.Keywords({"C; the language", "cells"});
     Show(std::move(b));
     const QModelIndex keywords = Index(kFieldKeywords, CRefEditGrid::kDataCol);
@@ -233,7 +223,7 @@ TEST_F(DateCellQtTest, TypingInTheViewsEditorIsSeenAndSavedBeforeTheCellIsLeft) 
     };
     for (const Case &c : {Case{"plain cell", kFieldTitle}, Case{"keyed cell", kFieldKeywords}}) {
         SCOPED_TRACE(c.name);
-        RefBuilder b = Dated(3, 5, 2001);
+        RefBuilder b = DatedRef(3, 5, 2001);
         b.Id(std::string("T") + std::to_string(c.field)).Title("Old");
         Show(std::move(b));
         const QModelIndex index = Index(c.field, CRefEditGrid::kDataCol);
@@ -261,7 +251,7 @@ TEST_F(DateCellQtTest, TypingInTheViewsEditorIsSeenAndSavedBeforeTheCellIsLeft) 
 
 // Return in a keyed cell's editor ends the entry: the term is stored, no line is added.
 TEST_F(DateCellQtTest, ReturnInAKeyedCellEndsTheEntry) {
-    Show(Dated(3, 5, 2001));
+    Show(DatedRef(3, 5, 2001));
     const QModelIndex keywords = Index(kFieldKeywords, CRefEditGrid::kDataCol);
     view->setCurrentIndex(keywords);
     view->edit(keywords);

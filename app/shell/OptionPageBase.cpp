@@ -1,0 +1,71 @@
+// The Options pages' shared helpers: the settings by section, the broadcast of option
+// changes to the open windows and the duplicates tab's hooks.
+#include "OptionPageBase.h"
+
+#include "ProductSettings.h"
+#include "ui_app.h"
+
+VL_IMPLEMENT_DYNAMIC(COptionPages, CPropertyPage)
+
+namespace optset {
+
+namespace product = vl::settings::product;
+
+bool Has(const std::string &section, const std::string &name) {
+    return product::GetString(section, name).has_value();
+}
+
+int GetInt(const std::string &section, const std::string &name, int def) {
+    return product::GetInt(section, name, def);
+}
+
+void SetInt(const std::string &section, const std::string &name, int value) {
+    product::WriteInt(section, name, value);
+}
+
+std::string GetString(const std::string &section, const std::string &name, const std::string &def) {
+    return product::GetString(section, name).value_or(def);
+}
+
+void SetString(const std::string &section, const std::string &name, const std::string &value) {
+    product::WriteString(section, name, value);
+}
+
+void Remove(const std::string &section, const std::string &name) {
+    product::DeleteValue(section, name);
+}
+
+} // namespace optset
+
+void BroadcastOptionMessage(CWnd *fallback, UINT message, WPARAM wParam, LPARAM lParam) {
+    CWinApp *app = CWinApp::GetApp();
+    CWnd *target = app && app->m_pMainWnd ? app->m_pMainWnd : nullptr;
+    if (!target && fallback) {
+        // Without a main frame: the top window the sheet was opened from.
+        CWnd *w = fallback;
+        for (int hops = 0; hops < 64; ++hops) {
+            CWnd *up = w->GetParent() ? w->GetParent() : w->GetOwner();
+            if (!up || up == w)
+                break;
+            w = up;
+        }
+        target = w;
+    }
+    if (target)
+        target->SendMessageToDescendants(message, wParam, lParam, TRUE);
+}
+
+namespace {
+DuplicatesTabHooks &TabHooks() {
+    static DuplicatesTabHooks hooks;
+    return hooks;
+}
+} // namespace
+
+void SetDuplicatesTabHooks(DuplicatesTabHooks hooks) {
+    TabHooks() = std::move(hooks);
+}
+
+const DuplicatesTabHooks &GetDuplicatesTabHooks() {
+    return TabHooks();
+}
