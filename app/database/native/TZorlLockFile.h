@@ -19,6 +19,9 @@
 //           exclusively, so it never writes while a live reader is inside
 //   [17,18) held shared by every process that has the database open; only a process that
 //           can take it exclusively (nobody else has the database) deletes the file
+// On a local file system the four numbers are read and written through a shared mapping of
+// the file under the same locks (a read bracket then costs its lock calls alone); on a network
+// file system, or when the file cannot be mapped, through reads and writes of the file.
 // Waits are bounded (WaitLimitMs, 30 s unless changed); a wait that runs out fails.
 //
 // Contract: operations answer 0 or the failure's cause (an errno value; ETIMEDOUT for a wait
@@ -64,7 +67,12 @@ private:
     int OpenExisting(const std::string &path);
     int CreateNew(const std::string &path, int64_t stamp);
     void Close();
+    void MapValues();
+    void Unmap();
+    int Read32(int offset, uint32_t &value) const;
+    int Write32(int offset, uint32_t value);
 
     int fFd = -1;
+    uint8_t *fMap = nullptr; // the file's 16 bytes, shared, or null
     std::string fPath;
 };

@@ -76,6 +76,31 @@ TEST_F(ZorlLockFileTest, ReadersAndTheWriterGateExcludeEachOther) {
     ASSERT_EQ(reader.LeaveRead(), 0);
 }
 
+// The count and the stamp reach the file itself, where any process reading its bytes finds
+// them, however this object keeps them.
+TEST_F(ZorlLockFileTest, TheFileHoldsTheCountAndTheStamp) {
+    std::string path = fScratch.Path("Base.loc");
+    TZorlLockFile reader, writer;
+    ASSERT_EQ(reader.CreateOrJoin(path, 1), 0);
+    ASSERT_EQ(writer.CreateOrJoin(path, 1), 0);
+    int stamp = 0;
+    ASSERT_EQ(reader.EnterRead(stamp), 0);
+    EXPECT_EQ(ReadAll(path)[8], 1);
+    ASSERT_EQ(reader.LeaveRead(), 0);
+    EXPECT_EQ(ReadAll(path)[8], 0);
+    ASSERT_EQ(writer.BeginWriteGate(), 0);
+    ASSERT_EQ(writer.EndWriteGate(0x0A0B0C0D), 0);
+    auto bytes = ReadAll(path);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 4, bytes.begin() + 8),
+              (std::vector<uint8_t>{0x0D, 0x0C, 0x0B, 0x0A}));
+    // A value written into the file from outside is what the next bracket reads.
+    bytes[4] = 0x44;
+    WriteAll(path, bytes);
+    ASSERT_EQ(reader.EnterRead(stamp), 0);
+    EXPECT_EQ(stamp, 0x0A0B0C44);
+    ASSERT_EQ(reader.LeaveRead(), 0);
+}
+
 TEST_F(ZorlLockFileTest, AWriterThatIsItselfReadingDoesNotWaitForItself) {
     std::string path = fScratch.Path("Base.loc");
     TZorlLockFile lock, other;
