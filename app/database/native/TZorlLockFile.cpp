@@ -9,6 +9,7 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -161,6 +162,14 @@ int TZorlLockFile::Write32(int offset, uint32_t value) {
     return 0;
 }
 
+bool TZorlLockFile::CountInPlace() const {
+    return fMap && std::endian::native == std::endian::little;
+}
+
+std::atomic_ref<uint32_t> TZorlLockFile::MappedCount() {
+    return std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t *>(fMap + 8));
+}
+
 int TZorlLockFile::ReadValue(int offset) const {
     uint32_t v = 0;
     if (fFd < 0 || offset < 0 || offset > kFileSize - 4 || Read32(offset, v))
@@ -171,6 +180,16 @@ int TZorlLockFile::ReadValue(int offset) const {
 int TZorlLockFile::EnterRead(int &stamp) {
     if (fFd < 0)
         return EBADF;
+    if (CountInPlace()) {
+        // One call passes the gate, shared (readers keep no reader out, a writer holding it
+        // keeps them all out), and takes the reader's place; the count changes in place.
+        if (int rc = LockTimed(fFd, kGateRange, kReaderRange + 1 - kGateRange, LockKind::Shared))
+            return rc;
+        MappedCount().fetch_add(1);
+        stamp = int(KfGet32(fMap + 4));
+        vl::os::UnlockRange(fFd, kGateRange, 4);
+        return 0;
+    }
     // The count's range and the gate's follow each other: one call takes both, exclusively
     // (a reader only passes the gate, so holding it alone for a moment keeps nobody out
     // longer than the count's range already does), and one lets go of both. Every read
@@ -190,6 +209,14 @@ int TZorlLockFile::EnterRead(int &stamp) {
 int TZorlLockFile::LeaveRead() {
     if (fFd < 0)
         return EBADF;
+    if (CountInPlace()) {
+        // Lowered before the reader's place is given up, so a writer that took the place
+        // finds every count of a reader that left; never below 0 (a writer may have set it).
+        std::atomic_ref<uint32_t> count = MappedCount();
+        for (uint32_t v = count.load(); v > 0 && !count.compare_exchange_weak(v, v - 1);) {
+        }
+        return vl::os::UnlockRange(fFd, kReaderRange, 1);
+    }
     int rc = LockTimed(fFd, kCountRange, 4, LockKind::Exclusive);
     if (rc == 0) {
         uint32_t count = 0;
