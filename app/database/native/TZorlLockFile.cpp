@@ -4,9 +4,12 @@
 #include "database/native/TZorlLockFile.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -64,6 +67,29 @@ int WriteU32(int fd, int offset, uint32_t value) {
     return 0;
 }
 
+// True when the file lies on a network file system, whose clients need not keep a mapping
+// of the file and other machines' writes in step.
+bool OnNetworkFileSystem(int fd) {
+    struct statfs fs;
+    if (::fstatfs(fd, &fs) != 0)
+        return true;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x6969:     // NFS
+    case 0x517B:     // SMB
+    case 0xFF534D42: // CIFS
+    case 0xFE534D42: // SMB2
+    case 0x65735546: // FUSE (sshfs and the like)
+    case 0x00C36400: // Ceph
+    case 0x5346414F: // AFS
+    case 0x73757245: // Coda
+    case 0x01021997: // 9P
+    case 0x47504653: // GPFS
+        return true;
+    default:
+        return false;
+    }
+}
+
 // True while `fd` is still the file named `path` (not deleted or replaced meanwhile).
 bool StillNamed(int fd, const std::string &path) {
     struct stat a, b;
@@ -100,14 +126,53 @@ TZorlLockFile::~TZorlLockFile() {
 }
 
 void TZorlLockFile::Close() {
+    Unmap();
     if (fFd >= 0)
         ::close(fFd);
     fFd = -1;
 }
 
+void TZorlLockFile::MapValues() {
+    Unmap();
+    struct stat st;
+    if (fFd < 0 || ::fstat(fFd, &st) != 0 || st.st_size < kFileSize || OnNetworkFileSystem(fFd))
+        return;
+    void *map = ::mmap(nullptr, kFileSize, PROT_READ | PROT_WRITE, MAP_SHARED, fFd, 0);
+    if (map != MAP_FAILED)
+        fMap = static_cast<uint8_t *>(map);
+}
+
+void TZorlLockFile::Unmap() {
+    if (fMap)
+        ::munmap(fMap, kFileSize);
+    fMap = nullptr;
+}
+
+int TZorlLockFile::Read32(int offset, uint32_t &value) const {
+    if (!fMap)
+        return ReadU32(fFd, offset, value);
+    value = KfGet32(fMap + offset);
+    return 0;
+}
+
+int TZorlLockFile::Write32(int offset, uint32_t value) {
+    if (!fMap)
+        return WriteU32(fFd, offset, value);
+    KfPut32(fMap + offset, value);
+    return 0;
+}
+
+bool TZorlLockFile::CountInPlace() const {
+    return fMap && std::endian::native == std::endian::little;
+}
+
+std::atomic_ref<uint32_t> TZorlLockFile::MappedCount() {
+    return std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t *>(fMap + 8));
+}
+
 int TZorlLockFile::ReadValue(int offset) const {
     uint32_t v = 0;
-    if (fFd < 0 || ReadU32(fFd, offset, v))
+    if (fFd < 0 || offset < 0 || offset > kFileSize - 4 || Read32(offset, v))
         return -1;
     return int(v);
 }
@@ -115,17 +180,26 @@ int TZorlLockFile::ReadValue(int offset) const {
 int TZorlLockFile::EnterRead(int &stamp) {
     if (fFd < 0)
         return EBADF;
+    if (CountInPlace()) {
+        // One call passes the gate, shared (readers keep no reader out, a writer holding it
+        // keeps them all out), and takes the reader's place; the count changes in place.
+        if (int rc = LockTimed(fFd, kGateRange, kReaderRange + 1 - kGateRange, LockKind::Shared))
+            return rc;
+        MappedCount().fetch_add(1);
+        stamp = int(KfGet32(fMap + 4));
+        vl::os::UnlockRange(fFd, kGateRange, 4);
+        return 0;
+    }
     // The count's range and the gate's follow each other: one call takes both, exclusively
     // (a reader only passes the gate, so holding it alone for a moment keeps nobody out
     // longer than the count's range already does), and one lets go of both. Every read
     // bracket pays these calls.
     if (int rc = LockTimed(fFd, kCountRange, 8, LockKind::Exclusive))
         return rc;
-    // The stamp and the count side by side, in one read.
-    uint8_t both[8];
-    if (::pread(fFd, both, sizeof both, 4) == ssize_t(sizeof both)) {
-        stamp = int(KfGet32(both));
-        WriteU32(fFd, 8, KfGet32(both + 4) + 1);
+    uint32_t read = 0, count = 0;
+    if (Read32(4, read) == 0 && Read32(8, count) == 0) {
+        stamp = int(read);
+        Write32(8, count + 1);
     }
     int rc = LockTimed(fFd, kReaderRange, 1, LockKind::Shared);
     vl::os::UnlockRange(fFd, kCountRange, 8);
@@ -135,11 +209,19 @@ int TZorlLockFile::EnterRead(int &stamp) {
 int TZorlLockFile::LeaveRead() {
     if (fFd < 0)
         return EBADF;
+    if (CountInPlace()) {
+        // Lowered before the reader's place is given up, so a writer that took the place
+        // finds every count of a reader that left; never below 0 (a writer may have set it).
+        std::atomic_ref<uint32_t> count = MappedCount();
+        for (uint32_t v = count.load(); v > 0 && !count.compare_exchange_weak(v, v - 1);) {
+        }
+        return vl::os::UnlockRange(fFd, kReaderRange, 1);
+    }
     int rc = LockTimed(fFd, kCountRange, 4, LockKind::Exclusive);
     if (rc == 0) {
         uint32_t count = 0;
-        int32_t left = ReadU32(fFd, 8, count) == 0 ? int32_t(count) - 1 : 0;
-        rc = WriteU32(fFd, 8, uint32_t(left > 0 ? left : 0));
+        int32_t left = Read32(8, count) == 0 ? int32_t(count) - 1 : 0;
+        rc = Write32(8, uint32_t(left > 0 ? left : 0));
         // One call lets go of the count's range and the reader's place. The gate's range
         // between them is not held here: a read bracket ends outside any write bracket, and
         // Release closes the file right after.
@@ -164,8 +246,8 @@ int TZorlLockFile::BeginWriteGate(bool ownReader) {
     uint32_t count = 0;
     uint32_t live = ownReader ? 1 : 0;
     if (LockTimed(fFd, kCountRange, 4, LockKind::Exclusive) == 0) {
-        if (ReadU32(fFd, 8, count) != 0 || count != live)
-            WriteU32(fFd, 8, live);
+        if (Read32(8, count) != 0 || count != live)
+            Write32(8, live);
         vl::os::UnlockRange(fFd, kCountRange, 4);
     }
     return 0;
@@ -174,7 +256,7 @@ int TZorlLockFile::BeginWriteGate(bool ownReader) {
 int TZorlLockFile::EndWriteGate(int stamp, bool ownReader) {
     if (fFd < 0)
         return EBADF;
-    int rc = WriteU32(fFd, 4, uint32_t(stamp));
+    int rc = Write32(4, uint32_t(stamp));
     if (ownReader)
         vl::os::TryLockRange(fFd, kReaderRange, 1, LockKind::Shared);
     else
@@ -195,6 +277,7 @@ int TZorlLockFile::OpenExisting(const std::string &path) {
         }
         if (StillNamed(fd, path)) {
             fFd = fd;
+            MapValues();
             return 0;
         }
         ::close(fd); // deleted or replaced meanwhile: look again
@@ -230,6 +313,7 @@ int TZorlLockFile::CreateNew(const std::string &path, int64_t stamp) {
         return rc;
     }
     fFd = fd;
+    MapValues();
     return 0;
 }
 
@@ -267,7 +351,7 @@ int TZorlLockFile::CreateOrJoin(const std::string &path, int64_t stamp) {
                 Close();
                 return rc;
             }
-            if (st.st_size != kFileSize || ReadU32(fFd, 0, format) != 0 || format != kFormat) {
+            if (st.st_size != kFileSize || Read32(0, format) != 0 || format != kFormat) {
                 Close();
                 return 1;
             }
@@ -290,6 +374,7 @@ int TZorlLockFile::CloseAndDelete() {
         return 0;
     if (vl::os::TryLockRange(fFd, kSessionRange, 1, LockKind::Exclusive) == 0 && StillNamed(fFd, fPath))
         ::unlink(fPath.c_str());
+    Unmap();
     int rc = ::close(fFd);
     fFd = -1;
     return rc == 0 ? 0 : errno;

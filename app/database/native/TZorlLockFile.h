@@ -19,6 +19,13 @@
 //           exclusively, so it never writes while a live reader is inside
 //   [17,18) held shared by every process that has the database open; only a process that
 //           can take it exclusively (nobody else has the database) deletes the file
+// On a local file system the four numbers are read and written through a shared mapping of
+// the file, and a reader changes the count there by atomic operations: it takes the gate's and
+// the reader's ranges shared in one call on its way in and lets go of the gate's at once, and
+// on its way out lowers the count and lets go of its place (three lock calls a read bracket;
+// the count is what the file shows, never what keeps a writer out). On a network file system,
+// or when the file cannot be mapped, through reads and writes of the file under the count's
+// range as above.
 // Waits are bounded (WaitLimitMs, 30 s unless changed); a wait that runs out fails.
 //
 // Contract: operations answer 0 or the failure's cause (an errno value; ETIMEDOUT for a wait
@@ -26,6 +33,7 @@
 // open database; user-interface thread only.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -64,7 +72,16 @@ private:
     int OpenExisting(const std::string &path);
     int CreateNew(const std::string &path, int64_t stamp);
     void Close();
+    void MapValues();
+    void Unmap();
+    int Read32(int offset, uint32_t &value) const;
+    int Write32(int offset, uint32_t value);
+    // Whether the reader count is changed in the mapping by atomic operations, without its
+    // range's lock (a little-endian host with the file mapped).
+    bool CountInPlace() const;
+    std::atomic_ref<uint32_t> MappedCount();
 
     int fFd = -1;
+    uint8_t *fMap = nullptr; // the file's 16 bytes, shared, or null
     std::string fPath;
 };

@@ -2,7 +2,10 @@
 // description) and the access choice of shared databases, with the read-only test of the
 // "VLACCESS" folder.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +77,62 @@ TEST_F(ZorlLockFileTest, ReadersAndTheWriterGateExcludeEachOther) {
     ASSERT_EQ(reader.EnterRead(stamp), 0);
     EXPECT_EQ(stamp, 77);
     ASSERT_EQ(reader.LeaveRead(), 0);
+}
+
+// The count and the stamp reach the file itself, where any process reading its bytes finds
+// them, however this object keeps them.
+TEST_F(ZorlLockFileTest, TheFileHoldsTheCountAndTheStamp) {
+    std::string path = fScratch.Path("Base.loc");
+    TZorlLockFile reader, writer;
+    ASSERT_EQ(reader.CreateOrJoin(path, 1), 0);
+    ASSERT_EQ(writer.CreateOrJoin(path, 1), 0);
+    int stamp = 0;
+    ASSERT_EQ(reader.EnterRead(stamp), 0);
+    EXPECT_EQ(ReadAll(path)[8], 1);
+    ASSERT_EQ(reader.LeaveRead(), 0);
+    EXPECT_EQ(ReadAll(path)[8], 0);
+    ASSERT_EQ(writer.BeginWriteGate(), 0);
+    ASSERT_EQ(writer.EndWriteGate(0x0A0B0C0D), 0);
+    auto bytes = ReadAll(path);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 4, bytes.begin() + 8),
+              (std::vector<uint8_t>{0x0D, 0x0C, 0x0B, 0x0A}));
+    // A value written into the file from outside is what the next bracket reads.
+    bytes[4] = 0x44;
+    WriteAll(path, bytes);
+    ASSERT_EQ(reader.EnterRead(stamp), 0);
+    EXPECT_EQ(stamp, 0x0A0B0C44);
+    ASSERT_EQ(reader.LeaveRead(), 0);
+}
+
+// Readers of several processes entering and leaving at once lose none of their changes to
+// the count: it is 0 when they are all gone, and a writer gets in.
+TEST_F(ZorlLockFileTest, ConcurrentReadersLeaveTheCountAtZero) {
+    std::string path = fScratch.Path("Base.loc");
+    TZorlLockFile writer;
+    ASSERT_EQ(writer.CreateOrJoin(path, 1), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < 4; ++i) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            TZorlLockFile reader;
+            bool ok = reader.CreateOrJoin(path, 1) == 0;
+            for (int n = 0; ok && n < 2000; ++n) {
+                int stamp = 0;
+                ok = reader.EnterRead(stamp) == 0 && reader.LeaveRead() == 0;
+            }
+            ::_exit(ok ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(writer.ReadValue(8), 0);
+    ASSERT_EQ(writer.BeginWriteGate(), 0);
+    EXPECT_EQ(writer.EndWriteGate(2), 0);
 }
 
 TEST_F(ZorlLockFileTest, AWriterThatIsItselfReadingDoesNotWaitForItself) {
