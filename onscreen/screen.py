@@ -336,9 +336,32 @@ class Screen:
     def type(self, text):
         self.xdotool("type", "--delay", 30, "--", text)
 
+    def pointer(self):
+        """Where the pointer is now, as (x, y)."""
+        place = dict(line.split("=", 1) for line in self.xdotool("getmouselocation", "--shell").split())
+        return int(place["X"]), int(place["Y"])
+
+    def move_to(self, x, y):
+        # A synchronous move to where the pointer already is waits for a motion that never
+        # comes (about 15 s): a second click on one spot is given from there.
+        if self.pointer() != (int(x), int(y)):
+            self.xdotool("mousemove", "--sync", x, y)
+
+    # Longer than a double click's interval (Qt's default is 400 ms): separate clicks on one
+    # spot are given at least this far apart, as a person gives them.
+    CLICK_GAP = 0.6
+
+    def pause_after_click(self):
+        """Waits until a press on the last click's spot counts as a new click."""
+        left = getattr(self, "_last_click", 0) + self.CLICK_GAP - time.monotonic()
+        if left > 0:
+            time.sleep(left)
+
     def click(self, x, y, button=1, repeat=1):
-        self.xdotool("mousemove", "--sync", x, y)
+        self.move_to(x, y)
+        self.pause_after_click()
         self.xdotool("click", "--repeat", repeat, "--delay", 80, button)
+        self._last_click = time.monotonic()
 
     def click_on(self, row, button=1, repeat=1):
         self.click(*center(row), button=button, repeat=repeat)
@@ -360,8 +383,8 @@ class Screen:
     def hover(self, row):
         """Moves the mouse onto the row from just outside it, as a hand does."""
         x, y = center(row)
-        self.xdotool("mousemove", "--sync", max(0, row["x"] - 30), max(0, row["y"] + row["h"] + 30))
-        self.xdotool("mousemove", "--sync", x, y)
+        self.move_to(max(0, row["x"] - 30), max(0, row["y"] + row["h"] + 30))
+        self.move_to(x, y)
 
     def window_ids(self, prog=None):
         prog = prog or self.programs[-1]
@@ -494,7 +517,7 @@ def close_box(s, frame_class, tries=3):
         if sub is None:
             return s.last
         x, y = sub["x"] + sub["w"] - 14, sub["y"] + 12
-        s.xdotool("mousemove", "--sync", x - 60, y + 60)
+        s.move_to(x - 60, y + 60)
         s.click(x, y)
         try:
             return s.wait_for(lambda d: not sub_window(d, frame_class) and d, f"{frame_class} closed", seconds=5)
@@ -556,8 +579,8 @@ def bring_forward(s, press, frame_class, what, prog=None, seconds=15):
 
 def hand_click(s, x, y, button=1, repeat=1):
     """A click as a hand gives it: the mouse comes onto the point from beside it."""
-    s.xdotool("mousemove", "--sync", x + 40, y + 80)
-    s.xdotool("mousemove", "--sync", x, y)
+    s.move_to(x + 40, y + 80)
+    s.move_to(x, y)
     s.click(x, y, button=button, repeat=repeat)
 
 

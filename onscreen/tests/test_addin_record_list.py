@@ -31,11 +31,12 @@ def open_dialog(s):
 
 
 def drag(s, x, y1, y2):
-    s.xdotool("mousemove", "--sync", x, y1)
+    s.move_to(x, y1)
+    s.pause_after_click()
     s.xdotool("mousedown", 1)
     for y in range(y1, y2, -10 if y2 < y1 else 10):
-        s.xdotool("mousemove", "--sync", x, y)
-    s.xdotool("mousemove", "--sync", x, y2)
+        s.move_to(x, y)
+    s.move_to(x, y2)
     s.xdotool("mouseup", 1)
 
 

@@ -33,8 +33,8 @@ def open_editor(s):
     x, y = head["x"] + 40, head["y"] + head["h"] + ROW_HEIGHT // 2
     for attempt in range(3):
         s.activate("Vellicor")
-        s.xdotool("mousemove", "--sync", x + 30, y + 60)
-        s.xdotool("mousemove", "--sync", x, y)
+        s.move_to(x + 30, y + 60)
+        s.move_to(x, y)
         s.click(x, y, repeat=2)
         try:
             return s.wait_for(lambda d: active_frame(d) == "CRefEditFrame" and d, "the editor window", seconds=15)

@@ -38,10 +38,11 @@ def main():
         hand_click(s, x, y)
         s.shot(os.path.join(s.dir, "before.png"))
         # The drag: press on the selected row, move in steps onto the other window, release.
-        s.xdotool("mousemove", "--sync", x, y)
+        s.move_to(x, y)
+        s.pause_after_click()
         s.xdotool("mousedown", 1)
         for step in range(1, 21):
-            s.xdotool("mousemove", "--sync", x + (1380 - x) * step // 20, y + (450 - y) * step // 20)
+            s.move_to(x + (1380 - x) * step // 20, y + (450 - y) * step // 20)
             time.sleep(0.05)
         s.xdotool("mouseup", 1)
         for _ in range(50):

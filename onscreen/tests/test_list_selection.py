@@ -24,7 +24,7 @@ def row_y(d, grid, row):
 
 def click_row(s, d, grid, row, held=None):
     x, y = grid["x"] + 150, row_y(d, grid, row)
-    s.xdotool("mousemove", "--sync", x, y)
+    s.move_to(x, y)
     if held:
         s.xdotool("keydown", held)
     s.xdotool("click", 1)

@@ -27,7 +27,7 @@ def main():
                        and d.one(**{"class": "CRefListGridView"}, visible=True) and d, "the reference list")
         grid = d.one(**{"class": "CRefListGridView"}, visible=True)
         x, y = grid["x"] + 200, cells_top(d, grid) + ROW_HEIGHT + ROW_HEIGHT // 2  # the second row
-        s.xdotool("mousemove", "--sync", x + 40, y + 60)
+        s.move_to(x + 40, y + 60)
         s.click(x, y)
         s.wait_for(lambda d: "Reference 2 of" in " ".join(r.get("text", "") for r in d) and d, "the row current")
         for want in ("1 Marked", "0 Marked"):

@@ -36,7 +36,7 @@ def click_cell(s, grid, row):
     """Clicks the value cell of a grid row (the editor shows no column titles)."""
     x = grid["x"] + 260
     y = grid["y"] + ROW_HEIGHT * (row - 1) + ROW_HEIGHT // 2
-    s.xdotool("mousemove", "--sync", x + 30, y + 40)
+    s.move_to(x + 30, y + 40)
     s.click(x, y)
 
 

@@ -43,7 +43,7 @@ def main():
 
         # A double click opens the field's list; Down then Return takes the second field.
         x, y = cell_point(d, "Field", 1)
-        s.xdotool("mousemove", "--sync", x, y)
+        s.move_to(x, y)
         s.click(x, y, repeat=2)
         d = s.wait_for(lambda d: cell_editor(d) and d, "the field list opened by a double click")
         s.key("alt+Down")

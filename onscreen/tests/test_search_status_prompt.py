@@ -50,7 +50,7 @@ def main():
         if ready_shown(d, bar):
             fail(f"\"Ready\" is drawn under the prompt {bar['text']!r}", d)
         passed += 1
-        s.xdotool("mousemove", "--sync", bar["x"] + bar["w"] // 2, bar["y"] - 200)
+        s.move_to(bar["x"] + bar["w"] // 2, bar["y"] - 200)
         s.wait_for(lambda d: (bar := search_status(d)) and not bar["text"] and ready_shown(d, bar),
                    "\"Ready\" back")
         passed += 1

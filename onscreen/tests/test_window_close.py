@@ -26,7 +26,7 @@ def close_box(s, d, frame_class, what):
     x, y = sub["x"] + sub["w"] - 14, sub["y"] + 12
     # A click can be lost on a loaded machine: given again while the window stays.
     for attempt in range(3):
-        s.xdotool("mousemove", "--sync", x - 60, y + 60)
+        s.move_to(x - 60, y + 60)
         s.click(x, y)
         try:
             return s.wait_for(lambda d: not sub_window(d, frame_class) and d, f"the {what} window closed",

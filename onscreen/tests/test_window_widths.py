@@ -108,10 +108,11 @@ def main():
         bar = d.one(kind="widget", visible=True, **{"class": "CBrowseSplitter"})
         before = d.one(kind="widget", visible=True, **{"class": "CBrowserView"})["w"]
         x, y = bar["x"] + bar["w"] // 2, bar["y"] + bar["h"] // 2
-        s.xdotool("mousemove", "--sync", x, y)
+        s.move_to(x, y)
+        s.pause_after_click()
         s.xdotool("mousedown", 1)
         for step in range(1, 11):
-            s.xdotool("mousemove", "--sync", x - 8 * step, y)
+            s.move_to(x - 8 * step, y)
             time.sleep(0.05)
         s.xdotool("mouseup", 1)
         d = s.wait_for(lambda d: (v := d.one(kind="widget", visible=True, **{"class": "CBrowserView"}))
