@@ -8,6 +8,7 @@
 
 #include "OstrelDialogs.h"
 #include "OstrelHiddenChars.h"
+#include "OstrelPageTemplate.h"
 #include "OstrelPreviewEdit.h"
 #include "OstrelStrings.h"
 #include "ui_ddx.h"
@@ -18,18 +19,8 @@ namespace {
 constexpr int kSeparatorKinds = 5;
 constexpr int kBlankLineKind = 2;
 
-void Register(UiDlgTemplate t) {
-    if (!UiDialogTemplates::Instance().Find(t.id))
-        UiDialogTemplates::Instance().Register(std::move(t));
-}
-
 UiDlgTemplate PageTemplate(UINT id, const char *caption) {
-    UiDlgTemplate t;
-    t.id = id;
-    t.caption = caption;
-    t.cx = 400, t.cy = 220;
-    t.style = WS_CHILD | WS_CAPTION;
-    return t;
+    return ChildPageTemplate(id, caption, 400, 220);
 }
 
 UINT FormatTemplate() {
@@ -45,7 +36,7 @@ UINT FormatTemplate() {
     t.Add(UiControlKind::Static, 0, "&Tag format:", 7, 63, 90, 8);
     t.Add(UiControlKind::Edit, kCtlTagFormat, "", 100, 61, 200, 13, WS_TABSTOP | ES_AUTOHSCROLL);
     t.Add(UiControlKind::PushButton, kCtlTagFormatButton, "", 304, 61, 14, 13, WS_TABSTOP);
-    Register(std::move(t));
+    RegisterTemplateOnce(std::move(t));
     return kDlgFormatPage;
 }
 
@@ -64,7 +55,7 @@ UINT TextStyleTemplate() {
         t.Add(UiControlKind::Edit, start + 2, "", 220, y, 116, 13, WS_TABSTOP | ES_AUTOHSCROLL);
         t.Add(UiControlKind::PushButton, start + 3, "", 338, y, 14, 13, WS_TABSTOP);
     }
-    Register(std::move(t));
+    RegisterTemplateOnce(std::move(t));
     return kDlgTextStylePage;
 }
 
@@ -89,7 +80,7 @@ UINT PropertiesTemplate() {
         t.Add(UiControlKind::Static, 0, "Version:", x + 7, 116, 40, 8);
         t.Add(UiControlKind::Static, first + 2, "", x + 50, 116, 130, 8);
     }
-    Register(std::move(t));
+    RegisterTemplateOnce(std::move(t));
     return kDlgPropertiesPage;
 }
 

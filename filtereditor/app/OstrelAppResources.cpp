@@ -1,4 +1,5 @@
 // The dialog templates of the filter editor's pages and the texts of its templates.
+#include "OstrelPageTemplate.h"
 #include "OstrelViews.h"
 #include "ui_dlgtemplate.h"
 #include "ui_menu.h"
@@ -15,11 +16,7 @@ struct PageButton {
 // lower part holds a second grid for a reference type's entries for the common tags.
 void GridPage(UINT id, const char *caption, std::initializer_list<PageButton> buttons, bool preview = false,
               bool commonEntries = false) {
-    UiDlgTemplate t;
-    t.id = id;
-    t.caption = caption;
-    t.cx = 400, t.cy = 220;
-    t.style = WS_CHILD | WS_CAPTION;
+    UiDlgTemplate t = ChildPageTemplate(id, caption, 400, 220);
     if (commonEntries) {
         t.Add(UiControlKind::Grid, kCtlGrid, "", 6, 6, 302, 100, WS_TABSTOP | WS_VSCROLL);
         t.Add(UiControlKind::Static, kCtlCommonEntriesLabel, "Common tags:", 6, 110, 120, 8, 0);

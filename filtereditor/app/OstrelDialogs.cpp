@@ -6,6 +6,7 @@
 
 #include "OstrelHiddenChars.h"
 #include "OstrelLookups.h"
+#include "OstrelPageTemplate.h"
 #include "OstrelPreviewEdit.h"
 #include "OstrelStrings.h"
 #include "ui_doctemplate.h"
@@ -19,11 +20,6 @@ VL_IMPLEMENT_DYNAMIC(CCopyTagDlg, COstrelCopyDlg)
 
 namespace {
 
-void Register(UiDlgTemplate t) {
-    if (!UiDialogTemplates::Instance().Find(t.id))
-        UiDialogTemplates::Instance().Register(std::move(t));
-}
-
 UINT ConfirmTemplate() {
     UiDlgTemplate t;
     t.id = kDlgConfirm;
@@ -34,7 +30,7 @@ UINT ConfirmTemplate() {
     t.Add(UiControlKind::PushButton, kCtlYesToAll, "Yes to &All", 66, 48, 52, 14, WS_TABSTOP);
     t.Add(UiControlKind::PushButton, IDNO, "&No", 125, 48, 52, 14, WS_TABSTOP);
     t.Add(UiControlKind::PushButton, IDCANCEL, "&Cancel", 184, 48, 52, 14, WS_TABSTOP);
-    Register(std::move(t));
+    RegisterTemplateOnce(std::move(t));
     return kDlgConfirm;
 }
 
@@ -46,7 +42,7 @@ UINT BrowseTemplate() {
     t.Add(UiControlKind::ListBox, kCtlBrowseList, "", 7, 7, 146, 114, WS_TABSTOP | WS_VSCROLL | LBS_SORT);
     t.Add(UiControlKind::DefPushButton, IDOK, "OK", 30, 128, 50, 14, WS_TABSTOP);
     t.Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 90, 128, 50, 14, WS_TABSTOP);
-    Register(std::move(t));
+    RegisterTemplateOnce(std::move(t));
     return kDlgBrowseTag;
 }
 
@@ -91,7 +87,7 @@ UINT CopyTemplate(UINT id) {
     }
     CopyButtons(t, 158);
     t.Add(UiControlKind::PushButton, ID_HELP, "Help", 243, 158, 50, 14, WS_TABSTOP);
-    Register(std::move(t));
+    RegisterTemplateOnce(std::move(t));
     return id;
 }
 

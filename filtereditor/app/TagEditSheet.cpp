@@ -4,6 +4,7 @@
 #include "CapModelEdit.h"
 #include "CapParseOptions.h"
 #include "OstrelLookups.h"
+#include "OstrelPageTemplate.h"
 #include "OstrelStrings.h"
 #include "ui_dlgtemplate.h"
 
@@ -36,11 +37,7 @@ void StoreText(CHiddenCharEdit &edit, CCapBuffer &buffer) {
 }
 
 void TagPageTemplate() {
-    UiDlgTemplate t;
-    t.id = kDlgTagPage;
-    t.caption = "Properties";
-    t.cx = 320, t.cy = 236;
-    t.style = WS_CHILD | WS_CAPTION;
+    UiDlgTemplate t = ChildPageTemplate(kDlgTagPage, "Properties", 320, 236);
     t.Add(UiControlKind::Static, kCtlTagLabel, "&Tag:", 7, 9, 70, 8);
     t.Add(UiControlKind::Edit, kCtlTag, "", 80, 7, 200, 13, WS_TABSTOP | ES_AUTOHSCROLL);
     t.Add(UiControlKind::PushButton, kCtlTag + 1, "", 284, 7, 14, 13, WS_TABSTOP);
@@ -75,11 +72,7 @@ void TagPageTemplate() {
 }
 
 void ReplacePageTemplate() {
-    UiDlgTemplate t;
-    t.id = kDlgReplacePage;
-    t.caption = "Replace Text";
-    t.cx = 320, t.cy = 236;
-    t.style = WS_CHILD | WS_CAPTION;
+    UiDlgTemplate t = ChildPageTemplate(kDlgReplacePage, "Replace Text", 320, 236);
     t.Add(UiControlKind::Grid, kCtlListGrid, "", 7, 7, 250, 120, WS_TABSTOP | WS_VSCROLL);
     t.Add(UiControlKind::PushButton, kCtlNewButton, "&New", 263, 7, 50, 14, WS_TABSTOP);
     t.Add(UiControlKind::PushButton, kCtlDeleteButton, "&Delete", 263, 25, 50, 14, WS_TABSTOP);
@@ -98,11 +91,7 @@ void ReplacePageTemplate() {
 }
 
 void SourcePageTemplate() {
-    UiDlgTemplate t;
-    t.id = kDlgSourcePage;
-    t.caption = "Source Subfields";
-    t.cx = 320, t.cy = 236;
-    t.style = WS_CHILD | WS_CAPTION;
+    UiDlgTemplate t = ChildPageTemplate(kDlgSourcePage, "Source Subfields", 320, 236);
     t.Add(UiControlKind::Grid, kCtlListGrid, "", 7, 7, 250, 130, WS_TABSTOP | WS_VSCROLL);
     t.Add(UiControlKind::PushButton, kCtlEditButton, "&Edit...", 263, 7, 50, 14, WS_TABSTOP);
     t.Add(UiControlKind::PushButton, kCtlNewButton, "&New", 263, 25, 50, 14, WS_TABSTOP);

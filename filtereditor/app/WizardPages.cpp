@@ -1,6 +1,7 @@
 // The new-filter wizard's pages: where the filter goes, its name, its character
 // set, what separates references and what the tags look like.
 #include "NewFilterWizard.h"
+#include "OstrelPageTemplate.h"
 #include "OstrelPreviewEdit.h"
 #include "OstrelStrings.h"
 #include "ui_context.h"
@@ -12,12 +13,7 @@ VL_IMPLEMENT_DYNAMIC(CNewServiceWizardSheet, CPropertySheet)
 namespace {
 
 UiDlgTemplate WizardTemplate(UINT id, int step) {
-    UiDlgTemplate t;
-    t.id = id;
-    t.caption = "New Import Filter (" + std::to_string(step) + " of 5)";
-    t.cx = 300, t.cy = 160;
-    t.style = WS_CHILD | WS_CAPTION;
-    return t;
+    return ChildPageTemplate(id, "New Import Filter (" + std::to_string(step) + " of 5)", 300, 160);
 }
 
 void YesNo(UiDlgTemplate &t, int y) {
