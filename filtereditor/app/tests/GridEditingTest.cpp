@@ -137,9 +137,7 @@ TEST_F(GridEditing, TheCellButtonsMenuPutsItsItemAtTheCaret) {
     doc->AddTag(pos);
     pos.fTag = doc->GetTagCount(pos) - 1;
     doc->SetTagText(pos, "ABCD");
-    page.MarkStale();
-    page.OnSetActive();
-    COstrelGrid &grid = page.Grid();
+    COstrelGrid &grid = ReloadedGrid(page);
     const ROWCOL row = static_cast<ROWCOL>(pos.fTag) + 1, tagCol = 2;
     ASSERT_EQ(grid.GetValueRowCol(row, tagCol), "ABCD");
 

@@ -93,9 +93,7 @@ TEST_F(OstrelApp, GridsEditDragAndSaveAFilterThatReloadsEqual) {
     doc->AddDatabase();
     ASSERT_EQ(doc->GetDatabaseCount(), 2);
     COstrelGridPage &dbPage = view->Sheet().DatabasesPage();
-    dbPage.MarkStale();
-    dbPage.OnSetActive();
-    COstrelGrid &dbGrid = dbPage.Grid();
+    COstrelGrid &dbGrid = ReloadedGrid(dbPage);
     ASSERT_EQ(dbGrid.GetRowCount(), 2u);
     dbGrid.SetValueRange(CGXRange::Cell(2, 1), "SECOND");
     dbGrid.SetValueRange(CGXRange::Cell(2, 2), "Second database");
@@ -113,9 +111,7 @@ TEST_F(OstrelApp, GridsEditDragAndSaveAFilterThatReloadsEqual) {
     ASSERT_EQ(doc->GetRefTypeCount(1), 2);
     ASSERT_EQ(dbView->Sheet().TagsPageCount(), 2);
     COstrelGridPage &typesPage = dbView->Sheet().RefTypesPage();
-    typesPage.MarkStale();
-    typesPage.OnSetActive();
-    COstrelGrid &types = typesPage.Grid();
+    COstrelGrid &types = ReloadedGrid(typesPage);
     std::string bookName;
     GetRefTypeName(2, bookName);
     types.SetValueRange(CGXRange::Cell(1, 1), "BOOK");
@@ -139,9 +135,7 @@ TEST_F(OstrelApp, GridsEditDragAndSaveAFilterThatReloadsEqual) {
     CTagPosition pos = tagsPage.Position();
     doc->AddTag(pos);
     doc->AddTag(pos);
-    tagsPage.MarkStale();
-    tagsPage.OnSetActive();
-    COstrelGrid &tags = tagsPage.Grid();
+    COstrelGrid &tags = ReloadedGrid(tagsPage);
     ASSERT_GE(tags.GetRowCount(), 2u);
     tags.SetValueRange(CGXRange::Cell(1, 2), "TI  - ");
     tags.SetValueRange(CGXRange::Cell(2, 2), "AU  - ");
@@ -246,9 +240,7 @@ TEST_F(OstrelApp, CommonEntriesGridChangesOnlyWhetherTheReferenceTypeUsesACommon
     // Dragging a common tag on the filter's Common Tags page carries every
     // reference type's setting for it along.
     COstrelGridPage &commonPage = ViewOf<COstrelCapView>(doc)->Sheet().CommonTagsPage();
-    commonPage.MarkStale();
-    commonPage.OnSetActive();
-    commonPage.Grid().MoveRow(1, 2);
+    ReloadedGrid(commonPage).MoveRow(1, 2);
     EXPECT_TRUE(page.IsCommonStale());
     page.OnSetActive();
     EXPECT_EQ(entries.GetValueRowCol(2, 2), DisplayText("DO  - "));

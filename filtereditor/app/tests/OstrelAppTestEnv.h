@@ -40,6 +40,12 @@ protected:
                 return view;
         return nullptr;
     }
+    // Has `page` read the document again, as on coming back to its tab; returns its grid.
+    static COstrelGrid &ReloadedGrid(COstrelGridPage &page) {
+        page.MarkStale();
+        page.OnSetActive();
+        return page.Grid();
+    }
     std::unique_ptr<COstrelApp> app;
 };
 
