@@ -359,3 +359,15 @@ void DDX_StyledInt(CDataExchange *pDX, UINT id, int &value, CStyleRun &run) {
 void DDV_StyledMaxChars(CDataExchange *pDX, const CStyledString &value, int maxChars) {
     DDV_MaxChars(pDX, value.GetText(), maxChars);
 }
+
+void DDX_StyledText(CDataExchange *pDX, UINT id, CStyledString &value, int maxChars) {
+    DDX_StyledText(pDX, id, value);
+    DDV_StyledMaxChars(pDX, value, maxChars);
+}
+
+void DDX_StyledTexts(CDataExchange *pDX, UINT firstId, std::initializer_list<CStyledString *> texts,
+                     int maxChars) {
+    UINT id = firstId;
+    for (CStyledString *text : texts)
+        DDX_StyledText(pDX, id++, *text, maxChars);
+}

@@ -9,6 +9,7 @@
 // user-interface thread. Init must follow the creation of the control's window.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include "CRISEdit.h"
@@ -84,3 +85,8 @@ void DDX_StyledText(CDataExchange *pDX, UINT id, CStyledString &value);
 void DDX_StyledInt(CDataExchange *pDX, UINT id, int &value, CStyleRun &run);
 // A styled string's text length check (the class library's message on failure).
 void DDV_StyledMaxChars(CDataExchange *pDX, const CStyledString &value, int maxChars);
+// The exchange of a styled string followed by its length check.
+void DDX_StyledText(CDataExchange *pDX, UINT id, CStyledString &value, int maxChars);
+// The same for a run of edits: `texts` go with the ids `firstId`, `firstId` + 1, ...
+void DDX_StyledTexts(CDataExchange *pDX, UINT firstId, std::initializer_list<CStyledString *> texts,
+                     int maxChars);

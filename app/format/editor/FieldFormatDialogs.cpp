@@ -125,19 +125,16 @@ public:
     void DoDataExchange(CDataExchange *pDX) override {
         DDX_Check(pDX, 7218, m_value.m_enabled);
         DDX_CBIndex(pDX, 7212, m_value.m_first);
-        DDX_StyledText(pDX, 7200, m_value.m_separator1);
-        DDV_StyledMaxChars(pDX, m_value.m_separator1, 63);
+        DDX_StyledText(pDX, 7200, m_value.m_separator1, 63);
         DDX_CBIndex(pDX, 7213, m_value.m_second);
-        DDX_StyledText(pDX, 7201, m_value.m_separator2);
-        DDV_StyledMaxChars(pDX, m_value.m_separator2, 63);
+        DDX_StyledText(pDX, 7201, m_value.m_separator2, 63);
         DDX_CBIndex(pDX, 7214, m_value.m_third);
         DDX_CBIndex(pDX, 7215, m_value.m_monthFormat);
         DDX_CBIndex(pDX, 7216, m_value.m_dayFormat);
         DDX_CBIndex(pDX, 7217, m_value.m_yearFormat);
         DDX_Check(pDX, 7219, m_value.m_padZeros);
         DDX_CBIndex(pDX, 7331, m_value.m_otherInfo);
-        DDX_StyledText(pDX, 7202, m_value.m_otherSeparator);
-        DDV_StyledMaxChars(pDX, m_value.m_otherSeparator, 63);
+        DDX_StyledText(pDX, 7202, m_value.m_otherSeparator, 63);
     }
 };
 
@@ -145,10 +142,7 @@ class KeywordDialog : public FormatDialog<STYLDLG_Keyword> {
 public:
     using FormatDialog::FormatDialog;
     void Prepare() override { m_styled.Bind(this, {7200}); }
-    void DoDataExchange(CDataExchange *pDX) override {
-        DDX_StyledText(pDX, 7200, m_value.m_separator);
-        DDV_StyledMaxChars(pDX, m_value.m_separator, 63);
-    }
+    void DoDataExchange(CDataExchange *pDX) override { DDX_StyledText(pDX, 7200, m_value.m_separator, 63); }
 };
 
 class PageNumberDialog : public FormatDialog<STYLDLG_PageNumber> {
@@ -156,12 +150,10 @@ public:
     using FormatDialog::FormatDialog;
     void Prepare() override { m_styled.Bind(this, {7200, 7201, 7202, 7203}); }
     void DoDataExchange(CDataExchange *pDX) override {
-        CStyledString *texts[] = {&m_value.m_singleBefore, &m_value.m_singleAfter, &m_value.m_rangeBefore,
-                                  &m_value.m_rangeAfter};
-        for (UINT i = 0; i < 4; ++i) {
-            DDX_StyledText(pDX, 7200 + i, *texts[i]);
-            DDV_StyledMaxChars(pDX, *texts[i], 63);
-        }
+        DDX_StyledTexts(
+            pDX, 7200,
+            {&m_value.m_singleBefore, &m_value.m_singleAfter, &m_value.m_rangeBefore, &m_value.m_rangeAfter},
+            63);
         // The radio buttons run 7206, 7207, 7208, 7210, 7209 for the formats 0 to 4.
         static const UINT kIds[] = {7206, 7207, 7208, 7210, 7209};
         if (pDX->m_bSaveAndValidate) {
@@ -191,15 +183,12 @@ public:
         DDV_MinMaxInt(pDX, m_list.m_ifMoreThan, 0, List::kMaxCount);
         DDX_Text(pDX, 7201, m_list.m_listFirst);
         DDV_MinMaxInt(pDX, m_list.m_listFirst, 0, List::kMaxCount);
-        DDX_StyledText(pDX, 7202, m_list.m_abbreviationText);
-        DDV_StyledMaxChars(pDX, m_list.m_abbreviationText, 255);
+        DDX_StyledText(pDX, 7202, m_list.m_abbreviationText, 255);
         DDX_Radio(pDX, 7206, m_list.m_ifEmpty);
-        DDX_StyledText(pDX, 7203, m_list.m_substituteText);
-        DDV_StyledMaxChars(pDX, m_list.m_substituteText, 255);
+        DDX_StyledText(pDX, 7203, m_list.m_substituteText, 255);
         if (GetDlgItem(7209)) {
             DDX_Radio(pDX, 7209, m_list.m_subsequentWorks);
-            DDX_StyledText(pDX, 7204, m_list.m_replacementText);
-            DDV_StyledMaxChars(pDX, m_list.m_replacementText, 255);
+            DDX_StyledText(pDX, 7204, m_list.m_replacementText, 255);
         }
     }
 
@@ -217,11 +206,7 @@ public:
         return CPropertyPage::OnInitDialog();
     }
     void DoDataExchange(CDataExchange *pDX) override {
-        CStyledString *texts[] = {&m_s.m_betweenTwo, &m_s.m_betweenMany, &m_s.m_beforeLast};
-        for (UINT i = 0; i < 3; ++i) {
-            DDX_StyledText(pDX, 7200 + i, *texts[i]);
-            DDV_StyledMaxChars(pDX, *texts[i], 63);
-        }
+        DDX_StyledTexts(pDX, 7200, {&m_s.m_betweenTwo, &m_s.m_betweenMany, &m_s.m_beforeLast}, 63);
     }
 
 private:
@@ -271,12 +256,9 @@ public:
         return CPropertyPage::OnInitDialog();
     }
     void DoDataExchange(CDataExchange *pDX) override {
-        CStyledString *texts[] = {&m_t.m_singleBefore, &m_t.m_singleAfter, &m_t.m_multipleBefore,
-                                  &m_t.m_multipleAfter};
-        for (UINT i = 0; i < 4; ++i) {
-            DDX_StyledText(pDX, 7200 + i, *texts[i]);
-            DDV_StyledMaxChars(pDX, *texts[i], 63);
-        }
+        DDX_StyledTexts(
+            pDX, 7200, {&m_t.m_singleBefore, &m_t.m_singleAfter, &m_t.m_multipleBefore, &m_t.m_multipleAfter},
+            63);
     }
 
 private:

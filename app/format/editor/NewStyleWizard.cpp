@@ -418,11 +418,7 @@ BOOL COSWizDelimiterPage::OnSetActive() {
 
 void COSWizDelimiterPage::DoDataExchange(CDataExchange *pDX) {
     OSCitationLayout &c = Wizard().m_doc->m_citationLayout;
-    CStyledString *texts[3] = {&c.m_leftDelimiter, &c.m_rightDelimiter, &c.m_citationSeparator};
-    for (UINT i = 0; i < 3; ++i) {
-        DDX_StyledText(pDX, m_firstId + i, *texts[i]);
-        DDV_StyledMaxChars(pDX, *texts[i], 5);
-    }
+    DDX_StyledTexts(pDX, m_firstId, {&c.m_leftDelimiter, &c.m_rightDelimiter, &c.m_citationSeparator}, 5);
     if (m_withOrder)
         DDX_CBIndex(pDX, 7632, c.m_citationOrder);
 }

@@ -69,10 +69,8 @@ void CBibSetupPageTerms::DoDataExchange(CDataExchange *pDX) {
         CheckDlgButton(7110, !m_nextLine);
         CheckDlgButton(7014, m_nextLine);
     }
-    DDX_StyledText(pDX, 7023, m_before);
-    DDV_StyledMaxChars(pDX, m_before, 63);
-    DDX_StyledText(pDX, 7024, m_after);
-    DDV_StyledMaxChars(pDX, m_after, 63);
+    DDX_StyledText(pDX, 7023, m_before, 63);
+    DDX_StyledText(pDX, 7024, m_after, 63);
     for (int i = 0; i < 14; ++i)
         DDX_Check(pDX, kOptionChecks[i], *Option(i + 1));
     auto run = [](int b, int it, int u) {

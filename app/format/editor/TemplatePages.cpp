@@ -780,8 +780,7 @@ BOOL COutputStyleView_Reference::OnInitDialog() {
 }
 
 void DDX_ReferenceLayout(CDataExchange *pDX, OSReferenceLayout &layout, const ReferenceLayoutIds &ids) {
-    DDX_StyledText(pDX, ids.title, layout.m_title);
-    DDV_StyledMaxChars(pDX, layout.m_title, 255);
+    DDX_StyledText(pDX, ids.title, layout.m_title, 255);
     if (ids.sortOrder)
         DDX_CBIndex(pDX, ids.sortOrder, layout.m_sortOrder);
     DDX_Twips(pDX, ids.firstIndent, layout.m_firstLineIndent, 0, 11520);
@@ -796,10 +795,8 @@ void DDX_ReferenceLayout(CDataExchange *pDX, OSReferenceLayout &layout, const Re
     else
         DDX_Text(pDX, ids.firstNumber, layout.m_firstNumber);
     DDV_MinMaxInt(pDX, layout.m_firstNumber, 1, 32767);
-    DDX_StyledText(pDX, ids.prefix, layout.m_numberPrefix);
-    DDV_StyledMaxChars(pDX, layout.m_numberPrefix, 63);
-    DDX_StyledText(pDX, ids.suffix, layout.m_numberSuffix);
-    DDV_StyledMaxChars(pDX, layout.m_numberSuffix, 63);
+    DDX_StyledText(pDX, ids.prefix, layout.m_numberPrefix, 63);
+    DDX_StyledText(pDX, ids.suffix, layout.m_numberSuffix, 63);
     DDX_CBIndex(pDX, ids.alignment, layout.m_numberAlignment);
 }
 
