@@ -28,6 +28,15 @@ void OptionalFields(UiDlgTemplate &t, int y) {
         .Add(K::CheckBox, 7046, "Keywords", 95, y + 26, 80, 10, kTab);
 }
 
+// A label on the row at `y` and its bold, italic and underline boxes, ids `first` to
+// `first` + 2.
+UiDlgTemplate &StyleChecks(UiDlgTemplate &t, const char *label, int y, UINT first) {
+    return t.Add(K::Static, 0, label, 7, y + 1, 80, 8)
+        .Add(K::CheckBox, first, "B", 95, y, 20, 10, kTab)
+        .Add(K::CheckBox, first + 1, "I", 120, y, 20, 10, kTab)
+        .Add(K::CheckBox, first + 2, "U", 145, y, 20, 10, kTab);
+}
+
 void FontAndStyle(UiDlgTemplate &t) {
     t.Add(K::Static, 0, "Output Style:", 7, 9, 60, 8)
         .Add(K::ComboBox, 7263, "", 70, 7, 180, 100, kDropDown)
@@ -122,20 +131,10 @@ void RegisterEditorSetupTemplates() {
         .Add(K::RadioButton, 7047, "Su&bject Terms Only", 7, 68, 120, 10, kFirst)
         .Add(K::RadioButton, 7049, "Subj&ect Terms and Reference List", 7, 80, 140, 10)
         .Add(K::CheckBox, 7052, "Repeating Subject Ter&ms", 150, 68, 120, 10, kTab)
-        .Add(K::CheckBox, 7053, "Re&cycling Reference Numbers", 150, 80, 120, 10, kTab)
-        .Add(K::Static, 0, "Subject Term Counts:", 7, 98, 80, 8)
-        .Add(K::CheckBox, 7092, "B", 95, 97, 20, 10, kTab)
-        .Add(K::CheckBox, 7093, "I", 120, 97, 20, 10, kTab)
-        .Add(K::CheckBox, 7094, "U", 145, 97, 20, 10, kTab)
-        .Add(K::Static, 0, "Subject Terms:", 7, 112, 80, 8)
-        .Add(K::CheckBox, 7088, "B", 95, 111, 20, 10, kTab)
-        .Add(K::CheckBox, 7089, "I", 120, 111, 20, 10, kTab)
-        .Add(K::CheckBox, 7090, "U", 145, 111, 20, 10, kTab)
-        .Add(K::CheckBox, 7091, "Upper", 170, 111, 40, 10, kTab)
-        .Add(K::Static, 0, "Record Number List:", 7, 126, 80, 8)
-        .Add(K::CheckBox, 7095, "B", 95, 125, 20, 10, kTab)
-        .Add(K::CheckBox, 7096, "I", 120, 125, 20, 10, kTab)
-        .Add(K::CheckBox, 7097, "U", 145, 125, 20, 10, kTab)
+        .Add(K::CheckBox, 7053, "Re&cycling Reference Numbers", 150, 80, 120, 10, kTab);
+    StyleChecks(terms, "Subject Term Counts:", 97, 7092);
+    StyleChecks(terms, "Subject Terms:", 111, 7088).Add(K::CheckBox, 7091, "Upper", 170, 111, 40, 10, kTab);
+    StyleChecks(terms, "Record Number List:", 125, 7095)
         .Add(K::CheckBox, 7111, "Subjec&t Term Counts", 7, 142, 120, 10, kTab)
         .Add(K::CheckBox, 7112, "Reference ID List", 7, 156, 120, 10, kTab)
         .Add(K::RadioButton, 7110, "On Same &Line", 150, 142, 80, 10, kFirst)
