@@ -32,6 +32,16 @@ void LabelledEdit(UiDlgTemplate &t, UINT id, const char *label, int x, int y, in
         .Add(K::RichEdit, id, "", x + labelWidth, y, editWidth, 12, kTab);
 }
 
+// The source of a copy below a one-line heading: its name, read-only, the list of what
+// it holds and the buttons that tick or clear the whole list.
+UiDlgTemplate &CopySource(UiDlgTemplate &t) {
+    return t.Add(K::Static, 0, "From:", 7, 20, 30, 8)
+        .Add(K::Edit, 7308, "", 40, 18, 150, 12, ES_READONLY)
+        .Add(K::ListBox, 7311, "", 7, 34, 150, 110, kTab | WS_VSCROLL | 0x0008)
+        .Add(K::PushButton, 7309, "Include all", 165, 34, 60, 14, kTab)
+        .Add(K::PushButton, 7310, "Exclude all", 165, 52, 60, 14, kTab);
+}
+
 void TemplatePages() {
     UiDlgTemplate in = MakeDialogTemplate(kTplIntextPage, "In-Text Citations", 400, 240, kPageStyle);
     in.Add(K::GroupBox, 7366, "Reference Types", 6, 4, 120, 170)
@@ -205,12 +215,8 @@ void FieldFormats() {
 
 void CopyDialogs() {
     UiDlgTemplate simple = MakeDialogTemplate(kTplCopySimple, "Copy Definition", 260, 170);
-    simple.Add(K::Static, 0, "Copy definition (includes all fields and field properties).", 7, 7, 246, 8)
-        .Add(K::Static, 0, "From:", 7, 20, 30, 8)
-        .Add(K::Edit, 7308, "", 40, 18, 150, 12, ES_READONLY)
-        .Add(K::ListBox, 7311, "", 7, 34, 150, 110, kTab | WS_VSCROLL | 0x0008)
-        .Add(K::PushButton, 7309, "Include all", 165, 34, 60, 14, kTab)
-        .Add(K::PushButton, 7310, "Exclude all", 165, 52, 60, 14, kTab)
+    simple.Add(K::Static, 0, "Copy definition (includes all fields and field properties).", 7, 7, 246, 8);
+    CopySource(simple)
         .Add(K::CheckBox, 7345, "Copy In-Text Citation definitions", 165, 74, 90, 20, kTab)
         .Add(K::CheckBox, 7346, "Copy Bibliography definitions", 165, 96, 90, 20, kTab)
         .Add(K::PushButton, 7329, "Advanced...", 165, 122, 60, 14, kTab);
@@ -235,12 +241,8 @@ void CopyDialogs() {
 
     UiDlgTemplate field = MakeDialogTemplate(kTplCopyField, "Copy Field Properties", 260, 170);
     field.Add(K::Static, 0, "Copy properties for field:", 7, 7, 90, 8)
-        .Add(K::Static, 7330, "", 100, 7, 150, 8)
-        .Add(K::Static, 0, "From:", 7, 20, 30, 8)
-        .Add(K::Edit, 7308, "", 40, 18, 150, 12, ES_READONLY)
-        .Add(K::ListBox, 7311, "", 7, 34, 150, 110, kTab | WS_VSCROLL | 0x0008)
-        .Add(K::PushButton, 7309, "Include all", 165, 34, 60, 14, kTab)
-        .Add(K::PushButton, 7310, "Exclude all", 165, 52, 60, 14, kTab)
+        .Add(K::Static, 7330, "", 100, 7, 150, 8);
+    CopySource(field)
         .Add(K::CheckBox, 7373, "Copy In-Text Citation field properties", 165, 74, 90, 20, kTab)
         .Add(K::CheckBox, 7374, "Copy Bibliography field properties", 165, 96, 90, 20, kTab);
     OkCancel(field, 150);
