@@ -106,6 +106,30 @@ TEST_F(BibliographySheetTest, AnotherStyleBringsItsLayoutButKeepsFontAndFields) 
     EXPECT_EQ(out.LeftDelim, u"[");
 }
 
+TEST_F(BibliographySheetTest, OrdersAndShownFieldsComeBackAsTheyWereSet) {
+    penroost::WT::LayoutSpec in;
+    in.ReflistOrder = 2;
+    in.CitationOrder = 3;
+    in.NumberReferences = 4;
+    in.ShowRecordID = 5;
+    in.ShowNotes = 6;
+    in.ShowAbstract = 7;
+    in.ShowReprint = 8;
+    in.ShowKeywords = 9;
+    VL::CFormatBibliographyDlg sheet(nullptr, 0, servers);
+    sheet.SetLayout(in);
+    penroost::WT::LayoutSpec out;
+    sheet.GetLayout(out);
+    EXPECT_EQ(out.ReflistOrder, 2);
+    EXPECT_EQ(out.CitationOrder, 3);
+    EXPECT_EQ(out.NumberReferences, 4);
+    EXPECT_EQ(out.ShowRecordID, 5);
+    EXPECT_EQ(out.ShowNotes, 6);
+    EXPECT_EQ(out.ShowAbstract, 7);
+    EXPECT_EQ(out.ShowReprint, 8);
+    EXPECT_EQ(out.ShowKeywords, 9);
+}
+
 TEST_F(BibliographySheetTest, TheHangingIndentIsBoundedToEightInches) {
     VL::CFormatBibliographyDlg sheet(nullptr, 0, servers);
     sheet.SetLayout(document);
