@@ -218,7 +218,6 @@ constexpr Shown<CBibliographySetup_Fields> kFieldsShown[] = {
 
 } // namespace
 
-
 CFormatBibliographyDlg::CFormatBibliographyDlg(CWnd *parent, UINT firstPage, BibliographyServers servers)
     : CPropertySheet(Utf8(FormatWithProductName(u"%ls Format Bibliography")), parent, firstPage),
       m_bibliography(std::move(servers)) {

@@ -31,7 +31,9 @@ public:
     void Value(const std::string &name, const std::u16string &value) { Text(name, value); }
     void Value(const std::string &name, const std::string &value) { Narrow(name, value); }
     void Value(const std::string &name, const CStyledString &value) { Styled(name, value); }
-    template <std::integral I> void Value(const std::string &name, I value) { Int(name, static_cast<long>(value)); }
+    template <std::integral I> void Value(const std::string &name, I value) {
+        Int(name, static_cast<long>(value));
+    }
     void Int(const std::string &name, long v) { Line(name, std::to_string(v)); }
     void Styled(const std::string &name, const CStyledString &s) {
         Text(name, s.Text());

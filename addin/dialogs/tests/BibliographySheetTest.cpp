@@ -107,27 +107,29 @@ TEST_F(BibliographySheetTest, AnotherStyleBringsItsLayoutButKeepsFontAndFields) 
 }
 
 TEST_F(BibliographySheetTest, OrdersAndShownFieldsComeBackAsTheyWereSet) {
-    penroost::WT::LayoutSpec in;
-    in.ReflistOrder = 2;
-    in.CitationOrder = 3;
-    in.NumberReferences = 4;
-    in.ShowRecordID = 5;
-    in.ShowNotes = 6;
-    in.ShowAbstract = 7;
-    in.ShowReprint = 8;
-    in.ShowKeywords = 9;
+    using Layout = penroost::WT::LayoutSpec;
+    const struct {
+        const char *name;
+        int32_t Layout::*member;
+    } members[] = {{"ReflistOrder", &Layout::ReflistOrder},
+                   {"CitationOrder", &Layout::CitationOrder},
+                   {"NumberReferences", &Layout::NumberReferences},
+                   {"ShowRecordID", &Layout::ShowRecordID},
+                   {"ShowNotes", &Layout::ShowNotes},
+                   {"ShowAbstract", &Layout::ShowAbstract},
+                   {"ShowReprint", &Layout::ShowReprint},
+                   {"ShowKeywords", &Layout::ShowKeywords}};
+    // Each member its own value, so that two swapped members show.
+    Layout in;
+    int32_t value = 2;
+    for (const auto &m : members)
+        in.*m.member = value++;
     VL::CFormatBibliographyDlg sheet(nullptr, 0, servers);
     sheet.SetLayout(in);
-    penroost::WT::LayoutSpec out;
+    Layout out;
     sheet.GetLayout(out);
-    EXPECT_EQ(out.ReflistOrder, 2);
-    EXPECT_EQ(out.CitationOrder, 3);
-    EXPECT_EQ(out.NumberReferences, 4);
-    EXPECT_EQ(out.ShowRecordID, 5);
-    EXPECT_EQ(out.ShowNotes, 6);
-    EXPECT_EQ(out.ShowAbstract, 7);
-    EXPECT_EQ(out.ShowReprint, 8);
-    EXPECT_EQ(out.ShowKeywords, 9);
+    for (const auto &m : members)
+        EXPECT_EQ(out.*m.member, in.*m.member) << m.name;
 }
 
 TEST_F(BibliographySheetTest, TheHangingIndentIsBoundedToEightInches) {
