@@ -60,12 +60,6 @@ protected:
         InsertFigures(doc, figures, layout, false);
     }
     std::u16string Text(Document &doc) { return Visible(*doc.Content()); }
-    // The document as Reopen gives it back, with a new document object over it.
-    using DocumentHostTest::Reopen;
-    void Reopen(std::shared_ptr<Document> &word, std::shared_ptr<WTDocumentImp> &doc) {
-        word = Reopen(word);
-        doc = Object(word);
-    }
     // The figures with their in-text references, and the references without a figure.
     struct References {
         bool found = false;
