@@ -485,11 +485,7 @@ void CSearchDlg::SaveState() {
         m_columnWidths[c] = m_list.GetColumnWidth(static_cast<int>(c));
     ColumnLayout grid;
     grid.widths.assign(m_columnWidths.begin(), m_columnWidths.end());
-    int column = 0;
-    bool ascending = true;
-    m_list.GetSortState(column, ascending);
-    grid.sortColumn = column;
-    grid.sortAscending = ascending ? 1 : 0;
+    StoreSortState(m_list, grid);
     m_gridKey.SaveColumnLayout(grid);
 }
 
