@@ -106,7 +106,7 @@ TEST_F(BibliographySheetTest, AnotherStyleBringsItsLayoutButKeepsFontAndFields) 
     EXPECT_EQ(out.LeftDelim, u"[");
 }
 
-TEST_F(BibliographySheetTest, OrdersAndShownFieldsComeBackAsTheyWereSet) {
+TEST_F(BibliographySheetTest, OrdersNumbersAndShownFieldsComeBackAsTheyWereSet) {
     using Layout = penroost::WT::LayoutSpec;
     const struct {
         const char *name;
@@ -118,7 +118,12 @@ TEST_F(BibliographySheetTest, OrdersAndShownFieldsComeBackAsTheyWereSet) {
                    {"ShowNotes", &Layout::ShowNotes},
                    {"ShowAbstract", &Layout::ShowAbstract},
                    {"ShowReprint", &Layout::ShowReprint},
-                   {"ShowKeywords", &Layout::ShowKeywords}};
+                   {"ShowKeywords", &Layout::ShowKeywords},
+                   {"StartingRefnum", &Layout::StartingRefnum},
+                   {"FirstLineIndent", &Layout::FirstLineIndent},
+                   {"HangingIndent", &Layout::HangingIndent},
+                   {"LineSpacing", &Layout::LineSpacing},
+                   {"SpaceAfter", &Layout::SpaceAfter}};
     // Each member its own value, so that two swapped members show.
     Layout in;
     int32_t value = 2;
