@@ -60,12 +60,8 @@ CBibliographyLayoutBase::CBibliographyLayoutBase(UINT templateId) : CPropertyPag
 
 namespace {
 
-// The numbers a style brings: starting number, indents and spacing, page member by layout member.
-struct StyleNumber {
-    int CBibliographyLayoutBase::*page;
-    int32_t WT::LayoutSpec::*layout;
-};
-constexpr StyleNumber kStyleNumbers[] = {
+// The numbers a style brings: starting number, indents and spacing.
+constexpr ShownLayoutNumber<CBibliographyLayoutBase> kStyleNumbers[] = {
     {&CBibliographyLayoutBase::m_startingNumber, &WT::LayoutSpec::StartingRefnum},
     {&CBibliographyLayoutBase::m_firstIndent, &WT::LayoutSpec::FirstLineIndent},
     {&CBibliographyLayoutBase::m_hangingIndent, &WT::LayoutSpec::HangingIndent},
@@ -82,7 +78,7 @@ void CBibliographyLayoutBase::LoadLayout(const WT::LayoutSpec &layout) {
 
 void CBibliographyLayoutBase::LoadStyleLayout(const WT::LayoutSpec &layout) {
     m_title = layout.ReflistTitle;
-    for (const StyleNumber &n : kStyleNumbers)
+    for (const auto &n : kStyleNumbers)
         this->*n.page = layout.*n.layout;
 }
 
@@ -90,7 +86,7 @@ void CBibliographyLayoutBase::StoreLayout(WT::LayoutSpec &layout) const {
     layout.FontName = m_fontName;
     layout.FontSize = m_fontSize;
     layout.ReflistTitle = m_title;
-    for (const StyleNumber &n : kStyleNumbers)
+    for (const auto &n : kStyleNumbers)
         layout.*n.layout = this->*n.page;
 }
 

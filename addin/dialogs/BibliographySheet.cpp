@@ -200,16 +200,12 @@ void CBibliographySetup_Fields::DoDataExchange(CDataExchange *pDX) {
 
 namespace {
 
-// A layout member and the page member that shows it.
-template <class Page> struct Shown {
-    int Page::*page;
-    int32_t WT::LayoutSpec::*layout;
-};
-constexpr Shown<CFormatBibliographyPage> kBibliographyShown[] = {
+// The orders and numbering the bibliography page adds, and the fields page's switches.
+constexpr ShownLayoutNumber<CFormatBibliographyPage> kBibliographyShown[] = {
     {&CFormatBibliographyPage::m_reflistOrder, &WT::LayoutSpec::ReflistOrder},
     {&CFormatBibliographyPage::m_citationOrder, &WT::LayoutSpec::CitationOrder},
     {&CFormatBibliographyPage::m_numberReferences, &WT::LayoutSpec::NumberReferences}};
-constexpr Shown<CBibliographySetup_Fields> kFieldsShown[] = {
+constexpr ShownLayoutNumber<CBibliographySetup_Fields> kFieldsShown[] = {
     {&CBibliographySetup_Fields::m_showRecordId, &WT::LayoutSpec::ShowRecordID},
     {&CBibliographySetup_Fields::m_showNotes, &WT::LayoutSpec::ShowNotes},
     {&CBibliographySetup_Fields::m_showAbstract, &WT::LayoutSpec::ShowAbstract},
