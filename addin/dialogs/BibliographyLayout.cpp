@@ -58,6 +58,18 @@ CBibliographyLayoutBase::CBibliographyLayoutBase(UINT templateId) : CPropertyPag
     MapCommand(kTextFormatId, [this] { OnTextFormat(); });
 }
 
+namespace {
+
+// The numbers a style brings: starting number, indents and spacing.
+constexpr ShownLayoutNumber<CBibliographyLayoutBase> kStyleNumbers[] = {
+    {&CBibliographyLayoutBase::m_startingNumber, &WT::LayoutSpec::StartingRefnum},
+    {&CBibliographyLayoutBase::m_firstIndent, &WT::LayoutSpec::FirstLineIndent},
+    {&CBibliographyLayoutBase::m_hangingIndent, &WT::LayoutSpec::HangingIndent},
+    {&CBibliographyLayoutBase::m_lineSpacing, &WT::LayoutSpec::LineSpacing},
+    {&CBibliographyLayoutBase::m_spaceAfter, &WT::LayoutSpec::SpaceAfter}};
+
+} // namespace
+
 void CBibliographyLayoutBase::LoadLayout(const WT::LayoutSpec &layout) {
     m_fontName = layout.FontName;
     m_fontSize = layout.FontSize;
@@ -66,22 +78,16 @@ void CBibliographyLayoutBase::LoadLayout(const WT::LayoutSpec &layout) {
 
 void CBibliographyLayoutBase::LoadStyleLayout(const WT::LayoutSpec &layout) {
     m_title = layout.ReflistTitle;
-    m_startingNumber = layout.StartingRefnum;
-    m_firstIndent = layout.FirstLineIndent;
-    m_hangingIndent = layout.HangingIndent;
-    m_lineSpacing = layout.LineSpacing;
-    m_spaceAfter = layout.SpaceAfter;
+    for (const auto &n : kStyleNumbers)
+        this->*n.page = layout.*n.layout;
 }
 
 void CBibliographyLayoutBase::StoreLayout(WT::LayoutSpec &layout) const {
     layout.FontName = m_fontName;
     layout.FontSize = m_fontSize;
     layout.ReflistTitle = m_title;
-    layout.StartingRefnum = m_startingNumber;
-    layout.FirstLineIndent = m_firstIndent;
-    layout.HangingIndent = m_hangingIndent;
-    layout.LineSpacing = m_lineSpacing;
-    layout.SpaceAfter = m_spaceAfter;
+    for (const auto &n : kStyleNumbers)
+        layout.*n.layout = this->*n.page;
 }
 
 void CBibliographyLayoutBase::SetTitleFont() {

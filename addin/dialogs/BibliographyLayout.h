@@ -20,6 +20,13 @@ namespace penroost {
 inline constexpr int kFirstIndentMin = 0, kFirstIndentMax = 11520;
 inline constexpr int kHangingIndentMin = -11520, kHangingIndentMax = 11520;
 
+// A number of the document's layout and the page member that shows it; the pages list
+// them once and copy them both ways.
+template <class Page> struct ShownLayoutNumber {
+    int Page::*page;
+    int32_t WT::LayoutSpec::*layout;
+};
+
 class CBibliographyLayoutBase : public CPropertyPage {
 public:
     enum : UINT {

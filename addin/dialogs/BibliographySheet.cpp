@@ -198,6 +198,22 @@ void CBibliographySetup_Fields::DoDataExchange(CDataExchange *pDX) {
 
 // ---- The sheet ----------------------------------------------------------------------------
 
+namespace {
+
+// The orders and numbering the bibliography page adds, and the fields page's switches.
+constexpr ShownLayoutNumber<CFormatBibliographyPage> kBibliographyShown[] = {
+    {&CFormatBibliographyPage::m_reflistOrder, &WT::LayoutSpec::ReflistOrder},
+    {&CFormatBibliographyPage::m_citationOrder, &WT::LayoutSpec::CitationOrder},
+    {&CFormatBibliographyPage::m_numberReferences, &WT::LayoutSpec::NumberReferences}};
+constexpr ShownLayoutNumber<CBibliographySetup_Fields> kFieldsShown[] = {
+    {&CBibliographySetup_Fields::m_showRecordId, &WT::LayoutSpec::ShowRecordID},
+    {&CBibliographySetup_Fields::m_showNotes, &WT::LayoutSpec::ShowNotes},
+    {&CBibliographySetup_Fields::m_showAbstract, &WT::LayoutSpec::ShowAbstract},
+    {&CBibliographySetup_Fields::m_showReprint, &WT::LayoutSpec::ShowReprint},
+    {&CBibliographySetup_Fields::m_showKeywords, &WT::LayoutSpec::ShowKeywords}};
+
+} // namespace
+
 CFormatBibliographyDlg::CFormatBibliographyDlg(CWnd *parent, UINT firstPage, BibliographyServers servers)
     : CPropertySheet(Utf8(FormatWithProductName(u"%ls Format Bibliography")), parent, firstPage),
       m_bibliography(std::move(servers)) {
@@ -210,27 +226,19 @@ CFormatBibliographyDlg::CFormatBibliographyDlg(CWnd *parent, UINT firstPage, Bib
 void CFormatBibliographyDlg::SetLayout(const WT::LayoutSpec &layout) {
     m_bibliography.m_style = layout.Style;
     m_bibliography.LoadLayout(layout);
-    m_bibliography.m_reflistOrder = layout.ReflistOrder;
-    m_bibliography.m_citationOrder = layout.CitationOrder;
-    m_bibliography.m_numberReferences = layout.NumberReferences;
-    m_fields.m_showRecordId = layout.ShowRecordID;
-    m_fields.m_showNotes = layout.ShowNotes;
-    m_fields.m_showAbstract = layout.ShowAbstract;
-    m_fields.m_showReprint = layout.ShowReprint;
-    m_fields.m_showKeywords = layout.ShowKeywords;
+    for (const auto &shown : kBibliographyShown)
+        m_bibliography.*shown.page = layout.*shown.layout;
+    for (const auto &shown : kFieldsShown)
+        m_fields.*shown.page = layout.*shown.layout;
 }
 
 void CFormatBibliographyDlg::GetLayout(WT::LayoutSpec &layout) const {
     layout.Style = m_bibliography.m_style;
     m_bibliography.StoreLayout(layout);
-    layout.ReflistOrder = m_bibliography.m_reflistOrder;
-    layout.CitationOrder = m_bibliography.m_citationOrder;
-    layout.NumberReferences = m_bibliography.m_numberReferences;
-    layout.ShowRecordID = m_fields.m_showRecordId;
-    layout.ShowNotes = m_fields.m_showNotes;
-    layout.ShowAbstract = m_fields.m_showAbstract;
-    layout.ShowReprint = m_fields.m_showReprint;
-    layout.ShowKeywords = m_fields.m_showKeywords;
+    for (const auto &shown : kBibliographyShown)
+        layout.*shown.layout = m_bibliography.*shown.page;
+    for (const auto &shown : kFieldsShown)
+        layout.*shown.layout = m_fields.*shown.page;
 }
 
 void CFormatBibliographyDlg::SetInstantFormat(const WT::InstantFormatSpec &spec) { m_instant.SetSpec(spec); }

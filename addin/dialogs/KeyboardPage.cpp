@@ -12,6 +12,15 @@ namespace {
 
 constexpr uint16_t kF1 = 0x70, kF16 = 0x7F;
 
+// Each modifier of a stored shortcut with the hot-key control's flag for it.
+struct ModifierFlag {
+    uint16_t modifier, flag;
+};
+constexpr ModifierFlag kModifierFlags[] = {{kModControl, HOTKEYF_CONTROL},
+                                           {kModShift, HOTKEYF_SHIFT},
+                                           {kModAlt, HOTKEYF_ALT},
+                                           {kModExtended, HOTKEYF_EXT}};
+
 std::string Utf8(const std::u16string &s) {
     return vl::os::WideToUtf8(s);
 }
@@ -20,19 +29,15 @@ std::string Utf8(const std::u16string &s) {
 
 uint16_t HotKeyFlagsFromModifiers(uint16_t modifiers) {
     uint16_t flags = 0;
-    flags |= (modifiers & kModControl) ? HOTKEYF_CONTROL : 0;
-    flags |= (modifiers & kModShift) ? HOTKEYF_SHIFT : 0;
-    flags |= (modifiers & kModAlt) ? HOTKEYF_ALT : 0;
-    flags |= (modifiers & kModExtended) ? HOTKEYF_EXT : 0;
+    for (const ModifierFlag &m : kModifierFlags)
+        flags |= (modifiers & m.modifier) ? m.flag : 0;
     return flags;
 }
 
 uint16_t ModifiersFromHotKeyFlags(uint16_t flags) {
     uint16_t modifiers = 0;
-    modifiers |= (flags & HOTKEYF_CONTROL) ? kModControl : 0;
-    modifiers |= (flags & HOTKEYF_SHIFT) ? kModShift : 0;
-    modifiers |= (flags & HOTKEYF_ALT) ? kModAlt : 0;
-    modifiers |= (flags & HOTKEYF_EXT) ? kModExtended : 0;
+    for (const ModifierFlag &m : kModifierFlags)
+        modifiers |= (flags & m.flag) ? m.modifier : 0;
     return modifiers;
 }
 

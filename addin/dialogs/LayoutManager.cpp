@@ -4,9 +4,6 @@
 
 namespace penroost {
 
-namespace {
-
-// The control's window rectangle in the dialog's client coordinates.
 CRect RectInDialog(const CWnd &dialog, const CWnd &control) {
     CRect rect;
     control.GetWindowRect(&rect);
@@ -15,8 +12,6 @@ CRect RectInDialog(const CWnd &dialog, const CWnd &control) {
     dialog.ScreenToClient(&bottomRight);
     return CRect{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
 }
-
-} // namespace
 
 void CLayoutManager::SetReference(CWnd *dialog) {
     m_dialog = dialog;

@@ -18,6 +18,9 @@ inline constexpr uint16_t LayoutGrowHeight = 0x0002; // the bottom edge follows 
 inline constexpr uint16_t LayoutMoveX = 0x0004;      // left and right follow the width
 inline constexpr uint16_t LayoutMoveY = 0x0008;      // top and bottom follow the height
 
+// The child's window rectangle in the parent's client coordinates.
+CRect RectInDialog(const CWnd &dialog, const CWnd &control);
+
 class CLayoutManager {
 public:
     struct LayoutItem {

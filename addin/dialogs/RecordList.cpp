@@ -1,5 +1,7 @@
 #include "RecordList.h"
 
+#include "DialogState.h"
+
 #include <algorithm>
 
 VL_IMPLEMENT_DYNAMIC(penroost::CVirtualListCtrl, COwnerDataListCtrl)
@@ -111,6 +113,14 @@ void CRecordListCtrl::SortByColumn(int column, bool ascending) {
 void CRecordListCtrl::GetSortState(int &column, bool &ascending) const {
     column = m_sortColumn;
     ascending = m_sortAscending;
+}
+
+void StoreSortState(const CRecordListCtrl &list, ColumnLayout &layout) {
+    int column = 0;
+    bool ascending = true;
+    list.GetSortState(column, ascending);
+    layout.sortColumn = column;
+    layout.sortAscending = ascending ? 1 : 0;
 }
 
 void CRecordListCtrl::SetRecordSet(WT::IRecordSet *recordSet) {

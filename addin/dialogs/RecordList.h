@@ -78,4 +78,8 @@ private:
     bool m_sortAscending = true;
 };
 
+struct ColumnLayout;
+// The list's sort column and direction as a stored grid layout keeps them.
+void StoreSortState(const CRecordListCtrl &list, ColumnLayout &layout);
+
 } // namespace penroost

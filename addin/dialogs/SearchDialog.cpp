@@ -34,15 +34,6 @@ std::vector<std::u16string> SplitTabs(const std::u16string &text) {
     return parts;
 }
 
-CRect ChildRect(const CWnd &dialog, const CWnd &child) {
-    CRect r;
-    child.GetWindowRect(&r);
-    CPoint a{r.left, r.top}, b{r.right, r.bottom};
-    dialog.ScreenToClient(&a);
-    dialog.ScreenToClient(&b);
-    return CRect{a.x, a.y, b.x, b.y};
-}
-
 } // namespace
 
 std::u16string NumberText(long long n) {
@@ -193,7 +184,7 @@ BOOL CSearchDlg::OnInitDialog() {
          *ignoreAll = GetDlgItem(kSearchIgnoreAllId);
     if (m_matchMode) {
         if (insert && ignoreAll) {
-            const CRect a = ChildRect(*this, *insert), b = ChildRect(*this, *ignoreAll);
+            const CRect a = RectInDialog(*this, *insert), b = RectInDialog(*this, *ignoreAll);
             insert->MoveWindow(b);
             ignoreAll->MoveWindow(a);
         }
@@ -258,7 +249,7 @@ void CSearchDlg::CreateSplitterPanes() {
     CWnd *listArea = GetDlgItem(kListAreaId), *previewArea = GetDlgItem(kPreviewAreaId);
     CRect area{7, 48, 500, 400};
     if (listArea && previewArea) {
-        const CRect a = ChildRect(*this, *listArea), b = ChildRect(*this, *previewArea);
+        const CRect a = RectInDialog(*this, *listArea), b = RectInDialog(*this, *previewArea);
         area = CRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
                      std::max(a.bottom, b.bottom)};
         m_splitter.CreateStatic(this, 2, 1, WS_CHILD | WS_VISIBLE, kFirstPaneId);
@@ -494,11 +485,7 @@ void CSearchDlg::SaveState() {
         m_columnWidths[c] = m_list.GetColumnWidth(static_cast<int>(c));
     ColumnLayout grid;
     grid.widths.assign(m_columnWidths.begin(), m_columnWidths.end());
-    int column = 0;
-    bool ascending = true;
-    m_list.GetSortState(column, ascending);
-    grid.sortColumn = column;
-    grid.sortAscending = ascending ? 1 : 0;
+    StoreSortState(m_list, grid);
     m_gridKey.SaveColumnLayout(grid);
 }
 

@@ -4,6 +4,7 @@
 #include "VLRecords.h"
 #include "VlCodePage.h"
 
+#include <concepts>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -29,6 +30,10 @@ public:
     // A text of either side: the add-in's UTF-16 or the main program's Windows-1252.
     void Value(const std::string &name, const std::u16string &value) { Text(name, value); }
     void Value(const std::string &name, const std::string &value) { Narrow(name, value); }
+    void Value(const std::string &name, const CStyledString &value) { Styled(name, value); }
+    template <std::integral I> void Value(const std::string &name, I value) {
+        Int(name, static_cast<long>(value));
+    }
     void Int(const std::string &name, long v) { Line(name, std::to_string(v)); }
     void Styled(const std::string &name, const CStyledString &s) {
         Text(name, s.Text());
@@ -117,6 +122,13 @@ void Dump(Dumper &d, const VL::FormattedCitation &c) {
     DumpFormatted<VL::Citation>(d, c);
 }
 
+// Each member of a list as a line of its own: "<name> 1", "<name> 2", ...
+template <class List> void DumpEach(Dumper &d, const std::string &name, const List &list) {
+    size_t number = 0;
+    for (const auto &item : list)
+        d.Value(name + " " + std::to_string(++number), item);
+}
+
 template <class T> void DumpList(Dumper &d, const std::string &name, const std::vector<T> &v) {
     d.Int(name + " count", static_cast<long>(v.size()));
     for (size_t i = 0; i < v.size(); ++i)
@@ -133,8 +145,7 @@ void Dump(Dumper &d, const WT::FormatSpec &s) {
 
 void Dump(Dumper &d, const WT::RecordSetRow &r) {
     d.Int("ID", r.ID.ID);
-    for (size_t i = 0; i < r.Columns.size(); ++i)
-        d.Text("Column " + std::to_string(i + 1), r.Columns[i]);
+    DumpEach(d, "Column", r.Columns);
 }
 
 void Dump(Dumper &d, const WT::SearchSpec &s) {
@@ -144,23 +155,18 @@ void Dump(Dumper &d, const WT::SearchSpec &s) {
 
 void Dump(Dumper &d, const WT::RefListItem &r) {
     d.Styled("Text", r.Text);
-    for (size_t i = 0; i < r.Indents.size(); ++i)
-        d.Int("Indent " + std::to_string(i + 1), r.Indents[i]);
+    DumpEach(d, "Indent", r.Indents);
 }
 
 void Dump(Dumper &d, const WT::FormatResult &r) {
-    for (size_t i = 0; i < r.Citations.size(); ++i)
-        d.Styled("Citation " + std::to_string(i + 1), r.Citations[i]);
-    for (size_t i = 0; i < r.ReferenceData.size(); ++i)
-        d.Text("ReferenceData " + std::to_string(i + 1), r.ReferenceData[i]);
+    DumpEach(d, "Citation", r.Citations);
+    DumpEach(d, "ReferenceData", r.ReferenceData);
     DumpList(d, "Reference", r.References);
-    for (size_t i = 0; i < r.ExtraData.size(); ++i)
-        d.Text("ExtraData " + std::to_string(i + 1), r.ExtraData[i]);
+    DumpEach(d, "ExtraData", r.ExtraData);
 }
 
 void Dump(Dumper &d, const WT::FigureLayoutSpec &f) {
-    for (size_t i = 0; i < f.Values.size(); ++i)
-        d.Int("Value " + std::to_string(i + 1), f.Values[i]);
+    DumpEach(d, "Value", f.Values);
 }
 
 void Dump(Dumper &d, const VL::FormatSpec &s) {
@@ -182,16 +188,13 @@ void Dump(Dumper &d, const VL::FormatSpec &s) {
 void Dump(Dumper &d, const VL::FormatResult &r) {
     for (size_t i = 0; i < r.FormattedCitations.size(); ++i)
         d.Styled("Citation " + std::to_string(i + 1), VL::FromMainStyled(r.FormattedCitations[i]));
-    for (size_t i = 0; i < r.EmbeddedRecords.size(); ++i)
-        d.Narrow("ReferenceData " + std::to_string(i + 1), r.EmbeddedRecords[i]);
+    DumpEach(d, "ReferenceData", r.EmbeddedRecords);
     for (size_t i = 0; i < r.ReferenceList.size(); ++i)
         d.Record("Reference " + std::to_string(i + 1), [&] {
             d.Styled("Text", VL::FromMainStyled(r.ReferenceList[i].Text));
-            for (size_t k = 0; k < r.ReferenceList[i].RecordNumbers.size(); ++k)
-                d.Int("Indent " + std::to_string(k + 1), r.ReferenceList[i].RecordNumbers[k]);
+            DumpEach(d, "Indent", r.ReferenceList[i].RecordNumbers);
         });
-    for (size_t i = 0; i < r.DatabaseNames.size(); ++i)
-        d.Narrow("ExtraData " + std::to_string(i + 1), r.DatabaseNames[i]);
+    DumpEach(d, "ExtraData", r.DatabaseNames);
     d.Int("ExtraValue1", r.TabPositions[0]);
     d.Int("ExtraValue2", r.TabPositions[1]);
 }

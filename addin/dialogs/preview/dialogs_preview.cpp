@@ -281,11 +281,7 @@ public:
         penroost::ColumnLayout columns;
         for (int c = 0; c < m_list.GetColumnCount(); ++c)
             columns.widths.push_back(m_list.GetColumnWidth(c));
-        int column = 0;
-        bool ascending = true;
-        m_list.GetSortState(column, ascending);
-        columns.sortColumn = column;
-        columns.sortAscending = ascending ? 1 : 0;
+        penroost::StoreSortState(m_list, columns);
         m_columnsKey.SaveColumnLayout(columns);
         m_summary = std::to_string(RowHeight(0)) + " " + std::to_string(RowHeight(1)) + " " +
                     std::to_string(m_list.GetSelectedCount()) + " " + std::to_string(m_list.GetSelectedRow());

@@ -106,6 +106,37 @@ TEST_F(BibliographySheetTest, AnotherStyleBringsItsLayoutButKeepsFontAndFields) 
     EXPECT_EQ(out.LeftDelim, u"[");
 }
 
+TEST_F(BibliographySheetTest, OrdersNumbersAndShownFieldsComeBackAsTheyWereSet) {
+    using Layout = penroost::WT::LayoutSpec;
+    const struct {
+        const char *name;
+        int32_t Layout::*member;
+    } members[] = {{"ReflistOrder", &Layout::ReflistOrder},
+                   {"CitationOrder", &Layout::CitationOrder},
+                   {"NumberReferences", &Layout::NumberReferences},
+                   {"ShowRecordID", &Layout::ShowRecordID},
+                   {"ShowNotes", &Layout::ShowNotes},
+                   {"ShowAbstract", &Layout::ShowAbstract},
+                   {"ShowReprint", &Layout::ShowReprint},
+                   {"ShowKeywords", &Layout::ShowKeywords},
+                   {"StartingRefnum", &Layout::StartingRefnum},
+                   {"FirstLineIndent", &Layout::FirstLineIndent},
+                   {"HangingIndent", &Layout::HangingIndent},
+                   {"LineSpacing", &Layout::LineSpacing},
+                   {"SpaceAfter", &Layout::SpaceAfter}};
+    // Each member its own value, so that two swapped members show.
+    Layout in;
+    int32_t value = 2;
+    for (const auto &m : members)
+        in.*m.member = value++;
+    VL::CFormatBibliographyDlg sheet(nullptr, 0, servers);
+    sheet.SetLayout(in);
+    Layout out;
+    sheet.GetLayout(out);
+    for (const auto &m : members)
+        EXPECT_EQ(out.*m.member, in.*m.member) << m.name;
+}
+
 TEST_F(BibliographySheetTest, TheHangingIndentIsBoundedToEightInches) {
     VL::CFormatBibliographyDlg sheet(nullptr, 0, servers);
     sheet.SetLayout(document);

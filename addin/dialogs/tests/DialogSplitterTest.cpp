@@ -1,4 +1,5 @@
 #include "DialogSplitter.h"
+#include "LayoutManager.h"
 
 #include "ui_context.h"
 #include "ui_controls.h"
@@ -63,14 +64,7 @@ protected:
         splitter.SetRowInfo(1, 0, 30);
         splitter.MoveWindow(CRect{10, 10, 310, 310}); // 300 by 300: inside 296 by 296
     }
-    CRect In(CWnd &pane) {
-        CRect r;
-        pane.GetWindowRect(&r);
-        CPoint a{r.left, r.top}, b{r.right, r.bottom};
-        splitter.ScreenToClient(&a);
-        splitter.ScreenToClient(&b);
-        return CRect{a.x, a.y, b.x, b.y};
-    }
+    CRect In(CWnd &pane) { return RectInDialog(splitter, pane); }
     int Row(int row) {
         int current = 0, minimum = 0;
         splitter.GetRowInfo(row, current, minimum);

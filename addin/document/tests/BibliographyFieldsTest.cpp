@@ -288,8 +288,7 @@ TEST_P(BibliographyFieldsTest, AListFieldWithATitleShowsItInBold) {
     EXPECT_EQ(field->Code()->Text(), GetFigureListFieldCode(*obj, kTable));
     EXPECT_EQ(field->Result()->Text(), u"List of Tables\r");
     EXPECT_TRUE(field->Result()->GetFont().Bold);
-    doc = Reopen(doc);
-    obj = Object(doc);
+    Reopen(doc, obj);
     auto again = obj->GetListField(kTable);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->Result()->Text(), u"List of Tables\r");

@@ -190,8 +190,7 @@ TEST_P(DocumentHostTest, DataOnlyRewriteKeepsTheVisibleText) {
     ASSERT_TRUE(cite);
     cite->SetFormatted(false, CStyledString(u"ignored"), true,
                        {Cite(u"Jones", u"2003", u"7"), Cite(u"Brown", u"2004", u"8")});
-    doc = Reopen(doc);
-    obj = Object(doc);
+    Reopen(doc, obj);
     cite = obj->GetFirstCitation(&WTDocumentImp::IsCitationField);
     ASSERT_TRUE(cite);
     EXPECT_EQ(cite->GetField()->Result()->Text(), u"Smith 1999abcde");
@@ -222,8 +221,7 @@ TEST_P(DocumentHostTest, OwnCitationGivesWayToACitationFieldInItsPlace) {
     auto cite = CitationOf(*obj, entry);
     cite->SetFormatted(true, CStyledString(u"(Smith, 1999)"), true, {entry.data});
     EXPECT_TRUE(obj->IsCitationField(*cite->GetField()));
-    doc = Reopen(doc);
-    obj = Object(doc);
+    Reopen(doc, obj);
     ASSERT_EQ(doc->GetFields()->Count(), 1);
     auto field = doc->GetFields()->Item(1);
     EXPECT_TRUE(obj->IsCitationField(*field));

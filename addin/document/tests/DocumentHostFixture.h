@@ -66,6 +66,11 @@ protected:
     std::shared_ptr<WTDocumentImp> Object(std::shared_ptr<wordproc::Document> doc) {
         return std::make_shared<WTDocumentImp>(app, std::move(doc));
     }
+    // The document as Reopen gives it back, with a new document object over it.
+    void Reopen(std::shared_ptr<wordproc::Document> &doc, std::shared_ptr<WTDocumentImp> &object) {
+        doc = Reopen(doc);
+        object = Object(doc);
+    }
     // A collapsed range at a position of a story range.
     static std::shared_ptr<wordproc::Range> At(const wordproc::Range &story, int offset) {
         auto r = story.Duplicate();

@@ -179,8 +179,7 @@ TEST_P(DocumentHostTest, CitationsAreInsertedAsFieldsOnlyWhileInstantFormattingI
     obj->InsertCitations(*At(*doc->Content(), 2), u"{Plain, 1990 #1}", {Cite(u"Plain", u"1990", u"1")});
     obj->SetInstantFormatSpec({1, 1, 1});
     obj->InsertCitation(*At(*doc->Content(), 0), u"(Field, 1991)", Cite(u"Field", u"1991", u"2"));
-    doc = Reopen(doc);
-    obj = Object(doc);
+    Reopen(doc, obj);
     EXPECT_EQ(Authors(*obj, &WTDocumentImp::IsCitationField), (std::vector<std::u16string>{u"Field"}));
     EXPECT_NE(doc->Content()->Text().find(u"{Plain, 1990 #1}"), std::u16string::npos);
 
@@ -198,8 +197,7 @@ TEST_P(DocumentHostTest, CitationObjectReadsAndRewritesItsField) {
     ASSERT_TRUE(cite);
     cite->SetFormatted(true, CStyledString(u"(New, 2020)"), true,
                        {Cite(u"New", u"2020", u"9"), Cite(u"Two", u"2021", u"10")});
-    doc = Reopen(doc);
-    obj = Object(doc);
+    Reopen(doc, obj);
     cite = obj->GetFirstCitation(&WTDocumentImp::IsCitationField);
     ASSERT_TRUE(cite);
     EXPECT_EQ(cite->GetField()->Result()->Text(), u"(New, 2020)");

@@ -66,8 +66,7 @@ TEST_P(DocumentHostTest, BibliographyIsClearedDeletedOrFinished) {
     auto doc = NewDocument(u"Body.");
     auto obj = Object(doc);
     obj->GetReferenceList()->Write(u"Smith, J. 1999. Fish.");
-    doc = Reopen(doc);
-    obj = Object(doc);
+    Reopen(doc, obj);
     auto list = obj->GetReferenceList();
     list->Clear();
     EXPECT_EQ(list->GetField()->Result()->Text(), u"");

@@ -60,6 +60,17 @@ protected:
         InsertFigures(doc, figures, layout, false);
     }
     std::u16string Text(Document &doc) { return Visible(*doc.Content()); }
+    // The figures with their in-text references, and the references without a figure.
+    struct References {
+        bool found = false;
+        std::vector<FigureReference> pairs;
+        std::vector<std::shared_ptr<Field>> unreferenced;
+    };
+    References Collect(WTDocumentImp &doc) {
+        References r;
+        r.found = CollectFigureReferences(doc, kFigure, r.pairs, r.unreferenced);
+        return r;
+    }
     int Find(Document &doc, const std::u16string &what) {
         return static_cast<int>(doc.Content()->Text().find(what));
     }
@@ -69,13 +80,11 @@ TEST_P(FigureLayoutTest, InsertedFigureHasPictureCaptionAndReference) {
     auto word = NewDocument(u"See the map here.\rThe end.");
     auto doc = Object(word);
     InsertAt(*doc, 11, {Fig(u"A red map")});
-    word = Reopen(word);
-    doc = Object(word);
+    Reopen(word, doc);
     EXPECT_EQ(Text(*word), u"See the map(Figure 1) here.\r#\rFigure 1. A red map\rThe end.\r");
 
-    std::vector<FigureReference> pairs;
-    std::vector<std::shared_ptr<Field>> unreferenced;
-    ASSERT_TRUE(CollectFigureReferences(*doc, kFigure, pairs, unreferenced));
+    auto [found, pairs, unreferenced] = Collect(*doc);
+    ASSERT_TRUE(found);
     ASSERT_EQ(pairs.size(), 1u);
     ASSERT_TRUE(pairs[0].figure);
     EXPECT_TRUE(unreferenced.empty());
@@ -111,14 +120,12 @@ TEST_P(FigureLayoutTest, FigureReferredBeforeStaysAndOneReferredLaterMoves) {
               u"First paragraph.\rSecond(Figure 1) paragraph.\r#\rFigure 1. Map\rThird(Figure 1).\r");
     // A reference in the first paragraph moves it there with its bookmark.
     InsertAt(*doc, 5, {map});
-    word = Reopen(word);
-    doc = Object(word);
+    Reopen(word, doc);
     FormatFiguresAndTables(*doc, layout, false);
     EXPECT_EQ(Text(*word), u"First(Figure 1) paragraph.\r#\rFigure 1. Map\rSecond(Figure 1) paragraph.\r"
                            u"Third(Figure 1).\r");
-    std::vector<FigureReference> pairs;
-    std::vector<std::shared_ptr<Field>> unreferenced;
-    ASSERT_TRUE(CollectFigureReferences(*doc, kFigure, pairs, unreferenced));
+    auto [found, pairs, unreferenced] = Collect(*doc);
+    ASSERT_TRUE(found);
     ASSERT_EQ(pairs.size(), 3u);
     EXPECT_TRUE(pairs[0].figure);
     EXPECT_TRUE(unreferenced.empty());
@@ -139,8 +146,7 @@ TEST_P(FigureLayoutTest, NewFigureGoesBeforeOrAfterByItsReferenceInTheParagraph)
         const std::u16string first = c.first, marker = c.second;
         InsertAt(*doc, Find(*word, first) + static_cast<int>(first.size()), {Fig(u"One")});
         InsertAt(*doc, Find(*word, marker) + static_cast<int>(marker.size()), {Fig(u"Two")});
-        word = Reopen(word);
-        doc = Object(word);
+        Reopen(word, doc);
         FormatFiguresAndTables(*doc, layout, false);
         EXPECT_EQ(Text(*word), c.expected) << std::string(marker.begin(), marker.end());
     }
@@ -165,8 +171,7 @@ TEST_P(FigureLayoutTest, ResetFigurePositionsKeepsAMovedFigureWhereItStands) {
         auto target = word->Content();
         target->SetRange(Find(*word, u"End"), Find(*word, u"End"));
         MoveFigure(*word, figure, *target);
-        word = Reopen(word);
-        doc = Object(word);
+        Reopen(word, doc);
         FormatFiguresAndTables(*doc, layout, false);
         EXPECT_EQ(Text(*word), c.expected) << c.reset;
     }
@@ -256,14 +261,12 @@ TEST_P(FigureLayoutTest, FigureWithoutReferencesDisappearsAndOthersRenumber) {
     InsertAt(*doc, Find(*word, u"Beta") + 4, {Fig(u"Two")});
     EXPECT_EQ(Text(*word), u"Alpha(Figure 1).\r#\rFigure 1. One\rBeta(Figure 2).\r#\rFigure 2. Two\rEnd.\r");
     // The user deletes the first reference.
-    std::vector<FigureReference> pairs;
-    std::vector<std::shared_ptr<Field>> unreferenced;
-    CollectFigureReferences(*doc, kFigure, pairs, unreferenced);
+    auto [found, pairs, unreferenced] = Collect(*doc);
+    ASSERT_TRUE(found);
     auto whole = GetWholeFieldRange(*pairs[0].reference);
     whole->SetRange(whole->Start() - 1, whole->End() + 1);
     whole->Delete();
-    word = Reopen(word);
-    doc = Object(word);
+    Reopen(word, doc);
     FormatFiguresAndTables(*doc, layout, true);
     EXPECT_EQ(Text(*word), u"Alpha.\rBeta(Figure 1).\r#\rFigure 1. Two\rEnd.\r");
 }
@@ -273,8 +276,7 @@ TEST_P(FigureLayoutTest, TablesWithoutFiguresLayOutOnlyTheTables) {
     auto doc = Object(word);
     InsertAt(*doc, 5, {Fig(u"Rates", kTable)});
     const std::u16string before = Text(*word);
-    word = Reopen(word);
-    doc = Object(word);
+    Reopen(word, doc);
     FormatFiguresAndTables(*doc, layout, true);
     EXPECT_EQ(Text(*word), before);
     EXPECT_EQ(doc->GetListField(kFigure), nullptr);
@@ -287,8 +289,7 @@ TEST_P(FigureLayoutTest, ListPlacementOrdersTheListByFirstReference) {
     InsertAt(*doc, Find(*word, u"Beta") + 4, {Fig(u"One")});
     InsertAt(*doc, 5, {Fig(u"Two")});
     // In the list "One" came first; its first reference is now the later one.
-    word = Reopen(word);
-    doc = Object(word);
+    Reopen(word, doc);
     FormatFiguresAndTables(*doc, layout, true);
     const std::u16string text = Text(*word);
     EXPECT_EQ(text.substr(0, text.find(u"List of Figures")), u"Alpha(Figure 1).\rBeta(Figure 2).\rEnd.\r\r");
@@ -318,16 +319,13 @@ TEST_P(FigureLayoutTest, CaptionRefreshKeepsReferencesWorking) {
     layout.Values[kFigureCaptionBelow] = 0;
     layout.Values[kFigureCaptionNewLine] = 1;
     layout.Values[kNumberPeriod] = 0;
-    word = Reopen(word);
-    doc = Object(word);
+    Reopen(word, doc);
     FormatFiguresAndTables(*doc, layout, true);
-    word = Reopen(word);
-    doc = Object(word);
+    Reopen(word, doc);
     EXPECT_EQ(Text(*word), u"Alpha(Figure 1).\rFigure 1\rOne\r#\rBeta(Figure 2).\rFigure 2\rTwo\r#\rEnd.\r");
     // Moving the second reference first renumbers both through the refreshed bookmarks.
-    std::vector<FigureReference> pairs;
-    std::vector<std::shared_ptr<Field>> unreferenced;
-    ASSERT_TRUE(CollectFigureReferences(*doc, kFigure, pairs, unreferenced));
+    auto [found, pairs, unreferenced] = Collect(*doc);
+    ASSERT_TRUE(found);
     ASSERT_EQ(pairs.size(), 2u);
     EXPECT_TRUE(pairs[0].figure && pairs[1].figure);
 }
@@ -339,13 +337,11 @@ TEST_P(FigureLayoutTest, PictureWithoutCaptionNumberStopsTheRefresh) {
     InsertAt(*doc, Find(*word, u"Beta") + 4, {Fig(u"Two")});
     InsertAt(*doc, Find(*word, u"Gamma") + 5, {Fig(u"Three")});
     // The second caption's number is deleted.
-    std::vector<FigureReference> pairs;
-    std::vector<std::shared_ptr<Field>> unreferenced;
-    CollectFigureReferences(*doc, kFigure, pairs, unreferenced);
+    auto [found, pairs, unreferenced] = Collect(*doc);
+    ASSERT_TRUE(found);
     FindFirstSequenceField(*pairs[1].figure->Result())->Unlink();
     layout.Values[kCaptionPeriod] = 1;
-    word = Reopen(word);
-    doc = Object(word);
+    Reopen(word, doc);
     FormatFiguresAndTables(*doc, layout, true);
     const std::u16string text = Text(*word);
     EXPECT_NE(text.find(u"Figure 1. One."), std::u16string::npos) << vl::os::WideToUtf8(text);

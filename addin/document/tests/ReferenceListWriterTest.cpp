@@ -92,8 +92,7 @@ TEST_P(ReferenceListWriterTest, NoItemsLeaveOneEmptyParagraph) {
     layout.ReflistTitle = CStyledString(u"References");
     list->Write(earlier, layout);
     list->Write(WT::FormatResult{}, layout);
-    doc = Reopen(doc);
-    obj = Object(doc);
+    Reopen(doc, obj);
     const auto paras = Paragraphs(*obj);
     ASSERT_EQ(paras.size(), 1u);
     EXPECT_EQ(paras[0].first, u"\r");
@@ -125,8 +124,7 @@ TEST_P(ReferenceListWriterTest, TitleReferencesAndTheirLayout) {
     list->Write(result, layout);
     // Written again, the references keep their alignment, not the title's.
     list->Write(result, layout);
-    doc = Reopen(doc);
-    obj = Object(doc);
+    Reopen(doc, obj);
 
     const auto paras = Paragraphs(*obj);
     ASSERT_EQ(paras.size(), 6u);
@@ -177,8 +175,7 @@ TEST_P(ReferenceListWriterTest, StyledRunsKeepTheirFormatting) {
     WT::FormatResult result;
     result.References = {{text, {0}}};
     obj->GetReferenceList()->Write(result, WT::LayoutSpec{});
-    doc = Reopen(doc);
-    obj = Object(doc);
+    Reopen(doc, obj);
     auto r = obj->GetReferenceList()->GetField()->Result();
     auto at = [&](const std::u16string &piece) {
         const std::u16string all = r->Text();
@@ -218,8 +215,7 @@ TEST_P(ReferenceListWriterTest, SiblingContinuationParagraphsSitFlush) {
         layout.FirstLineIndent = 360;
         layout.HangingIndent = 1080;
         obj->GetReferenceList()->Write(result, layout);
-        doc = Reopen(doc);
-        obj = Object(doc);
+        Reopen(doc, obj);
         const auto paras = Paragraphs(*obj);
         ASSERT_GE(paras.size(), 3u);
         EXPECT_EQ(paras[0].first, u"Ref one.\r") << "without a title the references come first";
