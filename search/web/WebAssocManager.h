@@ -77,6 +77,7 @@ public:
 
 private:
     void Schedule();
+    int SetPaused(bool pause);
     CAssociation *FindOrCreate(CHost *host, bool test);
     bool InUse(const CAssociation *a) const;
     bool Known(const CAssociation *a) const;

@@ -85,6 +85,7 @@ public:
 
 private:
     void StartWaitingJobs();
+    int SetPaused(bool pause);
     CAssociation *GetAssociation(CHost *host, bool test);
     bool InUse(const CAssociation *a) const;
     bool Known(const CAssociation *a) const;
