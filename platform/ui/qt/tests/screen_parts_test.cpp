@@ -100,6 +100,16 @@ protected:
             out << a->text();
         return out;
     }
+    // Loads `child` into the main window, shows and activates it, and gives the main window
+    // that size.
+    ::testing::AssertionResult OpenChild(ChildFrame *child, int width, int height) {
+        if (!child->LoadFrame(IDR_SCREEN_CHILD, WS_CHILD | WS_OVERLAPPEDWINDOW, frame))
+            return ::testing::AssertionFailure() << "the child frame did not load";
+        child->ShowWindow(SW_SHOW);
+        child->MDIActivate();
+        win->resize(width, height);
+        return ::testing::AssertionSuccess();
+    }
     Frame *frame = nullptr;
     QMainWindow *win = nullptr;
 };
@@ -125,10 +135,7 @@ TEST_F(ScreenPartsTest, AFramesOwnMenuReplacesTheResourcesPlaceholder) {
 
 TEST_F(ScreenPartsTest, AChildFramesStatusBarSitsBelowItsViewAndBothFollowMaximizing) {
     auto *child = new ChildFrame;
-    ASSERT_TRUE(child->LoadFrame(IDR_SCREEN_CHILD, WS_CHILD | WS_OVERLAPPEDWINDOW, frame));
-    child->ShowWindow(SW_SHOW);
-    child->MDIActivate();
-    win->resize(900, 700);
+    ASSERT_TRUE(OpenChild(child, 900, 700));
     auto *sub = WidgetOf<QMdiSubWindow>(child);
     auto *status = WidgetOf<QStatusBar>(&child->status);
     QWidget *view = WidgetOf<QWidget>(child->view);
@@ -178,10 +185,7 @@ TEST_F(ScreenPartsTest, AChildFramesStatusBarSitsBelowItsViewAndBothFollowMaximi
 
 TEST_F(ScreenPartsTest, AChildFrameMaximizedAndRestoredKeepsItsSize) {
     auto *child = new ChildFrame;
-    ASSERT_TRUE(child->LoadFrame(IDR_SCREEN_CHILD, WS_CHILD | WS_OVERLAPPEDWINDOW, frame));
-    child->ShowWindow(SW_SHOW);
-    child->MDIActivate();
-    win->resize(1100, 900);
+    ASSERT_TRUE(OpenChild(child, 1100, 900));
     auto *sub = WidgetOf<QMdiSubWindow>(child);
     auto *status = WidgetOf<QStatusBar>(&child->status);
     ASSERT_TRUE(sub && status);
@@ -225,10 +229,7 @@ protected:
 
 TEST_F(ScreenPartsTest, AChildFramesLargestSizeHoldsWhileRestoredAndIsLiftedWhileMaximized) {
     auto *child = new ShortChildFrame;
-    ASSERT_TRUE(child->LoadFrame(IDR_SCREEN_CHILD, WS_CHILD | WS_OVERLAPPEDWINDOW, frame));
-    child->ShowWindow(SW_SHOW);
-    child->MDIActivate();
-    win->resize(1100, 900);
+    ASSERT_TRUE(OpenChild(child, 1100, 900));
     auto *sub = WidgetOf<QMdiSubWindow>(child);
     auto *status = WidgetOf<QStatusBar>(&child->status);
     ASSERT_TRUE(sub && status);
