@@ -8,9 +8,11 @@
 
 #include "ui_context.h"
 #include "ui_dialog.h"
+#include "ui_frame.h"
 #include "VlScriptedPrompts.h"
 
 #include <QCoreApplication>
+#include <QMainWindow>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -59,4 +61,25 @@ protected:
     UiQtBackend *backend = nullptr;
     UiScriptedPrompts *prompts = nullptr;
     std::vector<std::string> log;
+};
+
+// The same with a main frame of type F on screen: ShowFrame loads it from its resource and
+// shows it; TearDown destroys it unless the test did.
+template <class F> class QtFrameTest : public QtUiTest {
+protected:
+    void ShowFrame(UINT resourceId) {
+        frame = new F;
+        ASSERT_TRUE(frame->LoadFrame(resourceId));
+        frame->ShowWindow(SW_SHOW);
+        win = WidgetOf<QMainWindow>(frame);
+        ASSERT_NE(win, nullptr);
+    }
+    void TearDown() override {
+        if (frame && frame->IsWindow())
+            frame->DestroyWindow();
+        QtUiTest::TearDown();
+    }
+
+    F *frame = nullptr;
+    QMainWindow *win = nullptr;
 };

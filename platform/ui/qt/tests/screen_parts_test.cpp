@@ -71,7 +71,7 @@ protected:
     }
 };
 
-class ScreenPartsTest : public QtUiTest {
+class ScreenPartsTest : public QtFrameTest<Frame> {
 protected:
     void SetUp() override {
         QtUiTest::SetUp();
@@ -83,16 +83,7 @@ protected:
         UiMenuTemplates::Instance().Register(IDR_SCREEN_MAIN, bar);
         CStringTable::Instance().Add(IDR_SCREEN_MAIN, "Screen");
         CStringTable::Instance().Add(ID_FIND, "Finds references\nFind");
-        frame = new Frame;
-        ASSERT_TRUE(frame->LoadFrame(IDR_SCREEN_MAIN));
-        frame->ShowWindow(SW_SHOW);
-        win = WidgetOf<QMainWindow>(frame);
-        ASSERT_NE(win, nullptr);
-    }
-    void TearDown() override {
-        if (frame->IsWindow())
-            frame->DestroyWindow();
-        QtUiTest::TearDown();
+        ShowFrame(IDR_SCREEN_MAIN);
     }
     QStringList ToolsTexts() {
         QStringList out;
@@ -110,8 +101,6 @@ protected:
         win->resize(width, height);
         return ::testing::AssertionSuccess();
     }
-    Frame *frame = nullptr;
-    QMainWindow *win = nullptr;
 };
 
 TEST_F(ScreenPartsTest, AFramesOwnMenuReplacesTheResourcesPlaceholder) {
