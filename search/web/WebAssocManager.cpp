@@ -80,22 +80,22 @@ int CAssocManager::Search(const CDatabaseArray &databases) {
     return PendingCount();
 }
 
-int CAssocManager::Test(CHost *host) {
+void CAssocManager::QueueTest(CHost *host) {
     auto r = std::make_unique<CAssocRequest>();
     r->kind = 1;
     r->host = host;
     m_requests.push_back(std::move(r));
+}
+
+int CAssocManager::Test(CHost *host) {
+    QueueTest(host);
     Schedule();
     return PendingCount();
 }
 
 int CAssocManager::TestAll(const CHostArray &hosts) {
-    for (CHost *host : hosts.hosts) {
-        auto r = std::make_unique<CAssocRequest>();
-        r->kind = 1;
-        r->host = host;
-        m_requests.push_back(std::move(r));
-    }
+    for (CHost *host : hosts.hosts)
+        QueueTest(host);
     Schedule();
     return PendingCount();
 }

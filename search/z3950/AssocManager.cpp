@@ -193,22 +193,22 @@ int CAssocManager::Search(IFarrowgate::IQuery *query, const CDatabaseArray &chos
     return JobCount();
 }
 
-int CAssocManager::AddTestJob(CHost *host) {
+void CAssocManager::QueueTestJob(CHost *host) {
     auto job = std::make_unique<CSearchJob>();
     job->kind = 1;
     job->host = host;
     m_jobs.push_back(std::move(job));
+}
+
+int CAssocManager::AddTestJob(CHost *host) {
+    QueueTestJob(host);
     StartWaitingJobs();
     return JobCount();
 }
 
 int CAssocManager::AddTestJobs(const CHostArray &hosts) {
-    for (CHost *h : hosts) {
-        auto job = std::make_unique<CSearchJob>();
-        job->kind = 1;
-        job->host = h;
-        m_jobs.push_back(std::move(job));
-    }
+    for (CHost *h : hosts)
+        QueueTestJob(h);
     StartWaitingJobs();
     return JobCount();
 }
