@@ -83,3 +83,19 @@ protected:
     F *frame = nullptr;
     QMainWindow *win = nullptr;
 };
+
+// The same with a plain top-level window, `parent`, for controls made inside it.
+class QtParentTest : public QtUiTest {
+protected:
+    void SetUp() override {
+        QtUiTest::SetUp();
+        ASSERT_TRUE(parent.CreateEx(0, "TestParent", "Parent", WS_OVERLAPPED | WS_VISIBLE,
+                                    CRect{0, 0, 500, 400}, nullptr, 0));
+    }
+    void TearDown() override {
+        parent.DestroyWindow();
+        QtUiTest::TearDown();
+    }
+
+    CWnd parent;
+};
