@@ -52,6 +52,15 @@ HRESULT CDispatchProxy::CheckUsable() const {
     return S_OK;
 }
 
+HRESULT CDispatchProxy::Ask(const char *method, const std::string &argument, sdbus::MethodReply &reply) {
+    HRESULT hr = CheckUsable();
+    if (Failed(hr))
+        return hr;
+    auto call = m_proxy->createMethodCall(kDispatchInterface, method);
+    call << argument;
+    return m_bus->CallAndWait(*m_proxy, call, reply, nullptr, m_peer);
+}
+
 HRESULT CDispatchProxy::QueryInterface(const Guid &iid, void **out) {
     if (out == nullptr)
         return E_POINTER;
@@ -61,14 +70,9 @@ HRESULT CDispatchProxy::QueryInterface(const Guid &iid, void **out) {
         AddRef();
         return S_OK;
     }
-    HRESULT hr = CheckUsable();
-    if (Failed(hr))
-        return hr;
     try {
-        auto call = m_proxy->createMethodCall(kDispatchInterface, "Supports");
-        call << iid.ToString();
         sdbus::MethodReply reply;
-        hr = m_bus->CallAndWait(*m_proxy, call, reply, nullptr, m_peer);
+        HRESULT hr = Ask("Supports", iid.ToString(), reply);
         if (Failed(hr))
             return hr;
         bool yes = false;
@@ -92,14 +96,9 @@ HRESULT CDispatchProxy::GetIDsOfNames(const std::string &name, DISPID *id) {
         *id = it->second;
         return S_OK;
     }
-    HRESULT hr = CheckUsable();
-    if (Failed(hr))
-        return hr;
     try {
-        auto call = m_proxy->createMethodCall(kDispatchInterface, "GetIDsOfNames");
-        call << name;
         sdbus::MethodReply reply;
-        hr = m_bus->CallAndWait(*m_proxy, call, reply, nullptr, m_peer);
+        HRESULT hr = Ask("GetIDsOfNames", name, reply);
         if (Failed(hr))
             return hr;
         int32_t value = DISPID_UNKNOWN;

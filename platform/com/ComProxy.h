@@ -35,6 +35,8 @@ public:
 
 private:
     HRESULT CheckUsable() const;
+    // Asks the peer's dispatch interface `method` with one text argument; may throw sdbus::Error.
+    HRESULT Ask(const char *method, const std::string &argument, sdbus::MethodReply &reply);
 
     BusLink *m_bus;
     std::string m_peer;

@@ -41,74 +41,32 @@ Variant::DispHolder::~DispHolder() {
         m_p->Release();
 }
 
-Variant Variant::Null() {
+template <class T> Variant Variant::Holding(T value) {
     Variant v;
-    v.m_value = NullTag{};
+    v.m_value = std::move(value);
     return v;
 }
-Variant Variant::I2(int16_t x) {
-    Variant v;
-    v.m_value = x;
-    return v;
-}
-Variant Variant::I4(int32_t x) {
-    Variant v;
-    v.m_value = x;
-    return v;
-}
-Variant Variant::Bool(bool x) {
-    Variant v;
-    v.m_value = x;
-    return v;
-}
-Variant Variant::R8(double x) {
-    Variant v;
-    v.m_value = x;
-    return v;
-}
-Variant Variant::Date(double x) {
-    Variant v;
-    v.m_value = DateTag{x};
-    return v;
-}
-Variant Variant::Str(std::u16string x) {
-    Variant v;
-    v.m_value = std::move(x);
-    return v;
-}
+
+Variant Variant::Null() { return Holding(NullTag{}); }
+Variant Variant::I2(int16_t x) { return Holding(x); }
+Variant Variant::I4(int32_t x) { return Holding(x); }
+Variant Variant::Bool(bool x) { return Holding(x); }
+Variant Variant::R8(double x) { return Holding(x); }
+Variant Variant::Date(double x) { return Holding(DateTag{x}); }
+Variant Variant::Str(std::u16string x) { return Holding(std::move(x)); }
 Variant Variant::Str(std::string_view utf8) {
     return Str(Utf8ToUtf16(utf8));
 }
-Variant Variant::Bytes(std::vector<uint8_t> x) {
-    Variant v;
-    v.m_value = std::move(x);
-    return v;
-}
-Variant Variant::Array(std::vector<Variant> x) {
-    Variant v;
-    v.m_value = std::move(x);
-    return v;
-}
+Variant Variant::Bytes(std::vector<uint8_t> x) { return Holding(std::move(x)); }
+Variant Variant::Array(std::vector<Variant> x) { return Holding(std::move(x)); }
 Variant Variant::Dispatch(IDispatch *p) {
     if (p != nullptr)
         p->AddRef();
     return AdoptDispatch(p);
 }
-Variant Variant::AdoptDispatch(IDispatch *p) {
-    Variant v;
-    v.m_value = DispHolder(p);
-    return v;
-}
-Variant Variant::Error(HRESULT scode) {
-    Variant v;
-    v.m_value = ErrorTag{scode};
-    return v;
-}
-Variant Variant::ByRef(Variant *target) {
-    Variant v;
-    v.m_value = RefTag{target};
-    return v;
-}
+Variant Variant::AdoptDispatch(IDispatch *p) { return Holding(DispHolder(p)); }
+Variant Variant::Error(HRESULT scode) { return Holding(ErrorTag{scode}); }
+Variant Variant::ByRef(Variant *target) { return Holding(RefTag{target}); }
 
 uint16_t Variant::Type() const {
     switch (m_value.index()) {

@@ -151,6 +151,8 @@ private:
     using Value =
         std::variant<std::monostate, NullTag, int16_t, int32_t, bool, double, DateTag, std::u16string,
                      std::vector<uint8_t>, std::vector<Variant>, DispHolder, ErrorTag, RefTag>;
+    // A variant holding `value` as the alternative of its type; the factories' one body.
+    template <class T> static Variant Holding(T value);
     Value m_value;
 };
 

@@ -159,9 +159,7 @@ public:
     std::shared_ptr<Fields> GetFields() override { return MakeFields(m_doc, S(), Start(), End()); }
 
     bool Find(const FindOptions &options) override {
-        const int from = Start() == End() ? (options.Forward ? Start() : 0) : Start();
-        const int to =
-            Start() == End() ? (options.Forward ? static_cast<int>(S().cells.size()) : Start()) : End();
+        const auto [from, to] = FindSpanOf(Start(), End(), static_cast<int>(S().cells.size()), options.Forward);
         int at = 0, length = 0;
         if (!FindInStory(M(), S(), from, to, options, at, length))
             return false;

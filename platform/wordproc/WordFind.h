@@ -18,6 +18,19 @@ struct Story;
 bool FindInStory(const Model &model, const Story &story, int from, int to, const FindOptions &options,
                  int &at, int &length);
 
+// The positions a range's Find searches in a story of `size` positions: a collapsed range
+// searches from itself to the end (Forward) or from the start up to itself; any other range
+// searches within itself.
+struct FindSpan {
+    int from;
+    int to;
+};
+inline FindSpan FindSpanOf(int start, int end, int size, bool forward) {
+    if (start != end)
+        return {start, end};
+    return forward ? FindSpan{start, size} : FindSpan{0, start};
+}
+
 // The regular expression (ECMAScript) of a wildcard pattern.
 std::wstring WildcardToRegex(const std::u16string &pattern);
 

@@ -80,22 +80,22 @@ int CAssocManager::Search(const CDatabaseArray &databases) {
     return PendingCount();
 }
 
-int CAssocManager::Test(CHost *host) {
+void CAssocManager::QueueTest(CHost *host) {
     auto r = std::make_unique<CAssocRequest>();
     r->kind = 1;
     r->host = host;
     m_requests.push_back(std::move(r));
+}
+
+int CAssocManager::Test(CHost *host) {
+    QueueTest(host);
     Schedule();
     return PendingCount();
 }
 
 int CAssocManager::TestAll(const CHostArray &hosts) {
-    for (CHost *host : hosts.hosts) {
-        auto r = std::make_unique<CAssocRequest>();
-        r->kind = 1;
-        r->host = host;
-        m_requests.push_back(std::move(r));
-    }
+    for (CHost *host : hosts.hosts)
+        QueueTest(host);
     Schedule();
     return PendingCount();
 }
@@ -130,28 +130,23 @@ void CAssocManager::FinishAll() {
     }
 }
 
-int CAssocManager::PauseAll() {
-    int told = 0;
-    for (auto &r : m_requests) {
-        if (r->state == 2)
-            continue;
-        r->state = 2;
-        if (r->kind == 0 && r->association) {
-            r->association->worker->Pause();
-            ++told;
-        }
-    }
-    return told;
-}
+int CAssocManager::PauseAll() { return SetPaused(true); }
 
-int CAssocManager::ResumeAll() {
+int CAssocManager::ResumeAll() { return SetPaused(false); }
+
+// Pauses or resumes every request not in that state already; returns how many running
+// workers were told.
+int CAssocManager::SetPaused(bool pause) {
     int told = 0;
     for (auto &r : m_requests) {
-        if (r->state != 2)
+        if ((r->state == 2) == pause)
             continue;
-        r->state = 1;
+        r->state = pause ? 2 : 1;
         if (r->kind == 0 && r->association) {
-            r->association->worker->Resume();
+            if (pause)
+                r->association->worker->Pause();
+            else
+                r->association->worker->Resume();
             ++told;
         }
     }

@@ -77,6 +77,8 @@ public:
 
 private:
     void Schedule();
+    int SetPaused(bool pause);
+    void QueueTest(CHost *host);
     CAssociation *FindOrCreate(CHost *host, bool test);
     bool InUse(const CAssociation *a) const;
     bool Known(const CAssociation *a) const;

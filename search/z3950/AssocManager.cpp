@@ -193,22 +193,22 @@ int CAssocManager::Search(IFarrowgate::IQuery *query, const CDatabaseArray &chos
     return JobCount();
 }
 
-int CAssocManager::AddTestJob(CHost *host) {
+void CAssocManager::QueueTestJob(CHost *host) {
     auto job = std::make_unique<CSearchJob>();
     job->kind = 1;
     job->host = host;
     m_jobs.push_back(std::move(job));
+}
+
+int CAssocManager::AddTestJob(CHost *host) {
+    QueueTestJob(host);
     StartWaitingJobs();
     return JobCount();
 }
 
 int CAssocManager::AddTestJobs(const CHostArray &hosts) {
-    for (CHost *h : hosts) {
-        auto job = std::make_unique<CSearchJob>();
-        job->kind = 1;
-        job->host = h;
-        m_jobs.push_back(std::move(job));
-    }
+    for (CHost *h : hosts)
+        QueueTestJob(h);
     StartWaitingJobs();
     return JobCount();
 }
@@ -377,19 +377,7 @@ void CAssocManager::CancelAll() {
     }
 }
 
-int CAssocManager::PauseAll() {
-    int n = 0;
-    for (auto &j : m_jobs) {
-        if (j->state == 2)
-            continue;
-        if (j->kind == 0 && j->association) {
-            j->association->worker->Pause();
-            ++n;
-        }
-        j->state = 2;
-    }
-    return n;
-}
+int CAssocManager::PauseAll() { return SetPaused(true); }
 
 bool CAssocManager::IsAllPaused() const {
     if (m_jobs.empty())
@@ -397,16 +385,23 @@ bool CAssocManager::IsAllPaused() const {
     return std::all_of(m_jobs.begin(), m_jobs.end(), [](const auto &j) { return j->state == 2; });
 }
 
-int CAssocManager::ResumeAll() {
+int CAssocManager::ResumeAll() { return SetPaused(false); }
+
+// Pauses or resumes every job not in that state already; returns how many running
+// workers were told.
+int CAssocManager::SetPaused(bool pause) {
     int n = 0;
     for (auto &j : m_jobs) {
-        if (j->state != 2)
+        if ((j->state == 2) == pause)
             continue;
         if (j->kind == 0 && j->association) {
-            j->association->worker->Resume();
+            if (pause)
+                j->association->worker->Pause();
+            else
+                j->association->worker->Resume();
             ++n;
         }
-        j->state = 1;
+        j->state = pause ? 2 : 1;
     }
     return n;
 }

@@ -85,6 +85,8 @@ public:
 
 private:
     void StartWaitingJobs();
+    int SetPaused(bool pause);
+    void QueueTestJob(CHost *host);
     CAssociation *GetAssociation(CHost *host, bool test);
     bool InUse(const CAssociation *a) const;
     bool Known(const CAssociation *a) const;

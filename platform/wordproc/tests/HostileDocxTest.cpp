@@ -51,6 +51,25 @@ std::vector<std::pair<std::string, std::optional<std::string>>> Parts(const std:
     };
 }
 
+// The main text's XML of the package at `path`; "" (with the failure reported) when the
+// package does not read.
+std::string SavedDocumentXml(const std::string &path) {
+    DocxPackage p;
+    std::string error;
+    if (!p.Read(path, error)) {
+        ADD_FAILURE() << error;
+        return "";
+    }
+    return *p.Part("word/document.xml");
+}
+
+size_t Occurrences(const std::string &text, const std::string &needle) {
+    size_t n = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+        ++n;
+    return n;
+}
+
 class HostileDocx : public ::testing::Test {
 protected:
     std::filesystem::path dir;
@@ -158,10 +177,7 @@ TEST_F(HostileDocx, DeepNestingIsRefused) {
     doc->Content()->InsertAfter(u"more");
     const std::string out = (dir / "out.docx").string();
     doc->SaveAs(out);
-    DocxPackage p;
-    std::string error;
-    ASSERT_TRUE(p.Read(out, error)) << error;
-    EXPECT_NE(p.Part("word/document.xml")->find(Repeat("<w:hyperlink>", 300)), std::string::npos);
+    EXPECT_NE(SavedDocumentXml(out).find(Repeat("<w:hyperlink>", 300)), std::string::npos);
 }
 
 // Text boxes nested in text boxes: each box's text is held once, by its own story, so the
@@ -194,15 +210,7 @@ TEST_F(HostileDocx, NestedTextBoxesCostTheirTextOnce) {
     const std::string out = (dir / "out.docx").string();
     doc->Content()->InsertAfter(u"x");
     doc->SaveAs(out);
-    DocxPackage p;
-    std::string error;
-    ASSERT_TRUE(p.Read(out, error)) << error;
-    const std::string xml = *p.Part("word/document.xml");
-    size_t boxes = 0;
-    for (size_t at = xml.find("<w:txbxContent>"); at != std::string::npos;
-         at = xml.find("<w:txbxContent>", at + 1))
-        ++boxes;
-    EXPECT_EQ(boxes, depth);
+    EXPECT_EQ(Occurrences(SavedDocumentXml(out), "<w:txbxContent>"), depth);
 }
 
 // A part that unpacks to far more than its package, and documents past the model's bound,
@@ -352,15 +360,7 @@ TEST_F(HostileDocx, FieldsThatNeverEndAreNoFields) {
     doc->Content()->InsertAfter(u"!");
     doc->Save();
     doc->Close();
-    DocxPackage p;
-    std::string error;
-    ASSERT_TRUE(p.Read(path, error)) << error;
-    const std::string xml = *p.Part("word/document.xml");
-    size_t begins = 0;
-    for (size_t at = xml.find("fldCharType=\"begin\""); at != std::string::npos;
-         at = xml.find("fldCharType=\"begin\"", at + 1))
-        ++begins;
-    EXPECT_EQ(begins, 5001u);
+    EXPECT_EQ(Occurrences(SavedDocumentXml(path), "fldCharType=\"begin\""), 5001u);
 }
 
 // Whether a position lies inside a field, from the field index, answers as reading the

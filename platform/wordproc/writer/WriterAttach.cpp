@@ -9,11 +9,10 @@
 #include <com/sun/star/frame/XTerminateListener.hpp>
 #include <com/sun/star/frame/theGlobalEventBroadcaster.hpp>
 #include <com/sun/star/awt/AsyncCallback.hpp>
-#include <com/sun/star/awt/XCallback.hpp>
-#include <cppuhelper/implbase1.hxx>
 #include <cppuhelper/implbase2.hxx>
 #include <rtl/ref.hxx>
 
+#include "OfficeLoop.h"
 #include "Uno.h"
 
 #include <sys/syscall.h>
@@ -33,21 +32,6 @@ namespace css = com::sun::star;
 bool IsDocx(const std::u16string &path) {
     return path.size() > 5 && path.compare(path.size() - 5, 5, u".docx") == 0;
 }
-
-class MainThreadWork : public cppu::WeakImplHelper1<css::awt::XCallback> {
-public:
-    explicit MainThreadWork(std::function<void()> work) : m_work(std::move(work)) {}
-    void SAL_CALL notify(const css::uno::Any &) override {
-        try {
-            m_work();
-        } catch (const std::exception &) {
-        } catch (const css::uno::Exception &) {
-        }
-    }
-
-private:
-    std::function<void()> m_work;
-};
 
 class EventForwarder : public cppu::WeakImplHelper2<css::document::XDocumentEventListener, css::frame::XTerminateListener> {
 public:
@@ -110,14 +94,10 @@ public:
         if (!app.FireFromOffice(event))
             return false;
         std::weak_ptr<writer::WriterApp> weak = m_app;
-        try {
-            rtl::Reference<MainThreadWork> turned(new MainThreadWork([weak] {
-                if (auto a = weak.lock())
-                    a->OfficeLoopTurned();
-            }));
-            css::awt::AsyncCallback::create(m_context)->addCallback(turned.get(), css::uno::Any());
-        } catch (const css::uno::Exception &) {
-        }
+        writer::QueueOnOfficeLoop(m_context, [weak] {
+            if (auto a = weak.lock())
+                a->OfficeLoopTurned();
+        });
         return true;
     }
 
@@ -162,7 +142,7 @@ struct Subscription {
 bool OnWriterMainThread() { return static_cast<pid_t>(::syscall(SYS_gettid)) == ::getpid(); }
 
 void RunOnWriterMainThread(const Reference<css::uno::XComponentContext> &context, std::function<void()> work) {
-    rtl::Reference<MainThreadWork> call(new MainThreadWork(std::move(work)));
+    rtl::Reference<writer::OfficeLoopWork> call(new writer::OfficeLoopWork(std::move(work)));
     if (OnWriterMainThread())
         call->notify(css::uno::Any());
     else

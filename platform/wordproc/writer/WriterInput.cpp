@@ -5,9 +5,7 @@
 #include "WriterApp.h"
 #include "WriterDocument.h"
 
-#include <com/sun/star/awt/AsyncCallback.hpp>
 #include <com/sun/star/awt/Toolkit.hpp>
-#include <com/sun/star/awt/XCallback.hpp>
 #include <com/sun/star/awt/XDialog.hpp>
 #include <com/sun/star/awt/XExtendedToolkit.hpp>
 #include <com/sun/star/awt/XMessageBox.hpp>
@@ -20,10 +18,10 @@
 #include <com/sun/star/util/XModifyListener.hpp>
 #include <com/sun/star/view/XSelectionChangeListener.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
-#include <cppuhelper/implbase1.hxx>
 #include <cppuhelper/implbase4.hxx>
 #include <rtl/ref.hxx>
 
+#include "OfficeLoop.h"
 #include "Uno.h"
 
 #include <mutex>
@@ -36,22 +34,6 @@ namespace {
 using writer::Reference;
 using writer::UNO_QUERY;
 namespace css = com::sun::star;
-
-// Work for the office's event loop, run once the call under way has returned.
-class LaterWork : public cppu::WeakImplHelper1<css::awt::XCallback> {
-public:
-    explicit LaterWork(std::function<void()> work) : m_work(std::move(work)) {}
-    void SAL_CALL notify(const css::uno::Any &) override {
-        try {
-            m_work();
-        } catch (const std::exception &) {
-        } catch (const css::uno::Exception &) {
-        }
-    }
-
-private:
-    std::function<void()> m_work;
-};
 
 class InputForwarder
     : public cppu::WeakImplHelper4<css::util::XModifyListener, css::view::XSelectionChangeListener,
@@ -155,7 +137,7 @@ private:
         if (!model.is())
             return;
         rtl::Reference<InputForwarder> self(this);
-        rtl::Reference<LaterWork> later(new LaterWork([self, model, selection] {
+        writer::QueueOnOfficeLoop(m_context, [self, model, selection] {
             if (self->m_stopped)
                 return;
             auto app = self->m_app.lock();
@@ -177,12 +159,7 @@ private:
             if (!range)
                 range = doc->GetRange(0, 0);
             app->Fire([&](DocumentEvents &e) { e.WindowSelectionChange(*range); });
-        }));
-        try {
-            css::awt::AsyncCallback::create(m_context)->addCallback(later.get(), css::uno::Any());
-        } catch (const css::uno::Exception &) {
-            // the office is ending
-        }
+        });
     }
     void Dialog(const css::lang::EventObject &event, bool opened) {
         Reference<css::awt::XDialog> dialog(event.Source, UNO_QUERY);

@@ -315,9 +315,7 @@ public:
     std::shared_ptr<Fields> GetFields() override { return MakeWriterFields(m_doc, m_type, m_index, Start(), End()); }
 
     bool Find(const FindOptions &options) override {
-        const int n = Size();
-        const int from = Start() == End() ? (options.Forward ? Start() : 0) : Start();
-        const int to = Start() == End() ? (options.Forward ? n : Start()) : End();
+        const auto [from, to] = FindSpanOf(Start(), End(), Size(), options.Forward);
         int at = 0, length = 0;
         if (!FindInText(View().Text(from, to), options, at, length))
             return false;

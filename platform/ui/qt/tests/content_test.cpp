@@ -19,19 +19,7 @@
 
 namespace {
 
-class ContentTest : public QtUiTest {
-protected:
-    void SetUp() override {
-        QtUiTest::SetUp();
-        ASSERT_TRUE(parent.CreateEx(0, "TestParent", "Parent", WS_OVERLAPPED | WS_VISIBLE,
-                                    CRect{0, 0, 500, 400}, nullptr, 0));
-    }
-    void TearDown() override {
-        parent.DestroyWindow();
-        QtUiTest::TearDown();
-    }
-    CWnd parent;
-};
+using ContentTest = QtParentTest;
 
 QTextCharFormat FormatAt(QTextDocument *doc, int pos) {
     QTextCursor c(doc);

@@ -92,28 +92,17 @@ QAction *ActionFor(QMenu *menu, UINT id) {
 
 using LateMenuTest = QtUiTest;
 
-class FrameTest : public QtUiTest {
+class FrameTest : public QtFrameTest<MainFrame> {
 protected:
     void SetUp() override {
         QtUiTest::SetUp();
         RegisterMenus();
-        frame = new MainFrame;
-        ASSERT_TRUE(frame->LoadFrame(IDR_MAIN));
-        frame->ShowWindow(SW_SHOW);
-        win = WidgetOf<QMainWindow>(frame);
-        ASSERT_NE(win, nullptr);
-    }
-    void TearDown() override {
-        if (frame->IsWindow())
-            frame->DestroyWindow();
-        QtUiTest::TearDown();
+        ShowFrame(IDR_MAIN);
     }
     QMenu *TopMenu(int index) {
         QList<QAction *> tops = win->menuBar()->actions();
         return index < tops.size() ? tops[index]->menu() : nullptr;
     }
-    MainFrame *frame = nullptr;
-    QMainWindow *win = nullptr;
 };
 
 TEST_F(FrameTest, MenusShowTheUpdateStateAndRouteTheirCommands) {

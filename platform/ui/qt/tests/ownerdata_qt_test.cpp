@@ -29,12 +29,12 @@ public:
     std::vector<int> clicked;
 };
 
-class OwnerDataQtTest : public QtUiTest {
+class OwnerDataQtTest : public QtParentTest {
 protected:
     void SetUp() override {
-        QtUiTest::SetUp();
-        ASSERT_TRUE(parent.CreateEx(0, "TestParent", "Parent", WS_OVERLAPPED | WS_VISIBLE,
-                                    CRect{0, 0, 500, 400}, nullptr, 0));
+        QtParentTest::SetUp();
+        if (HasFatalFailure())
+            return;
         list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect{0, 0, 400, 300}, &parent, 7);
         list.InsertColumn(0, "Author", LVCFMT_LEFT, 150);
         list.InsertColumn(1, "Year", LVCFMT_RIGHT, 60);
@@ -47,11 +47,9 @@ protected:
     }
     void TearDown() override {
         list.DestroyWindow();
-        parent.DestroyWindow();
-        QtUiTest::TearDown();
+        QtParentTest::TearDown();
     }
     QRect RowRect(int row) const { return view->visualRect(view->model()->index(row, 0)); }
-    CWnd parent;
     CountingList list;
     QTreeView *view = nullptr;
 };

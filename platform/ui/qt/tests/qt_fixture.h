@@ -8,9 +8,11 @@
 
 #include "ui_context.h"
 #include "ui_dialog.h"
+#include "ui_frame.h"
 #include "VlScriptedPrompts.h"
 
 #include <QCoreApplication>
+#include <QMainWindow>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -59,4 +61,41 @@ protected:
     UiQtBackend *backend = nullptr;
     UiScriptedPrompts *prompts = nullptr;
     std::vector<std::string> log;
+};
+
+// The same with a main frame of type F on screen: ShowFrame loads it from its resource and
+// shows it; TearDown destroys it unless the test did.
+template <class F> class QtFrameTest : public QtUiTest {
+protected:
+    void ShowFrame(UINT resourceId) {
+        frame = new F;
+        ASSERT_TRUE(frame->LoadFrame(resourceId));
+        frame->ShowWindow(SW_SHOW);
+        win = WidgetOf<QMainWindow>(frame);
+        ASSERT_NE(win, nullptr);
+    }
+    void TearDown() override {
+        if (frame && frame->IsWindow())
+            frame->DestroyWindow();
+        QtUiTest::TearDown();
+    }
+
+    F *frame = nullptr;
+    QMainWindow *win = nullptr;
+};
+
+// The same with a plain top-level window, `parent`, for controls made inside it.
+class QtParentTest : public QtUiTest {
+protected:
+    void SetUp() override {
+        QtUiTest::SetUp();
+        ASSERT_TRUE(parent.CreateEx(0, "TestParent", "Parent", WS_OVERLAPPED | WS_VISIBLE,
+                                    CRect{0, 0, 500, 400}, nullptr, 0));
+    }
+    void TearDown() override {
+        parent.DestroyWindow();
+        QtUiTest::TearDown();
+    }
+
+    CWnd parent;
 };

@@ -71,7 +71,7 @@ protected:
     }
 };
 
-class ScreenPartsTest : public QtUiTest {
+class ScreenPartsTest : public QtFrameTest<Frame> {
 protected:
     void SetUp() override {
         QtUiTest::SetUp();
@@ -83,16 +83,7 @@ protected:
         UiMenuTemplates::Instance().Register(IDR_SCREEN_MAIN, bar);
         CStringTable::Instance().Add(IDR_SCREEN_MAIN, "Screen");
         CStringTable::Instance().Add(ID_FIND, "Finds references\nFind");
-        frame = new Frame;
-        ASSERT_TRUE(frame->LoadFrame(IDR_SCREEN_MAIN));
-        frame->ShowWindow(SW_SHOW);
-        win = WidgetOf<QMainWindow>(frame);
-        ASSERT_NE(win, nullptr);
-    }
-    void TearDown() override {
-        if (frame->IsWindow())
-            frame->DestroyWindow();
-        QtUiTest::TearDown();
+        ShowFrame(IDR_SCREEN_MAIN);
     }
     QStringList ToolsTexts() {
         QStringList out;
@@ -100,8 +91,16 @@ protected:
             out << a->text();
         return out;
     }
-    Frame *frame = nullptr;
-    QMainWindow *win = nullptr;
+    // Loads `child` into the main window, shows and activates it, and gives the main window
+    // that size.
+    ::testing::AssertionResult OpenChild(ChildFrame *child, int width, int height) {
+        if (!child->LoadFrame(IDR_SCREEN_CHILD, WS_CHILD | WS_OVERLAPPEDWINDOW, frame))
+            return ::testing::AssertionFailure() << "the child frame did not load";
+        child->ShowWindow(SW_SHOW);
+        child->MDIActivate();
+        win->resize(width, height);
+        return ::testing::AssertionSuccess();
+    }
 };
 
 TEST_F(ScreenPartsTest, AFramesOwnMenuReplacesTheResourcesPlaceholder) {
@@ -125,10 +124,7 @@ TEST_F(ScreenPartsTest, AFramesOwnMenuReplacesTheResourcesPlaceholder) {
 
 TEST_F(ScreenPartsTest, AChildFramesStatusBarSitsBelowItsViewAndBothFollowMaximizing) {
     auto *child = new ChildFrame;
-    ASSERT_TRUE(child->LoadFrame(IDR_SCREEN_CHILD, WS_CHILD | WS_OVERLAPPEDWINDOW, frame));
-    child->ShowWindow(SW_SHOW);
-    child->MDIActivate();
-    win->resize(900, 700);
+    ASSERT_TRUE(OpenChild(child, 900, 700));
     auto *sub = WidgetOf<QMdiSubWindow>(child);
     auto *status = WidgetOf<QStatusBar>(&child->status);
     QWidget *view = WidgetOf<QWidget>(child->view);
@@ -178,10 +174,7 @@ TEST_F(ScreenPartsTest, AChildFramesStatusBarSitsBelowItsViewAndBothFollowMaximi
 
 TEST_F(ScreenPartsTest, AChildFrameMaximizedAndRestoredKeepsItsSize) {
     auto *child = new ChildFrame;
-    ASSERT_TRUE(child->LoadFrame(IDR_SCREEN_CHILD, WS_CHILD | WS_OVERLAPPEDWINDOW, frame));
-    child->ShowWindow(SW_SHOW);
-    child->MDIActivate();
-    win->resize(1100, 900);
+    ASSERT_TRUE(OpenChild(child, 1100, 900));
     auto *sub = WidgetOf<QMdiSubWindow>(child);
     auto *status = WidgetOf<QStatusBar>(&child->status);
     ASSERT_TRUE(sub && status);
@@ -225,10 +218,7 @@ protected:
 
 TEST_F(ScreenPartsTest, AChildFramesLargestSizeHoldsWhileRestoredAndIsLiftedWhileMaximized) {
     auto *child = new ShortChildFrame;
-    ASSERT_TRUE(child->LoadFrame(IDR_SCREEN_CHILD, WS_CHILD | WS_OVERLAPPEDWINDOW, frame));
-    child->ShowWindow(SW_SHOW);
-    child->MDIActivate();
-    win->resize(1100, 900);
+    ASSERT_TRUE(OpenChild(child, 1100, 900));
     auto *sub = WidgetOf<QMdiSubWindow>(child);
     auto *status = WidgetOf<QStatusBar>(&child->status);
     ASSERT_TRUE(sub && status);
