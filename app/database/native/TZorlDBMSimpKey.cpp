@@ -1198,67 +1198,56 @@ int TZorlDBMSimpKey::DeleteTermNumber(const TDBMRecNum &termNumber) {
 
 // ---- postings ----
 
+namespace {
+// A posting's key in the reference set: the term number, then the record number, both big-endian
+// so that one term's postings sort together in record order.
+void PostingKey(uint8_t key[8], uint32_t term, uint32_t record) {
+    KfPutBE32(key, term);
+    KfPutBE32(key + 4, record);
+}
+} // namespace
+
 int TZorlDBMSimpKey::AddPostingNumber(const TDBMRecNum &termNumber, const TDBMRecNum &recNum) {
-    int rc = 0;
-    Begin(true, rc);
-    if (rc)
-        return rc;
-    uint8_t key[8];
-    KfPutBE32(key, termNumber.Get());
-    KfPutBE32(key + 4, recNum.Get());
-    int add = KfAddKey(fRefSet, key, recNum.Get(), 0);
-    if (add != 0 && add != 2 && add != 3)
-        rc = kDBMEngineBase + add;
-    End(true, rc);
-    return rc;
+    return InTransaction(true, [&] {
+        uint8_t key[8];
+        PostingKey(key, termNumber.Get(), recNum.Get());
+        const int add = KfAddKey(fRefSet, key, recNum.Get(), 0);
+        return add != 0 && add != 2 && add != 3 ? kDBMEngineBase + add : 0;
+    });
 }
 
 int TZorlDBMSimpKey::RemovePostingNumber(const TDBMRecNum &termNumber, const TDBMRecNum &recNum) {
-    int rc = 0;
-    Begin(true, rc);
-    if (rc)
-        return rc;
-    uint8_t key[8];
-    KfPutBE32(key, termNumber.Get());
-    KfPutBE32(key + 4, recNum.Get());
-    if (KfDeleteKey(fRefSet, key) == 0 && KfLastError() == KF_DELETE_DUPLICATES)
-        rc = kDBMEngineBase + KF_DELETE_DUPLICATES;
-    End(true, rc);
-    return rc;
+    return InTransaction(true, [&] {
+        uint8_t key[8];
+        PostingKey(key, termNumber.Get(), recNum.Get());
+        if (KfDeleteKey(fRefSet, key) == 0 && KfLastError() == KF_DELETE_DUPLICATES)
+            return kDBMEngineBase + KF_DELETE_DUPLICATES;
+        return 0;
+    });
 }
 
 int TZorlDBMSimpKey::GetFirstRecordOfTermNumber(const TDBMRecNum &termNumber, TDBMRecNum &recNum) {
-    int rc = 0;
-    Begin(false, rc);
-    if (rc)
-        return rc;
-    uint8_t key[8];
-    KfPutBE32(key, termNumber.Get());
-    KfPutBE32(key + 4, 0);
-    uint32_t pos = KfGetKeyGreaterOrEqual(fRefSet, key, fRefSetKey);
-    if (pos && KfGetBE32(fRefSetKey) == termNumber.Get())
+    return InTransaction(false, [&] {
+        uint8_t key[8];
+        PostingKey(key, termNumber.Get(), 0);
+        const uint32_t pos = KfGetKeyGreaterOrEqual(fRefSet, key, fRefSetKey);
+        if (!pos || KfGetBE32(fRefSetKey) != termNumber.Get())
+            return kZorlNoFirstRecord;
         recNum = KfGetBE32(fRefSetKey + 4);
-    else
-        rc = kZorlNoFirstRecord;
-    End(false, rc);
-    return rc;
+        return 0;
+    });
 }
 
 int TZorlDBMSimpKey::GetNextRecordOfTermNumber(const TDBMRecNum &termNumber, TDBMRecNum &recNum) {
-    int rc = 0;
-    Begin(false, rc);
-    if (rc)
-        return rc;
-    uint8_t key[8];
-    uint32_t pos = KfGetNextKey(fRefSet, key);
-    if (pos && KfGetBE32(key) == termNumber.Get()) {
+    return InTransaction(false, [&] {
+        uint8_t key[8];
+        const uint32_t pos = KfGetNextKey(fRefSet, key);
+        if (!pos || KfGetBE32(key) != termNumber.Get())
+            return kZorlNoNextRecord;
         recNum = KfGetBE32(key + 4);
         std::memcpy(fRefSetKey, key, 8);
-    } else {
-        rc = kZorlNoNextRecord;
-    }
-    End(false, rc);
-    return rc;
+        return 0;
+    });
 }
 
 namespace {
@@ -1277,18 +1266,13 @@ bool TakePosting(void *context, const uint8_t *key, uint32_t) {
 } // namespace
 
 int TZorlDBMSimpKey::GetRecordsOfTermNumber(const TDBMRecNum &termNumber, std::vector<uint32_t> &records) {
-    int rc = 0;
-    Begin(false, rc);
-    if (rc)
-        return rc;
-    uint8_t key[8];
-    KfPutBE32(key, termNumber.Get());
-    KfPutBE32(key + 4, 0);
-    PostingWalk walk{termNumber.Get(), &records};
-    if (const int code = KfVisitKeysFrom(fRefSet, key, TakePosting, &walk); code != 0)
-        rc = DBMEngineResult(code);
-    End(false, rc);
-    return rc;
+    return InTransaction(false, [&] {
+        uint8_t key[8];
+        PostingKey(key, termNumber.Get(), 0);
+        PostingWalk walk{termNumber.Get(), &records};
+        const int code = KfVisitKeysFrom(fRefSet, key, TakePosting, &walk);
+        return code != 0 ? DBMEngineResult(code) : 0;
+    });
 }
 
 // ---- journal and publication-year keys ----

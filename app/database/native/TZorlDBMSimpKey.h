@@ -164,6 +164,17 @@ protected:
     void LogKeyChange();
     void Begin(bool write, int &rc);
     void End(bool write, int &rc);
+    // Runs `body` inside a read or write transaction and returns its code; a failed start
+    // skips the body, and a failed close replaces a clean result with its own code.
+    template <class Body> int InTransaction(bool write, Body &&body) {
+        int rc = 0;
+        Begin(write, rc);
+        if (rc)
+            return rc;
+        rc = body();
+        End(write, rc);
+        return rc;
+    }
 
     TZorlDBContext *fDatabase;
     int fSeqIndex = -1;
