@@ -162,6 +162,8 @@ protected:
     int WalkTermIndex(const TDBMString &from, const std::function<bool(const uint8_t *form)> &inside,
                       std::vector<uint32_t> &terms);
     void LogKeyChange();
+    // Takes a stored text's entry out of the term index; `form` is left holding its key form.
+    int DeleteIndexForm(const std::string &text, std::string &form);
     void Begin(bool write, int &rc);
     void End(bool write, int &rc);
     // Runs `body` inside a read or write transaction and returns its code; a failed start
