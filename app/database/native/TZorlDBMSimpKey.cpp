@@ -1200,8 +1200,7 @@ int TZorlDBMSimpKey::AddPostingNumber(const TDBMRecNum &termNumber, const TDBMRe
     return InTransaction(true, [&] {
         uint8_t key[8];
         PostingKey(key, termNumber.Get(), recNum.Get());
-        const int add = KfAddKey(fRefSet, key, recNum.Get(), 0);
-        return add != 0 && add != 2 && add != 3 ? kDBMEngineBase + add : 0;
+        return PostingAddResult(KfAddKey(fRefSet, key, recNum.Get(), 0));
     });
 }
 
