@@ -104,24 +104,23 @@ int TZorlDBMRefIDSimpKeyHelper::ReadTermText(TDBMString &text, const TDBMRecNum 
 }
 
 int TZorlDBMRefIDSimpKeyHelper::AddTermText(const TDBMString &text, TDBMRecNum &termNumber, int, int recNum) {
-    int rc = 0;
-    Begin(true, rc);
-    if (rc)
+    return InTransaction(true, [&] {
+        int rc = 0;
+        termNumber = kAllReferences;
+        std::string form;
+        rc = NormalKeyForm(text, form);
+        if (rc == 0 &&
+            KfAddKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data()), uint32_t(recNum), 0))
+            rc = kZorlKeyAddFailed;
+        if (rc == 0) {
+            rc = AddPostingNumber(kAllReferences, TDBMRecNum(uint32_t(recNum)));
+            if (rc)
+                KfDeleteKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data()));
+        }
+        if (rc == 0)
+            LogKeyChange();
         return rc;
-    termNumber = kAllReferences;
-    std::string form;
-    rc = NormalKeyForm(text, form);
-    if (rc == 0 && KfAddKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data()), uint32_t(recNum), 0))
-        rc = kZorlKeyAddFailed;
-    if (rc == 0) {
-        rc = AddPostingNumber(kAllReferences, TDBMRecNum(uint32_t(recNum)));
-        if (rc)
-            KfDeleteKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data()));
-    }
-    if (rc == 0)
-        LogKeyChange();
-    End(true, rc);
-    return rc;
+    });
 }
 
 int TZorlDBMRefIDSimpKeyHelper::AddTerm(TDBMBasicSimpKeyType &term, int unused, int recNum) {
@@ -137,60 +136,55 @@ int TZorlDBMRefIDSimpKeyHelper::DeleteTerm(const TDBMBasicSimpKeyType &term) {
 }
 
 int TZorlDBMRefIDSimpKeyHelper::DeleteIDOf(const TDBMString &text, uint32_t owner) {
-    int rc = 0;
-    Begin(true, rc);
-    if (rc)
-        return rc;
-    std::string form;
-    rc = NormalKeyForm(text, form);
-    uint32_t recNum = 0;
-    if (rc == 0) {
-        recNum = KfGetEqualKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data()));
-        if (!recNum || (owner && recNum != owner))
+    return InTransaction(true, [&] {
+        int rc = 0;
+        std::string form;
+        rc = NormalKeyForm(text, form);
+        uint32_t recNum = 0;
+        if (rc == 0) {
+            recNum = KfGetEqualKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data()));
+            if (!recNum || (owner && recNum != owner))
+                rc = kZorlIDNotStored;
+        }
+        if (rc == 0 && recNum != kAllReferences && RemovePostingNumber(kAllReferences, recNum) != 0)
             rc = kZorlIDNotStored;
-    }
-    if (rc == 0 && recNum != kAllReferences && RemovePostingNumber(kAllReferences, recNum) != 0)
-        rc = kZorlIDNotStored;
-    if (rc == 0 && KfDeleteKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data())) == 0)
-        rc = kDBMEngineBase + (KfLastError() ? KfLastError() : KF_KEY_NOT_FOUND);
-    if (rc == 0)
-        LogKeyChange();
-    End(true, rc);
-    return rc;
+        if (rc == 0 && KfDeleteKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data())) == 0)
+            rc = kDBMEngineBase + (KfLastError() ? KfLastError() : KF_KEY_NOT_FOUND);
+        if (rc == 0)
+            LogKeyChange();
+        return rc;
+    });
 }
 
 int TZorlDBMRefIDSimpKeyHelper::ReserveID(const TDBMString &text) {
-    int rc = 0;
-    Begin(true, rc);
-    if (rc)
+    return InTransaction(true, [&] {
+        int rc = 0;
+        std::string form;
+        rc = NormalKeyForm(text, form);
+        if (rc == 0 &&
+            KfAddKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data()), kAllReferences, 0))
+            rc = kZorlReserveFailed;
+        if (rc == 0)
+            LogKeyChange();
         return rc;
-    std::string form;
-    rc = NormalKeyForm(text, form);
-    if (rc == 0 && KfAddKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data()), kAllReferences, 0))
-        rc = kZorlReserveFailed;
-    if (rc == 0)
-        LogKeyChange();
-    End(true, rc);
-    return rc;
+    });
 }
 
 int TZorlDBMRefIDSimpKeyHelper::DropReservation(const TDBMString &text) {
-    int rc = 0;
-    Begin(true, rc);
-    if (rc)
+    return InTransaction(true, [&] {
+        int rc = 0;
+        std::string form;
+        rc = NormalKeyForm(text, form);
+        if (rc == 0) {
+            // Only a reservation is dropped: a stored ID keeps its reference.
+            uint32_t pos = KfGetEqualKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data()));
+            if (pos != kAllReferences ||
+                KfDeleteKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data())) == 0)
+                rc = kZorlUnreserveFailed;
+        }
+        fCursorPos = -1;
         return rc;
-    std::string form;
-    rc = NormalKeyForm(text, form);
-    if (rc == 0) {
-        // Only a reservation is dropped: a stored ID keeps its reference.
-        uint32_t pos = KfGetEqualKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data()));
-        if (pos != kAllReferences ||
-            KfDeleteKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data())) == 0)
-            rc = kZorlUnreserveFailed;
-    }
-    fCursorPos = -1;
-    End(true, rc);
-    return rc;
+    });
 }
 
 // ---- the key of kind 7 ----

@@ -676,108 +676,103 @@ int TZorlDBMSimpKey::GetTermTextAt(int position, TDBMString &text, TDBMRecNum &t
 }
 
 int TZorlDBMSimpKey::GetTermAt(int position, TDBMBasicSimpKeyType &term) {
-    int rc = 0;
-    Begin(false, rc);
-    if (rc)
+    return InTransaction(false, [&] {
+        int rc = 0;
+        std::string keyForm;
+        uint32_t number = 0;
+        SeekPosition(position, keyForm, number);
+        TDBMRecNum n(number);
+        TDBMString text(keyForm);
+        int attribute = 0;
+        rc = MatchTermText(n, text, attribute, kKeyFormLength);
+        if (rc == 0) {
+            term.SetText(text);
+            term.SetTermNumber(n);
+            term.SetTermAttribute(attribute);
+        }
+        term.SetEmpty(rc != 0);
         return rc;
-    std::string keyForm;
-    uint32_t number = 0;
-    SeekPosition(position, keyForm, number);
-    TDBMRecNum n(number);
-    TDBMString text(keyForm);
-    int attribute = 0;
-    rc = MatchTermText(n, text, attribute, kKeyFormLength);
-    if (rc == 0) {
-        term.SetText(text);
-        term.SetTermNumber(n);
-        term.SetTermAttribute(attribute);
-    }
-    term.SetEmpty(rc != 0);
-    End(false, rc);
-    return rc;
+    });
 }
 
 int TZorlDBMSimpKey::Lookup(TDBMString &text, TDBMRecNum &termNumber, int &attribute, char mode) {
-    int rc = 0;
-    Begin(false, rc);
-    if (rc)
-        return rc;
-    TDBMString original = text;
-    std::string keyForm;
-    rc = NormalKeyForm(text, keyForm);
-    if (rc == 0) {
-        uint8_t found[kKeyFormLength + 1] = {};
-        uint32_t number = 0;
-        bool matched = false;
-        if (mode == 'E') {
-            // Reference IDs keep their index entries in step with the references themselves,
-            // past this class: only term lists remember their forms.
-            const bool keep = CacheCurrent() && fKeyKind != TDBMDataBase::kKeyRefIDs;
-            auto cached = keep ? fFormCache.find(FormStem(keyForm)) : fFormCache.end();
-            if (cached != fFormCache.end()) {
-                number = cached->second.number;
-                if (cached->second.matchStamp == fMatchStamp) {
-                    text = cached->second.text;
-                    attribute = cached->second.attribute;
-                    matched = true;
+    return InTransaction(false, [&] {
+        int rc = 0;
+        TDBMString original = text;
+        std::string keyForm;
+        rc = NormalKeyForm(text, keyForm);
+        if (rc == 0) {
+            uint8_t found[kKeyFormLength + 1] = {};
+            uint32_t number = 0;
+            bool matched = false;
+            if (mode == 'E') {
+                // Reference IDs keep their index entries in step with the references themselves,
+                // past this class: only term lists remember their forms.
+                const bool keep = CacheCurrent() && fKeyKind != TDBMDataBase::kKeyRefIDs;
+                auto cached = keep ? fFormCache.find(FormStem(keyForm)) : fFormCache.end();
+                if (cached != fFormCache.end()) {
+                    number = cached->second.number;
+                    if (cached->second.matchStamp == fMatchStamp) {
+                        text = cached->second.text;
+                        attribute = cached->second.attribute;
+                        matched = true;
+                    }
+                } else {
+                    number = KfGetEqualKey(fTermIndex, reinterpret_cast<const uint8_t *>(keyForm.data()));
+                    if (number && keep &&
+                        fFormCache.emplace(std::string(FormStem(keyForm)), CachedForm{number}).second)
+                        fCacheBytes += FormStem(keyForm).size();
+                    if (!number && keep && KfLastError() == 0) {
+                        fAbsentForm = keyForm;
+                        fAbsentStamp = KfGetNodeStamp(fTermIndex);
+                    }
+                }
+                termNumber = number;
+                if (!matched) {
+                    text = TDBMString(keyForm);
+                    rc = MatchTermText(termNumber, text, attribute, kKeyFormLength);
+                    // The match holds until a term record that may have been matched changes.
+                    auto again = rc == 0 && keep && CacheCurrent() ? fFormCache.find(FormStem(keyForm))
+                                                                   : fFormCache.end();
+                    if (again != fFormCache.end() && again->second.number == termNumber.Get()) {
+                        again->second.matchStamp = fMatchStamp;
+                        again->second.text = text;
+                        fCacheBytes += text.GetString().size();
+                        again->second.attribute = attribute;
+                        fHighestMatched = std::max(fHighestMatched, termNumber.Get());
+                    }
                 }
             } else {
-                number = KfGetEqualKey(fTermIndex, reinterpret_cast<const uint8_t *>(keyForm.data()));
-                if (number && keep &&
-                    fFormCache.emplace(std::string(FormStem(keyForm)), CachedForm{number}).second)
-                    fCacheBytes += FormStem(keyForm).size();
-                if (!number && keep && KfLastError() == 0) {
-                    fAbsentForm = keyForm;
-                    fAbsentStamp = KfGetNodeStamp(fTermIndex);
-                }
-            }
-            termNumber = number;
-            if (!matched) {
+                number =
+                    KfSearchKey(fTermIndex, found, reinterpret_cast<const uint8_t *>(keyForm.data()), mode);
+                if (number)
+                    keyForm.assign(reinterpret_cast<char *>(found), kKeyFormLength);
+                termNumber = number;
                 text = TDBMString(keyForm);
                 rc = MatchTermText(termNumber, text, attribute, kKeyFormLength);
-                // The match holds until a term record that may have been matched changes.
-                auto again =
-                    rc == 0 && keep && CacheCurrent() ? fFormCache.find(FormStem(keyForm)) : fFormCache.end();
-                if (again != fFormCache.end() && again->second.number == termNumber.Get()) {
-                    again->second.matchStamp = fMatchStamp;
-                    again->second.text = text;
-                    fCacheBytes += text.GetString().size();
-                    again->second.attribute = attribute;
-                    fHighestMatched = std::max(fHighestMatched, termNumber.Get());
-                }
             }
-        } else {
-            number = KfSearchKey(fTermIndex, found, reinterpret_cast<const uint8_t *>(keyForm.data()), mode);
-            if (number)
-                keyForm.assign(reinterpret_cast<char *>(found), kKeyFormLength);
-            termNumber = number;
-            text = TDBMString(keyForm);
-            rc = MatchTermText(termNumber, text, attribute, kKeyFormLength);
         }
-    }
-    if (rc)
-        text = original;
-    End(false, rc);
-    return rc;
+        if (rc)
+            text = original;
+        return rc;
+    });
 }
 
 int TZorlDBMSimpKey::WalkTermIndex(const TDBMString &from,
                                    const std::function<bool(const uint8_t *form)> &inside,
                                    std::vector<uint32_t> &terms) {
-    int rc = 0;
-    Begin(false, rc);
-    if (rc)
+    return InTransaction(false, [&] {
+        int rc = 0;
+        std::string start;
+        if (NormalKeyForm(from, start) == 0) {
+            uint8_t found[kKeyFormLength + 1] = {};
+            for (uint32_t number = KfGetKeyGreaterOrEqual(
+                     fTermIndex, reinterpret_cast<const uint8_t *>(start.data()), found);
+                 number && inside(found); number = KfGetNextKey(fTermIndex, found))
+                terms.push_back(number);
+        }
         return rc;
-    std::string start;
-    if (NormalKeyForm(from, start) == 0) {
-        uint8_t found[kKeyFormLength + 1] = {};
-        for (uint32_t number =
-                 KfGetKeyGreaterOrEqual(fTermIndex, reinterpret_cast<const uint8_t *>(start.data()), found);
-             number && inside(found); number = KfGetNextKey(fTermIndex, found))
-            terms.push_back(number);
-    }
-    End(false, rc);
-    return rc;
+    });
 }
 
 int TZorlDBMSimpKey::CollectTermsBeginning(const TDBMString &text, int length, std::vector<uint32_t> &terms) {
@@ -838,25 +833,23 @@ int TZorlDBMSimpKey::FindTermTextLess(TDBMString &text, TDBMRecNum &n) {
 }
 
 int TZorlDBMSimpKey::FindTermText(const TDBMString &text, int &position) {
-    int rc = 0;
-    Begin(false, rc);
-    if (rc)
-        return rc;
-    std::string keyForm;
-    rc = NormalKeyForm(text, keyForm);
-    if (rc == 0) {
-        uint8_t low[kKeyFormLength + 1] = {};
-        long c = KfCountKeyRange(fTermIndex, low, reinterpret_cast<const uint8_t *>(keyForm.data()));
-        position = int(c);
-        if (c >= 1) {
-            uint8_t key[kKeyFormLength + 1] = {};
-            if (KfGetKeyAtOffset(fTermIndex, low, c - 1, key) &&
-                std::memcmp(key, keyForm.data(), kKeyFormLength) == 0)
-                position = int(c - 1);
+    return InTransaction(false, [&] {
+        int rc = 0;
+        std::string keyForm;
+        rc = NormalKeyForm(text, keyForm);
+        if (rc == 0) {
+            uint8_t low[kKeyFormLength + 1] = {};
+            long c = KfCountKeyRange(fTermIndex, low, reinterpret_cast<const uint8_t *>(keyForm.data()));
+            position = int(c);
+            if (c >= 1) {
+                uint8_t key[kKeyFormLength + 1] = {};
+                if (KfGetKeyAtOffset(fTermIndex, low, c - 1, key) &&
+                    std::memcmp(key, keyForm.data(), kKeyFormLength) == 0)
+                    position = int(c - 1);
+            }
         }
-    }
-    End(false, rc);
-    return rc;
+        return rc;
+    });
 }
 
 int TZorlDBMSimpKey::FindTermsContainingText(const TDBMString &text, TDBMSimpkeyContainsResult &result,
@@ -969,69 +962,68 @@ int TZorlDBMSimpKey::ReadTermText(TDBMString &text, const TDBMRecNum &termNumber
 }
 
 int TZorlDBMSimpKey::StoreTerm(TDBMSimpSynonyms &synonyms, TDBMRecNum &term, int highest, int isNew) {
-    int rc = 0;
-    Begin(true, rc);
-    if (rc)
-        return rc;
-    TDBMSimpSynonyms normal;
-    std::vector<std::string> forms;
-    int next = 0, found = 0;
-    bool indexed = false;
-    for (int i = 0; i < synonyms.GetSlotEnd() && !indexed; ++i) {
-        auto &s = synonyms.GetSlot(i);
-        if (!s)
-            continue;
-        std::string codes = ToCodes(s->GetText());
-        ApplyNormalForm(codes);
-        if (codes.empty())
-            continue;
-        auto &n = normal.GetSlot(i);
-        n = std::make_unique<TDBMBasicSimpKeyType>(TDBMString(codes));
-        n->SetTermAttribute(isNew ? next++ : s->GetTermAttribute());
-        std::string form = codes;
-        MakeKeyForm(form);
-        if (std::find(forms.begin(), forms.end(), form) == forms.end())
-            forms.push_back(form);
-        else
-            rc = kZorlSynonymTwice;
-        if (!KnownAbsent(form) && KfGetEqualKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data())))
-            indexed = true;
-        ++found;
-    }
-    if (rc == 0 && found == 0)
-        rc = kZorlNoSynonymText;
-    if (rc == 0 && indexed)
-        rc = kZorlSynonymIsTerm;
-    if (rc == 0 && isNew) {
-        uint32_t number = 0;
-        if (AddSerialRecord(fSeqIndex, fDataFile, number, fTermKind) != 0)
-            rc = kZorlTermWriteFailed;
-        term = number;
-        highest = found - 1;
-    }
-    if (rc == 0)
-        rc = WriteTermRecord(normal, term, highest);
-    for (size_t i = 0; rc == 0 && i < forms.size(); ++i) {
-        FormAdded(forms[i]);
-        if (KfAddKey(fTermIndex, reinterpret_cast<const uint8_t *>(forms[i].data()), term, 0) != 0)
-            rc = kZorlKeyAddFailed;
-    }
-    if (rc == 0) {
-        // The caller's synonyms take the stored (normalised) forms and attributes.
-        for (int i = 0; i < normal.GetSlotEnd(); ++i) {
-            auto &n = normal.GetSlot(i);
+    return InTransaction(true, [&] {
+        int rc = 0;
+        TDBMSimpSynonyms normal;
+        std::vector<std::string> forms;
+        int next = 0, found = 0;
+        bool indexed = false;
+        for (int i = 0; i < synonyms.GetSlotEnd() && !indexed; ++i) {
             auto &s = synonyms.GetSlot(i);
-            if (n && s) {
-                s->SetText(FromCodes(n->GetText()));
-                s->SetTermAttribute(n->GetTermAttribute());
-                s->SetTermNumber(term);
-            }
+            if (!s)
+                continue;
+            std::string codes = ToCodes(s->GetText());
+            ApplyNormalForm(codes);
+            if (codes.empty())
+                continue;
+            auto &n = normal.GetSlot(i);
+            n = std::make_unique<TDBMBasicSimpKeyType>(TDBMString(codes));
+            n->SetTermAttribute(isNew ? next++ : s->GetTermAttribute());
+            std::string form = codes;
+            MakeKeyForm(form);
+            if (std::find(forms.begin(), forms.end(), form) == forms.end())
+                forms.push_back(form);
+            else
+                rc = kZorlSynonymTwice;
+            if (!KnownAbsent(form) &&
+                KfGetEqualKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data())))
+                indexed = true;
+            ++found;
         }
-        LogKeyChange();
-    }
-    fCursorPos = -1;
-    End(true, rc);
-    return rc;
+        if (rc == 0 && found == 0)
+            rc = kZorlNoSynonymText;
+        if (rc == 0 && indexed)
+            rc = kZorlSynonymIsTerm;
+        if (rc == 0 && isNew) {
+            uint32_t number = 0;
+            if (AddSerialRecord(fSeqIndex, fDataFile, number, fTermKind) != 0)
+                rc = kZorlTermWriteFailed;
+            term = number;
+            highest = found - 1;
+        }
+        if (rc == 0)
+            rc = WriteTermRecord(normal, term, highest);
+        for (size_t i = 0; rc == 0 && i < forms.size(); ++i) {
+            FormAdded(forms[i]);
+            if (KfAddKey(fTermIndex, reinterpret_cast<const uint8_t *>(forms[i].data()), term, 0) != 0)
+                rc = kZorlKeyAddFailed;
+        }
+        if (rc == 0) {
+            // The caller's synonyms take the stored (normalised) forms and attributes.
+            for (int i = 0; i < normal.GetSlotEnd(); ++i) {
+                auto &n = normal.GetSlot(i);
+                auto &s = synonyms.GetSlot(i);
+                if (n && s) {
+                    s->SetText(FromCodes(n->GetText()));
+                    s->SetTermAttribute(n->GetTermAttribute());
+                    s->SetTermNumber(term);
+                }
+            }
+            LogKeyChange();
+        }
+        fCursorPos = -1;
+        return rc;
+    });
 }
 
 int TZorlDBMSimpKey::AddTermText(const TDBMString &text, TDBMRecNum &termNumber, int, int) {
@@ -1068,81 +1060,83 @@ int TZorlDBMSimpKey::WriteTermNumberSynonyms(TDBMSimpSynonyms &synonyms, const T
 }
 
 int TZorlDBMSimpKey::GetSynonymsOfNumber(const TDBMRecNum &termNumber, TDBMSimpSynonyms &synonyms) {
-    int rc = 0;
-    Begin(false, rc);
-    if (rc)
+    return InTransaction(false, [&] {
+        int rc = 0;
+        int count = 0, highest = 0;
+        rc = ReadTermRecord(synonyms, termNumber, count, highest);
+        if (rc == 0)
+            for (int i = 0; i < count; ++i)
+                if (auto &s = synonyms.GetSlot(i))
+                    s->SetText(FromCodes(s->GetText()));
         return rc;
-    int count = 0, highest = 0;
-    rc = ReadTermRecord(synonyms, termNumber, count, highest);
-    if (rc == 0)
-        for (int i = 0; i < count; ++i)
-            if (auto &s = synonyms.GetSlot(i))
-                s->SetText(FromCodes(s->GetText()));
-    End(false, rc);
-    return rc;
+    });
 }
 
 int TZorlDBMSimpKey::SetSynonymsOfNumber(const TDBMRecNum &termNumber, TDBMSimpSynonyms &synonyms) {
-    int rc = 0;
-    Begin(true, rc);
-    if (rc)
+    return InTransaction(true, [&] {
+        int rc = 0;
+        for (int i = 0; i < synonyms.GetSlotEnd(); ++i)
+            if (auto &s = synonyms.GetSlot(i))
+                NormaliseTermText(s->GetText());
+        if (FindDuplicateSynonym(synonyms) != kNoDuplicate)
+            rc = kZorlSynonymTwice;
+        TDBMSimpSynonyms old;
+        int count = 0, highest = 0;
+        if (rc == 0)
+            rc = ReadTermRecord(old, termNumber, count, highest);
+        for (int i = 0; rc == 0 && i < synonyms.GetSlotEnd(); ++i) {
+            auto &s = synonyms.GetSlot(i);
+            if (s && s->GetTermAttribute() < 0) {
+                if (++highest > 255)
+                    rc = kZorlNoAttributeLeft;
+                else
+                    s->SetTermAttribute(highest);
+            }
+        }
+        // A new text that is already another term's synonym is refused before anything changes.
+        for (int i = 0; rc == 0 && i < synonyms.GetSlotEnd(); ++i) {
+            auto &s = synonyms.GetSlot(i);
+            if (!s || s->GetText().empty())
+                continue;
+            std::string form = ToCodes(s->GetText());
+            ApplyNormalForm(form);
+            MakeKeyForm(form);
+            uint32_t owner = KfGetEqualKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data()));
+            if (owner && owner != termNumber.Get())
+                rc = kZorlSynonymIsTerm;
+        }
+        std::vector<std::string> removed;
+        for (int i = 0; rc == 0 && i < count; ++i) {
+            auto &s = old.GetSlot(i);
+            if (!s)
+                continue;
+            std::string form;
+            rc = DeleteIndexForm(s->GetText(), form);
+            if (rc == 0)
+                removed.push_back(form);
+        }
+        TDBMRecNum number = termNumber;
+        if (rc == 0)
+            rc = StoreTerm(synonyms, number, highest, 0);
+        if (rc != 0) {
+            // Put the old synonyms' index entries back so the term stays findable.
+            for (const std::string &form : removed) {
+                FormAdded(form);
+                KfAddKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data()), termNumber, 0);
+            }
+        }
+        fCursorPos = -1;
         return rc;
-    for (int i = 0; i < synonyms.GetSlotEnd(); ++i)
-        if (auto &s = synonyms.GetSlot(i))
-            NormaliseTermText(s->GetText());
-    if (FindDuplicateSynonym(synonyms) != kNoDuplicate)
-        rc = kZorlSynonymTwice;
-    TDBMSimpSynonyms old;
-    int count = 0, highest = 0;
-    if (rc == 0)
-        rc = ReadTermRecord(old, termNumber, count, highest);
-    for (int i = 0; rc == 0 && i < synonyms.GetSlotEnd(); ++i) {
-        auto &s = synonyms.GetSlot(i);
-        if (s && s->GetTermAttribute() < 0) {
-            if (++highest > 255)
-                rc = kZorlNoAttributeLeft;
-            else
-                s->SetTermAttribute(highest);
-        }
-    }
-    // A new text that is already another term's synonym is refused before anything changes.
-    for (int i = 0; rc == 0 && i < synonyms.GetSlotEnd(); ++i) {
-        auto &s = synonyms.GetSlot(i);
-        if (!s || s->GetText().empty())
-            continue;
-        std::string form = ToCodes(s->GetText());
-        ApplyNormalForm(form);
-        MakeKeyForm(form);
-        uint32_t owner = KfGetEqualKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data()));
-        if (owner && owner != termNumber.Get())
-            rc = kZorlSynonymIsTerm;
-    }
-    std::vector<std::string> removed;
-    for (int i = 0; rc == 0 && i < count; ++i) {
-        auto &s = old.GetSlot(i);
-        if (!s)
-            continue;
-        std::string form = s->GetText();
-        MakeKeyForm(form);
-        FormDeleted(form);
-        if (KfDeleteKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data())) == 0)
-            rc = kDBMEngineBase + (KfLastError() ? KfLastError() : KF_KEY_NOT_FOUND);
-        else
-            removed.push_back(form);
-    }
-    TDBMRecNum number = termNumber;
-    if (rc == 0)
-        rc = StoreTerm(synonyms, number, highest, 0);
-    if (rc != 0) {
-        // Put the old synonyms' index entries back so the term stays findable.
-        for (const std::string &form : removed) {
-            FormAdded(form);
-            KfAddKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data()), termNumber, 0);
-        }
-    }
-    fCursorPos = -1;
-    End(true, rc);
-    return rc;
+    });
+}
+
+int TZorlDBMSimpKey::DeleteIndexForm(const std::string &text, std::string &form) {
+    form = text;
+    MakeKeyForm(form);
+    FormDeleted(form);
+    if (KfDeleteKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data())) == 0)
+        return kDBMEngineBase + (KfLastError() ? KfLastError() : KF_KEY_NOT_FOUND);
+    return 0;
 }
 
 int TZorlDBMSimpKey::RewriteTermTextAlone(const TDBMString &text, int termNumber) {
@@ -1165,100 +1159,83 @@ int TZorlDBMSimpKey::RewriteTermAlone(TDBMBasicSimpKeyType &term) {
 }
 
 int TZorlDBMSimpKey::DeleteTermNumber(const TDBMRecNum &termNumber) {
-    int rc = 0;
-    Begin(true, rc);
-    if (rc)
+    return InTransaction(true, [&] {
+        int rc = 0;
+        TDBMRecNum first;
+        if (GetFirstRecordOfTermNumber(termNumber, first) == 0)
+            rc = kZorlTermInUse;
+        TDBMSimpSynonyms synonyms;
+        int count = 0, highest = 0;
+        if (rc == 0)
+            rc = ReadTermRecord(synonyms, termNumber, count, highest);
+        for (int i = 0; rc == 0 && i < count; ++i) {
+            auto &s = synonyms.GetSlot(i);
+            if (!s)
+                continue;
+            std::string form;
+            rc = DeleteIndexForm(s->GetText(), form);
+        }
+        ForgetTerm(termNumber.Get());
+        if (rc == 0)
+            rc = DeleteDataRecord(fSeqIndex, fDataFile, termNumber);
+        if (rc == 0)
+            LogKeyChange();
+        fCursorPos = -1;
         return rc;
-    TDBMRecNum first;
-    if (GetFirstRecordOfTermNumber(termNumber, first) == 0)
-        rc = kZorlTermInUse;
-    TDBMSimpSynonyms synonyms;
-    int count = 0, highest = 0;
-    if (rc == 0)
-        rc = ReadTermRecord(synonyms, termNumber, count, highest);
-    for (int i = 0; rc == 0 && i < count; ++i) {
-        auto &s = synonyms.GetSlot(i);
-        if (!s)
-            continue;
-        std::string form = s->GetText();
-        MakeKeyForm(form);
-        FormDeleted(form);
-        if (KfDeleteKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data())) == 0)
-            rc = kDBMEngineBase + (KfLastError() ? KfLastError() : KF_KEY_NOT_FOUND);
-    }
-    ForgetTerm(termNumber.Get());
-    if (rc == 0)
-        rc = DeleteDataRecord(fSeqIndex, fDataFile, termNumber);
-    if (rc == 0)
-        LogKeyChange();
-    fCursorPos = -1;
-    End(true, rc);
-    return rc;
+    });
 }
 
 // ---- postings ----
 
+namespace {
+// A posting's key in the reference set: the term number, then the record number, both big-endian
+// so that one term's postings sort together in record order.
+void PostingKey(uint8_t key[8], uint32_t term, uint32_t record) {
+    KfPutBE32(key, term);
+    KfPutBE32(key + 4, record);
+}
+} // namespace
+
 int TZorlDBMSimpKey::AddPostingNumber(const TDBMRecNum &termNumber, const TDBMRecNum &recNum) {
-    int rc = 0;
-    Begin(true, rc);
-    if (rc)
-        return rc;
-    uint8_t key[8];
-    KfPutBE32(key, termNumber.Get());
-    KfPutBE32(key + 4, recNum.Get());
-    int add = KfAddKey(fRefSet, key, recNum.Get(), 0);
-    if (add != 0 && add != 2 && add != 3)
-        rc = kDBMEngineBase + add;
-    End(true, rc);
-    return rc;
+    return InTransaction(true, [&] {
+        uint8_t key[8];
+        PostingKey(key, termNumber.Get(), recNum.Get());
+        return PostingAddResult(KfAddKey(fRefSet, key, recNum.Get(), 0));
+    });
 }
 
 int TZorlDBMSimpKey::RemovePostingNumber(const TDBMRecNum &termNumber, const TDBMRecNum &recNum) {
-    int rc = 0;
-    Begin(true, rc);
-    if (rc)
-        return rc;
-    uint8_t key[8];
-    KfPutBE32(key, termNumber.Get());
-    KfPutBE32(key + 4, recNum.Get());
-    if (KfDeleteKey(fRefSet, key) == 0 && KfLastError() == KF_DELETE_DUPLICATES)
-        rc = kDBMEngineBase + KF_DELETE_DUPLICATES;
-    End(true, rc);
-    return rc;
+    return InTransaction(true, [&] {
+        uint8_t key[8];
+        PostingKey(key, termNumber.Get(), recNum.Get());
+        if (KfDeleteKey(fRefSet, key) == 0 && KfLastError() == KF_DELETE_DUPLICATES)
+            return kDBMEngineBase + KF_DELETE_DUPLICATES;
+        return 0;
+    });
 }
 
 int TZorlDBMSimpKey::GetFirstRecordOfTermNumber(const TDBMRecNum &termNumber, TDBMRecNum &recNum) {
-    int rc = 0;
-    Begin(false, rc);
-    if (rc)
-        return rc;
-    uint8_t key[8];
-    KfPutBE32(key, termNumber.Get());
-    KfPutBE32(key + 4, 0);
-    uint32_t pos = KfGetKeyGreaterOrEqual(fRefSet, key, fRefSetKey);
-    if (pos && KfGetBE32(fRefSetKey) == termNumber.Get())
+    return InTransaction(false, [&] {
+        uint8_t key[8];
+        PostingKey(key, termNumber.Get(), 0);
+        const uint32_t pos = KfGetKeyGreaterOrEqual(fRefSet, key, fRefSetKey);
+        if (!pos || KfGetBE32(fRefSetKey) != termNumber.Get())
+            return kZorlNoFirstRecord;
         recNum = KfGetBE32(fRefSetKey + 4);
-    else
-        rc = kZorlNoFirstRecord;
-    End(false, rc);
-    return rc;
+        return 0;
+    });
 }
 
 int TZorlDBMSimpKey::GetNextRecordOfTermNumber(const TDBMRecNum &termNumber, TDBMRecNum &recNum) {
-    int rc = 0;
-    Begin(false, rc);
-    if (rc)
-        return rc;
-    uint8_t key[8];
-    uint32_t pos = KfGetNextKey(fRefSet, key);
-    if (pos && KfGetBE32(key) == termNumber.Get()) {
+    return InTransaction(false, [&] {
+        uint8_t key[8];
+        const uint32_t pos = KfGetNextKey(fRefSet, key);
+        if (!pos || KfGetBE32(key) != termNumber.Get())
+            return kZorlNoNextRecord;
         recNum = KfGetBE32(key + 4);
         std::memcpy(fRefSetKey, key, 8);
-    } else {
-        rc = kZorlNoNextRecord;
-    }
-    End(false, rc);
-    return rc;
+        return 0;
+    });
 }
 
 namespace {
@@ -1277,18 +1254,13 @@ bool TakePosting(void *context, const uint8_t *key, uint32_t) {
 } // namespace
 
 int TZorlDBMSimpKey::GetRecordsOfTermNumber(const TDBMRecNum &termNumber, std::vector<uint32_t> &records) {
-    int rc = 0;
-    Begin(false, rc);
-    if (rc)
-        return rc;
-    uint8_t key[8];
-    KfPutBE32(key, termNumber.Get());
-    KfPutBE32(key + 4, 0);
-    PostingWalk walk{termNumber.Get(), &records};
-    if (const int code = KfVisitKeysFrom(fRefSet, key, TakePosting, &walk); code != 0)
-        rc = DBMEngineResult(code);
-    End(false, rc);
-    return rc;
+    return InTransaction(false, [&] {
+        uint8_t key[8];
+        PostingKey(key, termNumber.Get(), 0);
+        PostingWalk walk{termNumber.Get(), &records};
+        const int code = KfVisitKeysFrom(fRefSet, key, TakePosting, &walk);
+        return code != 0 ? DBMEngineResult(code) : 0;
+    });
 }
 
 // ---- journal and publication-year keys ----

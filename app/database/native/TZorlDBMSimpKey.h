@@ -162,8 +162,21 @@ protected:
     int WalkTermIndex(const TDBMString &from, const std::function<bool(const uint8_t *form)> &inside,
                       std::vector<uint32_t> &terms);
     void LogKeyChange();
+    // Takes a stored text's entry out of the term index; `form` is left holding its key form.
+    int DeleteIndexForm(const std::string &text, std::string &form);
     void Begin(bool write, int &rc);
     void End(bool write, int &rc);
+    // Runs `body` inside a read or write transaction and returns its code; a failed start
+    // skips the body, and a failed close replaces a clean result with its own code.
+    template <class Body> int InTransaction(bool write, Body &&body) {
+        int rc = 0;
+        Begin(write, rc);
+        if (rc)
+            return rc;
+        rc = body();
+        End(write, rc);
+        return rc;
+    }
 
     TZorlDBContext *fDatabase;
     int fSeqIndex = -1;

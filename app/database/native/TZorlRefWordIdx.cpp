@@ -102,9 +102,7 @@ int TZorlRefWordIdx::AddPosting(uint32_t word, const TDBMRecNum &rec, uint64_t f
         return rc;
     uint8_t key[12];
     HitKey(key, word, uint32_t(fields >> 32), rec.Get());
-    int add = KfAddKey(fWordHit, key, uint32_t(fields) | 1u, 0);
-    if (add != 0 && add != 2 && add != 3)
-        rc = kDBMEngineBase + add;
+    rc = PostingAddResult(KfAddKey(fWordHit, key, uint32_t(fields) | 1u, 0));
     if (TDBMChangeLogMgr *log = fDatabase->GetChangeLogMgr())
         log->MarkIndexChanged(0);
     EndWrite(rc);
@@ -228,7 +226,8 @@ bool TZorlRefWordIdx::VocabularyCurrent() {
     const Vocabulary &v = fVocabulary;
     // The vocabulary and the word numbers share the word index's one share of the budget.
     const size_t share = ZorlCacheShare();
-    return v.current && !fDatabase->IsRebuilding() && share != 0 && VocabularyBytes() + fWordNumbers.MemoryBytes() <= share &&
+    return v.current && !fDatabase->IsRebuilding() && share != 0 &&
+           VocabularyBytes() + fWordNumbers.MemoryBytes() <= share &&
            v.generation == fDatabase->FilesGeneration() && v.stamp == KfGetNodeStamp(fRefWord);
 }
 
@@ -282,7 +281,8 @@ void TZorlRefWordIdx::VisitWords(const WordVisitor &visit) {
                 v.text += w.word;
                 v.ends.push_back(uint32_t(v.text.size()));
                 v.numbers.push_back(number);
-                if ((w.fits = w.self->VocabularyBytes() + w.self->fWordNumbers.MemoryBytes() <= w.share) == false)
+                if ((w.fits = w.self->VocabularyBytes() + w.self->fWordNumbers.MemoryBytes() <= w.share) ==
+                    false)
                     v = Vocabulary{};
             }
             return true;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "database/model/DBMCodes.h"
+#include "storage/kf_errors.h"
 
 // ---- definition, header and stored records ----
 constexpr int kZorlBadDefinitionImage = 12001; // written past its size, or malformed
@@ -73,3 +74,9 @@ constexpr int kZorlRebuildNoHeader = 12205;     // header or definition record n
 constexpr int kZorlRebuildCancelled = 12206;
 constexpr int kZorlRebuildWithLosses = 12207;   // finished, but the report has lines
 constexpr int kZorlRebuildFilesRefused = 12208; // the engine could not open a file, or a data file exists
+
+// The result of adding a posting's key: a posting already there, at this record or another,
+// is no failure, since a record lists each of its terms or words once.
+constexpr int PostingAddResult(int add) {
+    return add == 0 || add == KF_DUPLICATE_KEY || add == KF_KEY_OTHER_POSITION ? 0 : kDBMEngineBase + add;
+}

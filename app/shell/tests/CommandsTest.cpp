@@ -144,13 +144,7 @@ TEST_F(CommandsTest, TerminateMessageClosesThroughTheNormalSteps) {
     ASSERT_EQ(Open(a), 0);
     UINT msg = UiContext::Get().RegisterWindowMessage("VL11.TerminateRequest");
     EXPECT_EQ(frame->GetSafeHwnd() ? frame->SendMessage(msg) : 1, 0);
-    UiContext::Get().PumpMessages();
-    EXPECT_TRUE(UiContext::Get().QuitRequested());
-    app->m_pMainWnd = nullptr;
-    std::string path;
-    int kind = 0;
-    ASSERT_EQ(app->GetSettings().GetOpenDatabaseEntry(1, path, kind), 0);
-    EXPECT_EQ(path, a);
+    ASSERT_NO_FATAL_FAILURE(ExpectQuitRecording(a));
     EXPECT_EQ(app->GetDatabaseList()->GetCount(), 0);
 }
 

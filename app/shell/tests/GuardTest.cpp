@@ -86,13 +86,7 @@ TEST_F(GuardTest, TerminateRequestClosesTheRunningProgram) {
                              root + "/gdbus.log"));
     EXPECT_EQ(caller.WaitExit(20000, Pump), 0) << caller.Log();
     // The main frame got WM_CLOSE: its closing steps record the open database and end.
-    UiContext::Get().PumpMessages();
-    EXPECT_TRUE(UiContext::Get().QuitRequested());
-    app->m_pMainWnd = nullptr;
-    std::string path;
-    int kind = 0;
-    ASSERT_EQ(app->GetSettings().GetOpenDatabaseEntry(1, path, kind), 0);
-    EXPECT_EQ(path, db);
+    ASSERT_NO_FATAL_FAILURE(ExpectQuitRecording(db));
 }
 
 TEST_F(GuardTest, WithoutABusEveryInstanceRunsAloneAndSaysSoOnce) {

@@ -59,6 +59,17 @@ protected:
         app->ExitInstance();
         app.reset();
     }
+    // After a terminate request: the program quits, and its closing steps have recorded
+    // `path` as the first open database.
+    void ExpectQuitRecording(const std::string &path) {
+        UiContext::Get().PumpMessages();
+        EXPECT_TRUE(UiContext::Get().QuitRequested());
+        app->m_pMainWnd = nullptr;
+        std::string stored;
+        int kind = 0;
+        ASSERT_EQ(app->GetSettings().GetOpenDatabaseEntry(1, stored, kind), 0);
+        EXPECT_EQ(stored, path);
+    }
     // The numbers of the "step N:" lines, in order.
     std::vector<int> StepNumbers() const {
         std::vector<int> out;

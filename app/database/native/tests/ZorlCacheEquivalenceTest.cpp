@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ZorlSharedFixture.h"
 #include "database/model/TDBMRefWordIdx.h"
 #include "database/model/TDBMSimpKey.h"
 #include "database/native/TZorlDBMSimpKey.h"
@@ -248,26 +249,9 @@ TEST_F(ZorlCacheEquivalence, ReopeningDoesNotLeaveTheOldFilesTermsBehind) {
     ExpectSame(Snapshot(*fDb), PlainSnapshot(*fDb), "after reopening");
 }
 
-class ZorlSharedCacheEquivalence : public ::testing::Test {
+class ZorlSharedCacheEquivalence : public ZorlSharedFixture {
 protected:
-    void SetUp() override {
-        SetSharingMode(1);
-        fBase = fScratch.Path("SharedCache");
-        TZorlDataBase db;
-        db.SetPath(fBase);
-        ASSERT_EQ(db.Create(4), 0);
-        ASSERT_EQ(db.Close(), 0);
-        SetSharingMode(2);
-        TZorlLockFile::SetWaitLimitMs(2000);
-        TZorlDBMChangeLogMgr::SetPollIntervalMs(0);
-    }
-    void TearDown() override {
-        SetSharingMode(1);
-        TZorlLockFile::SetWaitLimitMs(30000);
-        TZorlDBMChangeLogMgr::SetPollIntervalMs(5000);
-    }
-    ZorlScratch fScratch;
-    std::string fBase;
+    ZorlSharedCacheEquivalence() : ZorlSharedFixture("SharedCache") {}
 };
 
 TEST_F(ZorlSharedCacheEquivalence, AnotherProcessesChangesReachTheCachedReads) {

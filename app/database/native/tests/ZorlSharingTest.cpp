@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ZorlSharedFixture.h"
 #include "database/model/TDBMSimpKey.h"
 #include "database/native/TZorlDataBase.h"
 #include "database/native/TZorlLockFile.h"
@@ -18,28 +19,10 @@
 
 namespace {
 
-class ZorlSharingTest : public ::testing::Test {
+class ZorlSharingTest : public ZorlSharedFixture {
 protected:
-    void SetUp() override {
-        SetSharingMode(1);
-        fBase = fScratch.Path("Shared");
-        TZorlDataBase db;
-        db.SetPath(fBase);
-        ASSERT_EQ(db.Create(4), 0);
-        ASSERT_EQ(db.Close(), 0);
-        SetSharingMode(2);
-        TZorlLockFile::SetWaitLimitMs(2000);
-        TZorlDBMChangeLogMgr::SetPollIntervalMs(0);
-    }
-    void TearDown() override {
-        SetSharingMode(1);
-        TZorlLockFile::SetWaitLimitMs(30000);
-        TZorlDBMChangeLogMgr::SetPollIntervalMs(5000);
-    }
+    ZorlSharingTest() : ZorlSharedFixture("Shared") {}
     std::string OpenCommand(int mode = 4) { return "open " + fBase + " " + std::to_string(mode) + " 2"; }
-
-    ZorlScratch fScratch;
-    std::string fBase;
 };
 
 TEST_F(ZorlSharingTest, LockFileExistsExactlyWhileTheDatabaseIsOpen) {

@@ -27,6 +27,13 @@ protected:
         grid->LoadReference(true, true);
     }
     ROWCOL RowOf(int field) { return static_cast<ROWCOL>(doc->FindRow(field)); }
+    // Opens the keyed cell of `row` for typing, as a click into it does.
+    void EditKeyedCell(ROWCOL row, CSimpKeyEditCtrl *&cell) {
+        ASSERT_TRUE(grid->SetCurrentCell(row, CRefEditGrid::kDataCol));
+        ASSERT_TRUE(grid->StartEditing());
+        cell = dynamic_cast<CSimpKeyEditCtrl *>(grid->GetControl(row, CRefEditGrid::kDataCol));
+        ASSERT_NE(cell, nullptr);
+    }
     std::pair<ROWCOL, ROWCOL> Current() {
         ROWCOL r = 0, c = 0;
         grid->GetCurrentCell(r, c);
@@ -154,10 +161,8 @@ TEST_F(EditorGridTest, StyledTextKeepsItsStylesThroughTheRichCell) {
 TEST_F(EditorGridTest, KeyedCellTermsReachTheDocument) {
     Show(Store(RefBuilder().Id("A1").Title("T").Authors({"Smith,J."})));
     const ROWCOL authors = RowOf(kFieldAuthors);
-    ASSERT_TRUE(grid->SetCurrentCell(authors, CRefEditGrid::kDataCol));
-    ASSERT_TRUE(grid->StartEditing());
-    auto *cell = dynamic_cast<CSimpKeyEditCtrl *>(grid->GetControl(authors, CRefEditGrid::kDataCol));
-    ASSERT_NE(cell, nullptr);
+    CSimpKeyEditCtrl *cell = nullptr;
+    ASSERT_NO_FATAL_FAILURE(EditKeyedCell(authors, cell));
     EXPECT_EQ(cell->TermTexts(), (std::vector<std::string>{"Smith,J."}));
     cell->Edit().SetSel(cell->Edit().GetTextLength(), cell->Edit().GetTextLength());
     cell->InsertTermList({"Roe,B.", "Doe,A."}); // as the popup browser hands them
@@ -172,10 +177,8 @@ TEST_F(EditorGridTest, SemicolonInsideAKeywordSurvivesSaveAndReload) {
     Show(rec);
     const ROWCOL row = RowOf(kFieldKeywords);
     ASSERT_LE(row, static_cast<ROWCOL>(doc->GetRowCount()));
-    ASSERT_TRUE(grid->SetCurrentCell(row, CRefEditGrid::kDataCol));
-    ASSERT_TRUE(grid->StartEditing());
-    auto *cell = dynamic_cast<CSimpKeyEditCtrl *>(grid->GetControl(row, CRefEditGrid::kDataCol));
-    ASSERT_NE(cell, nullptr);
+    CSimpKeyEditCtrl *cell = nullptr;
+    ASSERT_NO_FATAL_FAILURE(EditKeyedCell(row, cell));
     cell->Edit().SetSel(cell->Edit().GetTextLength(), cell->Edit().GetTextLength());
     ASSERT_TRUE(cell->PasteText("C; the language"));
     grid->UserKey(VK_TAB);
@@ -192,9 +195,7 @@ TEST_F(EditorGridTest, SemicolonInsideAKeywordSurvivesSaveAndReload) {
     EXPECT_EQ(stored, (std::vector<std::string>{"C; the language", "cells"}));
     // Shown again, the term is still one term of the cell.
     Show(rec);
-    ASSERT_TRUE(grid->SetCurrentCell(row, CRefEditGrid::kDataCol));
-    ASSERT_TRUE(grid->StartEditing());
-    cell = dynamic_cast<CSimpKeyEditCtrl *>(grid->GetControl(row, CRefEditGrid::kDataCol));
+    ASSERT_NO_FATAL_FAILURE(EditKeyedCell(row, cell));
     std::vector<std::string> shown = cell->TermTexts();
     std::sort(shown.begin(), shown.end());
     EXPECT_EQ(shown, (std::vector<std::string>{"C; the language", "cells"}));
@@ -212,10 +213,8 @@ TEST_F(EditorGridTest, ReferencePastedIntoAKeyedCellOverwritesAfterAsking) {
     }
     Show(to);
     const ROWCOL authors = RowOf(kFieldAuthors);
-    ASSERT_TRUE(grid->SetCurrentCell(authors, CRefEditGrid::kDataCol));
-    ASSERT_TRUE(grid->StartEditing());
-    auto *cell = dynamic_cast<CSimpKeyEditCtrl *>(grid->GetControl(authors, CRefEditGrid::kDataCol));
-    ASSERT_NE(cell, nullptr);
+    CSimpKeyEditCtrl *cell = nullptr;
+    ASSERT_NO_FATAL_FAILURE(EditKeyedCell(authors, cell));
     // No: nothing changes, and the reference is not pasted into the cell as a term.
     prompts->ExpectMessageBox("Overwrite this reference with the reference on the clipboard?", IDNO);
     EXPECT_TRUE(cell->OnEditorClipboard(ID_EDIT_PASTE));
