@@ -295,7 +295,8 @@ class Screen:
             if v:
                 return v
             if time.monotonic() > end:
-                raise ScreenError(f"timed out waiting for {what}; last dump:\n{d.summary()[:20000]}")
+                raise ScreenError(f"timed out waiting for {what}; last dump:\n{d.summary()[:20000]}\n"
+                                  f"the program's log ends:\n{self.log(prog)[-2500:]}")
             time.sleep(0.1)
 
     def wait_checked(self, checks, what, prog=None, seconds=60):

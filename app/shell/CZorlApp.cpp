@@ -98,7 +98,10 @@ BOOL CZorlApp::InitInstance() {
     com.busAddress = m_options.busAddress;
     com.allowedUid = m_options.allowedUid;
     m_busProblem = "not connected";
-    com.reporter = [this](const std::string &text) { m_busProblem = text; };
+    com.reporter = [this](const std::string &text) {
+        m_busProblem = text;
+        Note("session bus: " + text);
+    };
     if (vlcom::Failed(vlcom::ComInitialize(com))) {
         UiMessageBox(shellstr::kMsgOleFailed, MB_OK);
         return FALSE;
