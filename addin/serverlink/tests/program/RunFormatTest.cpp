@@ -124,7 +124,9 @@ TEST_F(RunFormatTest, FormattedInWriterAsOnTheFileBackend) {
 #ifdef VL_WRITER_HOST
     // A document the person has open in Writer, with an edit not saved yet, is formatted as it
     // stands and stays open there.
-    auto writer = wordproc::ConnectWriterApplication("127.0.0.1", office.Port(), true);
+    auto writer = vltest::HeadlessWriter::ConnectWithin(
+        [&] { return wordproc::ConnectWriterApplication("127.0.0.1", office.Port(), true); });
+    ASSERT_TRUE(writer) << "Writer did not answer";
     auto open = writer->GetDocuments()->Open(input);
     open->GetRange(0, 0)->InsertBefore(u"Unsaved words. ");
     const std::string edited = root + "/edited.docx";
@@ -294,7 +296,9 @@ TEST_F(RoundTripTest, FormatUnformatRestyleInWriterAsOnTheFileBackend) {
     std::filesystem::copy_file(std::string(ADDIN_RUN_TESTS) + "/fixtures/TableCitations.docx", tables);
     vltest::HeadlessWriter office;
     ASSERT_TRUE(office.StartPrepared(root + "/writer")) << "Writer did not start";
-    auto writerApp = wordproc::ConnectWriterApplication("127.0.0.1", office.Port(), true);
+    auto writerApp = vltest::HeadlessWriter::ConnectWithin(
+        [&] { return wordproc::ConnectWriterApplication("127.0.0.1", office.Port(), true); });
+    ASSERT_TRUE(writerApp) << "Writer did not answer";
     auto fileApp = wordproc::CreateFileApplication();
 
     std::map<std::string, std::vector<std::string>> listings; // by backend, one per step

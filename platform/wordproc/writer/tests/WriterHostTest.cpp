@@ -61,8 +61,13 @@ public:
     // Another host on the same Writer: it reads every document afresh, as the person's
     // window sees it, and edits as the person does.
     std::shared_ptr<Application> Another() {
+        // Under load the office has been seen to drop a connection it had just accepted: the
+        // second host connects within the same bound as the first.
         if (!m_another)
-            m_another = ConnectWriterApplication("127.0.0.1", Port(), true);
+            m_another = vltest::HeadlessWriter::ConnectWithin(
+                [&] { return ConnectWriterApplication("127.0.0.1", Port(), true); }, &m_why);
+        if (!m_another)
+            throw std::runtime_error("a second connection to Writer failed: " + m_why);
         return m_another;
     }
     ~WriterProcess() {
