@@ -37,6 +37,14 @@ OPENBOX_RC = """<?xml version="1.0"?>
     <keybind key="W-Up"><action name="Maximize"/></keybind>
     <keybind key="W-Down"><action name="Unmaximize"/></keybind>
   </keyboard>
+  <mouse>
+    <!-- A click gives a window the focus and raises it, as on a person's desktop; without
+         it a window that did not get the focus when it was mapped never gets it. -->
+    <context name="Client">
+      <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+      <mousebind button="Right" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+    </context>
+  </mouse>
   <applications/>
 </openbox_config>
 """

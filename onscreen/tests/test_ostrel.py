@@ -61,10 +61,13 @@ def check_labels(d, where):
 
 def click_first_row(s, d, column):
     """Clicks the first row's cell of the named column and waits until its grid has the focus."""
-    col = visible(d, kind="item", of="column", text=column)[0]
-    grid = [r for r in visible(d, kind="widget", qt="QTableView") if contains(r, col)][0]
-    # A click can be lost on a loaded machine: given again while the grid lacks the focus.
+    # A click can be lost on a loaded machine, or land where a grid laid out again has moved
+    # from: given again, at the place the grid has now, while the grid lacks the focus.
     for attempt in range(3):
+        if attempt:
+            d = s.dump()
+        col = visible(d, kind="item", of="column", text=column)[0]
+        grid = [r for r in visible(d, kind="widget", qt="QTableView") if contains(r, col)][0]
         s.click(col["x"] + col["w"] // 2, col["y"] + col["h"] + 10)
         try:
             return s.wait_for(lambda d: [r for r in d if r.get("focus") and contains(grid, r, 2)],
