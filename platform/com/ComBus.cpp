@@ -9,9 +9,11 @@
 #include "ComProxy.h"
 #include "ComRuntimeImpl.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <poll.h>
+#include <pthread.h>
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
@@ -66,6 +68,29 @@ bool ProbeAddress(const std::string &address, std::string &error) {
 
 } // namespace
 
+// The library's blocking waits (the open's wait for the bus's hello, a call to the bus
+// itself) sit in poll(), which a handled signal interrupts whatever SA_RESTART says; the
+// library then fails the open or the call with EINTR, although the bus answered. A signal
+// (a dump request, a child's end) must cost neither, so such a wait holds the asynchronous
+// signals back; they arrive when it is over, a few microseconds later on a working bus.
+SignalsHeld::SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, SIGSYS})
+        sigdelset(&all, s);
+    m_held = pthread_sigmask(SIG_BLOCK, &all, &m_previous) == 0;
+}
+
+SignalsHeld::~SignalsHeld() {
+    if (m_held)
+        pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+}
+
+sdbus::MethodReply BusLink::CallDriver(sdbus::MethodCall &call) {
+    SignalsHeld held;
+    return m_driver->callMethod(call, uint64_t(callTimeoutMs) * 1000);
+}
+
 std::unique_ptr<BusLink> BusLink::Open(const InitOptions &options, std::string &error) {
     std::unique_ptr<BusLink> link(new BusLink());
     link->callTimeoutMs = options.callTimeoutMs;
@@ -74,6 +99,7 @@ std::unique_ptr<BusLink> BusLink::Open(const InitOptions &options, std::string &
     link->allowedUid = options.allowedUid >= 0 ? static_cast<uint32_t>(options.allowedUid) : geteuid();
     if (!options.busAddress.empty() && !ProbeAddress(options.busAddress, error))
         return nullptr;
+    SignalsHeld held;
     try {
         link->m_conn = options.busAddress.empty()
                            ? sdbus::createSessionBusConnection()
@@ -246,7 +272,7 @@ bool BusLink::PeerAllowed(const std::string &sender) {
     try {
         auto call = m_driver->createMethodCall(kDriverName, "GetConnectionUnixUser");
         call << sender;
-        auto reply = m_driver->callMethod(call, uint64_t(callTimeoutMs) * 1000);
+        auto reply = CallDriver(call);
         uint32_t uid = 0;
         reply >> uid;
         allowed = uid == allowedUid;
@@ -515,7 +541,7 @@ HRESULT BusLink::RequestName(const std::string &name, bool queue, uint32_t *repl
     try {
         auto call = m_driver->createMethodCall(kDriverName, "RequestName");
         call << name << static_cast<uint32_t>(queue ? 0 : 4); // 4: do not queue
-        auto reply = m_driver->callMethod(call, uint64_t(callTimeoutMs) * 1000);
+        auto reply = CallDriver(call);
         uint32_t code = 0;
         reply >> code;
         if (replyCode != nullptr)
@@ -530,7 +556,7 @@ HRESULT BusLink::ReleaseName(const std::string &name) {
     try {
         auto call = m_driver->createMethodCall(kDriverName, "ReleaseName");
         call << name;
-        auto reply = m_driver->callMethod(call, uint64_t(callTimeoutMs) * 1000);
+        auto reply = CallDriver(call);
         uint32_t code = 0;
         reply >> code;
         return code == 1 ? S_OK : S_FALSE;
@@ -543,7 +569,7 @@ HRESULT BusLink::GetNameOwner(const std::string &name, std::string *owner) {
     try {
         auto call = m_driver->createMethodCall(kDriverName, "GetNameOwner");
         call << name;
-        auto reply = m_driver->callMethod(call, uint64_t(callTimeoutMs) * 1000);
+        auto reply = CallDriver(call);
         std::string value;
         reply >> value;
         if (owner != nullptr)
@@ -557,7 +583,7 @@ HRESULT BusLink::GetNameOwner(const std::string &name, std::string *owner) {
 HRESULT BusLink::ListNames(std::vector<std::string> &names) {
     try {
         auto call = m_driver->createMethodCall(kDriverName, "ListNames");
-        auto reply = m_driver->callMethod(call, uint64_t(callTimeoutMs) * 1000);
+        auto reply = CallDriver(call);
         reply >> names;
         return S_OK;
     } catch (const sdbus::Error &) {

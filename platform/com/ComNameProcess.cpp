@@ -20,6 +20,7 @@ HRESULT ComGetNameOwnerProcess(const std::string &name, uint32_t *pid) {
             sdbus::createProxy(rt->bus->Connection(), "org.freedesktop.DBus", "/org/freedesktop/DBus");
         auto call = driver->createMethodCall("org.freedesktop.DBus", "GetConnectionUnixProcessID");
         call << name;
+        detail::SignalsHeld held;
         auto reply = driver->callMethod(call, uint64_t(rt->bus->callTimeoutMs) * 1000);
         uint32_t value = 0;
         reply >> value;

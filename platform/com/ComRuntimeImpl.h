@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <csignal>
 #include <deque>
 #include <map>
 #include <memory>
@@ -54,6 +55,20 @@ struct NameEvent {
     std::string name, oldOwner, newOwner;
 };
 
+// Holds this thread's asynchronous signals back for a short blocking wait on the bus (see
+// ComBus.cpp); they are delivered when it ends.
+class SignalsHeld {
+public:
+    SignalsHeld();
+    ~SignalsHeld();
+    SignalsHeld(const SignalsHeld &) = delete;
+    SignalsHeld &operator=(const SignalsHeld &) = delete;
+
+private:
+    sigset_t m_previous{};
+    bool m_held = false;
+};
+
 // The connection to the session bus and everything that lives on it.
 class BusLink {
 public:
@@ -61,6 +76,8 @@ public:
     ~BusLink();
 
     const std::string &UniqueName() const { return m_uniqueName; }
+    // A call to the bus itself (org.freedesktop.DBus), waited for with signals held.
+    sdbus::MethodReply CallDriver(sdbus::MethodCall &call);
 
     // Processes what the connection has ready; queues incoming calls and name events. Returns
     // true when anything was read.

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <pthread.h>
+#include <thread>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -421,6 +425,41 @@ TEST(BusLossTest, LostBusIsReportedOnceAndTheProgramGoesOn) {
     EXPECT_EQ(CDispatchDriver(echo.Get()).Call("Echo", {Variant::I4(9)}), Variant::I4(9));
     echo.Reset();
     ComUninitialize();
+}
+
+// A handled signal that arrives while the connection waits for the bus's hello, or for the
+// bus's answer to a query, interrupts that wait (poll() is never restarted); the program must
+// still come up with the bus, and the query must still be answered.
+TEST(BusSignalTest, SignalsCostNeitherTheOpenNorACallToTheBus) {
+    struct sigaction sa {}, old {};
+    sa.sa_handler = [](int) {};
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ASSERT_EQ(sigaction(SIGUSR1, &sa, &old), 0);
+    const pthread_t opener = pthread_self();
+    std::atomic<bool> stop{false};
+    std::thread storm([&] {
+        while (!stop) {
+            pthread_kill(opener, SIGUSR1);
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    });
+    int connected = 0;
+    constexpr int kOpens = 30;
+    int answered = 0;
+    for (int i = 0; i < kOpens; ++i) {
+        if (ComInitialize() == S_OK && ComBusAvailable())
+            ++connected;
+        std::string owner;
+        for (int call = 0; call < 20; ++call)
+            answered += Succeeded(ComGetNameOwner("org.freedesktop.DBus", &owner)) ? 1 : 0;
+        ComUninitialize();
+    }
+    stop = true;
+    storm.join();
+    sigaction(SIGUSR1, &old, nullptr);
+    EXPECT_EQ(connected, kOpens);
+    EXPECT_EQ(answered, kOpens * 20) << "calls to the bus failed when a signal came";
 }
 
 } // namespace
