@@ -2,6 +2,7 @@
 #include "CBrowserView.h"
 
 #include <algorithm>
+#include <set>
 
 #include "ui_system.h"
 #include <fstream>
@@ -150,6 +151,12 @@ void CBrowserView::OnInitialUpdate() {
 
 void CBrowserView::ReloadList() {
     const int current = GetCurrentRow();
+    // The terms a person highlighted stay highlighted when the list is read again (a change
+    // made elsewhere refreshes it, and must not undo a selection made meanwhile).
+    std::set<std::string> highlighted;
+    for (int row : GetHighlightedRows())
+        if (row != current)
+            highlighted.insert(GetRowText(row));
     m_suppressSettle = true;
     m_list.DeleteAllItems();
     CBrowserDoc *doc = GetDoc();
@@ -168,6 +175,10 @@ void CBrowserView::ReloadList() {
     }
     if (GetRowCount() > 0)
         SetCurrentRow(current < 0 ? 0 : std::min(current, GetRowCount() - 1), false);
+    if (!highlighted.empty())
+        for (int i = 0; i < GetRowCount(); ++i)
+            if (highlighted.count(GetRowText(i)))
+                m_list.SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
     m_suppressSettle = false;
 }
 

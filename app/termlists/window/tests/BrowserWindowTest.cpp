@@ -225,6 +225,25 @@ TEST_F(BrowserTest, CombiningAndExtractingTermsInTheSynonymPane) {
     EXPECT_EQ(view->List().GetItemText(RowOf("cancer"), 1), "2");
 }
 
+// The list is read again when the database changes elsewhere; rows a person highlighted
+// meanwhile stay highlighted, so Combine still takes them all.
+TEST_F(BrowserTest, ARefreshKeepsTheHighlightedTerms) {
+    OpenLibrary();
+    OpenBrowser();
+    ShowKind(kKeywords);
+    view->List().UserSelect(RowOf("cancer"));
+    view->List().UserSelect(RowOf("virus"), true);
+    view->ReloadList();
+    std::vector<std::string> highlighted;
+    for (int row : view->GetHighlightedRows())
+        highlighted.push_back(view->GetRowText(row));
+    EXPECT_EQ(highlighted, (std::vector<std::string>{"cancer", "virus"}));
+    EXPECT_EQ(view->GetCurrentTermText(), "virus");
+    Command(kCmdCombineTerms);
+    Wait(250);
+    EXPECT_EQ(frame->GetSynonymView()->GetHeading(), "Synonyms: cancer");
+}
+
 TEST_F(BrowserTest, AddTermAndAddSynonymGrowTheList) {
     OpenLibrary();
     OpenBrowser();
