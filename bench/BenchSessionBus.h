@@ -1,6 +1,6 @@
-// A session bus of the run's own for the benchmarks that start the program or a peer, and
-// the program's folders pointed into the run's folder, so that the person's bus, settings
-// and libraries stay untouched.
+// A session bus of the run's own (vltest::StartPrivateBus) for the benchmarks that start the
+// program or a peer, and the program's folders pointed into the run's folder, so that the
+// person's bus, settings and libraries stay untouched.
 #pragma once
 
 #include <fcntl.h>
@@ -17,24 +17,9 @@
 #include <initializer_list>
 #include <string>
 
-namespace vlbench {
+#include "VlPrivateBus.h"
 
-// Starts a bus daemon of its own; false (nothing started) when it cannot. Its address is
-// for DBUS_SESSION_BUS_ADDRESS, its pid to end it after the run.
-inline bool StartSessionBus(std::string &address, pid_t &daemon) {
-    FILE *f = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r");
-    if (!f)
-        return false;
-    char line[1024] = {0}, pid[64] = {0};
-    const bool read = std::fgets(line, sizeof line, f) && std::fgets(pid, sizeof pid, f);
-    pclose(f);
-    if (!read)
-        return false;
-    line[std::strcspn(line, "\n")] = '\0';
-    address = line;
-    daemon = static_cast<pid_t>(std::atoi(pid));
-    return true;
-}
+namespace vlbench {
 
 // The program's configuration, data, state, shared and XDG data folders below `folder`
 // (its subfolders config, data, state, shared and xdg).

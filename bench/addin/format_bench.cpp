@@ -134,7 +134,7 @@ Peer &GetPeer() {
     if (std::system(make.c_str()) != 0 || std::system(makeSmall.c_str()) != 0)
         return p;
     std::string address;
-    if (!vlbench::StartSessionBus(address, p.daemon))
+    if (!vltest::StartPrivateBus(address, p.daemon))
         return p;
     // The run's own folders and bus: the person's stay untouched.
     setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);

@@ -98,7 +98,7 @@ bool CallInvoke(sd_bus *bus, const char *dest, const char *path) {
 ProgramPeer &Peer() {
     static ProgramPeer peer = [] {
         ProgramPeer p;
-        if (!vlbench::StartSessionBus(p.address, p.daemon))
+        if (!vltest::StartPrivateBus(p.address, p.daemon))
             return p;
         p.folder = (std::filesystem::temp_directory_path() / ("vl-bench-program-" + std::to_string(getpid())))
                        .string();

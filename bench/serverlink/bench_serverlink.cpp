@@ -122,7 +122,7 @@ Peer &GetPeer() {
     tried = true;
     Peer &p = peer;
     std::string address;
-    if (!vlbench::StartSessionBus(address, p.daemon))
+    if (!vltest::StartPrivateBus(address, p.daemon))
         return p;
     p.folder =
         (std::filesystem::temp_directory_path() / ("vl-bench-link-" + std::to_string(getpid()))).string();
