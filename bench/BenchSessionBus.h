@@ -16,20 +16,34 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "VlPrivateBus.h"
 
 namespace vlbench {
 
-// The program's configuration, data, state, shared and XDG data folders below `folder`
-// (its subfolders config, data, state, shared and xdg).
+// The program's configuration, data, state, shared and XDG data folders: the variable that
+// names each and its subfolder in a run's folder.
+inline constexpr std::pair<const char *, const char *> kProgramFolders[] = {
+    {"VELLICOR_CONFIG_DIR", "config"}, {"VELLICOR_DATA_DIR", "data"}, {"VELLICOR_STATE_DIR", "state"},
+    {"VELLICOR_SHARED_DIR", "shared"}, {"XDG_DATA_HOME", "xdg"},
+};
+
+// A folder of the run's own: "<temporary folder>/vl-bench-<what>-<pid>" (not made here).
+inline std::string RunFolder(const std::string &what) {
+    return (std::filesystem::temp_directory_path() / ("vl-bench-" + what + "-" + std::to_string(getpid())))
+        .string();
+}
+
+// This process's environment points the program's folders below `folder`; they are made
+// when missing.
 inline void UseProgramFolders(const std::string &folder) {
-    for (auto [name, sub] : {std::pair{"VELLICOR_CONFIG_DIR", "config"},
-                             {"VELLICOR_DATA_DIR", "data"},
-                             {"VELLICOR_STATE_DIR", "state"},
-                             {"VELLICOR_SHARED_DIR", "shared"},
-                             {"XDG_DATA_HOME", "xdg"}})
-        setenv(name, (folder + "/" + sub).c_str(), 1);
+    for (auto [name, sub] : kProgramFolders) {
+        const std::string path = folder + "/" + sub;
+        std::error_code ec;
+        std::filesystem::create_directories(path, ec);
+        setenv(name, path.c_str(), 1);
+    }
 }
 
 // Starts the program at `exe` headless with the environment `envp` (this process's when

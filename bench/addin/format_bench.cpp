@@ -119,10 +119,8 @@ Peer &GetPeer() {
         return peer;
     tried = true;
     Peer &p = peer;
-    p.folder =
-        (std::filesystem::temp_directory_path() / ("vl-bench-format-" + std::to_string(getpid()))).string();
-    for (const char *sub :
-         {"config", "data", "state", "xdg", "shared", "dbs", "corpus", "corpus-small", "office"})
+    p.folder = vlbench::RunFolder("format");
+    for (const char *sub : {"dbs", "corpus", "corpus-small", "office"})
         std::filesystem::create_directories(p.Path(sub));
     const std::string make = "python3 '" VL_CITED_DOCX "' bench '" + p.Path("corpus") + "' " +
                              std::to_string(kCitations) + " " + std::to_string(kReferences) + " " +
