@@ -3,6 +3,7 @@
 // entries out of the levels above. A structure that contradicts the tree rules stops the
 // operation with KF_FILE_DAMAGED before anything is changed on the strength of it.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "kf_internal.h"
@@ -736,6 +737,46 @@ int AddInOrder(KfEngineContext &c, KfFileControl *index, const uint8_t *sorted, 
     return rc;
 }
 
+// A queued key: its first sixteen bytes as two big-endian numbers, its place in the queue
+// and its record position.
+struct QueuedKey {
+    uint64_t head0, head1;
+    uint32_t at, position;
+};
+
+// Orders queued keys by (head0, head1), keeping the queue order among equal ones: least
+// significant byte first, one counting pass for all sixteen bytes, and a byte that every key
+// shares costs no pass.
+void RadixOrder(std::vector<QueuedKey> &keys) {
+    const size_t n = keys.size();
+    if (n < 2)
+        return;
+    auto byteOf = [](const QueuedKey &e, int b) {
+        return unsigned(b < 8 ? e.head1 >> (8 * b) : e.head0 >> (8 * (b - 8))) & 0xFFu;
+    };
+    std::vector<std::array<uint32_t, 256>> counts(16);
+    for (auto &c : counts)
+        c.fill(0);
+    for (const QueuedKey &e : keys)
+        for (int b = 0; b < 16; ++b)
+            ++counts[size_t(b)][byteOf(e, b)];
+    std::vector<QueuedKey> other(n);
+    for (int b = 0; b < 16; ++b) {
+        std::array<uint32_t, 256> &c = counts[size_t(b)];
+        if (c[byteOf(keys[0], b)] == n)
+            continue;
+        uint32_t sum = 0;
+        for (uint32_t &v : c) {
+            const uint32_t here = v;
+            v = sum;
+            sum += here;
+        }
+        for (const QueuedKey &e : keys)
+            other[c[byteOf(e, b)]++] = e;
+        keys.swap(other);
+    }
+}
+
 } // namespace
 
 int KfApplyPendingAdds(KfFileControl *index) {
@@ -750,26 +791,28 @@ int KfApplyPendingAdds(KfFileControl *index) {
     // Sorted by the first sixteen key bytes as two numbers (all of a posting key), the rest
     // and then the queue order breaking ties: of two equal keys the one queued first is
     // added, as a direct addition would.
-    struct Entry {
-        uint64_t head0, head1;
-        uint32_t at, position;
-    };
+    using Entry = QueuedKey;
     std::vector<Entry> entries(queued.size() / stride);
     for (size_t i = 0; i < entries.size(); ++i) {
         const uint8_t *key = base + i * stride;
         entries[i] = {KfKeyHead(key, k, 0), k > 8 ? KfKeyHead(key, k, 8) : 0, uint32_t(i), KfGet32(key + k)};
     }
-    std::sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
-        if (a.head0 != b.head0)
-            return a.head0 < b.head0;
-        if (a.head1 != b.head1)
-            return a.head1 < b.head1;
-        if (k > 16)
+    if (k <= 16) {
+        // The heads are the whole key: a stable byte-wise radix pass over them keeps the queue
+        // order among equal keys, at a few passes where a comparison sort takes dozens.
+        RadixOrder(entries);
+    } else {
+        std::sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
+            if (a.head0 != b.head0)
+                return a.head0 < b.head0;
+            if (a.head1 != b.head1)
+                return a.head1 < b.head1;
             if (int d = std::memcmp(base + size_t(a.at) * stride + 16, base + size_t(b.at) * stride + 16,
                                     size_t(k - 16)))
                 return d < 0;
-        return a.at < b.at;
-    });
+            return a.at < b.at;
+        });
+    }
     // The queue in key order. Keys of up to sixteen bytes are whole in their heads, so the
     // queue is not read again in a scattered order.
     std::vector<uint8_t> sorted(queued.size());
