@@ -674,6 +674,93 @@ int delkey(KfFileControl *index, const uint8_t *key, uint32_t position, int mode
 
 namespace {
 
+// Places in `leaf`, in one pass over its entries, the queued keys from entry `from` of
+// `sorted` on that belong there (not above its high key, not present already nor queued
+// twice), for as long as the leaf takes each without a split: the same entries, sizes and
+// order as adding them one at a time, without moving the leaf's entries once a key. The first
+// key goes before entry `at`. Answers how many queue entries it used up (dropped duplicates
+// included), 0 when the first key would split the leaf; `added` counts the keys placed.
+size_t MergeFitting(KfFileControl *index, KfNodeBuffer *leaf, const uint8_t *sorted, size_t stride,
+                    size_t count, size_t from, int at, int &added, int &rc) {
+    const int k = index->hdr.keyLength;
+    const KfEntryGeometry g = KfGeometry(index);
+    const bool compressed = g.lead || g.trail;
+    const uint32_t cap = KfNodeCapacity(index, leaf);
+    const int n = leaf->Count();
+    const uint8_t *entries = leaf->keys.data();
+    auto entry = [&](int i) { return entries + size_t(i) * size_t(k); }; // 0-based
+    const bool bounded = leaf->high.size() == size_t(k);
+    struct Planned {
+        const uint8_t *key;
+        uint32_t position;
+        int gap; // leaf entries before it
+    };
+    thread_local std::vector<Planned> plan;
+    plan.clear();
+    uint32_t used = leaf->used;
+    int total = n, gap = at - 1;
+    size_t j = from;
+    for (; j < count; ++j) {
+        const uint8_t *key = sorted + j * stride;
+        if (j > from) {
+            if (std::memcmp(key - stride, key, size_t(k)) == 0)
+                continue; // queued twice: the second is a duplicate
+            if (bounded && std::memcmp(key, leaf->high.data(), size_t(k)) > 0)
+                break;
+            while (gap < n && std::memcmp(entry(gap), key, size_t(k)) < 0)
+                ++gap;
+            if (gap < n && std::memcmp(entry(gap), key, size_t(k)) == 0)
+                continue; // present already
+        }
+        const bool afterPlanned = !plan.empty() && plan.back().gap == gap;
+        const uint8_t *prev = afterPlanned ? plan.back().key : gap > 0 ? entry(gap - 1) : nullptr;
+        const uint8_t *next = gap < n ? entry(gap) : nullptr;
+        uint32_t delta = KfEntrySize(g, leaf->leaf, compressed ? prev : nullptr, key);
+        if (compressed && next)
+            delta += KfEntrySize(g, leaf->leaf, key, next) - KfEntrySize(g, leaf->leaf, prev, next);
+        if (used + delta > cap || total + 1 > index->hdr.maxKeys)
+            break;
+        used += delta;
+        ++total;
+        plan.push_back({key, KfGet32(key + k), gap});
+    }
+    added = int(plan.size());
+    if (plan.empty())
+        return 0;
+    // The heads stay valid while every new key shares the bytes they start after.
+    bool heads = n > 0 && leaf->heads.size() == size_t(n);
+    for (size_t p = 0; heads && p < plan.size(); ++p)
+        heads = std::memcmp(plan[p].key, entries, size_t(leaf->headsFrom)) == 0;
+    KfResizeKeys(leaf, size_t(total) * size_t(k));
+    uint8_t *keys = leaf->keys.data();
+    leaf->ptrs.resize(size_t(total));
+    if (heads)
+        leaf->heads.resize(size_t(total));
+    else
+        KfKeysChanged(leaf);
+    // From the back: each leaf entry moves once, to its place after the new keys before it.
+    int src = n, dst = total;
+    for (size_t p = plan.size(); p-- > 0;) {
+        const int block = src - plan[p].gap;
+        src -= block;
+        dst -= block;
+        if (block > 0 && dst != src) {
+            std::memmove(keys + size_t(dst) * k, keys + size_t(src) * k, size_t(block) * k);
+            std::memmove(&leaf->ptrs[size_t(dst)], &leaf->ptrs[size_t(src)], size_t(block) * 4);
+            if (heads)
+                std::memmove(&leaf->heads[size_t(dst)], &leaf->heads[size_t(src)], size_t(block) * 8);
+        }
+        --dst;
+        std::memcpy(keys + size_t(dst) * k, plan[p].key, size_t(k));
+        leaf->ptrs[size_t(dst)] = plan[p].position;
+        if (heads)
+            leaf->heads[size_t(dst)] = KfKeyHead(plan[p].key, k, leaf->headsFrom);
+    }
+    leaf->used = used;
+    rc = KfMarkDirty(leaf);
+    return j - from;
+}
+
 // Adds queued keys in the order given. Consecutive keys mostly land in one leaf: while a key
 // lies within the leaf the last one went to (at most its high key, and not before the last
 // key, which the order guarantees), it is placed there without a new descent; a split sends
@@ -726,6 +813,14 @@ int AddInOrder(KfEngineContext &c, KfFileControl *index, const uint8_t *sorted, 
         // The leaf grows in place: the cache's bound is kept here, the leaf pinned.
         if ((rc = KfTrimNodeCache()) != 0)
             break;
+        int added = 0;
+        if (const size_t merged = MergeFitting(index, leaf, sorted, stride, count, i, at, added, rc)) {
+            if (rc == 0)
+                KfAdjustEntryCount(index, added);
+            i += merged - 1;
+            prev = sorted + i * stride;
+            continue;
+        }
         const int before = leaf->Count();
         rc = InsertEntry(c, index, leaf, at, key, position, path);
         if (rc == 0)
