@@ -50,22 +50,29 @@ protected:
         ThisProductCommandsTest::TearDown();
     }
 
+    // A new document with one citation field, the active one.
+    std::shared_ptr<WTDocumentImp> ActiveCitedDocument() {
+        auto doc = app->GetDocuments()->Add();
+        doc->Content()->InsertBefore(u"As shown before . The end.");
+        auto object = std::make_shared<WTDocumentImp>(app, doc);
+        auto at = doc->Content()->Duplicate();
+        at->SetRange(15, 15);
+        WT::Citation cite;
+        cite.Author = u"Ames";
+        cite.Year = u"2001";
+        cite.RecNum = u"1";
+        object->InsertCitationField(*at, CStyledString(u"{Ames, 2001 #1}"), {cite});
+        SetActiveDocumentSource([object] { return object; });
+        return object;
+    }
+
     std::shared_ptr<wordproc::Application> app = wordproc::CreateFileApplication();
     int pauses = 0, resumes = 0;
 };
 
 TEST_F(FormatBibliographyCommandTest, FormatsTheActiveDocumentsCitationsAndBibliography) {
-    auto doc = app->GetDocuments()->Add();
-    doc->Content()->InsertBefore(u"As shown before . The end.");
-    auto object = std::make_shared<WTDocumentImp>(app, doc);
-    auto at = doc->Content()->Duplicate();
-    at->SetRange(15, 15);
-    WT::Citation cite;
-    cite.Author = u"Ames";
-    cite.Year = u"2001";
-    cite.RecNum = u"1";
-    object->InsertCitationField(*at, CStyledString(u"{Ames, 2001 #1}"), {cite});
-    SetActiveDocumentSource([object] { return object; });
+    auto object = ActiveCitedDocument();
+    auto doc = object->GetWordDocument();
 
     DispatchCommand(&NewNumberingServer, FormatBibliographyCommand);
 
@@ -85,17 +92,7 @@ TEST_F(FormatBibliographyCommandTest, FormatsTheActiveDocumentsCitationsAndBibli
 TEST_F(FormatBibliographyCommandTest, ThePassWritesWithTheScreenHeldAndLeavesItAsItWas) {
     for (const bool before : {true, false}) {
         SCOPED_TRACE(before ? "screen on" : "screen off");
-        auto doc = app->GetDocuments()->Add();
-        doc->Content()->InsertBefore(u"As shown before . The end.");
-        auto object = std::make_shared<WTDocumentImp>(app, doc);
-        auto at = doc->Content()->Duplicate();
-        at->SetRange(15, 15);
-        WT::Citation cite;
-        cite.Author = u"Ames";
-        cite.Year = u"2001";
-        cite.RecNum = u"1";
-        object->InsertCitationField(*at, CStyledString(u"{Ames, 2001 #1}"), {cite});
-        SetActiveDocumentSource([object] { return object; });
+        auto object = ActiveCitedDocument();
         app->SetScreenUpdating(before);
         NumberingServer::watched = app.get();
         NumberingServer::screenDuringRequest = true;
@@ -105,7 +102,7 @@ TEST_F(FormatBibliographyCommandTest, ThePassWritesWithTheScreenHeldAndLeavesItA
         EXPECT_FALSE(NumberingServer::screenDuringRequest);
         EXPECT_EQ(app->ScreenUpdating(), before);
         EXPECT_EQ(object->GetFirstCitation(&WTDocumentImp::IsCitationField)->GetField()->Result()->Text(), u"[1]");
-        doc->Close();
+        object->GetWordDocument()->Close();
     }
 }
 
