@@ -12,7 +12,7 @@ endif()
 if(TARGET penroost_oxt AND TARGET automation_test_server)
     list(APPEND BENCH_DEPS vl_addin_commands vl_addin_link vl_addin_writer_menu vl_com)
     set(BENCH_PROGRAMS penroost_oxt automation_test_server)
-    include_directories(${CMAKE_SOURCE_DIR}/addin/writer/tests)
+    include_directories(${CMAKE_SOURCE_DIR}/addin/writer/tests ${CMAKE_SOURCE_DIR}/app/automation)
     include_directories(SYSTEM ${CMAKE_BINARY_DIR}/platform/wordproc/writer/uno ${VL_UNO_INCLUDE}
                         ${CMAKE_SOURCE_DIR}/platform/wordproc/writer)
     add_compile_definitions(UNX GCC LINUX CPPU_ENV=gcc3 VL_BENCH_OFFICE

@@ -25,6 +25,7 @@
 #include "WriterHost.h"
 #endif
 #ifdef VL_BENCH_OFFICE
+#include "AutomationCodes.h"
 #include "BenchProcess.h"
 #include "BenchSessionBus.h"
 #include "ComRuntime.h"
@@ -358,14 +359,20 @@ struct BusLibrary {
         vlbench::UseProgramFolders(folder.string());
         const std::string name = "org.vellicor.Bench.Pass.P" + std::to_string(getpid());
         const std::string refs = std::to_string(kLibraryReferences), log = (folder / "server.log").string();
-        server = fork();
-        if (server == 0) {
-            if (std::freopen(log.c_str(), "w", stdout) == nullptr)
-                _exit(126);
-            execl(VL_AUTOMATION_SERVER, VL_AUTOMATION_SERVER, "--name", name.c_str(), "--refs", refs.c_str(),
-                  "--styles", VL_BENCH_STYLES, "--lifetime", "3600000", static_cast<char *>(nullptr));
-            _exit(127);
-        }
+        // Spawned rather than forked: this process has the office bridge's threads by now.
+        std::vector<std::string> args{VL_AUTOMATION_SERVER, "--name", name,  "--refs", refs,
+                                      "--styles",           VL_BENCH_STYLES, "--lifetime", "3600000"};
+        std::vector<char *> argv;
+        for (std::string &a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&fa, 1, 2);
+        if (posix_spawn(&server, VL_AUTOMATION_SERVER, &fa, nullptr, argv.data(), ::environ) != 0)
+            server = -1;
+        posix_spawn_file_actions_destroy(&fa);
         vlcom::InitOptions options;
         options.callTimeoutMs = 120000;
         if (vlcom::ComInitialize(options) != vlcom::S_OK || !vlcom::ComWaitForName(name, true, 120000)) {
@@ -373,7 +380,7 @@ struct BusLibrary {
             return;
         }
         vlcom::ServerClassRegistration reg;
-        vlcom::Guid::Parse("{575B6FE5-477B-4595-A478-9B141A98D86B}", reg.clsid); // the program's class
+        vlcom::Guid::Parse(automation::kServerClsid, reg.clsid);
         reg.progId = penroost::VL::kServerProgId;
         reg.busName = name;
         if (vlcom::Failed(vlcom::ComRegisterServerClass(reg)))
