@@ -1,6 +1,6 @@
-// A session bus of the run's own for the benchmarks that start the program or a peer, and
-// the program's folders pointed into the run's folder, so that the person's bus, settings
-// and libraries stay untouched.
+// A session bus of the run's own (vltest::StartPrivateBus) for the benchmarks that start the
+// program or a peer, and the program's folders pointed into the run's folder, so that the
+// person's bus, settings and libraries stay untouched.
 #pragma once
 
 #include <fcntl.h>
@@ -16,35 +16,34 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <utility>
+
+#include "VlPrivateBus.h"
 
 namespace vlbench {
 
-// Starts a bus daemon of its own; false (nothing started) when it cannot. Its address is
-// for DBUS_SESSION_BUS_ADDRESS, its pid to end it after the run.
-inline bool StartSessionBus(std::string &address, pid_t &daemon) {
-    FILE *f = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r");
-    if (!f)
-        return false;
-    char line[1024] = {0}, pid[64] = {0};
-    const bool read = std::fgets(line, sizeof line, f) && std::fgets(pid, sizeof pid, f);
-    pclose(f);
-    if (!read)
-        return false;
-    line[std::strcspn(line, "\n")] = '\0';
-    address = line;
-    daemon = static_cast<pid_t>(std::atoi(pid));
-    return true;
+// The program's configuration, data, state, shared and XDG data folders: the variable that
+// names each and its subfolder in a run's folder.
+inline constexpr std::pair<const char *, const char *> kProgramFolders[] = {
+    {"VELLICOR_CONFIG_DIR", "config"}, {"VELLICOR_DATA_DIR", "data"}, {"VELLICOR_STATE_DIR", "state"},
+    {"VELLICOR_SHARED_DIR", "shared"}, {"XDG_DATA_HOME", "xdg"},
+};
+
+// A folder of the run's own: "<temporary folder>/vl-bench-<what>-<pid>" (not made here).
+inline std::string RunFolder(const std::string &what) {
+    return (std::filesystem::temp_directory_path() / ("vl-bench-" + what + "-" + std::to_string(getpid())))
+        .string();
 }
 
-// The program's configuration, data, state, shared and XDG data folders below `folder`
-// (its subfolders config, data, state, shared and xdg).
+// This process's environment points the program's folders below `folder`; they are made
+// when missing.
 inline void UseProgramFolders(const std::string &folder) {
-    for (auto [name, sub] : {std::pair{"VELLICOR_CONFIG_DIR", "config"},
-                             {"VELLICOR_DATA_DIR", "data"},
-                             {"VELLICOR_STATE_DIR", "state"},
-                             {"VELLICOR_SHARED_DIR", "shared"},
-                             {"XDG_DATA_HOME", "xdg"}})
-        setenv(name, (folder + "/" + sub).c_str(), 1);
+    for (auto [name, sub] : kProgramFolders) {
+        const std::string path = folder + "/" + sub;
+        std::error_code ec;
+        std::filesystem::create_directories(path, ec);
+        setenv(name, path.c_str(), 1);
+    }
 }
 
 // Starts the program at `exe` headless with the environment `envp` (this process's when

@@ -3,33 +3,20 @@
 // accepts connections.
 #pragma once
 
-#include <arpa/inet.h>
 #include <csignal>
-#include <netinet/in.h>
 #include <string>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace bench {
+#include "VlTestSupport.h"
 
-inline int FreeLoopbackPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr *>(&sa), sizeof sa);
-    socklen_t len = sizeof sa;
-    getsockname(fd, reinterpret_cast<sockaddr *>(&sa), &len);
-    close(fd);
-    return ntohs(sa.sin_port);
-}
+namespace bench {
 
 class ZtestServer {
 public:
     // False when yaz-ztest is missing or does not come up within five seconds.
     bool Start() {
-        port = FreeLoopbackPort();
+        port = vltest::FreeLoopbackPort();
         const std::string listen = "tcp:127.0.0.1:" + std::to_string(port);
         m_pid = fork();
         if (m_pid == 0) {
@@ -41,14 +28,7 @@ public:
             return false;
         setpgid(m_pid, m_pid);
         for (int i = 0; i < 250; ++i) {
-            int fd = socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in sa{};
-            sa.sin_family = AF_INET;
-            sa.sin_port = htons(static_cast<uint16_t>(port));
-            sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            const bool ok = connect(fd, reinterpret_cast<sockaddr *>(&sa), sizeof sa) == 0;
-            close(fd);
-            if (ok)
+            if (vltest::LoopbackPortOpen(port))
                 return true;
             usleep(20000);
         }

@@ -5,22 +5,13 @@
 #include <array>
 
 #include "CapModel.h"
+#include "VlCodePage.h"
 
 using namespace std::string_view_literals;
 
 namespace {
 
 const char kHex[] = "0123456789ABCDEF";
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
 
 bool IsGlyph(char c) {
     return c == ostrel::kPilcrow || c == ostrel::kNotSign || c == ostrel::kMiddleDot ||
@@ -147,8 +138,8 @@ void ToStoredChars(std::string &text) {
                 ++i;
                 continue;
             }
-            int hi = HexValue(next);
-            int lo = i + 2 < text.size() ? HexValue(text[i + 2]) : -1;
+            int hi = vl::os::HexDigitValue(next);
+            int lo = i + 2 < text.size() ? vl::os::HexDigitValue(text[i + 2]) : -1;
             if (hi >= 0 && lo >= 0 && hi * 16 + lo < 32) {
                 out += static_cast<char>(hi * 16 + lo);
                 i += 2;

@@ -6,6 +6,9 @@ import shutil
 import socket
 import subprocess
 import tempfile
+import time
+
+from screen import ScreenError
 
 BUILD = os.path.dirname(os.environ["VL_ONSCREEN_DIR"])
 OXT = os.path.join(BUILD, "addin", "writer", "penroost.oxt")
@@ -53,3 +56,32 @@ def start_office(s, profile, port, doc):
     """The office on doc, with the extension's profile, answering UNO on port."""
     return s.run(["soffice", "--norestore", "--nologo", f"-env:UserInstallation=file://{profile}",
                   f"--accept=socket,host=127.0.0.1,port={port};urp;", doc])
+
+
+def start_office_on_copy(s, office_dir, source, name):
+    """The extension installed into a profile below office_dir, source copied into the
+    screen's home as name and the office started on the copy; the UNO port and the launcher."""
+    profile = os.path.join(office_dir, "profile")
+    install(profile, os.path.join(s.dir, "unopkg.log"))
+    doc = os.path.join(s.home, name)
+    shutil.copy(source, doc)
+    port = free_port()
+    return port, start_office(s, profile, port, doc)
+
+
+def send_to_dialog(s, port, command):
+    """command sent to the office as its menu sends it, again while the office does not answer
+    yet (it answers a moment after it starts; on a fresh profile the launcher starts it a
+    second time); the sender, still running, once the command waits on its dialog."""
+    send = None
+    for _ in range(60):
+        send = subprocess.Popen([SEND, f"127.0.0.1:{port}", command],
+                                env=s.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        try:
+            out = send.communicate(timeout=2)[0].decode(errors="replace")
+            if "cannot reach Writer" not in out and "no window" not in out:
+                raise ScreenError(f"the command ended before its dialog showed: {out}")
+        except subprocess.TimeoutExpired:
+            break  # the dialog is up, or coming
+        time.sleep(0.5)
+    return send

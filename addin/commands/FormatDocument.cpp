@@ -7,6 +7,39 @@ namespace penroost {
 
 namespace {
 
+// Screen updating off while it lives, as it was afterwards: the word processor neither redraws
+// nor lays the document out after each of the pass's edits, only once at the end.
+class ScreenOff {
+public:
+    explicit ScreenOff(wordproc::Application &app) : m_app(app), m_was(app.ScreenUpdating()) {
+        if (m_was)
+            m_app.SetScreenUpdating(false);
+    }
+    ~ScreenOff() {
+        try {
+            if (m_was)
+                m_app.SetScreenUpdating(true);
+        } catch (const wordproc::WordError &) {
+            // the word processor went away meanwhile
+        }
+    }
+    ScreenOff(const ScreenOff &) = delete;
+    ScreenOff &operator=(const ScreenOff &) = delete;
+
+private:
+    wordproc::Application &m_app;
+    const bool m_was;
+};
+
+// The options with the document's screen held off while the pass writes.
+FormatDocumentOptions WithScreenHeld(WTDocumentImp &document, FormatDocumentOptions options) {
+    if (!options.holdScreen) {
+        wordproc::Application *app = &document.GetApplication();
+        options.holdScreen = [app]() -> std::shared_ptr<void> { return std::make_shared<ScreenOff>(*app); };
+    }
+    return options;
+}
+
 std::shared_ptr<IFormatBibliographyDialog> &Dialog() {
     static std::shared_ptr<IFormatBibliographyDialog> dialog;
     return dialog;
@@ -98,6 +131,8 @@ FormatPassSummary FormatBibliographyWithStyle(IFormatPassDocument &document, IFo
 
     FormatPassOptions pass = options;
     pass.convertTempCitations = options.offerTempCitations || settings.ScanUnformattedActive();
+    // After any question about the style: the person answers it on a live window.
+    const std::shared_ptr<void> screen = options.holdScreen ? options.holdScreen() : nullptr;
     return RunFormattingPass(document, server, sink, pass);
 }
 
@@ -117,14 +152,14 @@ FormatPassSummary FormatBibliographyWithStyle(const std::shared_ptr<WTDocumentIm
                                               WT::IMDLSink *sink, const FormatDocumentOptions &options) {
     DocumentSettings settings(*document);
     std::unique_ptr<IFormatPassDocument> binding = BindFormatPassDocument(document);
-    return FormatBibliographyWithStyle(*binding, settings, server, sink, options);
+    return FormatBibliographyWithStyle(*binding, settings, server, sink, WithScreenHeld(*document, options));
 }
 
 FormatPassSummary FormatDocument(const std::shared_ptr<WTDocumentImp> &document, WT::IServer &server,
                                  WT::IMDLSink *sink, const FormatDocumentOptions &options) {
     DocumentSettings settings(*document);
     std::unique_ptr<IFormatPassDocument> binding = BindFormatPassDocument(document);
-    return FormatDocument(*binding, settings, server, sink, options);
+    return FormatDocument(*binding, settings, server, sink, WithScreenHeld(*document, options));
 }
 
 } // namespace penroost

@@ -59,6 +59,9 @@ struct FormatDocumentOptions : FormatPassOptions {
     bool offerTempCitations = false;
     // Asks the background formatter to go on (CBackgroundFormatter::Resume).
     std::function<void()> resume;
+    // Holds the word processor's screen updating off while the pass writes (until the
+    // returned object goes); none: the screen is left as it is.
+    std::function<std::shared_ptr<void>()> holdScreen;
 };
 
 // Text 22047 with the style name.

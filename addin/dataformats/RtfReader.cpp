@@ -126,16 +126,6 @@ const std::unordered_map<std::string, KeywordEntry> &Keywords() {
     return table;
 }
 
-int HexValue(uint32_t c) {
-    if (c >= '0' && c <= '9')
-        return static_cast<int>(c - '0');
-    if (c >= 'a' && c <= 'f')
-        return static_cast<int>(c - 'a' + 10);
-    if (c >= 'A' && c <= 'F')
-        return static_cast<int>(c - 'A' + 10);
-    return -1;
-}
-
 } // namespace
 
 uint32_t CRTFStringInput::Get() {
@@ -222,7 +212,7 @@ int CRTFReader::Parse() {
         else if (c == '}')
             rc = PopState();
         else if (m_inState == kInHex) {
-            const int v = HexValue(c);
+            const int v = vl::os::HexDigitValue(c);
             if (v < 0)
                 return kRtfInvalidHex;
             m_hexValue = static_cast<uint8_t>(m_hexValue * 16 + v);

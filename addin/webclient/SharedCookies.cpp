@@ -70,19 +70,12 @@ uint32_t Now() {
     return uint32_t(uint64_t(std::time(nullptr)) & 0xFFFFFFFFu);
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    c = char(std::tolower(static_cast<unsigned char>(c)));
-    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-}
-
 // Percent escapes decoded; a malformed escape stays as it is.
 std::string UrlDecode(std::string_view text) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 2 < text.size()) {
-            const int hi = HexValue(text[i + 1]), lo = HexValue(text[i + 2]);
+            const int hi = vl::os::HexDigitValue(text[i + 1]), lo = vl::os::HexDigitValue(text[i + 2]);
             if (hi >= 0 && lo >= 0) {
                 out += char(hi * 16 + lo);
                 i += 2;
@@ -166,8 +159,8 @@ bool CSharedCookies::ReadSharedSession(std::string &cookies, int &sequence) {
     const std::string text = vl::os::WideToUtf8(SessionValue().GetValue());
     size_t digits = 0;
     long value = 0;
-    while (digits < text.size() && digits < 8 && HexValue(text[digits]) >= 0)
-        value = value * 16 + HexValue(text[digits++]);
+    while (digits < text.size() && digits < 8 && vl::os::HexDigitValue(text[digits]) >= 0)
+        value = value * 16 + vl::os::HexDigitValue(text[digits++]);
     if (digits == 0)
         return false;
     sequence = int(value & 0x7FFFFFFF);

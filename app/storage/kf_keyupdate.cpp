@@ -3,6 +3,7 @@
 // entries out of the levels above. A structure that contradicts the tree rules stops the
 // operation with KF_FILE_DAMAGED before anything is changed on the strength of it.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "kf_internal.h"
@@ -673,6 +674,93 @@ int delkey(KfFileControl *index, const uint8_t *key, uint32_t position, int mode
 
 namespace {
 
+// Places in `leaf`, in one pass over its entries, the queued keys from entry `from` of
+// `sorted` on that belong there (not above its high key, not present already nor queued
+// twice), for as long as the leaf takes each without a split: the same entries, sizes and
+// order as adding them one at a time, without moving the leaf's entries once a key. The first
+// key goes before entry `at`. Answers how many queue entries it used up (dropped duplicates
+// included), 0 when the first key would split the leaf; `added` counts the keys placed.
+size_t MergeFitting(KfFileControl *index, KfNodeBuffer *leaf, const uint8_t *sorted, size_t stride,
+                    size_t count, size_t from, int at, int &added, int &rc) {
+    const int k = index->hdr.keyLength;
+    const KfEntryGeometry g = KfGeometry(index);
+    const bool compressed = g.lead || g.trail;
+    const uint32_t cap = KfNodeCapacity(index, leaf);
+    const int n = leaf->Count();
+    const uint8_t *entries = leaf->keys.data();
+    auto entry = [&](int i) { return entries + size_t(i) * size_t(k); }; // 0-based
+    const bool bounded = leaf->high.size() == size_t(k);
+    struct Planned {
+        const uint8_t *key;
+        uint32_t position;
+        int gap; // leaf entries before it
+    };
+    thread_local std::vector<Planned> plan;
+    plan.clear();
+    uint32_t used = leaf->used;
+    int total = n, gap = at - 1;
+    size_t j = from;
+    for (; j < count; ++j) {
+        const uint8_t *key = sorted + j * stride;
+        if (j > from) {
+            if (std::memcmp(key - stride, key, size_t(k)) == 0)
+                continue; // queued twice: the second is a duplicate
+            if (bounded && std::memcmp(key, leaf->high.data(), size_t(k)) > 0)
+                break;
+            while (gap < n && std::memcmp(entry(gap), key, size_t(k)) < 0)
+                ++gap;
+            if (gap < n && std::memcmp(entry(gap), key, size_t(k)) == 0)
+                continue; // present already
+        }
+        const bool afterPlanned = !plan.empty() && plan.back().gap == gap;
+        const uint8_t *prev = afterPlanned ? plan.back().key : gap > 0 ? entry(gap - 1) : nullptr;
+        const uint8_t *next = gap < n ? entry(gap) : nullptr;
+        uint32_t delta = KfEntrySize(g, leaf->leaf, compressed ? prev : nullptr, key);
+        if (compressed && next)
+            delta += KfEntrySize(g, leaf->leaf, key, next) - KfEntrySize(g, leaf->leaf, prev, next);
+        if (used + delta > cap || total + 1 > index->hdr.maxKeys)
+            break;
+        used += delta;
+        ++total;
+        plan.push_back({key, KfGet32(key + k), gap});
+    }
+    added = int(plan.size());
+    if (plan.empty())
+        return 0;
+    // The heads stay valid while every new key shares the bytes they start after.
+    bool heads = n > 0 && leaf->heads.size() == size_t(n);
+    for (size_t p = 0; heads && p < plan.size(); ++p)
+        heads = std::memcmp(plan[p].key, entries, size_t(leaf->headsFrom)) == 0;
+    KfResizeKeys(leaf, size_t(total) * size_t(k));
+    uint8_t *keys = leaf->keys.data();
+    leaf->ptrs.resize(size_t(total));
+    if (heads)
+        leaf->heads.resize(size_t(total));
+    else
+        KfKeysChanged(leaf);
+    // From the back: each leaf entry moves once, to its place after the new keys before it.
+    int src = n, dst = total;
+    for (size_t p = plan.size(); p-- > 0;) {
+        const int block = src - plan[p].gap;
+        src -= block;
+        dst -= block;
+        if (block > 0 && dst != src) {
+            std::memmove(keys + size_t(dst) * k, keys + size_t(src) * k, size_t(block) * k);
+            std::memmove(&leaf->ptrs[size_t(dst)], &leaf->ptrs[size_t(src)], size_t(block) * 4);
+            if (heads)
+                std::memmove(&leaf->heads[size_t(dst)], &leaf->heads[size_t(src)], size_t(block) * 8);
+        }
+        --dst;
+        std::memcpy(keys + size_t(dst) * k, plan[p].key, size_t(k));
+        leaf->ptrs[size_t(dst)] = plan[p].position;
+        if (heads)
+            leaf->heads[size_t(dst)] = KfKeyHead(plan[p].key, k, leaf->headsFrom);
+    }
+    leaf->used = used;
+    rc = KfMarkDirty(leaf);
+    return j - from;
+}
+
 // Adds queued keys in the order given. Consecutive keys mostly land in one leaf: while a key
 // lies within the leaf the last one went to (at most its high key, and not before the last
 // key, which the order guarantees), it is placed there without a new descent; a split sends
@@ -725,6 +813,14 @@ int AddInOrder(KfEngineContext &c, KfFileControl *index, const uint8_t *sorted, 
         // The leaf grows in place: the cache's bound is kept here, the leaf pinned.
         if ((rc = KfTrimNodeCache()) != 0)
             break;
+        int added = 0;
+        if (const size_t merged = MergeFitting(index, leaf, sorted, stride, count, i, at, added, rc)) {
+            if (rc == 0)
+                KfAdjustEntryCount(index, added);
+            i += merged - 1;
+            prev = sorted + i * stride;
+            continue;
+        }
         const int before = leaf->Count();
         rc = InsertEntry(c, index, leaf, at, key, position, path);
         if (rc == 0)
@@ -734,6 +830,46 @@ int AddInOrder(KfEngineContext &c, KfFileControl *index, const uint8_t *sorted, 
     }
     drop();
     return rc;
+}
+
+// A queued key: its first sixteen bytes as two big-endian numbers, its place in the queue
+// and its record position.
+struct QueuedKey {
+    uint64_t head0, head1;
+    uint32_t at, position;
+};
+
+// Orders queued keys by (head0, head1), keeping the queue order among equal ones: least
+// significant byte first, one counting pass for all sixteen bytes, and a byte that every key
+// shares costs no pass.
+void RadixOrder(std::vector<QueuedKey> &keys) {
+    const size_t n = keys.size();
+    if (n < 2)
+        return;
+    auto byteOf = [](const QueuedKey &e, int b) {
+        return unsigned(b < 8 ? e.head1 >> (8 * b) : e.head0 >> (8 * (b - 8))) & 0xFFu;
+    };
+    std::vector<std::array<uint32_t, 256>> counts(16);
+    for (auto &c : counts)
+        c.fill(0);
+    for (const QueuedKey &e : keys)
+        for (int b = 0; b < 16; ++b)
+            ++counts[size_t(b)][byteOf(e, b)];
+    std::vector<QueuedKey> other(n);
+    for (int b = 0; b < 16; ++b) {
+        std::array<uint32_t, 256> &c = counts[size_t(b)];
+        if (c[byteOf(keys[0], b)] == n)
+            continue;
+        uint32_t sum = 0;
+        for (uint32_t &v : c) {
+            const uint32_t here = v;
+            v = sum;
+            sum += here;
+        }
+        for (const QueuedKey &e : keys)
+            other[c[byteOf(e, b)]++] = e;
+        keys.swap(other);
+    }
 }
 
 } // namespace
@@ -750,26 +886,28 @@ int KfApplyPendingAdds(KfFileControl *index) {
     // Sorted by the first sixteen key bytes as two numbers (all of a posting key), the rest
     // and then the queue order breaking ties: of two equal keys the one queued first is
     // added, as a direct addition would.
-    struct Entry {
-        uint64_t head0, head1;
-        uint32_t at, position;
-    };
+    using Entry = QueuedKey;
     std::vector<Entry> entries(queued.size() / stride);
     for (size_t i = 0; i < entries.size(); ++i) {
         const uint8_t *key = base + i * stride;
         entries[i] = {KfKeyHead(key, k, 0), k > 8 ? KfKeyHead(key, k, 8) : 0, uint32_t(i), KfGet32(key + k)};
     }
-    std::sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
-        if (a.head0 != b.head0)
-            return a.head0 < b.head0;
-        if (a.head1 != b.head1)
-            return a.head1 < b.head1;
-        if (k > 16)
+    if (k <= 16) {
+        // The heads are the whole key: a stable byte-wise radix pass over them keeps the queue
+        // order among equal keys, at a few passes where a comparison sort takes dozens.
+        RadixOrder(entries);
+    } else {
+        std::sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
+            if (a.head0 != b.head0)
+                return a.head0 < b.head0;
+            if (a.head1 != b.head1)
+                return a.head1 < b.head1;
             if (int d = std::memcmp(base + size_t(a.at) * stride + 16, base + size_t(b.at) * stride + 16,
                                     size_t(k - 16)))
                 return d < 0;
-        return a.at < b.at;
-    });
+            return a.at < b.at;
+        });
+    }
     // The queue in key order. Keys of up to sixteen bytes are whole in their heads, so the
     // queue is not read again in a scattered order.
     std::vector<uint8_t> sorted(queued.size());

@@ -119,10 +119,8 @@ Peer &GetPeer() {
         return peer;
     tried = true;
     Peer &p = peer;
-    p.folder =
-        (std::filesystem::temp_directory_path() / ("vl-bench-format-" + std::to_string(getpid()))).string();
-    for (const char *sub :
-         {"config", "data", "state", "xdg", "shared", "dbs", "corpus", "corpus-small", "office"})
+    p.folder = vlbench::RunFolder("format");
+    for (const char *sub : {"dbs", "corpus", "corpus-small", "office"})
         std::filesystem::create_directories(p.Path(sub));
     const std::string make = "python3 '" VL_CITED_DOCX "' bench '" + p.Path("corpus") + "' " +
                              std::to_string(kCitations) + " " + std::to_string(kReferences) + " " +
@@ -134,7 +132,7 @@ Peer &GetPeer() {
     if (std::system(make.c_str()) != 0 || std::system(makeSmall.c_str()) != 0)
         return p;
     std::string address;
-    if (!vlbench::StartSessionBus(address, p.daemon))
+    if (!vltest::StartPrivateBus(address, p.daemon))
         return p;
     // The run's own folders and bus: the person's stay untouched.
     setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);

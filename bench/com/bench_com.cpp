@@ -48,7 +48,7 @@ void StartPrivateBusIfNeeded() {
     if (std::getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr)
         return;
     std::string address;
-    if (vlbench::StartSessionBus(address, g_daemon))
+    if (vltest::StartPrivateBus(address, g_daemon))
         setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
 }
 

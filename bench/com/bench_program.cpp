@@ -98,12 +98,9 @@ bool CallInvoke(sd_bus *bus, const char *dest, const char *path) {
 ProgramPeer &Peer() {
     static ProgramPeer peer = [] {
         ProgramPeer p;
-        if (!vlbench::StartSessionBus(p.address, p.daemon))
+        if (!vltest::StartPrivateBus(p.address, p.daemon))
             return p;
-        p.folder = (std::filesystem::temp_directory_path() / ("vl-bench-program-" + std::to_string(getpid())))
-                       .string();
-        for (const char *sub : {"config", "data", "state", "xdg", "shared"})
-            std::filesystem::create_directories(p.folder + "/" + sub);
+        p.folder = vlbench::RunFolder("program");
         // The program's own folders and bus for the run: the person's stay untouched.
         setenv("DBUS_SESSION_BUS_ADDRESS", p.address.c_str(), 1);
         vlbench::UseProgramFolders(p.folder);

@@ -146,29 +146,23 @@ private:
         const std::string address = vlbench::RuntimeBusAddress();
         if (!ComIsInitialized() || address.empty())
             return false;
-        m_folder = (std::filesystem::temp_directory_path() / ("vl-bench-format-" + std::to_string(getpid())))
-                       .string();
-        // The program's own folders for the run: the person's stay untouched.
-        std::vector<std::string> env;
-        const std::vector<std::string> own = {
-            "DBUS_SESSION_BUS_ADDRESS=", "VELLICOR_CONFIG_DIR=", "VELLICOR_DATA_DIR=",
-            "VELLICOR_STATE_DIR=",       "VELLICOR_SHARED_DIR=", "XDG_DATA_HOME="};
+        m_folder = vlbench::RunFolder("format");
+        // The program's own bus and folders for the run: the person's stay untouched.
+        std::vector<std::string> env{"DBUS_SESSION_BUS_ADDRESS=" + address};
+        for (auto [name, sub] : vlbench::kProgramFolders) {
+            std::filesystem::create_directories(m_folder + "/" + sub);
+            env.push_back(std::string(name) + "=" + m_folder + "/" + sub);
+        }
+        // Then the rest of this process's environment.
+        const size_t own = env.size();
         for (char **e = environ; *e != nullptr; ++e) {
             const std::string entry(*e);
             bool replaced = false;
-            for (const std::string &name : own)
-                replaced = replaced || entry.rfind(name, 0) == 0;
+            for (size_t i = 0; i < own; ++i)
+                replaced = replaced || entry.rfind(env[i].substr(0, env[i].find('=') + 1), 0) == 0;
             if (!replaced)
                 env.push_back(entry);
         }
-        for (const char *sub : {"config", "data", "state", "xdg", "shared"})
-            std::filesystem::create_directories(m_folder + "/" + sub);
-        env.push_back("DBUS_SESSION_BUS_ADDRESS=" + address);
-        env.push_back("VELLICOR_CONFIG_DIR=" + m_folder + "/config");
-        env.push_back("VELLICOR_DATA_DIR=" + m_folder + "/data");
-        env.push_back("VELLICOR_STATE_DIR=" + m_folder + "/state");
-        env.push_back("VELLICOR_SHARED_DIR=" + m_folder + "/shared");
-        env.push_back("XDG_DATA_HOME=" + m_folder + "/xdg");
         std::vector<char *> envp;
         for (std::string &s : env)
             envp.push_back(s.data());

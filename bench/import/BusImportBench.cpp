@@ -68,7 +68,7 @@ BusProgram &Program() {
         fs::copy_file(fs::path(VL_VELLICOR_EXE).parent_path() / "captoken.dat", b.folder / "captoken.dat",
                       fs::copy_options::overwrite_existing, ec);
         std::string address;
-        if (!vlbench::StartSessionBus(address, b.daemon))
+        if (!vltest::StartPrivateBus(address, b.daemon))
             return b;
         // Each repetition imports into a new database: the program clears the previous
         // import's list without asking.

@@ -122,12 +122,10 @@ Peer &GetPeer() {
     tried = true;
     Peer &p = peer;
     std::string address;
-    if (!vlbench::StartSessionBus(address, p.daemon))
+    if (!vltest::StartPrivateBus(address, p.daemon))
         return p;
-    p.folder =
-        (std::filesystem::temp_directory_path() / ("vl-bench-link-" + std::to_string(getpid()))).string();
-    for (const char *sub : {"config", "data", "state", "xdg", "shared", "dbs"})
-        std::filesystem::create_directories(p.folder + "/" + sub);
+    p.folder = vlbench::RunFolder("link");
+    std::filesystem::create_directories(p.folder + "/dbs");
     // The run's own folders and bus: the person's stay untouched.
     setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
     vlbench::UseProgramFolders(p.folder);

@@ -152,16 +152,33 @@ public:
     bool cancelled = false;
 };
 
+// The world's calls made on a SOAP thread that trusts its front, while the mock answers
+// `operation` only after `delayMs`; the delay is forgotten again when this goes.
+struct DelayedCalls {
+    DelayedCalls(World &w, const std::string &operation, const char *delayMs)
+        : world(w), key(operation + ".delay"), thread(Options(w)), endpoint(w.front->Endpoint()) {
+        world.mock.Record(key, delayMs);
+    }
+    ~DelayedCalls() { world.mock.Forget(key); }
+    static SoapThreadOptions Options(const World &w) {
+        SoapThreadOptions options;
+        options.client = w.Trusting();
+        return options;
+    }
+
+    World &world;
+    const std::string key;
+    SoapThread thread;
+    const std::string endpoint;
+};
+
 void BM_WaitingThreadLongestStall(benchmark::State &state) {
     World *up = WorldUp(state);
     if (up == nullptr)
         return;
-    World &w = *up;
-    SoapThreadOptions options;
-    options.client = w.Trusting();
-    SoapThread thread(options);
-    std::string endpoint = w.front->Endpoint();
-    w.mock.Record("FormatBibliography.delay", "300");
+    DelayedCalls calls(*up, "FormatBibliography", "300");
+    SoapThread &thread = calls.thread;
+    const std::string &endpoint = calls.endpoint;
     double longest = 0;
     for (auto _ : state) {
         PumpProgress progress;
@@ -175,7 +192,6 @@ void BM_WaitingThreadLongestStall(benchmark::State &state) {
         benchmark::DoNotOptimize(result);
         longest = std::max(longest, thread.LastLongestStall().count() / 1000.0);
     }
-    w.mock.Forget("FormatBibliography.delay");
     state.counters["longest_stall_ms"] = longest;
 }
 BENCHMARK(BM_WaitingThreadLongestStall)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -184,12 +200,9 @@ void BM_CancelLatency(benchmark::State &state) {
     World *up = WorldUp(state);
     if (up == nullptr)
         return;
-    World &w = *up;
-    SoapThreadOptions options;
-    options.client = w.Trusting();
-    SoapThread thread(options);
-    std::string endpoint = w.front->Endpoint();
-    w.mock.Record("SearchLibrary.delay", "5000");
+    DelayedCalls calls(*up, "SearchLibrary", "5000");
+    SoapThread &thread = calls.thread;
+    const std::string &endpoint = calls.endpoint;
     double worst = 0, total = 0;
     int runs = 0;
     for (auto _ : state) {
@@ -213,7 +226,6 @@ void BM_CancelLatency(benchmark::State &state) {
         total += ms;
         ++runs;
     }
-    w.mock.Forget("SearchLibrary.delay");
     state.counters["cancel_ms_worst"] = worst;
     state.counters["cancel_ms_mean"] = runs ? total / runs : 0;
 }

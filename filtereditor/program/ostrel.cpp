@@ -4,9 +4,7 @@
 // Scripts and output are UTF-8; filters hold Windows-1252 text.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +19,7 @@
 #include "OstrelScript.h"
 #include "OstrelSplash.h"
 #include "VlCodePage.h"
+#include "VlFiles.h"
 #include "ui_context.h"
 #include "ui_frame.h"
 #ifdef VL_HAVE_QT
@@ -161,16 +160,6 @@ int Usage() {
     return 2;
 }
 
-bool ReadText(const std::string &path, std::string &out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return true;
-}
-
 bool Open(COstrelCapDoc &doc, const std::string &path) {
     if (!doc.OnOpenDocument(path))
         return false;
@@ -196,7 +185,7 @@ int Edit(const std::vector<std::string> &args) {
     if (script.empty() || filter.empty() == !isNew)
         return Usage();
     std::string text;
-    if (!ReadText(script, text)) {
+    if (!vl::os::ReadWholeFile(script, text)) {
         std::cerr << "ostrel: cannot read " << script << "\n";
         return 1;
     }

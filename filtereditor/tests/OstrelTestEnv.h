@@ -12,6 +12,7 @@
 #include <string>
 
 #include "OstrelDoc.h"
+#include "VlScriptedPrompts.h"
 #include "VlSettings.h"
 #include "VlTestSupport.h"
 #include "database/model/TDBMSimpKey.h"
@@ -61,9 +62,7 @@ protected:
         sys.SetPath(0, dir / "tmp/");
         sys.SetPath(1, dir / "prog/");
         vl::settings::Store::ResetRoots();
-        UiContext::Reset();
-        prompts = &UiContext::Get().UseScriptedPrompts();
-        prompts->SetFailureHandler([](const std::string &what) { ADD_FAILURE() << what; });
+        prompts = &vltest::FreshScriptedPrompts();
     }
     void TearDown() override {
         prompts->VerifyDone();

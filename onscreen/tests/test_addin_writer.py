@@ -6,13 +6,11 @@ command. (The office installed here has no window of its own to draw; the add-in
 are its own.)"""
 
 import os
-import shutil
 import subprocess
 import sys
-import time
 
 from screen import Screen, ScreenError, adopt_child, check, contains
-from writer_office import SEND, free_port, install, run_with_office, start_office
+from writer_office import run_with_office, send_to_dialog, start_office_on_copy
 
 DOC = os.path.join(os.environ["VL_SOURCE_DIR"], "addin", "run", "tests", "fixtures", "TempCitations.docx")
 
@@ -23,25 +21,8 @@ def main():
 
 def run(office_dir):
     with Screen("addin_writer") as s:
-        profile = os.path.join(office_dir, "profile")
-        install(profile, os.path.join(s.dir, "unopkg.log"))
-        doc = os.path.join(s.home, "Coastal.docx")
-        shutil.copy(DOC, doc)
-        port = free_port()
-        launcher = start_office(s, profile, port, doc)
-        # The office answers a moment after it starts (on a fresh profile the launcher starts it
-        # a second time); the command waits until its dialog ends.
-        send = None
-        for _ in range(60):
-            send = subprocess.Popen([SEND, f"127.0.0.1:{port}", "vnd.vellicor.penroost:VLPreferences"],
-                                    env=s.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-            try:
-                out = send.communicate(timeout=2)[0].decode(errors="replace")
-                if "cannot reach Writer" not in out and "no window" not in out:
-                    raise ScreenError(f"the command ended before its dialog showed: {out}")
-            except subprocess.TimeoutExpired:
-                break  # the dialog is up, or coming
-            time.sleep(0.5)
+        port, launcher = start_office_on_copy(s, office_dir, DOC, "Coastal.docx")
+        send = send_to_dialog(s, port, "vnd.vellicor.penroost:VLPreferences")
         try:
             office = adopt_child(s, launcher, "soffice.bin", seconds=60)
             d = s.wait_for(lambda d: next((r for r in d if r["kind"] == "widget" and r["depth"] == 0 and r["visible"]),

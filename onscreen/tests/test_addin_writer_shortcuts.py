@@ -8,13 +8,11 @@ one names the command. (The office installed here has no window of its own to
 draw; the add-in's dialogs are its own.)"""
 
 import os
-import shutil
 import subprocess
 import sys
-import time
 
 from screen import Screen, ScreenError, adopt_child, check, contains
-from writer_office import SEND, free_port, install, run_with_office, start_office
+from writer_office import run_with_office, send_to_dialog, start_office_on_copy
 
 DOC = os.path.join(os.environ["VL_SOURCE_DIR"], "addin", "run", "tests", "fixtures", "TempCitations.docx")
 
@@ -25,27 +23,13 @@ def main():
 
 def run(office_dir):
     with Screen("addin_writer_shortcuts") as s:
-        profile = os.path.join(office_dir, "profile")
-        install(profile, os.path.join(s.dir, "unopkg.log"))
-        doc = os.path.join(s.home, "Coastal.docx")
-        shutil.copy(DOC, doc)
-        port = free_port()
-        launcher = start_office(s, profile, port, doc)
+        port, launcher = start_office_on_copy(s, office_dir, DOC, "Coastal.docx")
         send = None
 
         def open_keyboard_page():
             """The Preferences command sent as the menu sends it; its sheet on the Keyboard page."""
             nonlocal send
-            for _ in range(60):
-                send = subprocess.Popen([SEND, f"127.0.0.1:{port}", "vnd.vellicor.penroost:VLPreferences"],
-                                        env=s.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-                try:
-                    out = send.communicate(timeout=2)[0].decode(errors="replace")
-                    if "cannot reach Writer" not in out and "no window" not in out:
-                        raise ScreenError(f"the command ended before its dialog showed: {out}")
-                except subprocess.TimeoutExpired:
-                    break  # the dialog is up, or coming
-                time.sleep(0.5)
+            send = send_to_dialog(s, port, "vnd.vellicor.penroost:VLPreferences")
             office = adopt_child(s, launcher, "soffice.bin", seconds=60)
             s.wait_for(lambda d: d.one(kind="item", of="tab", text="Keyboard") and d,
                        "the preference sheet", prog=office, seconds=60)

@@ -46,6 +46,13 @@ void WriteTagged(sdbus::Message &msg, const char *tag, const char *sig, const au
     msg.closeVariant();
 }
 
+// A value of one bus type in a variant of its own.
+template <class T> void WritePlain(sdbus::Message &msg, const char *signature, const T &value) {
+    msg.openVariant(signature);
+    msg << value;
+    msg.closeVariant();
+}
+
 std::pair<std::string, std::string> RefFor(BusLink &bus, IDispatch *obj, const std::string &peer) {
     if (obj == nullptr)
         return {"", "/"};
@@ -227,29 +234,19 @@ void WriteVariant(BusLink &bus, sdbus::Message &msg, const Variant &value, const
     const Variant &v = value.Deref();
     switch (v.Type()) {
     case VT_I2:
-        msg.openVariant("n");
-        msg << v.GetI2();
-        msg.closeVariant();
+        WritePlain(msg, "n", v.GetI2());
         break;
     case VT_I4:
-        msg.openVariant("i");
-        msg << v.GetI4();
-        msg.closeVariant();
+        WritePlain(msg, "i", v.GetI4());
         break;
     case VT_BOOL:
-        msg.openVariant("b");
-        msg << v.GetBool();
-        msg.closeVariant();
+        WritePlain(msg, "b", v.GetBool());
         break;
     case VT_R8:
-        msg.openVariant("d");
-        msg << v.GetR8();
-        msg.closeVariant();
+        WritePlain(msg, "d", v.GetR8());
         break;
     case VT_BSTR:
-        msg.openVariant("s");
-        msg << Utf16ToUtf8(v.GetStr());
-        msg.closeVariant();
+        WritePlain(msg, "s", Utf16ToUtf8(v.GetStr()));
         break;
     case VT_ARRAY | VT_UI1: {
         msg.openVariant("ay");

@@ -101,6 +101,8 @@ std::string Guid::ToHex() const {
     return out;
 }
 
+// The automation layer stands below the os layer, so it keeps its own digit reader
+// (vl::os::HexDigitValue serves the rest).
 static int HexValue(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';

@@ -18,6 +18,18 @@ constexpr unsigned kCodePageUtf8 = 65001;
 // True when the code page can be converted here.
 bool IsCodePageSupported(unsigned codePage);
 
+// The value of a hexadecimal digit of either case; -1 for any other character (a negative
+// char, a byte above 0x7F, is one).
+constexpr int HexDigitValue(char32_t c) {
+    if (c >= '0' && c <= '9')
+        return static_cast<int>(c - '0');
+    if (c >= 'a' && c <= 'f')
+        return static_cast<int>(c - 'a' + 10);
+    if (c >= 'A' && c <= 'F')
+        return static_cast<int>(c - 'A' + 10);
+    return -1;
+}
+
 // Narrow to wide. The whole of `in` is converted (embedded NULs included; callers
 // that stop at the first NUL cut the view themselves). Bytes that the code page
 // does not define become U+FFFD, except the five holes of Windows-1252

@@ -2,6 +2,8 @@
 // lookups the store uses.
 #include "VlSettingsData.h"
 
+#include "VlCodePage.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -9,16 +11,6 @@ namespace vl::settings {
 namespace {
 
 constexpr std::string_view kMagic = "VellicorSettings 1";
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 void AppendHexByte(std::string &out, unsigned char b) {
     static const char hex[] = "0123456789abcdef";
@@ -91,7 +83,7 @@ bool ReadQuoted(std::string_view line, size_t &pos, std::string &out) {
         case 'x': {
             if (pos + 2 > line.size())
                 return false;
-            int hi = HexDigit(line[pos]), lo = HexDigit(line[pos + 1]);
+            int hi = vl::os::HexDigitValue(line[pos]), lo = vl::os::HexDigitValue(line[pos + 1]);
             if (hi < 0 || lo < 0)
                 return false;
             out.push_back(static_cast<char>(hi * 16 + lo));
@@ -128,7 +120,7 @@ bool DecodeKeyPath(std::string_view text, std::vector<std::string> &names) {
         } else if (c == '%') {
             if (i + 2 >= text.size())
                 return false;
-            int hi = HexDigit(text[i + 1]), lo = HexDigit(text[i + 2]);
+            int hi = vl::os::HexDigitValue(text[i + 1]), lo = vl::os::HexDigitValue(text[i + 2]);
             if (hi < 0 || lo < 0)
                 return false;
             current.push_back(static_cast<char>(hi * 16 + lo));
@@ -169,7 +161,7 @@ bool ParseValue(std::string_view data, Value &value) {
         std::vector<uint8_t> bytes;
         bytes.reserve(hex.size() / 2);
         for (size_t i = 0; i < hex.size(); i += 2) {
-            int hi = HexDigit(hex[i]), lo = HexDigit(hex[i + 1]);
+            int hi = vl::os::HexDigitValue(hex[i]), lo = vl::os::HexDigitValue(hex[i + 1]);
             if (hi < 0 || lo < 0)
                 return false;
             bytes.push_back(static_cast<uint8_t>(hi * 16 + lo));

@@ -47,6 +47,32 @@ int UiItemList::Find(int start, const std::string &text, bool exact) const {
     return -1;
 }
 
+int UiItemList::Text(int index, std::string &text) const {
+    if (!Valid(index))
+        return -1;
+    text = At(index).text;
+    return static_cast<int>(text.size());
+}
+
+std::string UiItemList::Text(int index) const {
+    return Valid(index) ? At(index).text : std::string();
+}
+
+int UiItemList::TextLength(int index) const {
+    return Valid(index) ? static_cast<int>(At(index).text.size()) : -1;
+}
+
+int UiItemList::SetData(int index, std::uintptr_t data) {
+    if (!Valid(index))
+        return -1;
+    At(index).data = data;
+    return 0;
+}
+
+std::uintptr_t UiItemList::Data(int index) const {
+    return Valid(index) ? At(index).data : static_cast<std::uintptr_t>(-1);
+}
+
 // --- CListBox ---
 
 void CListBox::Notify(int code) {
@@ -75,32 +101,6 @@ int CListBox::DeleteString(int index) {
 void CListBox::ResetContent() {
     m_items.Reset();
     NotifyPeer(UiPeerChange::Content);
-}
-
-int CListBox::GetText(int index, std::string &text) const {
-    if (!m_items.Valid(index))
-        return LB_ERR;
-    text = m_items.At(index).text;
-    return static_cast<int>(text.size());
-}
-
-std::string CListBox::GetText(int index) const {
-    return m_items.Valid(index) ? m_items.At(index).text : std::string();
-}
-
-int CListBox::GetTextLen(int index) const {
-    return m_items.Valid(index) ? static_cast<int>(m_items.At(index).text.size()) : LB_ERR;
-}
-
-int CListBox::SetItemData(int index, std::uintptr_t data) {
-    if (!m_items.Valid(index))
-        return LB_ERR;
-    m_items.At(index).data = data;
-    return 0;
-}
-
-std::uintptr_t CListBox::GetItemData(int index) const {
-    return m_items.Valid(index) ? m_items.At(index).data : static_cast<std::uintptr_t>(LB_ERR);
 }
 
 int CListBox::SelectString(int start, const std::string &prefix) {
@@ -227,32 +227,6 @@ void CComboBox::ResetContent() {
     m_cur = CB_ERR;
     m_text.clear();
     NotifyPeer(UiPeerChange::Content);
-}
-
-int CComboBox::GetLBText(int index, std::string &text) const {
-    if (!m_items.Valid(index))
-        return CB_ERR;
-    text = m_items.At(index).text;
-    return static_cast<int>(text.size());
-}
-
-std::string CComboBox::GetLBText(int index) const {
-    return m_items.Valid(index) ? m_items.At(index).text : std::string();
-}
-
-int CComboBox::GetLBTextLen(int index) const {
-    return m_items.Valid(index) ? static_cast<int>(m_items.At(index).text.size()) : CB_ERR;
-}
-
-int CComboBox::SetItemData(int index, std::uintptr_t data) {
-    if (!m_items.Valid(index))
-        return CB_ERR;
-    m_items.At(index).data = data;
-    return 0;
-}
-
-std::uintptr_t CComboBox::GetItemData(int index) const {
-    return m_items.Valid(index) ? m_items.At(index).data : static_cast<std::uintptr_t>(CB_ERR);
 }
 
 int CComboBox::SelectString(int start, const std::string &prefix) {

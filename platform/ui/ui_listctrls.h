@@ -41,6 +41,13 @@ public:
     const Item &At(int index) const { return m_items[static_cast<size_t>(index)]; }
     // Case-insensitive search after start (-1: from the top), wrapping around.
     int Find(int start, const std::string &text, bool exact) const;
+    // The item accessors of both controls: -1 (LB_ERR, CB_ERR) for an index out of range
+    // (the text's empty).
+    int Text(int index, std::string &text) const;
+    std::string Text(int index) const;
+    int TextLength(int index) const;
+    int SetData(int index, std::uintptr_t data);
+    std::uintptr_t Data(int index) const;
 
 private:
     std::vector<Item> m_items;
@@ -57,11 +64,11 @@ public:
     int DeleteString(int index);
     void ResetContent();
     int GetCount() const { return m_items.Count(); }
-    int GetText(int index, std::string &text) const;
-    std::string GetText(int index) const;
-    int GetTextLen(int index) const;
-    int SetItemData(int index, std::uintptr_t data);
-    std::uintptr_t GetItemData(int index) const;
+    int GetText(int index, std::string &text) const { return m_items.Text(index, text); }
+    std::string GetText(int index) const { return m_items.Text(index); }
+    int GetTextLen(int index) const { return m_items.TextLength(index); }
+    int SetItemData(int index, std::uintptr_t data) { return m_items.SetData(index, data); }
+    std::uintptr_t GetItemData(int index) const { return m_items.Data(index); }
     int FindString(int start, const std::string &prefix) const { return m_items.Find(start, prefix, false); }
     int FindStringExact(int start, const std::string &text) const { return m_items.Find(start, text, true); }
     int SelectString(int start, const std::string &prefix);
@@ -97,11 +104,11 @@ public:
     int DeleteString(int index);
     void ResetContent();
     int GetCount() const { return m_items.Count(); }
-    int GetLBText(int index, std::string &text) const;
-    std::string GetLBText(int index) const;
-    int GetLBTextLen(int index) const;
-    int SetItemData(int index, std::uintptr_t data);
-    std::uintptr_t GetItemData(int index) const;
+    int GetLBText(int index, std::string &text) const { return m_items.Text(index, text); }
+    std::string GetLBText(int index) const { return m_items.Text(index); }
+    int GetLBTextLen(int index) const { return m_items.TextLength(index); }
+    int SetItemData(int index, std::uintptr_t data) { return m_items.SetData(index, data); }
+    std::uintptr_t GetItemData(int index) const { return m_items.Data(index); }
     int FindString(int start, const std::string &prefix) const { return m_items.Find(start, prefix, false); }
     int FindStringExact(int start, const std::string &text) const { return m_items.Find(start, text, true); }
     int SelectString(int start, const std::string &prefix);

@@ -31,19 +31,25 @@ std::string SharedContentRoot() {
     return WithSlash(vl::os::SharedDocumentsFolder()) + "Vellicor 12";
 }
 
-void InstallFinalize(VlInstallSession *session, ActionFailures *failures) {
+bool StartFinalize(VlInstallSession *session, FinalizeFolders &folders) {
     RemoveDdeExec();
-    const std::string productCode = GetInstallerProperty(session, "ProductCode");
-    const std::string staging = StagingFolderFor(productCode);
-    if (staging.empty())
-        return;
+    folders.staging = StagingFolderFor(GetInstallerProperty(session, "ProductCode"));
+    if (folders.staging.empty())
+        return false;
     // Only a hand-over file this installer's user alone could have written is read.
-    const std::string ini = InstallerIniFor(session);
-    const bool handedOver = !ini.empty() && vl::os::IsRegularFile(ini);
+    folders.ini = InstallerIniFor(session);
+    folders.installDir = ReadInstallerValue(folders.ini, "INSTALLDIR");
+    if (!folders.installDir.empty() && FolderExists(folders.installDir))
+        RemoveEmptyFolder(folders.installDir);
+    return true;
+}
 
-    const std::string installDir = ReadInstallerValue(ini, "INSTALLDIR");
-    if (!installDir.empty() && FolderExists(installDir))
-        RemoveEmptyFolder(installDir);
+void InstallFinalize(VlInstallSession *session, ActionFailures *failures) {
+    FinalizeFolders folders;
+    if (!StartFinalize(session, folders))
+        return;
+    const std::string &staging = folders.staging, &ini = folders.ini, &installDir = folders.installDir;
+    const bool handedOver = !ini.empty() && vl::os::IsRegularFile(ini);
 
     const std::string contentRoot = SharedContentRoot();
     for (const ContentSet &set : kContentSets)

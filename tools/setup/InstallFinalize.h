@@ -18,6 +18,15 @@
 // "<shared documents>/Vellicor 12": where content lies when "MOVECONTENT" is "1".
 std::string SharedContentRoot();
 
+// Where both finalize actions (this one and the network one) begin: the open commands' DDE
+// entries removed; then, when the product has a staging folder, that folder, its hand-over
+// file and the program folder the file names (removed when the installation left it empty).
+// False, and nothing more done, when there is no staging folder.
+struct FinalizeFolders {
+    std::string staging, ini, installDir;
+};
+bool StartFinalize(VlInstallSession *session, FinalizeFolders &folders);
+
 void InstallFinalize(VlInstallSession *session, ActionFailures *failures = nullptr);
 
 // The per-user finalisation up to its add-in and web publisher steps: false when the run must

@@ -58,15 +58,10 @@ void InitializeWorkstationInstaller(VlInstallSession *session) {
 }
 
 void InstallFinalizeNetwork(VlInstallSession *session) {
-    RemoveDdeExec();
-    const std::string productCode = GetInstallerProperty(session, "ProductCode");
-    const std::string staging = StagingFolderFor(productCode);
-    if (staging.empty())
+    FinalizeFolders folders;
+    if (!StartFinalize(session, folders))
         return;
-    const std::string ini = InstallerIniFor(session);
-    const std::string installDir = ReadInstallerValue(ini, "INSTALLDIR");
-    if (!installDir.empty() && FolderExists(installDir))
-        RemoveEmptyFolder(installDir);
+    const std::string &staging = folders.staging, &ini = folders.ini, &installDir = folders.installDir;
     const std::string user = ReadInstallerValue(ini, "USERNAME");
     const std::string company = ReadInstallerValue(ini, "COMPANYNAME");
     const std::string folder = WithSlash(installDir);

@@ -22,25 +22,11 @@ constexpr char kEnvelopeStart[] =
     " SOAP-ENV:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"><SOAP-ENV:Body>";
 constexpr char kEnvelopeEnd[] = "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
 
-// Element content: "&" and "<" as entities.
-std::string Content(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '&')
-            out += "&amp;";
-        else if (c == '<')
-            out += "&lt;";
-        else
-            out += c;
-    }
-    return out;
-}
-
-// A quoted attribute value of a fragment: content escaping plus the quote character.
+// A quoted attribute value of a fragment: "&", "<" and the quote character as entities.
 std::string Quoted(std::string_view text, char quote) {
     std::string out;
     for (char c : text) {
-        if (c == quote)
+        if (quote != '\0' && c == quote)
             out += quote == '"' ? "&quot;" : "&apos;";
         else if (c == '&')
             out += "&amp;";
@@ -51,6 +37,9 @@ std::string Quoted(std::string_view text, char quote) {
     }
     return out;
 }
+
+// Element content: "&" and "<" as entities.
+std::string Content(std::string_view text) { return Quoted(text, '\0'); }
 
 const std::string &Text(const WireValue &v) {
     if (v.nil)

@@ -399,7 +399,12 @@ std::string CSoapInterfaces::GetReferenceTypesXml(const std::string &database) {
     return out + "</REFERENCE_TYPES>";
 }
 
-std::string CSoapInterfaces::ApplyStyle(std::string document, const std::string &style) {
+std::string CSoapInterfaces::ApplyStyle(std::string document) {
+    // A site whose "Output Style" was never set formats with the shipped site style: an empty
+    // style name can format nothing.
+    std::string style = m_settings.InstanceText(value::kOutputStyle);
+    if (style.empty())
+        style = kFallbackStyle;
     ReplaceAll(document, "*default*", wpwire::EscapeXml(style));
     // Only a style the site lists may be loaded: the name goes into a file path.
     wpwire::XmlDocument doc = wpwire::ParseXml(document);
@@ -427,10 +432,7 @@ void CSoapInterfaces::InsertTruncation(std::string &document) {
 std::vector<std::string> CSoapInterfaces::FormatRecordList(const std::vector<RecordIDEntry> &entries,
                                                            std::string document) {
     IDatabaseList *list = GetOpenDatabaseList();
-    std::string style = m_settings.InstanceText(value::kOutputStyle);
-    if (style.empty())
-        style = kFallbackStyle;
-    document = ApplyStyle(std::move(document), style);
+    document = ApplyStyle(std::move(document));
     std::string ids = "<RecordIDs>";
     for (const RecordIDEntry &e : entries)
         ids += e.text;
@@ -450,12 +452,7 @@ std::vector<std::string> CSoapInterfaces::FormatRecordList(const std::vector<Rec
 std::string CSoapInterfaces::FormatBibliographyText(const std::vector<RecordIDEntry> &entries,
                                                     std::string document) {
     IDatabaseList *list = GetOpenDatabaseList();
-    // A site whose "Output Style" was never set formats with the shipped site style, as the
-    // record-by-record format does: an empty style name can format nothing.
-    std::string style = m_settings.InstanceText(value::kOutputStyle);
-    if (style.empty())
-        style = kFallbackStyle;
-    document = ApplyStyle(std::move(document), style);
+    document = ApplyStyle(std::move(document));
     Ref<IRecordList> records;
     if (list->NewRecordList(records.Out()) != kServiceOk || !records)
         return {};

@@ -115,7 +115,9 @@ public:
 
 private:
     Ref<KWServices::IDatabase> RecordDatabase(const std::string &hostId, const std::string &database);
-    std::string ApplyStyle(std::string document, const std::string &style);
+    // The site's output style put in for "*default*"; throws when the document names a style
+    // the site does not list.
+    std::string ApplyStyle(std::string document);
     void InsertTruncation(std::string &document);
     int HitLimit(int hits, int maxRecords);
     void CheckDeadline();

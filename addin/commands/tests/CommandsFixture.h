@@ -7,6 +7,7 @@
 #include "CitationFieldCodes.h"
 #include "CommandDispatcher.h"
 #include "ServerInterfaces.h"
+#include "VlScriptedPrompts.h"
 #include "WordCommand.h"
 #include "ui_context.h"
 
@@ -34,10 +35,8 @@ class CommandsTest : public AddinSettingsTest {
 protected:
     void SetUp() override {
         AddinSettingsTest::SetUp();
-        UiContext::Reset();
+        prompts = &vltest::FreshScriptedPrompts();
         UiContext::Get().UseManualClock();
-        prompts = &UiContext::Get().UseScriptedPrompts();
-        prompts->SetFailureHandler([](const std::string &what) { ADD_FAILURE() << what; });
     }
     void TearDown() override {
         if (prompts) // null when a derived SetUp skipped the test before this one's SetUp ran

@@ -18,10 +18,15 @@ public:
     bool ValidateStyle(const std::u16string &) override { return true; }
     void FormatBibliography(WT::FormatSpec &spec) override {
         ++requests;
+        if (watched)
+            screenDuringRequest = watched->ScreenUpdating();
         auto result = WT::TCounted<WT::IFormatResult>::Adopt(WT::NewFormatResult(NumberedResult(spec)));
         spec.Sink->OnComplete(result.Get());
     }
     static inline int requests = 0;
+    // The application whose screen updating the request notes, and what it was then.
+    static inline const wordproc::Application *watched = nullptr;
+    static inline bool screenDuringRequest = true;
 
 protected:
     ~NumberingServer() = default;
@@ -36,6 +41,7 @@ protected:
     void SetUp() override {
         ThisProductCommandsTest::SetUp();
         NumberingServer::requests = 0;
+        NumberingServer::watched = nullptr;
         SetBackgroundControl({[this](bool wait) { pauses += wait ? 1 : 100; }, [this] { ++resumes; }});
     }
     void TearDown() override {
@@ -44,22 +50,29 @@ protected:
         ThisProductCommandsTest::TearDown();
     }
 
+    // A new document with one citation field, the active one.
+    std::shared_ptr<WTDocumentImp> ActiveCitedDocument() {
+        auto doc = app->GetDocuments()->Add();
+        doc->Content()->InsertBefore(u"As shown before . The end.");
+        auto object = std::make_shared<WTDocumentImp>(app, doc);
+        auto at = doc->Content()->Duplicate();
+        at->SetRange(15, 15);
+        WT::Citation cite;
+        cite.Author = u"Ames";
+        cite.Year = u"2001";
+        cite.RecNum = u"1";
+        object->InsertCitationField(*at, CStyledString(u"{Ames, 2001 #1}"), {cite});
+        SetActiveDocumentSource([object] { return object; });
+        return object;
+    }
+
     std::shared_ptr<wordproc::Application> app = wordproc::CreateFileApplication();
     int pauses = 0, resumes = 0;
 };
 
 TEST_F(FormatBibliographyCommandTest, FormatsTheActiveDocumentsCitationsAndBibliography) {
-    auto doc = app->GetDocuments()->Add();
-    doc->Content()->InsertBefore(u"As shown before . The end.");
-    auto object = std::make_shared<WTDocumentImp>(app, doc);
-    auto at = doc->Content()->Duplicate();
-    at->SetRange(15, 15);
-    WT::Citation cite;
-    cite.Author = u"Ames";
-    cite.Year = u"2001";
-    cite.RecNum = u"1";
-    object->InsertCitationField(*at, CStyledString(u"{Ames, 2001 #1}"), {cite});
-    SetActiveDocumentSource([object] { return object; });
+    auto object = ActiveCitedDocument();
+    auto doc = object->GetWordDocument();
 
     DispatchCommand(&NewNumberingServer, FormatBibliographyCommand);
 
@@ -72,6 +85,25 @@ TEST_F(FormatBibliographyCommandTest, FormatsTheActiveDocumentsCitationsAndBibli
     EXPECT_EQ(object->GetState().formatting, 0);
     EXPECT_EQ(pauses, 1); // paused with wait
     EXPECT_EQ(resumes, 1);
+}
+
+// The pass writes with the screen held (the word processor lays the document out once, at the
+// end, not after each edit); the screen is as it was afterwards.
+TEST_F(FormatBibliographyCommandTest, ThePassWritesWithTheScreenHeldAndLeavesItAsItWas) {
+    for (const bool before : {true, false}) {
+        SCOPED_TRACE(before ? "screen on" : "screen off");
+        auto object = ActiveCitedDocument();
+        app->SetScreenUpdating(before);
+        NumberingServer::watched = app.get();
+        NumberingServer::screenDuringRequest = true;
+
+        DispatchCommand(&NewNumberingServer, FormatBibliographyCommand);
+
+        EXPECT_FALSE(NumberingServer::screenDuringRequest);
+        EXPECT_EQ(app->ScreenUpdating(), before);
+        EXPECT_EQ(object->GetFirstCitation(&WTDocumentImp::IsCitationField)->GetField()->Result()->Text(), u"[1]");
+        object->GetWordDocument()->Close();
+    }
 }
 
 TEST_F(FormatBibliographyCommandTest, WithoutADocumentWindowItSaysSoAndSendsNothing) {

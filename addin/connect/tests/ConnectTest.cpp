@@ -13,6 +13,7 @@
 #include "FakeServer.h"
 #include "ProductIdentity.h"
 #include "ProductTemplates.h"
+#include "VlScriptedPrompts.h"
 #include "ui_context.h"
 
 #include <gtest/gtest.h>
@@ -26,12 +27,7 @@ using namespace penroost;
 
 namespace {
 
-class BusEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { vltest::EnsureTestBus(); }
-    void TearDown() override { vltest::StopTestBus(); }
-};
-const auto *const g_env = ::testing::AddGlobalTestEnvironment(new BusEnvironment);
+const auto *const g_env = ::testing::AddGlobalTestEnvironment(new vltest::TestBusEnvironment);
 
 class CountingRibbon : public IRibbonUI {
 public:
@@ -63,9 +59,7 @@ protected:
     void SetUp() override {
         AddinSettingsTest::SetUp();
         ASSERT_EQ(vlcom::ComInitialize(), vlcom::S_OK) << "no session bus";
-        UiContext::Reset();
-        prompts = &UiContext::Get().UseScriptedPrompts();
-        prompts->SetFailureHandler([](const std::string &what) { ADD_FAILURE() << what; });
+        prompts = &vltest::FreshScriptedPrompts();
         std::filesystem::create_directories(addin);
         std::filesystem::create_directories(templates);
         std::ofstream(addin + "/Vellicor Pnrt.dotm") << "template";

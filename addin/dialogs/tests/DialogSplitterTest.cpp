@@ -1,6 +1,7 @@
 #include "DialogSplitter.h"
 #include "LayoutManager.h"
 
+#include "VlScriptedPrompts.h"
 #include "ui_context.h"
 #include "ui_controls.h"
 #include "ui_dialog.h"
@@ -130,9 +131,7 @@ TEST_F(SplitterFixture, ArrowKeysMoveTheTrackerAndEscapeCancels) {
 
 // In a dialog: the keys that end a drag do not end the dialog.
 TEST(SplitterInDialogTest, EnterAndEscapeEndTheDragNotTheDialog) {
-    UiContext::Reset();
-    auto &prompts = UiContext::Get().UseScriptedPrompts();
-    prompts.SetFailureHandler([](const std::string &what) { ADD_FAILURE() << what; });
+    auto &prompts = vltest::FreshScriptedPrompts();
     UiDlgTemplate tpl;
     tpl.id = 29101;
     tpl.caption = "Find";

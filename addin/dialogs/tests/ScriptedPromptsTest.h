@@ -5,6 +5,7 @@
 
 #include "AddinTestEnv.h"
 
+#include "VlScriptedPrompts.h"
 #include "ui_context.h"
 #include "ui_prompt.h"
 
@@ -16,9 +17,7 @@ class ScriptedPromptsTest : public AddinSettingsTest {
 protected:
     void SetUp() override {
         AddinSettingsTest::SetUp();
-        UiContext::Reset();
-        prompts = &UiContext::Get().UseScriptedPrompts();
-        prompts->SetFailureHandler([](const std::string &what) { ADD_FAILURE() << what; });
+        prompts = &vltest::FreshScriptedPrompts();
     }
     void TearDown() override {
         EXPECT_TRUE(prompts->VerifyDone());

@@ -16,12 +16,7 @@ using namespace vlcom;
 
 namespace {
 
-class BusEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { vltest::EnsureTestBus(); }
-    void TearDown() override { vltest::StopTestBus(); }
-};
-const auto *const g_env = ::testing::AddGlobalTestEnvironment(new BusEnvironment);
+const auto *const g_env = ::testing::AddGlobalTestEnvironment(new vltest::TestBusEnvironment);
 
 class NamedObject : public CDispatchObject {
 public:

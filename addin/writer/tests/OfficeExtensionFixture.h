@@ -4,6 +4,7 @@
 #pragma once
 
 #include "AddinPrefs.h"
+#include "ExtensionProfile.h"
 #include "HeadlessWriter.h"
 #include "RunCommandFixture.h"
 #include "WriterConnection.h"
@@ -45,52 +46,6 @@ inline std::string Utf8(const rtl::OUString &s) {
 
 inline bool Installed(const char *program) {
     return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// unopkg installs for one user only when it is not run as root: as root it runs as the user
-// nobody, on a profile that user owns (the office itself, run as root, uses it afterwards).
-inline std::vector<std::string> UnopkgAdd(const std::string &profile, const std::string &oxt) {
-    const std::string env = "-env:UserInstallation=file://" + profile;
-    if (::geteuid() != 0)
-        return {"/usr/bin/env", "unopkg", "add", env, oxt};
-    constexpr uid_t kNobody = 65534;
-    ::mkdir(profile.c_str(), 0755);
-    if (::chown(profile.c_str(), kNobody, kNobody) != 0)
-        ADD_FAILURE() << "cannot hand " << profile << " to nobody";
-    // Its home, caches and temporary files are its profile's and /tmp: the test's own folders
-    // are root's.
-    return {"/usr/bin/env",
-            "setpriv",
-            "--reuid=65534",
-            "--regid=65534",
-            "--clear-groups",
-            "env",
-            "-u",
-            "XDG_CONFIG_HOME",
-            "-u",
-            "XDG_DATA_HOME",
-            "-u",
-            "XDG_STATE_HOME",
-            "-u",
-            "XDG_CACHE_HOME",
-            "TMPDIR=/tmp",
-            "HOME=" + profile,
-            "unopkg",
-            "add",
-            env,
-            oxt};
-}
-
-// Everything under `dir` handed to the user nobody, who runs unopkg when the tests run as root.
-inline void HandToNobody(const std::string &dir) {
-    constexpr uid_t kNobody = 65534;
-    if (::lchown(dir.c_str(), kNobody, kNobody) != 0)
-        ADD_FAILURE() << "cannot hand " << dir << " to nobody";
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-        if (::lchown(it->path().c_str(), kNobody, kNobody) != 0)
-            ADD_FAILURE() << "cannot hand " << it->path() << " to nobody";
 }
 
 class OfficeExtensionTest : public RunCommandTest {
@@ -139,11 +94,14 @@ protected:
             ADD_FAILURE() << "Writer did not make its profile: " << ReadText(root + "/prepare.log");
             return false;
         }
-        if (::geteuid() == 0)
-            HandToNobody(profile);
+        if (const std::string denied = HandToNobody(profile); !denied.empty()) {
+            ADD_FAILURE() << "cannot hand " << denied << " to nobody";
+            return false;
+        }
         {
             TestProcess unopkg;
-            if (!unopkg.Start(UnopkgAdd(profile, PENROOST_OXT), root + "/unopkg.log") ||
+            const std::vector<std::string> add = UnopkgAdd(profile, PENROOST_OXT);
+            if (add.empty() || !unopkg.Start(add, root + "/unopkg.log") ||
                 unopkg.WaitExit(180000) != 0) {
                 ADD_FAILURE() << "unopkg failed: " << unopkg.Log();
                 return false;

@@ -1,6 +1,7 @@
 // Additions that wait (KfSetDeferredAdds): queued keys join their index in key order before
 // the index is next read or changed, committed or closed; a key already present or queued
 // twice is dropped without a report; the update flag is on disk from the first queued key.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <random>
@@ -77,6 +78,50 @@ TEST_P(QueuedAddKinds, QueuedKeysJoinBetweenTheDirectOnesOnNextUse) {
     ASSERT_EQ(KfCloseFile(1, 0), 0);
     ASSERT_EQ(KfOpenFile(1, name.c_str(), 0), 0);
     ExpectIndexIs(1, kind.keyLength, model);
+}
+
+// Keys joining a leaf together take the places and sizes they would one at a time: the file
+// holds the same bytes as one where the same keys were added directly in key order, with
+// runs that land between the present keys, at a leaf's end and across splits.
+TEST_P(QueuedAddKinds, QueuedKeysLeaveTheFileDirectAdditionsInKeyOrderLeave) {
+    const Kind kind = GetParam();
+    std::mt19937 rng(3);
+    std::vector<std::pair<Key, uint32_t>> first, later;
+    for (uint32_t i = 1; i <= 4000; ++i)
+        first.emplace_back(MakeKey(kind, rng() % 40000, i), i);
+    for (uint32_t i = 4001; i <= 20000; ++i)
+        later.emplace_back(MakeKey(kind, (i % 7 == 0 ? rng() % 300 : rng()) % 40000, i), i);
+    // The same keys again: queued twice, present already.
+    for (uint32_t i = 1; i <= 2000; ++i)
+        later.push_back(later[rng() % later.size()]);
+    auto build = [&](const std::string &file, bool queued) {
+        const std::string name = Path(file);
+        ASSERT_EQ(KfCreateIndexFile(1, name.c_str(), kind.keyLength, kind.keyType, kind.dups, 0, 4096, 0), 0);
+        for (const auto &[key, pos] : first)
+            KfAddKey(1, key.data(), pos, 0); // a repeated key is refused here
+        if (queued) {
+            ASSERT_EQ(KfSetDeferredAdds(1, 1), 0);
+            for (const auto &[key, pos] : later)
+                ASSERT_EQ(KfAddKey(1, key.data(), pos, 0), 0);
+        } else {
+            // In key order, the first of two equal keys first, each added at once.
+            std::vector<std::pair<Key, uint32_t>> ordered = later;
+            std::stable_sort(ordered.begin(), ordered.end(),
+                             [](const auto &a, const auto &b) { return a.first < b.first; });
+            for (const auto &[key, pos] : ordered)
+                KfAddKey(1, key.data(), pos, 0);
+        }
+        ASSERT_EQ(KfCloseFile(1, 0), 0);
+    };
+    build("direct.idx", false);
+    build("queued.idx", true);
+    const std::vector<uint8_t> direct = ReadBytes("direct.idx"), queued = ReadBytes("queued.idx");
+    ASSERT_EQ(direct.size(), queued.size());
+    size_t differ = 0;
+    while (differ < direct.size() && direct[differ] == queued[differ])
+        ++differ;
+    EXPECT_EQ(differ, direct.size()) << "first difference at byte " << differ;
+    EXPECT_EQ(KfDecodeHeader(direct.data()).entryCount, KfDecodeHeader(queued.data()).entryCount);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, QueuedAddKinds,

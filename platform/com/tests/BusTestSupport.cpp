@@ -1,6 +1,7 @@
 // BusTestSupport.cpp: the session bus, the class registry folder and the child processes of
 // the cross-process tests.
 #include "BusTestSupport.h"
+#include "VlPrivateBus.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -46,17 +47,9 @@ void EnsureTestBus() {
     if (BusReachable())
         return;
     // No bus around us: start a private one for this test process.
-    FILE *p = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r");
-    if (p == nullptr)
-        return;
-    char address[1024] = {0}, pid[64] = {0};
-    bool ok = std::fgets(address, sizeof address, p) != nullptr && std::fgets(pid, sizeof pid, p) != nullptr;
-    pclose(p);
-    if (!ok)
-        return;
-    address[std::strcspn(address, "\n")] = '\0';
-    setenv("DBUS_SESSION_BUS_ADDRESS", address, 1);
-    g_daemonPid = static_cast<pid_t>(std::atoi(pid));
+    std::string address;
+    if (StartPrivateBus(address, g_daemonPid))
+        setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
 }
 
 void StopTestBus() {

@@ -3,6 +3,8 @@
 // registry folder, and child processes whose output lines are read with a timeout.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -13,6 +15,15 @@ namespace vltest {
 // test environment by the bus tests.
 void EnsureTestBus();
 void StopTestBus();
+
+// The bus up before a test program's first test and down after its last; a bus test file
+// installs it once:
+//   const auto *const g_env = ::testing::AddGlobalTestEnvironment(new vltest::TestBusEnvironment);
+class TestBusEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { EnsureTestBus(); }
+    void TearDown() override { StopTestBus(); }
+};
 
 // A child process with its standard output readable line by line.
 class ChildProcess {

@@ -19,19 +19,14 @@
 #include "ComNotice.h"
 #include "ComRuntime.h"
 #include "Dispatch.h"
+#include "VlPrivateBus.h"
 #include "programs/TestObjects.h"
 
 using namespace vlcom;
 
 namespace {
 
-class BusEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { vltest::EnsureTestBus(); }
-    void TearDown() override { vltest::StopTestBus(); }
-};
-
-const auto *const g_env = ::testing::AddGlobalTestEnvironment(new BusEnvironment);
+const auto *const g_env = ::testing::AddGlobalTestEnvironment(new vltest::TestBusEnvironment);
 
 class BusTest : public ::testing::Test {
 protected:
@@ -397,15 +392,10 @@ TEST_F(BusTest, CommandLineCallsReachTheObjects) {
 
 TEST(BusLossTest, LostBusIsReportedOnceAndTheProgramGoesOn) {
     // A bus of this test's own, so that it can be stopped under the running program.
-    FILE *p = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r");
-    ASSERT_NE(p, nullptr);
-    char address[1024] = {0}, pid[64] = {0};
-    bool started =
-        std::fgets(address, sizeof address, p) != nullptr && std::fgets(pid, sizeof pid, p) != nullptr;
-    pclose(p);
-    if (!started)
+    std::string address;
+    pid_t daemon = -1;
+    if (!vltest::StartPrivateBus(address, daemon))
         GTEST_SKIP() << "dbus-daemon could not be started";
-    address[std::strcspn(address, "\n")] = '\0';
 
     InitOptions o;
     o.busAddress = address;
@@ -413,7 +403,7 @@ TEST(BusLossTest, LostBusIsReportedOnceAndTheProgramGoesOn) {
     o.reporter = [&](const std::string &text) { reports.push_back(text); };
     ASSERT_EQ(ComInitialize(o), S_OK);
     ASSERT_TRUE(ComBusAvailable());
-    kill(static_cast<pid_t>(std::atoi(pid)), SIGTERM);
+    kill(daemon, SIGTERM);
     EXPECT_TRUE(ComRunUntil([&] { return !reports.empty(); }, 10000));
     ComPump(0);
     EXPECT_EQ(reports.size(), 1u);

@@ -1,6 +1,7 @@
 // A scripted run of a small program on the window layer: two document templates in an
 // MDI frame, command routing and update states, a dialog with failing validation,
 // message boxes, a property sheet, and timers.
+#include "AgeDialog.h"
 #include "ui_app.h"
 #include "ui_controls.h"
 #include "ui_ddx.h"
@@ -193,37 +194,13 @@ TEST_F(ScriptedRunTest, ClosingTheMainFrameClosesDocumentsAndEndsTheLoop) {
 
 // --- Dialog with data exchange ---
 
-constexpr UINT kAgeDlg = 200, kAge = 1001, kName = 1002;
-
-class AgeDialog : public CDialog {
-public:
-    AgeDialog() : CDialog(kAgeDlg) {}
-    int age = 30;
-    std::string name = "Ann";
-
-protected:
-    void DoDataExchange(CDataExchange *pDX) override {
-        DDX_Text(pDX, kAge, age);
-        DDV_MinMaxInt(pDX, age, 0, 150);
-        DDX_Text(pDX, kName, name);
-        DDV_MaxChars(pDX, name, 5);
-    }
-};
-
-void RegisterAgeDialog() {
-    UiDlgTemplate t;
-    t.id = kAgeDlg;
-    t.caption = "Age";
-    t.cx = 120, t.cy = 60;
-    t.Add(UiControlKind::Edit, kAge, "", 5, 5, 50, 12)
-        .Add(UiControlKind::Edit, kName, "", 5, 20, 50, 12)
-        .Add(UiControlKind::DefPushButton, IDOK, "OK", 5, 40, 40, 14)
-        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 50, 40, 40, 14);
-    UiDialogTemplates::Instance().Register(t);
-}
+constexpr UINT kAgeDlg = 200;
+using uitest::kAge;
+using uitest::kName;
+using AgeDialog = uitest::AgeDialog<kAgeDlg, 5>;
 
 TEST_F(ScriptedRunTest, DialogDataExchangeWithFailingValidationKeepsTheDialogOpen) {
-    RegisterAgeDialog();
+    AgeDialog::Register();
     AgeDialog dlg;
     bool focusBack = false, stillOpen = false;
     prompts->ExpectDialog(kAgeDlg, [&](CDialog &d) {
@@ -246,7 +223,7 @@ TEST_F(ScriptedRunTest, DialogDataExchangeWithFailingValidationKeepsTheDialogOpe
 }
 
 TEST_F(ScriptedRunTest, DialogRejectsTextThatIsNotANumberAndTooLongNames) {
-    RegisterAgeDialog();
+    AgeDialog::Register();
     AgeDialog dlg;
     prompts->ExpectDialog(kAgeDlg, [&](CDialog &d) {
         d.TypeInto(kAge, "4x");
@@ -266,7 +243,7 @@ TEST_F(ScriptedRunTest, DialogRejectsTextThatIsNotANumberAndTooLongNames) {
 }
 
 TEST_F(ScriptedRunTest, TabMovesTheFocusThroughTheTabStopsInTemplateOrder) {
-    RegisterAgeDialog();
+    AgeDialog::Register();
     AgeDialog dlg;
     prompts->ExpectDialog(kAgeDlg, [&](CDialog &d) {
         std::vector<std::pair<UINT, int>> edits;
@@ -291,7 +268,7 @@ TEST_F(ScriptedRunTest, TabMovesTheFocusThroughTheTabStopsInTemplateOrder) {
 }
 
 TEST_F(ScriptedRunTest, EscapeAndEnterReachTheDialogButtons) {
-    RegisterAgeDialog();
+    AgeDialog::Register();
     AgeDialog dlg;
     prompts->ExpectDialog(kAgeDlg, [&](CDialog &d) {
         d.GetDlgItem(kName)->SetFocus();
@@ -624,7 +601,7 @@ TEST(UiScreenlessRunTest, DialogsAndMenusTakeDefaultsWithoutWaiting) {
     UiContext::Reset();
     std::vector<std::string> log;
     UiContext::Get().SetLogSink([&](const std::string &l) { log.push_back(l); });
-    RegisterAgeDialog();
+    AgeDialog::Register();
     AgeDialog dlg;
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_EQ(dlg.age, 30);

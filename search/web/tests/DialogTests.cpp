@@ -11,30 +11,16 @@
 #include "ui_prompt.h"
 #include "ui_propsheet.h"
 #include "VlScriptedPrompts.h"
+#include "VlTestSupport.h"
 
-#include <arpa/inet.h>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace ZMoravel;
 using namespace webtest;
 
 namespace {
-
-int ClosedPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr *>(&sa), sizeof sa);
-    socklen_t len = sizeof sa;
-    getsockname(fd, reinterpret_cast<sockaddr *>(&sa), &len);
-    close(fd);
-    return ntohs(sa.sin_port);
-}
 
 // The caller's side of adding and deleting definitions.
 class DialogProxy : public CWebProxy {
@@ -279,7 +265,7 @@ TEST_F(HostDialogs, TestAllSavesEachHostsResult) {
     if (!LocalWebServer::Get().Running())
         GTEST_SKIP() << "lighttpd is not available";
     CHost *good = AddHost("Good", 1, LocalWebServer::Get().Http(""));
-    CHost *closed = AddHost("Closed", 1, "http://127.0.0.1:" + std::to_string(ClosedPort()));
+    CHost *closed = AddHost("Closed", 1, "http://127.0.0.1:" + std::to_string(vltest::FreeLoopbackPort()));
     CHost *missing = AddHost("Missing", 1, LocalWebServer::Get().Http("/nothing"));
     Run([&](CDialog &d) {
         EXPECT_EQ(d.GetDlgItem(IDC_TEST_HOST)->GetWindowText(), "Test &All");

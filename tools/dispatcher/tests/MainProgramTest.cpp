@@ -1,13 +1,12 @@
 // The "Vellicor" destination against the real main program: a headless program on a
 // session bus of the test's own, started and stopped by the test, whose tagged-import
 // object the dispatcher finds through the program's class registration and drives.
-#include <cstdio>
-#include <cstring>
 #include <fstream>
 
 #include "DispatcherTestEnv.h"
 #include "PombixFactory.h"
 #include "PombixImport.h"
+#include "VlPrivateBus.h"
 // The shell tests' child-process helper; its database peer is not used here.
 #define ZORL_PEER "zorl_peer"
 #include "ProcessSupport.h"
@@ -27,15 +26,9 @@ protected:
         env.emplace_back("VELLICOR_DATA_DIR", (dir / "userdata").c_str());
         env.emplace_back("VELLICOR_STATE_DIR", (dir / "state").c_str());
         env.emplace_back("VELLICOR_SHARED_DIR", (dir / "shared").c_str());
-        FILE *p = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r");
-        ASSERT_NE(p, nullptr);
-        char address[1024] = {0}, pid[64] = {0};
-        const bool ok = std::fgets(address, sizeof address, p) && std::fgets(pid, sizeof pid, p);
-        pclose(p);
-        ASSERT_TRUE(ok);
-        address[std::strcspn(address, "\n")] = '\0';
-        daemonPid = static_cast<pid_t>(std::atoi(pid));
-        env.emplace_back("DBUS_SESSION_BUS_ADDRESS", address);
+        std::string address;
+        ASSERT_TRUE(vltest::StartPrivateBus(address, daemonPid));
+        env.emplace_back("DBUS_SESSION_BUS_ADDRESS", address.c_str());
         ASSERT_TRUE(program.Start({VELLICOR_EXE, "--headless"}, dir / "program.log"));
         vlcom::InitOptions options;
         options.busAddress = address;

@@ -15,6 +15,7 @@
 #include "DesktopAction.h"
 #include "Prismoth.h"
 #include "PrismothApi.h"
+#include "VlScriptedPrompts.h"
 #include "VlSettings.h"
 #include "VlTestSupport.h"
 #include "ui_context.h"
@@ -38,9 +39,7 @@ protected:
         env.emplace_back("TMPDIR", (dir / "tmp").c_str());
         vs::Store::ResetRoots();
         ResetTempFileName();
-        UiContext::Reset();
-        prompts = &UiContext::Get().UseScriptedPrompts();
-        prompts->SetFailureHandler([](const std::string &what) { ADD_FAILURE() << what; });
+        prompts = &vltest::FreshScriptedPrompts();
     }
     void TearDown() override {
         prompts->VerifyDone();

@@ -4,6 +4,7 @@
 // tabs and Apply button.
 #include "qt_fixture.h"
 
+#include "AgeDialog.h"
 #include "ui_commonctrls.h"
 #include "ui_controls.h"
 #include "ui_ddx.h"
@@ -26,35 +27,12 @@
 
 namespace {
 
-// Like the layer tests' dialog, which is built into this program too: an id of its own, and
-// only the age's range checked (these tests drive the range check through Qt's widgets).
-constexpr UINT kAgeDlg = 7200, kAge = 1001, kName = 1002;
-
-class AgeDialog : public CDialog {
-public:
-    AgeDialog() : CDialog(kAgeDlg) {}
-    int age = 30;
-    std::string name = "Ann";
-
-protected:
-    void DoDataExchange(CDataExchange *pDX) override {
-        DDX_Text(pDX, kAge, age);
-        DDV_MinMaxInt(pDX, age, 0, 150);
-        DDX_Text(pDX, kName, name);
-    }
-};
-
-void RegisterAgeDialog() {
-    UiDlgTemplate t;
-    t.id = kAgeDlg;
-    t.caption = "Age";
-    t.cx = 120, t.cy = 60;
-    t.Add(UiControlKind::Edit, kAge, "", 5, 5, 50, 12)
-        .Add(UiControlKind::Edit, kName, "", 5, 20, 50, 12)
-        .Add(UiControlKind::DefPushButton, IDOK, "OK", 5, 40, 40, 14)
-        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 50, 40, 40, 14);
-    UiDialogTemplates::Instance().Register(t);
-}
+// The layer tests' dialog, with an id of its own and no limit on the name (these tests drive
+// the range check through Qt's widgets).
+constexpr UINT kAgeDlg = 7200;
+using uitest::kAge;
+using uitest::kName;
+using AgeDialog = uitest::AgeDialog<kAgeDlg>;
 
 // Replaces a line edit's text as a person's typing does (key presses carrying text,
 // so that letters beyond ASCII can be typed too).
@@ -69,7 +47,7 @@ void Retype(QLineEdit *edit, const QString &text) {
 using DialogTest = QtUiTest;
 
 TEST_F(DialogTest, TemplateControlsArePlacedInDialogUnitsOfTheDialogFont) {
-    RegisterAgeDialog();
+    AgeDialog::Register();
     AgeDialog dlg;
     RunModal(dlg, [&] {
         QWidget *window = WidgetOf<QWidget>(&dlg);
@@ -93,7 +71,7 @@ TEST_F(DialogTest, TemplateControlsArePlacedInDialogUnitsOfTheDialogFont) {
 }
 
 TEST_F(DialogTest, TypingAndClickingRunTheDataExchangeAndItsValidation) {
-    RegisterAgeDialog();
+    AgeDialog::Register();
     AgeDialog dlg;
     bool stillOpen = false, focusBack = false;
     std::intptr_t result = RunModal(dlg, [&] {
@@ -143,7 +121,7 @@ TEST_F(DialogTest, EditStylesShapeWhatAPersonTypes) {
 }
 
 TEST_F(DialogTest, EnterAndEscapeAreTheDialogKeys) {
-    RegisterAgeDialog();
+    AgeDialog::Register();
     struct Case {
         Qt::Key key;
         std::intptr_t result;

@@ -2,6 +2,7 @@
 // platform): the library's sheet and its host list are drawn by the program's backend.
 #include "HostChoiceSheet.h"
 #include "LoadedFrwgApi.h"
+#include "VlScriptedPrompts.h"
 #include "ui_commonctrls.h"
 #include "ui_context.h"
 #include "ui_prompt.h"
@@ -18,10 +19,8 @@ using namespace ztest;
 namespace {
 
 TEST(LoadedDialogsOnScreen, ChooserOfTheLibraryIsDrawnByTheProgramsBackend) {
-    UiContext::Reset();
+    UiScriptedPrompts &prompts = vltest::FreshScriptedPrompts();
     ASSERT_STREQ(UiContext::Get().Backend().Name(), "qt");
-    UiScriptedPrompts &prompts = UiContext::Get().UseScriptedPrompts();
-    prompts.SetFailureHandler([](const std::string &what) { ADD_FAILURE() << what; });
     LoadedFrwgApi library;
     ASSERT_TRUE(library.Load({"Shown"}));
     IFarrowgate::IDatabases *chosen = library.app->CreateDatabases();
