@@ -351,7 +351,7 @@ struct BusLibrary {
         for (const char *sub : {"config", "data", "state", "shared", "xdg"})
             std::filesystem::create_directories(folder / sub);
         std::string address;
-        if (!vlbench::StartSessionBus(address, daemon)) {
+        if (!vltest::StartPrivateBus(address, daemon)) {
             why = "no bus daemon";
             return;
         }
