@@ -235,6 +235,12 @@ class Screen:
         """Waits, bounded, for a state outside the widget tree (a program's exit, a file)."""
         return self._until(cond, seconds, what)
 
+    def ended(self, prog, seconds, what):
+        """Waits, bounded, for prog to end by itself (a dialog preview closed by its button); its
+        output."""
+        self._until(lambda: prog.proc.poll() is not None, seconds, what)
+        return self.log(prog)
+
     # --- programs ---
 
     def run(self, argv, env=None, cwd=None):

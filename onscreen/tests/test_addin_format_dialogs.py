@@ -37,8 +37,7 @@ def text_format(s):
                    and c["text"] and d, "a font chosen", prog=prog)
     face = sorted(d.find(kind="widget", qt="QComboBox"), key=lambda r: r["y"])[0]["text"]
     s.click_on(d.one(kind="widget", qt="QPushButton", text="OK"))
-    s._until(lambda: prog.proc.poll() is not None, 10, "the text format dialog to close after OK")
-    out = s.log(prog)
+    out = s.ended(prog, 10, "the text format dialog to close after OK")
     check(f"ok {face} 10.5 0 1 0" in out, f"the answer for {face!r}: {out!r}")
 
 
@@ -58,8 +57,7 @@ def instant(s):
                           "the sub-options greyed")
     d = s.dump(prog)
     s.click_on(d.one(kind="widget", qt="QPushButton", text="OK"))
-    s._until(lambda: prog.proc.poll() is not None, 10, "the instant formatting dialog to close after OK")
-    out = s.log(prog)
+    out = s.ended(prog, 10, "the instant formatting dialog to close after OK")
     check("ok 0 1 1" in out, f"the answer: {out!r}")
 
 

@@ -37,8 +37,7 @@ def finish(s, prog, title):
     d = s.dump(prog)
     s.activate(title, prog)
     s.click_on([b for b in d.find(kind="widget", qt="QPushButton", text="OK") if b["visible"]][0])
-    s._until(lambda: prog.proc.poll() is not None, 10, "the sheet to close")
-    return s.log(prog)
+    return s.ended(prog, 10, "the sheet to close")
 
 
 def this_product(s):

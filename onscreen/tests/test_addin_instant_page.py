@@ -52,8 +52,7 @@ def main():
         s.click_on(ok[0])
         d = s.wait_for(lambda d: not d.window("Instant Formatting Settings") and d, "the settings closed", prog=prog)
         s.click_on(button(d, "Cancel"))
-        s._until(lambda: prog.proc.poll() is not None, 10, "the sheet to close")
-        out = s.log(prog)
+        out = s.ended(prog, 10, "the sheet to close")
         check("1 1 1 90" in out, f"the page's values: {out!r}")
     print("1 passed, 0 failed")
     return 0

@@ -56,8 +56,8 @@ def export_dialog(s):
                    prog=prog)
     s.activate(title, prog)
     s.click_on(button(d, "OK"))
-    s._until(lambda: prog.proc.poll() is not None, 30, "the export dialog to close after OK")
-    check(s.log(prog).strip() == "ok 2 /home/user/Thesis.qvl", f"the answer: {s.log(prog)!r}")
+    out = s.ended(prog, 30, "the export dialog to close after OK")
+    check(out.strip() == "ok 2 /home/user/Thesis.qvl", f"the answer: {out!r}")
 
 
 def warnings(s):
@@ -75,8 +75,8 @@ def warnings(s):
     check(caption, "the warning captioned with the product's name", d)
     s.activate(caption, prog)
     s.key("Return")
-    s._until(lambda: prog.proc.poll() is not None, 30, "the master warning to close on Enter")
-    check(s.log(prog).strip() == "2", f"Enter is Cancel: {s.log(prog)!r}")
+    out = s.ended(prog, 30, "the master warning to close on Enter")
+    check(out.strip() == "2", f"Enter is Cancel: {out!r}")
 
 
 def main():

@@ -70,8 +70,7 @@ def main():
         d = s.wait_for(lambda d: d.one(kind="widget", qt="QLineEdit", text="Ctrl+Shift+F", enabled=False) and d,
                        "the current shortcut", prog=prog)
         s.click_on(d.one(kind="widget", qt="QPushButton", text="OK"))
-        s._until(lambda: prog.proc.poll() is not None, 30, "the sheet to close")
-        out = s.log(prog)
+        out = s.ended(prog, 30, "the sheet to close")
         check("VLEdit=Ctrl+Shift+F" in out and "VLFormat=\n" in out and "VLFind=Alt+1" in out,
               f"the shortcuts handed back: {out!r}")
     print("1 passed, 0 failed")

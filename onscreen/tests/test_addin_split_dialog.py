@@ -42,8 +42,8 @@ def main():
         d = s.wait_checked(maximised, "the maximised dialog laid out", prog=prog)
         ok2 = d.one(kind="widget", qt="QPushButton", text="OK")
         s.click_on(ok2)
-        s._until(lambda: prog.proc.poll() is not None, 10, "the dialog to close after OK")
-        check(s.log(prog).startswith("ok "), f"the answer: {s.log(prog)!r}")
+        out = s.ended(prog, 10, "the dialog to close after OK")
+        check(out.startswith("ok "), f"the answer: {out!r}")
     print("1 passed, 0 failed")
     return 0
 

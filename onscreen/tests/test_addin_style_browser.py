@@ -46,8 +46,7 @@ def main():
         check(chosen() and "sort=1 up" in s.layer_dump(prog), "the choice and order kept", d)
         ok = d.inside(d.window(TITLE)).one(kind="widget", qt="QPushButton", text="OK")
         s.click_on(ok)
-        s._until(lambda: prog.proc.poll() is not None, 30, "the browser to close")
-        out = s.log(prog)
+        out = s.ended(prog, 30, "the browser to close")
         check("ok Footnote" in out, f"the chosen style handed back: {out!r}")
     print("1 passed, 0 failed")
     return 0

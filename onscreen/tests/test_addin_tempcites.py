@@ -68,8 +68,7 @@ def main():
         d = s.wait_for(lambda d: d.one(kind="widget", qt="QLabel", text="<<Smith, 2000 10 /id>>") and d,
                        "the example with the new delimiters", prog=prog)
         s.click_on(d.one(kind="widget", qt="QPushButton", text="OK"))
-        s._until(lambda: prog.proc.poll() is not None, 10, "the sheet to close after OK")
-        out = s.log(prog)
+        out = s.ended(prog, 10, "the sheet to close after OK")
         check("ok 0 << >> #" in out, f"the preview's answer: {out!r}")
     print("1 passed, 0 failed")
     return 0

@@ -40,8 +40,8 @@ with Screen("setup_progress") as s:
     check(len(bars) >= 2 and all(b["w"] > top["w"] // 2 for b in bars), "two wide progress bars", d)
     d = s.wait_for(lambda d: (t := d.one(kind="widget", id=5002)) and t["text"].endswith("...") and d,
                    "the current operation's text", prog=prog, seconds=30 * SLOW)
-    s._until(lambda: prog.proc.poll() is not None, 120 * SLOW, "the set-up to end")
-    check(prog.proc.returncode == 0, f"vl-setup-run failed:\n{s.log(prog)}")
+    out = s.ended(prog, 120 * SLOW, "the set-up to end")
+    check(prog.proc.returncode == 0, f"vl-setup-run failed:\n{out}")
     count = sum(len(files) for _, _, files in os.walk(app + "Styles"))
     check(count == FILES, f"{count} of {FILES} styles installed")
 print("1 passed, 0 failed")

@@ -49,8 +49,7 @@ def main():
         shown = [r for r in d.find(kind="widget", qt="QLineEdit") if "s3cret" in (r["text"] or "")]
         check(not shown, "the password shows in the dump", d)
         s.click_on(d.one(kind="widget", qt="QPushButton", text="OK"))
-        s._until(lambda: prog.proc.poll() is not None, 10, "the dialog to close after OK")
-        out = s.log(prog)
+        out = s.ended(prog, 10, "the dialog to close after OK")
         check("ok ann@example.org 9" in out, f"the preview's answer: {out!r}")
     print("1 passed, 0 failed")
     return 0
