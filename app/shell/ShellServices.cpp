@@ -1,5 +1,17 @@
-// The running program's services: the application object when it provides them.
+// Handing the running program's services to the windows it makes.
 #include "ShellServices.h"
+
+#include "ui_object.h"
+
+void GiveShellServices(CObject *object, IShellServices *services) {
+    if (auto *holder = dynamic_cast<ShellServicesHolder *>(object))
+        holder->SetShellServices(services);
+}
+
+IShellServices *ShellServicesOf(const CObject *document) {
+    const auto *holder = dynamic_cast<const ShellServicesHolder *>(document);
+    return holder ? holder->Services() : nullptr;
+}
 
 #include "ui_app.h"
 
