@@ -505,3 +505,8 @@ void CMainFrame::ToggleBar(CWnd &bar) {
         return;
     bar.ShowWindow(bar.IsWindowVisible() ? SW_HIDE : SW_SHOW);
 }
+
+bool ShowsFieldNumbers(const IShellServices *app) {
+    const CMainFrame *main = app ? app->GetMainFrame() : nullptr;
+    return main && main->GetShowFieldNumbers() != 0;
+}

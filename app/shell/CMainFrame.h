@@ -113,3 +113,7 @@ private:
     std::unique_ptr<CPopupBrowser> m_popupBrowser;
     std::unique_ptr<CStaticBrowser> m_dockedBrowser;
 };
+
+// Whether the program's windows show field numbers (View > Field Numbers); false without
+// services or a main frame.
+bool ShowsFieldNumbers(const IShellServices *app);

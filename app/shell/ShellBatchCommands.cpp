@@ -37,10 +37,7 @@ CBatchHooks MakeBatchHooks(CZorlApp &app) {
             main->EnableListUpdates(on ? 1 : 0);
     };
     hooks.referencesChanged = [] { BroadcastReferenceChanged(0, 0); };
-    hooks.showFieldNumbers = [&app] {
-        CMainFrame *main = app.GetMainFrame();
-        return main && main->GetShowFieldNumbers() != 0;
-    };
+    hooks.showFieldNumbers = [&app] { return ShowsFieldNumbers(&app); };
     hooks.showDuplicates = [&app] {
         CZorlDoc *doc = ListDocument(app);
         if (!doc || !doc->ShowDuplicatesList(1))

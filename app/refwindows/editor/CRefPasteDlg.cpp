@@ -3,10 +3,8 @@
 
 #include <algorithm>
 
-#include "CMainFrame.h"
 #include "EditorSettings.h"
 #include "ShellClipboard.h"
-#include "ShellServices.h"
 #include "database/access/CDBHDatabaseKinds.h"
 #include "database/model/TDBMDataBase.h"
 #include "database/model/TDBMDefinition.h"
@@ -18,11 +16,6 @@
 
 namespace {
 constexpr int kRefIdField = 2;
-
-bool ShowFieldNumbers() {
-    IShellServices *app = GetShellServices();
-    return app && app->GetMainFrame() && app->GetMainFrame()->GetShowFieldNumbers();
-}
 
 // A copy of a value of the kinds a field may be pasted as; null for any other kind.
 std::unique_ptr<TDBMBaseRefFieldType> PastedCopy(const TDBMBaseRefFieldType &value) {
@@ -65,8 +58,8 @@ void CRefPasteDlg::RegisterTemplate() {
     UiDialogTemplates::Instance().Register(tpl);
 }
 
-CRefPasteDlg::CRefPasteDlg(TDBMReference *target, TDBMDataBase *db, CWnd *parent)
-    : CDialog(kTemplateId, parent), m_target(target), m_db(db) {
+CRefPasteDlg::CRefPasteDlg(TDBMReference *target, TDBMDataBase *db, CWnd *parent, bool numbered)
+    : CDialog(kTemplateId, parent), m_target(target), m_db(db), m_numbered(numbered) {
     RegisterTemplate();
     MapNotify(kFieldListId, LBN_SELCHANGE, [this] { UpdatePasteButton(); });
     MapCommand(kIncludeAllId, [this] { SetAll(true); });
@@ -96,7 +89,7 @@ BOOL CRefPasteDlg::OnInitDialog() {
         return TRUE;
     }
     const std::string choice = LoadPasteFieldChoice();
-    const bool numbered = ShowFieldNumbers();
+    const bool numbered = m_numbered;
     for (int field = 1; field <= 37; ++field) {
         const TDBMFieldDefType *fd = field == kRefIdField ? nullptr : type->GetField(field);
         if (!fd)
