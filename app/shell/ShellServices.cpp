@@ -12,9 +12,3 @@ IShellServices *ShellServicesOf(const CObject *document) {
     const auto *holder = dynamic_cast<const ShellServicesHolder *>(document);
     return holder ? holder->Services() : nullptr;
 }
-
-#include "ui_app.h"
-
-IShellServices *GetShellServices() {
-    return dynamic_cast<IShellServices *>(CWinApp::GetApp());
-}

@@ -96,7 +96,3 @@ IShellServices *ShellServicesOf(const CObject *document);
 
 // Message of an engine error code (11000..12999 through ShowEngineError).
 void ShowErrorMessage(int code);
-
-// The running program's services found through the application object (kept only while
-// the windows that still look them up are moved over).
-IShellServices *GetShellServices();

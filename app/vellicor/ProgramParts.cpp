@@ -27,7 +27,7 @@ void InstallProgramParts(CZorlApp &app) {
     // The reference list window behind the reference-list template, its output-style pane
     // formatting through the engine.
     RegisterRefListWindow(app);
-    RegisterRetrieveWindow();
+    RegisterRetrieveWindow(app);
     RegisterTermBrowser();
     // The retrieval window's online mode: Z39.50 catalogues.
     online::RegisterOnlineServices();
