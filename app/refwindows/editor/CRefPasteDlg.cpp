@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "EditorSettings.h"
+#include "FieldChoiceList.h"
 #include "ShellClipboard.h"
 #include "database/access/CDBHDatabaseKinds.h"
 #include "database/model/TDBMDataBase.h"
@@ -102,11 +103,7 @@ BOOL CRefPasteDlg::OnInitDialog() {
         list->SetItemData(at, static_cast<std::uintptr_t>(field));
     }
     // The marks of the last paste, once the sorted list is complete.
-    for (int i = 0; i < list->GetCount(); ++i) {
-        const size_t field = list->GetItemData(i);
-        if (field < choice.size() && choice[field] == '1')
-            list->SetSel(i, TRUE);
-    }
+    SelectChosenFields(*list, choice);
     if (list->GetCount() == 0) {
         EndDialog(IDCANCEL);
         return TRUE;
@@ -135,8 +132,7 @@ void CRefPasteDlg::UpdatePasteButton() {
 
 void CRefPasteDlg::SetAll(bool chosen) {
     if (auto *list = dynamic_cast<CListBox *>(GetDlgItem(kFieldListId)))
-        for (int i = 0; i < list->GetCount(); ++i)
-            list->SetSel(i, chosen ? TRUE : FALSE);
+        SelectAllFields(*list, chosen);
     UpdatePasteButton();
 }
 
