@@ -31,7 +31,7 @@ void CRefListGridView::RegisterBibliographyHandlers() {
 }
 
 void CRefListGridView::GenerateBibliography(int destination) {
-    if (!RefDatabases())
+    if (!RefDatabases(Services()))
         return;
     RegisterStyleEditorResources(); // the sheet's caption is one of its strings
     CBibliographySetupDlg dlg(7000, this);
@@ -52,7 +52,7 @@ void CRefListGridView::GenerateBibliography(int destination) {
 }
 
 void CRefListGridView::RunBibliography(const BibliographyRequest &request, int destination) {
-    CDBHDatabaseList *list = RefDatabases();
+    CDBHDatabaseList *list = RefDatabases(Services());
     if (!list)
         return;
     auto content = std::make_shared<BibliographyContent>();

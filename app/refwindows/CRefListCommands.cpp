@@ -119,10 +119,10 @@ private:
 };
 
 void CRefListGridView::OnDelete() {
-    CDBHDatabaseList *list = RefDatabases();
+    CDBHDatabaseList *list = RefDatabases(Services());
     if (!list || GetCachedRowCount() == 0)
         return;
-    IShellServices *app = GetShellServices();
+    IShellServices *app = Services();
     CMainFrame *main = app ? app->GetMainFrame() : nullptr;
     const int updates = main ? main->EnableListUpdates(0) : 1;
     CDlgDeleteRefs dlg(list->GetMarkedCount(GetListId(), 1) > 0 ? 0x1E : 0x12);
@@ -162,7 +162,7 @@ bool CRefListGridView::MayCloseDatabase() {
 }
 
 bool CRefListGridView::OnSaveAs() {
-    CDBHDatabaseList *list = RefDatabases();
+    CDBHDatabaseList *list = RefDatabases(Services());
     CDBHDatabase *db = GetListDatabase();
     if (!list || !db || GetListId() >= 253 || db->GetType() != TDBMDataBase::kKindTemporary)
         return false;
@@ -211,7 +211,7 @@ bool CRefListGridView::OnSaveAs() {
 
 void CRefListGridView::OnDropFiles(const std::vector<std::string> &paths) {
     constexpr size_t kMaxFiles = 45;
-    CDBHDatabaseList *list = RefDatabases();
+    CDBHDatabaseList *list = RefDatabases(Services());
     TDBMRecNum rec;
     WORD_ID member = 0;
     CDBHDatabase *db = nullptr;
@@ -261,7 +261,7 @@ void CRefListGridView::OnDropFiles(const std::vector<std::string> &paths) {
 }
 
 void CRefListGridView::OnConvertLinks() {
-    CDBHDatabaseList *list = RefDatabases();
+    CDBHDatabaseList *list = RefDatabases(Services());
     CDBHDatabase *listDb = GetListDatabase();
     const std::string repository = RepositoryFolder();
     if (!list || !listDb || listDb->IsReadOnly() || repository.empty())
@@ -341,7 +341,7 @@ void CRefListGridView::OnConvertLinks() {
 // Export: the database the tab shows (for a result list, the database behind it) with
 // the selected rows as the highlighted references.
 void CRefListGridView::OnExport() {
-    CDBHDatabaseList *list = RefDatabases();
+    CDBHDatabaseList *list = RefDatabases(Services());
     if (!list || reflist::IsPseudoList(m_id) || !GetListDatabase())
         return;
     std::vector<int> highlighted;

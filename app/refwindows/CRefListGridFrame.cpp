@@ -262,14 +262,14 @@ void CRefListGridFrame::RegisterHandlers() {
         RemoveDatabaseTab(static_cast<uint16_t>(w));
         return 0;
     });
-    MapCommand(kCmdReferenceIndex, [] {
-        if (CDBHDatabaseList *list = RefDatabases()) {
+    MapCommand(kCmdReferenceIndex, [this] {
+        if (CDBHDatabaseList *list = RefDatabases(Services())) {
             CDlgTransferIndex dlg(*list, GetTransferIdxSys());
             dlg.DoModal();
         }
     });
     MapCommand(kCmdCopyBetween, [this] {
-        CDBHDatabaseList *list = RefDatabases();
+        CDBHDatabaseList *list = RefDatabases(Services());
         if (!list)
             return;
         CCopyRefToDBDlg dlg(*list, this);
@@ -277,7 +277,7 @@ void CRefListGridFrame::RegisterHandlers() {
             SendMessageToDescendants(reflist::kMsgRefChanged, 0, 0);
     });
     MapCommand(kCmdListSettings, [this] {
-        CRefListSettingsDlg dlg(GetActiveListId());
+        CRefListSettingsDlg dlg(GetActiveListId(), Services());
         dlg.DoModal();
     });
     MapCommand(kCmdStandardDisplay, [this] { OnStandardDisplay(); });
@@ -290,7 +290,7 @@ void CRefListGridFrame::RegisterHandlers() {
     });
     MapCommand(kCmdDataVisualization, [this] {
         CRefListGridView *v = GetActiveGridView();
-        if (CDBHDatabaseList *list = RefDatabases(); list && v)
+        if (CDBHDatabaseList *list = RefDatabases(Services()); list && v)
             reflist::VisualiseReferences(*list, GetActiveListId(), v->GetSelectedDataRows());
     });
     MapUpdate(kCmdEdit, [this](CCmdUI *ui) {
@@ -342,7 +342,7 @@ BOOL CRefListGridFrame::OnCreateClient(CCreateContext *context) {
     m_tabs = DynamicDowncast<CRISGXTabWnd>(m_splitter.GetPane(2, 0));
     if (!m_tabs)
         return FALSE;
-    if (CDBHDatabaseList *list = RefDatabases()) {
+    if (CDBHDatabaseList *list = RefDatabases(Services())) {
         const WORD_ID current = list->GetCurrentId();
         list->BeginEnum(0);
         WORD_ID id = 0;
@@ -441,7 +441,7 @@ void CRefListGridFrame::ShowDatabaseTab(uint16_t id) {
         return;
     int at = m_tabs->FindTab(id);
     if (at < 0) {
-        CDBHDatabaseList *list = RefDatabases();
+        CDBHDatabaseList *list = RefDatabases(Services());
         const std::string label = reflist::IsPseudoList(id)
                                       ? PseudoLabel(id)
                                       : (list ? list->GetDatabaseName(id, 0) : std::string());
@@ -459,7 +459,7 @@ int CRefListGridFrame::AddDatabaseTab(uint16_t id) {
         ActivateTab(at);
         return 0;
     }
-    CDBHDatabaseList *list = RefDatabases();
+    CDBHDatabaseList *list = RefDatabases(Services());
     at = CreateTab(id, list ? list->GetDatabaseName(id, 1) : std::string(), true);
     ActivateTab(at);
     Invalidate();
@@ -529,7 +529,7 @@ void CRefListGridFrame::SetStatusCounts(int current, int rows, int marked) {
 }
 
 void CRefListGridFrame::OnDatabaseClosed(uint16_t id) {
-    CDBHDatabaseList *list = RefDatabases();
+    CDBHDatabaseList *list = RefDatabases(Services());
     if (!list)
         return;
     CDBHRetrieval *retrieved = list->GetRetrievalResults();
@@ -581,8 +581,7 @@ void CRefListGridFrame::OnStyleDisplay() {
 
 // ---- finding the window ----
 
-CRefListGridFrame *GetRefListGridFrame() {
-    IShellServices *app = GetShellServices();
+CRefListGridFrame *GetRefListGridFrame(const IShellServices *app) {
     if (!app)
         return nullptr;
     for (CDocument *doc : app->GetDocuments(ShellWindow::RefList))
@@ -593,7 +592,7 @@ CRefListGridFrame *GetRefListGridFrame() {
     return nullptr;
 }
 
-void RegisterRefListWindow() {
+void RegisterRefListWindow(IShellServices &app) {
     SetRefListWindowClasses(VL_RUNTIME_CLASS(CRefListGridFrame), VL_RUNTIME_CLASS(CRefListGridView));
-    SetTransferIdxFrameSource([]() -> ITransferIdxFrame * { return GetRefListGridFrame(); });
+    SetTransferIdxFrameSource([&app]() -> ITransferIdxFrame * { return GetRefListGridFrame(&app); });
 }

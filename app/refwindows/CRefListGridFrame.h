@@ -185,7 +185,9 @@ private:
 // CRefListRefEditView.
 void SetDockedEditorViewClass(const CRuntimeClass *view);
 
-// The frame of the program's reference list window, or null when none is open.
-CRefListGridFrame *GetRefListGridFrame();
-// Makes the shell's reference-list template use this window (before InitInstance).
-void RegisterRefListWindow();
+// The frame of the program's reference list window, or null when none is open (or no
+// program runs).
+CRefListGridFrame *GetRefListGridFrame(const IShellServices *app);
+// Makes the shell's reference-list template use this window (before InitInstance); the
+// window's free lookups go to the program's services.
+void RegisterRefListWindow(IShellServices &app);

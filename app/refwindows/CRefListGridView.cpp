@@ -70,7 +70,7 @@ void CRefListGridView::RegisterHandlers() {
         return 0;
     });
     MapMessage(reflist::kMsgFontChanged, [this](WPARAM, LPARAM) -> LRESULT {
-        if (IShellServices *app = GetShellServices())
+        if (IShellServices *app = Services())
             StandardStyle().SetFont(app->GetDisplayFontName(), app->GetDisplayFontSize());
         Redraw();
         return 0;
@@ -108,9 +108,9 @@ void CRefListGridView::RegisterHandlers() {
         if (GetCurrentCell(row, col))
             ToggleMarkAtRow(static_cast<int>(row));
     });
-    MapCommand(kCmdNewReference, [] {
-        IShellServices *app = GetShellServices();
-        CDBHDatabaseList *list = RefDatabases();
+    MapCommand(kCmdNewReference, [this] {
+        IShellServices *app = Services();
+        CDBHDatabaseList *list = RefDatabases(app);
         if (!app || !list)
             return;
         CRefEditRequest request;
@@ -167,7 +167,7 @@ bool CRefListGridView::IsActiveTabView() const {
 }
 
 CDBHDatabase *CRefListGridView::GetListDatabase() const {
-    CDBHDatabaseList *list = RefDatabases();
+    CDBHDatabaseList *list = RefDatabases(Services());
     return list ? HandleOf(*list, m_id) : nullptr;
 }
 
@@ -183,10 +183,10 @@ void CRefListGridView::OnInitialUpdate() {
     SetColCount(static_cast<ROWCOL>(m_columns.GetCount() + 1));
     SetFrozenCols(1);
     SetReadOnly(TRUE);
-    if (IShellServices *app = GetShellServices())
+    if (IShellServices *app = Services())
         StandardStyle().SetFont(app->GetDisplayFontName(), app->GetDisplayFontSize());
     ApplyWidths();
-    CDBHDatabaseList *list = RefDatabases();
+    CDBHDatabaseList *list = RefDatabases(Services());
     SetRowCountLocked(list ? list->GetRecordCount(m_id) : 0);
     if (m_rowCount > 0) {
         SetCurrentCell(1, 2, GX_NOSETFOCUS);
@@ -272,7 +272,7 @@ void CRefListGridView::SetRowCountLocked(int rows) {
 }
 
 void CRefListGridView::RereadCounts() {
-    CDBHDatabaseList *list = RefDatabases();
+    CDBHDatabaseList *list = RefDatabases(Services());
     m_rowCount = list ? list->GetRecordCount(m_id) : 0;
     m_markedCount = list ? list->GetMarkedCount(m_id, 1) : 0;
     UpdateStatusPanes();
@@ -302,7 +302,7 @@ const TDBMReference *CRefListGridView::ReadRow(int item) {
         return m_rowRefOk ? &m_rowRef : nullptr;
     m_rowRefItem = item;
     m_rowRefOk = false;
-    CDBHDatabaseList *list = RefDatabases();
+    CDBHDatabaseList *list = RefDatabases(Services());
     TDBMRecNum rec;
     WORD_ID member = 0;
     if (!list || ListRecordAt(*list, m_id, item, rec, member) != 0)
@@ -374,7 +374,7 @@ bool CRefListGridView::IsRecentlyDrawn(uint32_t record) const {
 }
 
 bool CRefListGridView::IsOnScreen(uint32_t record) {
-    CDBHDatabaseList *list = RefDatabases();
+    CDBHDatabaseList *list = RefDatabases(Services());
     if (!list)
         return false;
     const ROWCOL top = GetTopRow();
@@ -389,7 +389,7 @@ bool CRefListGridView::IsOnScreen(uint32_t record) {
 }
 
 std::string CRefListGridView::GetItemText(int item, ROWCOL col) {
-    CDBHDatabaseList *list = RefDatabases();
+    CDBHDatabaseList *list = RefDatabases(Services());
     if (!list)
         return {};
     if (!reflist::IsPseudoList(m_id) && !m_currentTab && list->GetCurrentId() != m_id)
@@ -457,7 +457,7 @@ std::vector<int> CRefListGridView::GetSelectedDataRows() const {
 
 std::vector<uint32_t> CRefListGridView::CollectSelectedRecords() const {
     std::vector<uint32_t> records;
-    CDBHDatabaseList *list = RefDatabases();
+    CDBHDatabaseList *list = RefDatabases(Services());
     if (!list)
         return records;
     for (int row : GetSelectedDataRows()) {
@@ -470,7 +470,7 @@ std::vector<uint32_t> CRefListGridView::CollectSelectedRecords() const {
 }
 
 void CRefListGridView::ShowReferenceAtRow(int row, UINT hintKind) {
-    CDBHDatabaseList *list = RefDatabases();
+    CDBHDatabaseList *list = RefDatabases(Services());
     if (row > m_rowCount)
         row = m_rowCount;
     if (!list || row <= 0) {
@@ -575,9 +575,9 @@ BOOL CRefListGridView::OnLButtonDblClkRowCol(ROWCOL row, ROWCOL, UINT, CPoint) {
     }
     if (m_rowChangeTime)
         ShowReferenceNow(m_currentRow, reflist::kHintShowRecord);
-    if (IShellServices *app = GetShellServices()) {
+    if (IShellServices *app = Services()) {
         app->ForceNewEditorWindow();
-        CDBHDatabaseList *list = RefDatabases();
+        CDBHDatabaseList *list = RefDatabases(Services());
         for (uint32_t packed : CollectSelectedRecords())
             if (list)
                 app->FindOrOpenReferenceEditor(reflist::MemberOf(packed), packed & reflist::kRecordMask,
@@ -654,7 +654,7 @@ BOOL CRefListGridView::ProcessKeys(UINT message, UINT key, UINT repeat, UINT fla
 // ---- sorting and marks ----
 
 void CRefListGridView::SortByColumn(ROWCOL col) {
-    CDBHDatabaseList *list = RefDatabases();
+    CDBHDatabaseList *list = RefDatabases(Services());
     const int index = static_cast<int>(col) - 2;
     if (!list || index < 0 || index >= m_columns.GetCount() || m_rowCount == 0)
         return;
@@ -690,7 +690,7 @@ void CRefListGridView::SortByColumn(ROWCOL col) {
 }
 
 void CRefListGridView::SortByMarks() {
-    CDBHDatabaseList *list = RefDatabases();
+    CDBHDatabaseList *list = RefDatabases(Services());
     if (!list || m_rowCount == 0)
         return;
     list->SortMarkedFirst(m_id);
@@ -701,7 +701,7 @@ void CRefListGridView::SortByMarks() {
 }
 
 void CRefListGridView::ToggleMarkAtRow(int row) {
-    CDBHDatabaseList *list = RefDatabases();
+    CDBHDatabaseList *list = RefDatabases(Services());
     if (!list || row < 1 || row > m_rowCount)
         return;
     list->SetMark(m_id, row - 1, list->IsMarked(m_id, row - 1) ? 0 : 1);
@@ -710,7 +710,7 @@ void CRefListGridView::ToggleMarkAtRow(int row) {
 }
 
 void CRefListGridView::MarkAll() {
-    CDBHDatabaseList *list = RefDatabases();
+    CDBHDatabaseList *list = RefDatabases(Services());
     if (!list)
         return;
     list->MarkAll(m_id, 1);
@@ -719,7 +719,7 @@ void CRefListGridView::MarkAll() {
 }
 
 void CRefListGridView::ClearAllMarks() {
-    CDBHDatabaseList *list = RefDatabases();
+    CDBHDatabaseList *list = RefDatabases(Services());
     if (!list || list->GetMarkedCount(m_id, 1) == 0)
         return;
     list->MarkAll(m_id, 0);
@@ -777,7 +777,7 @@ void CRefListGridView::OnEndPrinting(CDC *dc, CPrintInfo *info) {
 void CRefListGridView::OnActivateView(BOOL activate, CView *activateView, CView *deactiveView) {
     COGGridView::OnActivateView(activate, activateView, deactiveView);
     m_activated = activate != FALSE;
-    CDBHDatabaseList *list = RefDatabases();
+    CDBHDatabaseList *list = RefDatabases(Services());
     if (!activate || !list) {
         KillTimer(reflist::kShowTimer);
         return;
@@ -841,7 +841,7 @@ void CRefListGridView::ReselectAfterCountChange() {
 void CRefListGridView::OnReferenceChanged(WPARAM sender) {
     if (sender == reinterpret_cast<WPARAM>(this))
         return;
-    CDBHDatabaseList *list = RefDatabases();
+    CDBHDatabaseList *list = RefDatabases(Services());
     if (!list)
         return;
     m_rowRefItem = -1;
@@ -863,7 +863,7 @@ void CRefListGridView::OnReferenceChanged(WPARAM sender) {
 void CRefListGridView::OnRecordAdded(WPARAM wParam, LPARAM record) {
     if (static_cast<uint16_t>(wParam & 0xFFFF) != m_id)
         return;
-    CDBHDatabaseList *list = RefDatabases();
+    CDBHDatabaseList *list = RefDatabases(Services());
     if (!list)
         return;
     const int count = list->GetRecordCount(m_id);
@@ -907,7 +907,7 @@ void CRefListGridView::OnRecordUpdated(WPARAM wParam, LPARAM record) {
     if (!m_currentTab)
         return;
     const uint16_t id = static_cast<uint16_t>(wParam & 0xFFFF);
-    CDBHDatabaseList *list = RefDatabases();
+    CDBHDatabaseList *list = RefDatabases(Services());
     if (!list)
         return;
     if (id == m_id)
@@ -947,7 +947,7 @@ bool CRefListGridView::RenderSelectionTo(COleDataSource &source, bool formatted)
     // The references formatted by the clipboard style replace the plain cell text, for
     // word processors and other programs.
     if (formatted)
-        if (CDBHDatabaseList *list = RefDatabases())
+        if (CDBHDatabaseList *list = RefDatabases(Services()))
             CacheFormattedReferences(source, *list, m_dragList);
     return true;
 }
@@ -991,7 +991,7 @@ DWORD CRefListGridView::QueryDropEffect(const COleDataObject &data, DWORD keySta
     if (keyState & MK_CONTROL)
         return DROPEFFECT_COPY;
     std::vector<uint32_t> records;
-    CDBHDatabaseList *list = RefDatabases();
+    CDBHDatabaseList *list = RefDatabases(Services());
     if (list && GetReferenceListData(data, records) && !records.empty())
         if (CDBHDatabase *source = HandleOf(*list, reflist::MemberOf(records.front())))
             return source->IsReadOnly() ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
@@ -1007,14 +1007,14 @@ BOOL CRefListGridView::OnGridDrop(COleDataObject *data, DWORD effect, CPoint) {
 }
 
 BOOL CRefListGridView::DropReferences(const COleDataObject &data, DWORD effect) {
-    CDBHDatabaseList *list = RefDatabases();
+    CDBHDatabaseList *list = RefDatabases(Services());
     CDBHDatabase *target = GetListDatabase();
     std::vector<uint32_t> records;
     if (!list || !target || reflist::IsPseudoList(m_id) || !GetReferenceListData(data, records)) {
         UiContext::Get().Beep(MB_ICONINFORMATION);
         return FALSE;
     }
-    IShellServices *app = GetShellServices();
+    IShellServices *app = Services();
     CMainFrame *main = app ? app->GetMainFrame() : nullptr;
     const int updates = main ? main->EnableListUpdates(0) : 1;
     {

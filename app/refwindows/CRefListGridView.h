@@ -18,6 +18,7 @@
 
 #include "CColInfoLst.h"
 #include "COGGrid.h"
+#include "ShellServices.h"
 #include "database/model/TDBMReference.h"
 
 class CDBHDatabase;
@@ -48,6 +49,8 @@ public:
 
     CRefListGridView();
     ~CRefListGridView() override;
+    // The services of the list's document; null without them.
+    IShellServices *Services() const { return ShellServicesOf(GetDocument()); }
 
     uint16_t GetListId() const { return m_id; }
     bool IsCurrentTab() const { return m_currentTab; }

@@ -20,7 +20,7 @@ constexpr int kTaggedFormat = 0;
 } // namespace
 
 std::string CRefListGridView::CurrentTaggedText() {
-    CDBHDatabaseList *list = RefDatabases();
+    CDBHDatabaseList *list = RefDatabases(Services());
     if (!list || m_currentRow < 1)
         return {};
     TDBMRecNum rec;

@@ -189,8 +189,8 @@ void CRefListSettingsDlg::RegisterTemplate() {
     UiDialogTemplates::Instance().Register(tpl);
 }
 
-CRefListSettingsDlg::CRefListSettingsDlg(uint16_t activeListId)
-    : CDialog(kTemplateId, nullptr), m_activeListId(activeListId) {
+CRefListSettingsDlg::CRefListSettingsDlg(uint16_t activeListId, const IShellServices *app)
+    : CDialog(kTemplateId, nullptr), m_activeListId(activeListId), m_app(app) {
     RegisterTemplate();
     MapCommand(kInsertId, [this] { OnInsertColumn(); });
     MapCommand(kRemoveId, [this] { OnRemoveColumn(); });
@@ -234,8 +234,7 @@ BOOL CRefListSettingsDlg::OnInitDialog() {
         spin->SetBuddy(GetDlgItem(kCountId));
     }
     m_grid.SubclassDlgItem(kGridId, this);
-    const IShellServices *app = GetShellServices();
-    const bool numbered = app && app->GetMainFrame() && app->GetMainFrame()->GetShowFieldNumbers();
+    const bool numbered = ShowsFieldNumbers(m_app);
     if (const TDBMDatabaseDef *def = DefaultDatabaseDefinition())
         m_grid.Init(*def, numbered);
     if (auto *combo = dynamic_cast<CComboBox *>(GetDlgItem(kListId))) {

@@ -18,6 +18,7 @@
 #include "COGGrid.h"
 #include "ui_dialog.h"
 
+class IShellServices;
 class TDBMDatabaseDef;
 
 class CRefListGridWnd : public COGGridWnd {
@@ -53,7 +54,8 @@ public:
     enum Which { kDatabase = 0, kRetrieved = 1, kImported = 2, kDuplicates = 3 };
 
     // activeListId: the id of the list window's active tab (the list edited first).
-    explicit CRefListSettingsDlg(uint16_t activeListId);
+    // The services tell whether field numbers are shown (none: they are not).
+    explicit CRefListSettingsDlg(uint16_t activeListId, const IShellServices *app = nullptr);
     ~CRefListSettingsDlg() override;
     static void RegisterTemplate();
 
@@ -81,6 +83,7 @@ private:
     void LoadCurrent();
 
     uint16_t m_activeListId;
+    const IShellServices *m_app;
     std::array<CColInfoLst, 4> m_lists;
     Which m_current = kDatabase;
     int m_count = 3;

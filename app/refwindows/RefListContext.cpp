@@ -8,10 +8,9 @@ namespace {
 CDBHDatabaseList *gList = nullptr;
 }
 
-CDBHDatabaseList *RefDatabases() {
+CDBHDatabaseList *RefDatabases(const IShellServices *app) {
     if (gList)
         return gList;
-    IShellServices *app = GetShellServices();
     return app ? app->GetDatabaseList() : nullptr;
 }
 

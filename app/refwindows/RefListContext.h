@@ -1,10 +1,12 @@
 // Where the reference list window finds the program's list of open databases and the
-// document's grid parameters: the application's by default, a test's own when set.
+// document's grid parameters: a test's own when set, else the list of the services the
+// window was given.
 #pragma once
 
 class CDBHDatabaseList;
+class IShellServices;
 
-CDBHDatabaseList *RefDatabases();
+CDBHDatabaseList *RefDatabases(const IShellServices *app);
 // Null goes back to the application's list.
 void SetRefDatabases(CDBHDatabaseList *list);
 

@@ -44,8 +44,9 @@ private:
 
 } // namespace
 
-std::string FormatReferenceForView(const std::string &stylePath, uint16_t databaseId, uint32_t record) {
-    CDBHDatabaseList *list = RefDatabases();
+std::string FormatReferenceForView(const IShellServices *app, const std::string &stylePath, uint16_t databaseId,
+                                   uint32_t record) {
+    CDBHDatabaseList *list = RefDatabases(app);
     CDBHDatabase *db = nullptr;
     if (!list || list->GetDatabase(databaseId, db) != 0 || !db)
         return {};
@@ -71,6 +72,8 @@ std::string FormatReferenceForView(const std::string &stylePath, uint16_t databa
     return memory.Take();
 }
 
-void InstallReferenceViewFormatter() {
-    SetReferenceViewFormatter(FormatReferenceForView);
+void InstallReferenceViewFormatter(IShellServices &app) {
+    SetReferenceViewFormatter([&app](const std::string &stylePath, uint16_t databaseId, uint32_t record) {
+        return FormatReferenceForView(&app, stylePath, databaseId, record);
+    });
 }

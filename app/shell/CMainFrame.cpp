@@ -41,10 +41,6 @@ constexpr UINT kIndicatorCaps = 0xE701;
 constexpr UINT kIndicatorNum = 0xE702;
 constexpr UINT kIndicatorScroll = 0xE703;
 
-CZorlSettings *Settings() {
-    IShellServices *app = GetShellServices();
-    return app ? &app->GetSettings() : nullptr;
-}
 
 // Undo of the program's menu: the last change of the edit control that has the keyboard
 // focus (cell editors of the grids included). Windows whose own changes cannot be undone,
@@ -68,10 +64,15 @@ void UndoFocus() {
 
 } // namespace
 
+CZorlSettings *CMainFrame::Settings() const {
+    IShellServices *app = Services();
+    return app ? &app->GetSettings() : nullptr;
+}
+
 CMainFrame::CMainFrame() {
     MapCommand(kCmdFieldNumbers, [this] { OnViewFieldNumbers(); });
     MapUpdate(kCmdFieldNumbers, [this](CCmdUI *ui) {
-        IShellServices *app = GetShellServices();
+        IShellServices *app = Services();
         ui->Enable(app && app->GetDatabaseList() && app->GetDatabaseList()->GetCount() > 0);
         ui->SetCheck(m_fieldNumbers);
     });
@@ -95,10 +96,10 @@ CMainFrame::CMainFrame() {
     // Save, Save As, Print and Print Preview: enabled only when a child window handles them.
     for (UINT id : {kCmdSave, kCmdSaveAs, kCmdPrint, kCmdPrintPreview})
         MapUpdate(id, [](CCmdUI *ui) { ui->Enable(FALSE); });
-    MapMessage(WM_VL_PASSED_COMMAND_LINE, [](WPARAM, LPARAM l) -> LRESULT {
+    MapMessage(WM_VL_PASSED_COMMAND_LINE, [this](WPARAM, LPARAM l) -> LRESULT {
         // The arguments come from the guard (lParam points to them) and go to the opener.
         if (auto *args = reinterpret_cast<const std::vector<std::string> *>(l))
-            if (IShellServices *app = GetShellServices())
+            if (IShellServices *app = Services())
                 app->OnPassedCommandLine(*args);
         return 0;
     });
@@ -249,7 +250,7 @@ int CMainFrame::OnCreate() {
 }
 
 void CMainFrame::CheckConfigUtility() {
-    IShellServices *app = GetShellServices();
+    IShellServices *app = Services();
     CZorlSettings *settings = Settings();
     if (!app || !settings)
         return;
@@ -324,7 +325,7 @@ BOOL CMainFrame::DestroyWindow() {
 }
 
 void CMainFrame::OnClose() {
-    IShellServices *app = GetShellServices();
+    IShellServices *app = Services();
     if (!app || CWinApp::GetApp()->m_pMainWnd != this) {
         CMDIFrameWnd::OnClose();
         return;
@@ -392,7 +393,7 @@ void ApplyRecordChange(CDBHDatabaseList &list, CDBHDatabase *handle, uint16_t id
 } // namespace
 
 void CMainFrame::BroadcastChanges(bool send) {
-    IShellServices *app = GetShellServices();
+    IShellServices *app = Services();
     CDBHDatabaseList *list = app ? app->GetDatabaseList() : nullptr;
     if (!list)
         return;
@@ -468,14 +469,14 @@ void CMainFrame::ShowToolBarMenu(CWnd *under, CPoint point) {
 }
 
 void CMainFrame::OpenHelpDocument(const std::string &name) {
-    IShellServices *app = GetShellServices();
+    IShellServices *app = Services();
     std::string path = (app ? app->GetFolders().program : std::string()) + name;
     if (!vl::os::IsRegularFile(path) || !OpenFileWithShell(path))
         UiMessageBox("The document " + path + " could not be opened.", MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CMainFrame::CloseEditorsOf(uint16_t databaseId) {
-    IShellServices *app = GetShellServices();
+    IShellServices *app = Services();
     if (!app)
         return;
     for (CDocument *doc : app->GetDocuments(ShellWindow::RefEdit))
@@ -503,4 +504,9 @@ void CMainFrame::ToggleBar(CWnd &bar) {
     if (!bar.IsWindow())
         return;
     bar.ShowWindow(bar.IsWindowVisible() ? SW_HIDE : SW_SHOW);
+}
+
+bool ShowsFieldNumbers(const IShellServices *app) {
+    const CMainFrame *main = app ? app->GetMainFrame() : nullptr;
+    return main && main->GetShowFieldNumbers() != 0;
 }

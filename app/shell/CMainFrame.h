@@ -14,6 +14,7 @@
 
 #include "CFormatBar.h"
 #include "CRISToolBar.h"
+#include "ShellServices.h"
 #include "ui_ctrlbars.h"
 #include "ui_frame.h"
 #include "ui_menu.h"
@@ -40,7 +41,9 @@ inline constexpr UINT kChangePollTimer = 1108;
 inline constexpr UINT kChangePollPeriodMs = 1000;
 inline constexpr const char *kTerminateRequestName = "VL11.TerminateRequest";
 
-class CMainFrame : public CMDIFrameWnd {
+// The program's services come from the application that makes the frame (SetShellServices
+// before LoadFrame).
+class CMainFrame : public CMDIFrameWnd, public ShellServicesHolder {
     VL_DECLARE_DYNCREATE(CMainFrame)
 public:
     CMainFrame();
@@ -86,6 +89,8 @@ protected:
     void OnTimer(UINT id) override;
 
 private:
+    // The program's settings, null without services.
+    CZorlSettings *Settings() const;
     void CheckConfigUtility();
     void OnViewFieldNumbers();
     void ToggleBar(CWnd &bar);
@@ -108,3 +113,7 @@ private:
     std::unique_ptr<CPopupBrowser> m_popupBrowser;
     std::unique_ptr<CStaticBrowser> m_dockedBrowser;
 };
+
+// Whether the program's windows show field numbers (View > Field Numbers); false without
+// services or a main frame.
+bool ShowsFieldNumbers(const IShellServices *app);

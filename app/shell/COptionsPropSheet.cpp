@@ -12,9 +12,11 @@ const char kDupScope[] = "Dup Check against own db only";
 const char kDupScopeTemp[] = "Temporary Dup Check against own db only ";
 } // namespace
 
-COptionsPropSheet::COptionsPropSheet(CWnd *parent) : CPropertySheet("Options", parent) {
+COptionsPropSheet::COptionsPropSheet(CWnd *parent, IShellServices *services)
+    : CPropertySheet("Options", parent) {
     RegisterOptionPageTemplates();
     m_general = std::make_unique<CGeneralPage>();
+    m_general->SetShellServices(services);
     m_retrieval = std::make_unique<CRetrievalPage>();
     m_capture = std::make_unique<CCapturePage>();
     m_refEdit = std::make_unique<CRefEditPage>();

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "OptionPageBase.h"
+#include "ShellServices.h"
 #include "ui_propsheet.h"
 
 inline constexpr UINT ID_APPLY_NOW_CMD = 12321;
@@ -27,7 +28,8 @@ class CInternetPage;
 class COptionsPropSheet : public CPropertySheet {
     VL_DECLARE_DYNAMIC(COptionsPropSheet)
 public:
-    explicit COptionsPropSheet(CWnd *parent = nullptr);
+    // The services reach the pages that show the program's state (the display font).
+    explicit COptionsPropSheet(CWnd *parent = nullptr, IShellServices *services = nullptr);
     ~COptionsPropSheet() override;
 
     // Opens with the first page of this class (or derived from it) in front.

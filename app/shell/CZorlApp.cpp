@@ -222,6 +222,7 @@ BOOL CZorlApp::InitInstance() {
 
     LogStep(24, "main frame");
     auto *frame = new CMainFrame;
+    frame->SetShellServices(this);
     if (!frame->LoadFrame(shellstr::kMainFrameTitle, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
         Note("the main frame could not be created");
         return FALSE; // a failed frame has deleted itself
@@ -528,20 +529,20 @@ void CZorlApp::LoadSpellSettings() {
 
 void CZorlApp::RegisterDocTemplates() {
     m_pRefListTemplate = new CRefListDocTemplate(shellstr::kTplRefList, VL_RUNTIME_CLASS(CZorlDoc),
-                                                 GetRefListFrameClass(), GetRefListViewClass());
+                                                 GetRefListFrameClass(), GetRefListViewClass(), this);
     AddDocTemplate(m_pRefListTemplate);
-    m_pRefEditTemplate = new CMultiDocTemplate(shellstr::kTplRefEdit, GetRefEditDocClass(),
-                                               GetRefEditFrameClass(), GetRefEditViewClass());
+    m_pRefEditTemplate = new CShellDocTemplate(shellstr::kTplRefEdit, GetRefEditDocClass(),
+                                               GetRefEditFrameClass(), GetRefEditViewClass(), this);
     AddDocTemplate(m_pRefEditTemplate);
-    m_pBrowserTemplate = new CMultiDocTemplate(shellstr::kTplBrowser, GetBrowserClass(0), GetBrowserClass(1),
-                                               GetBrowserClass(2));
+    m_pBrowserTemplate = new CShellDocTemplate(shellstr::kTplBrowser, GetBrowserClass(0), GetBrowserClass(1),
+                                               GetBrowserClass(2), this);
     AddDocTemplate(m_pBrowserTemplate);
-    m_pRetrieveTemplate = new CMultiDocTemplate(shellstr::kTplRetrieve, GetRetrieveClass(0),
-                                                GetRetrieveClass(1), GetRetrieveClass(2));
+    m_pRetrieveTemplate = new CShellDocTemplate(shellstr::kTplRetrieve, GetRetrieveClass(0),
+                                                GetRetrieveClass(1), GetRetrieveClass(2), this);
     AddDocTemplate(m_pRetrieveTemplate);
     m_pOutputStyleTemplate =
         new CMultiDocTemplateX(shellstr::kTplOutputStyle, VL_RUNTIME_CLASS(COutputStyleEditDoc),
-                               VL_RUNTIME_CLASS(COutputStyleFrame), VL_RUNTIME_CLASS(COutputStyleView));
+                               VL_RUNTIME_CLASS(COutputStyleFrame), VL_RUNTIME_CLASS(COutputStyleView), this);
     AddDocTemplate(m_pOutputStyleTemplate);
     // The bibliography set-ups keep their values under this program's settings key.
     if (m_settings.IsRooted())

@@ -9,6 +9,7 @@
 #include "DupCheck.h"
 #include "KeyTermFormats.h"
 #include "OptionPageBase.h"
+#include "ShellServices.h"
 
 // Dialog templates.
 enum : UINT {
@@ -99,7 +100,8 @@ enum : UINT {
 // Registers the pages' templates (once).
 void RegisterOptionPageTemplates();
 
-class CGeneralPage : public COptionPages {
+// The display font comes from and goes to the program's services the sheet hands over.
+class CGeneralPage : public COptionPages, public ShellServicesHolder {
     VL_DECLARE_DYNAMIC(CGeneralPage)
 public:
     CGeneralPage();

@@ -40,7 +40,7 @@ CGeneralPage::CGeneralPage() : COptionPages(IDD_OPT_GENERAL) {}
 BOOL CGeneralPage::OnInitDialog() {
     const bool applyWasEnabled = GetSheet() && GetSheet()->IsApplyEnabled();
     COptionPages::OnInitDialog();
-    IShellServices *app = GetShellServices();
+    IShellServices *app = Services();
     m_face = app ? app->GetDisplayFontName() : "Arial";
     m_size = app ? app->GetDisplayFontSize() : 10;
     auto *face = DynamicDowncast<CComboBox>(GetDlgItem(IDC_GEN_FACE));
@@ -130,7 +130,7 @@ BOOL CGeneralPage::OnApply() {
     if (!UpdateData(TRUE))
         return FALSE;
     SetDefaultAccessRights(m_access);
-    if (IShellServices *app = GetShellServices())
+    if (IShellServices *app = Services())
         app->SetDisplayFont(m_face, m_size);
     Broadcast(WM_OPT_DISPLAY_FONT, 0, 0);
     optset::SetInt("Term Manager", "BrowserDynaLinkEnabled", m_popup);

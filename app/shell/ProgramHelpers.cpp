@@ -47,17 +47,9 @@ CView *GetDocFirstView(CDocument *doc) {
     return doc && !doc->GetViews().empty() ? doc->GetViews().front() : nullptr;
 }
 
-CDocument *GetRefListDoc() {
-    IShellServices *app = GetShellServices();
-    if (!app)
-        return nullptr;
-    const std::vector<CDocument *> docs = app->GetDocuments(ShellWindow::RefList);
+CDocument *GetRefListDoc(const IShellServices &app) {
+    const std::vector<CDocument *> docs = app.GetDocuments(ShellWindow::RefList);
     return docs.empty() ? nullptr : docs.front();
-}
-
-CFrameWnd *GetRefListFrame() {
-    CView *view = GetDocFirstView(GetRefListDoc());
-    return view ? view->GetParentFrame() : nullptr;
 }
 
 CDocument *GetActiveMDIDocument() {

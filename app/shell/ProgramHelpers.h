@@ -24,8 +24,9 @@ class CView;
 
 CDocument *GetFirstDocument(CDocTemplate *tpl);
 CView *GetDocFirstView(CDocument *doc);
-CDocument *GetRefListDoc();
-CFrameWnd *GetRefListFrame();
+class IShellServices;
+// The first reference-list document of the running program, or null.
+CDocument *GetRefListDoc(const IShellServices &app);
 // The document of the main window's active child frame, or null.
 CDocument *GetActiveMDIDocument();
 

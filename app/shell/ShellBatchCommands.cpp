@@ -15,19 +15,18 @@
 
 namespace {
 
-CZorlDoc *ListDocument() {
-    return DynamicDowncast<CZorlDoc>(GetRefListDoc());
+CZorlDoc *ListDocument(const CZorlApp &app) {
+    return DynamicDowncast<CZorlDoc>(GetRefListDoc(app));
 }
 
 // The groups of a batch duplicate search fill the Duplicates results; the first
 // reference of each group stays unmarked when the list shows.
-void FillDuplicates(int dbId, const std::vector<std::vector<uint32_t>> &groups) {
-    IShellServices *app = GetShellServices();
-    CDBHDatabaseList *list = app ? app->GetDatabaseList() : nullptr;
+void FillDuplicates(CZorlApp &app, int dbId, const std::vector<std::vector<uint32_t>> &groups) {
+    CDBHDatabaseList *list = app.GetDatabaseList();
     if (!list)
         return;
     std::vector<uint32_t> keep = FillDuplicateResults(*list, dbId, groups);
-    if (CZorlDoc *doc = ListDocument())
+    if (CZorlDoc *doc = ListDocument(app))
         doc->m_keepUnmarked = std::move(keep);
 }
 
@@ -38,24 +37,21 @@ CBatchHooks MakeBatchHooks(CZorlApp &app) {
             main->EnableListUpdates(on ? 1 : 0);
     };
     hooks.referencesChanged = [] { BroadcastReferenceChanged(0, 0); };
-    hooks.showFieldNumbers = [&app] {
-        CMainFrame *main = app.GetMainFrame();
-        return main && main->GetShowFieldNumbers() != 0;
-    };
-    hooks.showDuplicates = [] {
-        CZorlDoc *doc = ListDocument();
+    hooks.showFieldNumbers = [&app] { return ShowsFieldNumbers(&app); };
+    hooks.showDuplicates = [&app] {
+        CZorlDoc *doc = ListDocument(app);
         if (!doc || !doc->ShowDuplicatesList(1))
             return false;
         BroadcastReferenceChanged(0, 0);
         return true;
     };
-    hooks.removeDuplicates = [] {
-        if (CZorlDoc *doc = ListDocument())
+    hooks.removeDuplicates = [&app] {
+        if (CZorlDoc *doc = ListDocument(app))
             if (IRefListFrame *frame = doc->GetListFrame())
                 frame->RemoveDatabaseTab(CDBHDatabaseList::kDupCheckId);
     };
     hooks.duplicateOptions = [&app] {
-        COptionsPropSheet sheet(app.m_pMainWnd);
+        COptionsPropSheet sheet(app.m_pMainWnd, &app);
         sheet.DoModal();
     };
     hooks.readScanFields = [&app] {
@@ -78,7 +74,9 @@ bool HasDatabases(CZorlApp &app) {
 } // namespace
 
 void CZorlApp::RegisterBatchCommands() {
-    SetDuplicateGroupsSink(FillDuplicates);
+    SetDuplicateGroupsSink([this](int dbId, const std::vector<std::vector<uint32_t>> &groups) {
+        FillDuplicates(*this, dbId, groups);
+    });
     MapCommand(kCmdBatchDuplicates, [this] {
         if (!HasDatabases(*this))
             return;

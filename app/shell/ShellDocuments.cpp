@@ -98,8 +98,27 @@ VL_IMPLEMENT_DYNCREATE(CRefListBareView, CView)
 VL_IMPLEMENT_DYNCREATE(CRefEditBareView, CView)
 VL_IMPLEMENT_DYNCREATE(CBrowserBareView, CView)
 VL_IMPLEMENT_DYNCREATE(CRetrieveBareView, CView)
-VL_IMPLEMENT_DYNAMIC(CRefListDocTemplate, CMultiDocTemplate)
-VL_IMPLEMENT_DYNAMIC(CMultiDocTemplateX, CMultiDocTemplate)
+VL_IMPLEMENT_DYNAMIC(CShellDocTemplate, CMultiDocTemplate)
+VL_IMPLEMENT_DYNAMIC(CRefListDocTemplate, CShellDocTemplate)
+VL_IMPLEMENT_DYNAMIC(CMultiDocTemplateX, CShellDocTemplate)
+
+namespace {
+// An object of a template's class with the program's services handed to it.
+template <class T> T *MakeWithServices(const CRuntimeClass *cls, IShellServices *services) {
+    T *made = cls ? DynamicDowncast<T>(cls->CreateObject()) : nullptr;
+    GiveShellServices(made, services);
+    return made;
+}
+} // namespace
+
+CShellDocTemplate::CShellDocTemplate(UINT resourceId, const CRuntimeClass *doc, const CRuntimeClass *frame,
+                                     const CRuntimeClass *view, IShellServices *services)
+    : CMultiDocTemplate(resourceId, doc, frame, view), m_services(services) {
+    // Views take the services of their document (a frame may make views of other classes
+    // than the template's), so they keep the framework's own making.
+    SetFactories([doc, services] { return MakeWithServices<CDocument>(doc, services); },
+                 [frame, services] { return MakeWithServices<CFrameWnd>(frame, services); }, {});
+}
 
 unsigned PlacementSectionOf(unsigned frameResourceId) {
     switch (frameResourceId) {
@@ -169,7 +188,7 @@ void CZorlMDIChildWnd::OnMDIActivate(BOOL activate, CWnd *activateWnd, CWnd *dea
 
 BOOL CZorlMDIChildWnd::PreCreateWindow(CREATESTRUCT &cs) {
     m_section = PlacementSectionOf(m_nIDHelp);
-    IShellServices *app = GetShellServices();
+    IShellServices *app = Services();
     CRect saved;
     int flags = 0;
     if (m_section && app &&
@@ -192,7 +211,7 @@ void CZorlMDIChildWnd::ActivateFrame(int cmd) {
 }
 
 BOOL CZorlMDIChildWnd::DestroyWindow() {
-    IShellServices *app = GetShellServices();
+    IShellServices *app = Services();
     WINDOWPLACEMENT wp;
     if (IsWindow() && m_section && app && GetWindowPlacement(&wp)) {
         int flags = IsZoomed() ? int(WS_MAXIMIZE) : (IsIconic() ? int(WS_MINIMIZE) : 0);
@@ -216,7 +235,7 @@ void CZorlMDIChildWnd::OnResetPosition() {
 
 void CZorlMDIChildWnd::OnSysCommand(UINT id, LPARAM lParam) {
     if ((id & 0xFFF0) == SC_CLOSE && (m_nIDHelp == shellstr::kTplRefList || m_nIDHelp == 129)) {
-        if (IShellServices *app = GetShellServices())
+        if (IShellServices *app = Services())
             app->RunAppCommand(kCmdCloseDatabase);
         return;
     }
@@ -227,7 +246,7 @@ void CZorlMDIChildWnd::OnClose() {
     // The search window and the term manager live as long as the program: closing one
     // only hides it (their commands bring them back); their documents close with the
     // program, never with the window.
-    IShellServices *app = GetShellServices();
+    IShellServices *app = Services();
     if ((m_nIDHelp == shellstr::kTplRetrieve || m_nIDHelp == shellstr::kTplBrowser) &&
         !(app && app->IsClosing())) {
         ShowWindow(SW_HIDE);
@@ -258,6 +277,11 @@ CZorlDoc::CZorlDoc() : m_dockedEditor(gDockedMaker ? gDockedMaker() : std::make_
 }
 CZorlDoc::~CZorlDoc() = default;
 
+void CZorlDoc::SetShellServices(IShellServices *services) {
+    ShellServicesHolder::SetShellServices(services);
+    m_dockedEditor->SetShellServices(services);
+}
+
 BOOL CZorlDoc::OnNewDocument() {
     if (!CDocument::OnNewDocument())
         return FALSE;
@@ -266,7 +290,7 @@ BOOL CZorlDoc::OnNewDocument() {
 }
 
 void CZorlDoc::OnCloseDocument() {
-    IShellServices *app = GetShellServices();
+    IShellServices *app = Services();
     if (!app || app->IsClosing()) {
         CDocument::OnCloseDocument();
         return;
@@ -276,7 +300,7 @@ void CZorlDoc::OnCloseDocument() {
 
 void CZorlDoc::SetDefaultTitle() {
     std::string name;
-    IShellServices *app = GetShellServices();
+    IShellServices *app = Services();
     if (app && app->GetDatabaseList()) {
         CDBHDatabaseList *list = app->GetDatabaseList();
         name = list->GetDatabaseName(list->GetCurrentDatabaseId(), 0);
@@ -307,7 +331,7 @@ int CZorlDoc::OpenDatabaseTab(uint16_t id) {
 }
 
 void CZorlDoc::ShowResultList(uint16_t id, uint16_t databaseId) {
-    IShellServices *app = GetShellServices();
+    IShellServices *app = Services();
     CDBHDatabaseList *list = app ? app->GetDatabaseList() : nullptr;
     if (!list)
         return;
@@ -333,7 +357,7 @@ void CZorlDoc::ShowResultList(uint16_t id, uint16_t databaseId) {
 }
 
 int CZorlDoc::ShowImportedList() {
-    IShellServices *app = GetShellServices();
+    IShellServices *app = Services();
     CDBHDatabaseList *list = app ? app->GetDatabaseList() : nullptr;
     if (!list)
         return 1;
@@ -350,7 +374,7 @@ int CZorlDoc::ShowImportedList() {
 }
 
 int CZorlDoc::ShowDuplicatesList(int replace) {
-    IShellServices *app = GetShellServices();
+    IShellServices *app = Services();
     CDBHDatabaseList *list = app ? app->GetDatabaseList() : nullptr;
     CDBHDupCheckRet *dup = list ? list->GetDupCheckResults() : nullptr;
     if (!dup)
@@ -395,7 +419,7 @@ int CZorlDoc::ShowDuplicatesList(int replace) {
 }
 
 int CZorlDoc::SetRecordInRetrievedList(uint32_t recordNumber, int add) {
-    IShellServices *app = GetShellServices();
+    IShellServices *app = Services();
     CDBHDatabaseList *list = app ? app->GetDatabaseList() : nullptr;
     CDBHRetrieval *results = list ? list->GetRetrievalResults() : nullptr;
     if (!results)
@@ -423,7 +447,7 @@ int CZorlDoc::SetRecordInRetrievedList(uint32_t recordNumber, int add) {
 BOOL CRefEditDocBase::OnNewDocument() {
     if (!CDocument::OnNewDocument())
         return FALSE;
-    if (IShellServices *app = GetShellServices())
+    if (IShellServices *app = Services())
         if (const CRefEditRequest *request = app->GetPendingEditRequest())
             LoadRequest(*request);
     return TRUE;
@@ -433,7 +457,7 @@ void CRefEditDocBase::LoadRequest(const CRefEditRequest &request) {
     m_database = request.database;
     m_recordNumber = request.recordNumber;
     m_databaseId = 0xFFFF;
-    IShellServices *app = GetShellServices();
+    IShellServices *app = Services();
     if (app && app->GetDatabaseList() && request.database)
         m_databaseId = app->GetDatabaseList()->GetDatabaseId(const_cast<CDBHDatabase *>(request.database));
     SetTitle(GetTitleText().empty() ? "<undefined>" : GetTitleText());
@@ -446,7 +470,7 @@ BOOL CRefEditDocBase::IsEditingReference(const CDBHDatabase *database, uint32_t 
 std::string CRefEditDocBase::GetTitleText() const {
     if (!m_database || m_recordNumber == 0)
         return {};
-    IShellServices *app = GetShellServices();
+    IShellServices *app = Services();
     std::string name =
         app && app->GetDatabaseList() ? app->GetDatabaseList()->GetDatabaseName(m_databaseId, 0) : "";
     return " Database: " + name + " Reference ID " + std::to_string(m_recordNumber);
@@ -455,7 +479,7 @@ std::string CRefEditDocBase::GetTitleText() const {
 CDocument *CRefListDocTemplate::OpenDocumentFile(const std::string &path, BOOL makeVisible) {
     if (path.empty())
         return CMultiDocTemplate::OpenDocumentFile(path, makeVisible);
-    if (IShellServices *app = GetShellServices()) {
+    if (IShellServices *app = Services()) {
         const std::vector<std::string> args{path}; // one path, whatever it holds
         app->OpenCommandLineFile(&args);
     }

@@ -13,6 +13,7 @@
 
 #include "CGHGridParamList.h"
 #include "OutputStyleView.h"
+#include "ShellServices.h"
 #include "ui_doctemplate.h"
 #include "ui_frame.h"
 
@@ -45,7 +46,7 @@ const CRuntimeClass *GetRefEditDocClass();
 const CRuntimeClass *GetRefEditFrameClass();
 const CRuntimeClass *GetRefEditViewClass();
 
-class CZorlMDIChildWnd : public CMDIChildWnd {
+class CZorlMDIChildWnd : public CMDIChildWnd, public ShellServicesHolder {
     VL_DECLARE_DYNCREATE(CZorlMDIChildWnd)
 public:
     CZorlMDIChildWnd();
@@ -84,11 +85,13 @@ class IRefListFrame;
 
 // The reference-list document: never asks to be saved; closing it outside the closing of
 // all documents runs File > Close Database instead.
-class CZorlDoc : public CDocument {
+class CZorlDoc : public CDocument, public ShellServicesHolder {
     VL_DECLARE_DYNCREATE(CZorlDoc)
 public:
     CZorlDoc();
     ~CZorlDoc() override;
+    // The docked editor's document gets the same services.
+    void SetShellServices(IShellServices *services) override;
     BOOL SaveModified() override { return TRUE; }
     // A new reference list is titled after the current database (not the template's name).
     BOOL OnNewDocument() override;
@@ -143,7 +146,7 @@ struct CRefEditRequest {
 // The reference editor's document as the shell knows it: the reference editor of the
 // reference windows derives from it and installs its classes (SetRefEditWindowClasses);
 // without it this bare document only remembers which reference it was asked for.
-class CRefEditDocBase : public CDocument {
+class CRefEditDocBase : public CDocument, public ShellServicesHolder {
     VL_DECLARE_DYNCREATE(CRefEditDocBase)
 public:
     BOOL OnNewDocument() override;
@@ -222,20 +225,32 @@ class CRetrieveBareView : public CView {
     VL_DECLARE_DYNCREATE(CRetrieveBareView)
 };
 
+// A template of the program's windows: it hands the program's services to each document
+// and frame it makes (the window classes keep them, see ShellServicesHolder); views use
+// their document's.
+class CShellDocTemplate : public CMultiDocTemplate {
+    VL_DECLARE_DYNAMIC(CShellDocTemplate)
+public:
+    CShellDocTemplate(UINT resourceId, const CRuntimeClass *doc, const CRuntimeClass *frame,
+                      const CRuntimeClass *view, IShellServices *services);
+    IShellServices *Services() const { return m_services; }
+
+private:
+    IShellServices *m_services;
+};
+
 // Opening a path through the reference-list template runs the application's command-line
 // opener (the framework's own opening of a file arrives here); no path makes a new list.
-class CRefListDocTemplate : public CMultiDocTemplate {
+class CRefListDocTemplate : public CShellDocTemplate {
     VL_DECLARE_DYNAMIC(CRefListDocTemplate)
 public:
-    CRefListDocTemplate(UINT resourceId, const CRuntimeClass *doc, const CRuntimeClass *frame,
-                        const CRuntimeClass *view)
-        : CMultiDocTemplate(resourceId, doc, frame, view) {}
+    using CShellDocTemplate::CShellDocTemplate;
     CDocument *OpenDocumentFile(const std::string &path, BOOL makeVisible = TRUE) override;
 };
 
 // The output-style template; opening a ".os" file opens a style document.
-class CMultiDocTemplateX : public CMultiDocTemplate {
+class CMultiDocTemplateX : public CShellDocTemplate {
     VL_DECLARE_DYNAMIC(CMultiDocTemplateX)
 public:
-    using CMultiDocTemplate::CMultiDocTemplate;
+    using CShellDocTemplate::CShellDocTemplate;
 };

@@ -27,7 +27,7 @@ constexpr UINT kCmdMarks[] = {kCmdToggleMark, kCmdMarkAll, kCmdClearMarks};
 
 void CZorlApp::RegisterServiceCommands() {
     MapCommand(kCmdOptions, [this] {
-        COptionsPropSheet sheet(GetMainFrame());
+        COptionsPropSheet sheet(GetMainFrame(), this);
         sheet.DoModal();
     });
     MapCommand(kCmdPhrases, [this] {

@@ -1,8 +1,9 @@
 // IShellServices: what the program's windows ask of the running program (its settings, open
 // databases, folders, display font, window templates, editors and commands). The
-// application object implements it; the windows reach it through GetShellServices() and
-// never see the application class, so the shell's own units and the windows above them
-// include this header in place of CZorlApp.h.
+// application object implements it and hands it to each window it makes (through the
+// document templates and the registrations); the windows keep the pointer they were given
+// and never see the application class, so the shell's own units and the windows above
+// them include this header in place of CZorlApp.h.
 //
 // Thread: user-interface thread.
 #pragma once
@@ -18,6 +19,7 @@ class CDBHDatabase;
 class CDBHDatabaseList;
 class CDocument;
 class CMainFrame;
+class CObject;
 class CShellSubsystems;
 class CView;
 class CZorlSettings;
@@ -75,9 +77,22 @@ protected:
     ~IShellServices() = default;
 };
 
-// The running program's services: the application object, null when none runs (a test
-// with a bare application or none).
-IShellServices *GetShellServices();
+// What a window keeps of the services it was given when it was made: null when none runs
+// (a test with a bare application or none), and every use then does without.
+class ShellServicesHolder {
+public:
+    virtual ~ShellServicesHolder() = default;
+    virtual void SetShellServices(IShellServices *services) { m_services = services; }
+    IShellServices *Services() const { return m_services; }
+
+private:
+    IShellServices *m_services = nullptr;
+};
+
+// Hands services to an object of the window framework when it keeps them.
+void GiveShellServices(CObject *object, IShellServices *services);
+// The services a document was given (a view's are its document's); null for none.
+IShellServices *ShellServicesOf(const CObject *document);
 
 // Message of an engine error code (11000..12999 through ShowEngineError).
 void ShowErrorMessage(int code);

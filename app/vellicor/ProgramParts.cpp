@@ -26,13 +26,13 @@ void InstallProgramParts(CZorlApp &app) {
     app.SetSubsystems(MakeAutomationSubsystems(app));
     // The reference list window behind the reference-list template, its output-style pane
     // formatting through the engine.
-    RegisterRefListWindow();
-    RegisterRetrieveWindow();
+    RegisterRefListWindow(app);
+    RegisterRetrieveWindow(app);
     RegisterTermBrowser();
     // The retrieval window's online mode: Z39.50 catalogues.
     online::RegisterOnlineServices();
     RegisterRefEditor();
-    InstallReferenceViewFormatter();
+    InstallReferenceViewFormatter(app);
     // The list's OpenURL record link opens through the online services.
     SetRecordLinkOpener([](const std::string &text) {
         bool incomplete = false;
@@ -52,20 +52,20 @@ void InstallProgramParts(CZorlApp &app) {
     // reference). Move Field then works on a list's references, starting at its first field.
     app.MapCommand(kCmdMoveField, [&app] {
         if (CDBHDatabaseList *list = app.GetDatabaseList()) {
-            CFieldMoveDlg dlg(0, *list, app.m_pMainWnd);
+            CFieldMoveDlg dlg(0, *list, &app, app.m_pMainWnd);
             dlg.DoModal();
         }
     });
     app.MapCommand(kCmdFindReplace, [&app] {
         if (CDBHDatabaseList *list = app.GetDatabaseList()) {
-            CVLFindReplaceDialog dlg(*list, app.m_pMainWnd);
+            CVLFindReplaceDialog dlg(*list, &app, app.m_pMainWnd);
             dlg.DoModal();
         }
     });
     app.MapCommand(kCmdListSettings, [&app] {
         if (CDBHDatabaseList *list = app.GetDatabaseList()) {
             IRefListFrame *frame = app.GetRefListFrame();
-            CRefListSettingsDlg dlg(frame ? frame->GetActiveListId() : list->GetCurrentId());
+            CRefListSettingsDlg dlg(frame ? frame->GetActiveListId() : list->GetCurrentId(), &app);
             dlg.DoModal();
         }
     });

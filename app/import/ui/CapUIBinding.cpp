@@ -10,7 +10,6 @@
 #include "CapUIIds.h"
 #include "CapUIProgram.h"
 #include "CapUIStrings.h"
-#include "ShellServices.h"
 #include "ShellStrings.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "database/access/TAllDBView.h"
@@ -85,8 +84,7 @@ int CCapUIParse::CloseDuplicatesDatabase() {
     if (!fDuplicatesDatabase)
         return 0;
     CDBHDatabaseList *list = CapDatabases();
-    IShellServices *app = GetShellServices();
-    if (fOwnedDuplicates && fDuplicates > 0 && list && app) {
+    if (fOwnedDuplicates && fDuplicates > 0 && list) {
         // Keep the found duplicates open in the program. The list of open databases may be
         // full (or refuse it otherwise); then the database is closed as usual, never
         // dropped unclosed.
@@ -96,7 +94,7 @@ int CCapUIParse::CloseDuplicatesDatabase() {
         if (list->GetCount() < CDBHDatabaseList::kMaxOpen) {
             std::unique_ptr<CDBHDatabase> handle(new CDBHDatabase());
             handle->SetDatabase(std::move(db));
-            if (app->AddDatabaseHandle(std::move(handle), id, 1) == 0) {
+            if (CapAddDatabase(std::move(handle), id) == 0) {
                 fDuplicatesDatabase = nullptr;
                 return 0;
             }

@@ -16,26 +16,37 @@
 
 namespace {
 
+IShellServices *gProgram = nullptr;
+
 CZorlDoc *RefListDocument() {
-    IShellServices *app = GetShellServices();
-    if (!app)
+    if (!gProgram)
         return nullptr;
-    for (CDocument *doc : app->GetDocuments(ShellWindow::RefList))
+    for (CDocument *doc : gProgram->GetDocuments(ShellWindow::RefList))
         if (auto *list = dynamic_cast<CZorlDoc *>(doc))
             return list;
     return nullptr;
 }
 
 CMainFrame *MainFrame() {
-    IShellServices *app = GetShellServices();
-    return app ? app->GetMainFrame() : nullptr;
+    return gProgram ? gProgram->GetMainFrame() : nullptr;
 }
 
 } // namespace
 
+void SetCapProgram(IShellServices *app) {
+    gProgram = app;
+}
+
 CDBHDatabaseList *CapDatabases() {
-    IShellServices *app = GetShellServices();
-    return app ? app->GetDatabaseList() : nullptr;
+    return gProgram ? gProgram->GetDatabaseList() : nullptr;
+}
+
+int CapOpenDatabaseFile(COpenDatabaseRequest &request) {
+    return gProgram ? gProgram->OpenDatabaseFile(request) : -1;
+}
+
+int CapAddDatabase(std::unique_ptr<CDBHDatabase> handle, uint16_t &id) {
+    return gProgram ? gProgram->AddDatabaseHandle(std::move(handle), id, 1) : -1;
 }
 
 CWnd *CapMainWindow() {

@@ -9,14 +9,25 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class CDBHCapDatabase;
+class CDBHDatabase;
 class CDBHDatabaseList;
 class CWnd;
+class IShellServices;
 class TDBMDataBase;
+struct COpenDatabaseRequest;
+
+// The running program's services, handed over when the import is installed (null: none).
+void SetCapProgram(IShellServices *app);
 
 CDBHDatabaseList *CapDatabases();
+// Opens a database file in the program as File > Open would (-1 without a program).
+int CapOpenDatabaseFile(COpenDatabaseRequest &request);
+// Keeps a database open in the program under a new id (quietly); -1 without a program.
+int CapAddDatabase(std::unique_ptr<CDBHDatabase> handle, uint16_t &id);
 CWnd *CapMainWindow();
 // The docked reference editor of the reference list window when that window shows a tab
 // (an edit may be in progress there), else null.

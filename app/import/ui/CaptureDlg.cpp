@@ -146,8 +146,8 @@ void CCaptureDlg::RegisterTemplate() {
     UiDialogTemplates::Instance().Register(std::move(*t));
 }
 
-CCaptureDlg::CCaptureDlg(CWnd *parent)
-    : CDialog(kDlgCapture, parent), m_filterHistory(kValFilterHistory), m_textHistory(kValTextHistory) {
+CCaptureDlg::CCaptureDlg(CWnd *parent, IShellServices *app)
+    : CDialog(kDlgCapture, parent), m_app(app), m_filterHistory(kValFilterHistory), m_textHistory(kValTextHistory) {
     RegisterTemplate();
     LoadImportUIStrings();
     LoadSettings();
@@ -162,7 +162,7 @@ CCaptureDlg::CCaptureDlg(CWnd *parent)
     MapCommand(kIdNo, [this] { OnNo(); });
     MapCommand(kIdRunCancel, [this] { OnRunCancel(); });
     MapCommand(kIdOptions, [this] {
-        COptionsPropSheet sheet(this);
+        COptionsPropSheet sheet(this, m_app);
         sheet.DoModalWithPage(VL_RUNTIME_CLASS(CCapturePage));
     });
     MapCommand(kIdHelp, [] {});

@@ -21,9 +21,12 @@
 #include "foundation/TVuzDate.h"
 #include "ui_dialog.h"
 
+class IShellServices;
+
 class CCaptureDlg : public CDialog, public ICapConfirmHost {
 public:
-    explicit CCaptureDlg(CWnd *parent = nullptr);
+    // app: the program's services, which its Options sheet shows (null: none).
+    explicit CCaptureDlg(CWnd *parent = nullptr, IShellServices *app = nullptr);
     ~CCaptureDlg() override;
     static void RegisterTemplate();
 
@@ -92,6 +95,7 @@ protected:
     void SetUpKeywordEdits();
     void PointBrowserAtDatabase();
 
+    IShellServices *m_app;
     CCapPickList m_filterHistory;
     CCapPickList m_textHistory;
     int m_confirmEach = 0;

@@ -153,9 +153,8 @@ bool CImportTaggedBase::SetTargetDatabase(const std::string &pathIn) {
         return false;
     m_target = nullptr;
     m_targetPath.clear();
-    IShellServices *app = GetShellServices();
     CDBHDatabaseList *list = CapDatabases();
-    if (!app || !list || pathIn.empty())
+    if (!list || pathIn.empty())
         return false;
     const std::string path = WithoutDatabaseExtension(pathIn);
     if (!list->IsDatabaseOpen(path, TDBMDataBase::kKindNative)) {
@@ -176,7 +175,7 @@ bool CImportTaggedBase::SetTargetDatabase(const std::string &pathIn) {
     request.kind = TDBMDataBase::kKindNative;
     request.silent = 1;
     request.mode = TDBMDataBase::kAccessAsAllowed;
-    if (app->OpenDatabaseFile(request) != 0)
+    if (CapOpenDatabaseFile(request) != 0)
         return false;
     TDBMDataBase *db = nullptr;
     if (list->FindEngineDatabaseByPath(path, db) != 0 || !db)

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "EditorSettings.h"
+#include "FieldChoiceList.h"
 #include "RefEditCodes.h"
 #include "database/model/TDBMDefinition.h"
 #include "database/model/TDBMFieldValues.h"
@@ -72,9 +73,7 @@ BOOL CDuplicateRefDlg::OnInitDialog() {
         const int at = list->AddString(label);
         list->SetItemData(at, static_cast<std::uintptr_t>(field));
     }
-    for (int i = 0; i < list->GetCount(); ++i)
-        if (IsIncluded(static_cast<int>(list->GetItemData(i))))
-            list->SetSel(i, TRUE);
+    SelectChosenFields(*list, m_flags);
     return TRUE;
 }
 
@@ -88,8 +87,7 @@ std::vector<int> CDuplicateRefDlg::ListedFields() const {
 
 void CDuplicateRefDlg::SetAll(bool chosen) {
     if (auto *list = dynamic_cast<CListBox *>(GetDlgItem(kFieldListId)))
-        for (int i = 0; i < list->GetCount(); ++i)
-            list->SetSel(i, chosen ? TRUE : FALSE);
+        SelectAllFields(*list, chosen);
 }
 
 void CDuplicateRefDlg::OnOK() {

@@ -71,9 +71,9 @@ std::string GenericFieldLabel(TDBMDataBase &db, int field) {
 
 // ---- CFieldRunDlg ----
 
-CFieldRunDlg::CFieldRunDlg(UINT templateId, CDBHDatabaseList &list, CWnd *parent, UINT listId,
-                           UINT firstScopeId)
-    : CDialog(templateId, parent), m_list(list), m_listId(listId), m_firstScopeId(firstScopeId) {
+CFieldRunDlg::CFieldRunDlg(UINT templateId, CDBHDatabaseList &list, IShellServices *app, CWnd *parent,
+                           UINT listId, UINT firstScopeId)
+    : CDialog(templateId, parent), m_list(list), m_app(app), m_listId(listId), m_firstScopeId(firstScopeId) {
     MapNotify(m_listId, CBN_SELCHANGE, [this] { UpdateReferenceOptions(); });
 }
 
@@ -115,7 +115,7 @@ uint16_t CFieldRunDlg::ChosenList() {
 void CFieldRunDlg::UpdateReferenceOptions() {
     const uint16_t id = ChosenList();
     const UINT first = m_firstScopeId, last = m_firstScopeId + 3;
-    const bool on[] = {GetRefListGridFrame() != nullptr, m_list.GetMarkedCount(id, 1) > 0,
+    const bool on[] = {GetRefListGridFrame(m_app) != nullptr, m_list.GetMarkedCount(id, 1) > 0,
                        m_list.GetMarkedCount(id, 0) > 0, true};
     for (UINT b = first; b <= last; ++b)
         if (CWnd *w = GetDlgItem(b))
@@ -125,6 +125,12 @@ void CFieldRunDlg::UpdateReferenceOptions() {
             CheckRadioButton(first, last, b);
             break;
         }
+}
+
+FieldRunOptions CFieldRunDlg::RunOptions() const {
+    FieldRunOptions options;
+    options.holder = [app = m_app](TDBMDataBase &db, uint32_t record) { return FindHoldingEditor(app, db, record); };
+    return options;
 }
 
 std::vector<ListEntry> CFieldRunDlg::ChosenEntries(bool firstHighlightedOnly) {
@@ -138,7 +144,7 @@ std::vector<ListEntry> CFieldRunDlg::ChosenEntries(bool firstHighlightedOnly) {
         return ListEntries(m_list, id, ListScope::All);
     std::vector<ListEntry> out;
     const std::vector<ListEntry> all = ListEntries(m_list, id, ListScope::All);
-    if (CRefListGridFrame *frame = GetRefListGridFrame())
+    if (CRefListGridFrame *frame = GetRefListGridFrame(m_app))
         for (int row : frame->GetSelectedRows(id)) {
             if (row >= 1 && static_cast<size_t>(row) <= all.size())
                 out.push_back(all[static_cast<size_t>(row - 1)]);
@@ -176,8 +182,8 @@ void CFieldAssignDlg::RegisterTemplate() {
 }
 
 CFieldAssignDlg::CFieldAssignDlg(int field, std::unique_ptr<TDBMBaseRefFieldType> value,
-                                 CDBHDatabaseList &list, CWnd *parent, CRefEditDoc *editing)
-    : CFieldRunDlg(kTemplateId, list, parent), m_field(field), m_value(std::move(value)), m_editing(editing) {
+                                 CDBHDatabaseList &list, IShellServices *app, CWnd *parent, CRefEditDoc *editing)
+    : CFieldRunDlg(kTemplateId, list, app, parent), m_field(field), m_value(std::move(value)), m_editing(editing) {
     RegisterTemplate();
     CConfirmDelRefDlg::RegisterTemplate();
 }
@@ -224,7 +230,7 @@ void CFieldAssignDlg::OnOK() {
                           : m_field;
     const std::string label =
         targets && targets->GetCurSel() >= 0 ? targets->GetLBText(targets->GetCurSel()) : "";
-    FieldRunOptions options;
+    FieldRunOptions options = RunOptions();
     options.source = m_editing;
     options.ask = Asker("Copy Field", [label](const std::string &refId) {
         return "Copy " + label + " field to Reference ID " + refId + "?";
@@ -253,8 +259,9 @@ void CFieldMoveDlg::RegisterTemplate() {
     UiDialogTemplates::Instance().Register(tpl);
 }
 
-CFieldMoveDlg::CFieldMoveDlg(int field, CDBHDatabaseList &list, CWnd *parent, CRefEditDoc *editing)
-    : CFieldRunDlg(kTemplateId, list, parent), m_field(field), m_editing(editing) {
+CFieldMoveDlg::CFieldMoveDlg(int field, CDBHDatabaseList &list, IShellServices *app, CWnd *parent,
+                             CRefEditDoc *editing)
+    : CFieldRunDlg(kTemplateId, list, app, parent), m_field(field), m_editing(editing) {
     RegisterTemplate();
     CConfirmDelRefDlg::RegisterTemplate();
     MapNotify(kFromId, CBN_SELCHANGE, [this] { FillTo(); });
@@ -319,7 +326,7 @@ void CFieldMoveDlg::OnOK() {
         return;
     }
     const std::string fromText = from->GetLBText(from->GetCurSel()), toText = to->GetLBText(to->GetCurSel());
-    FieldRunOptions options;
+    FieldRunOptions options = RunOptions();
     options.ask = Asker("Move Field", [fromText, toText](const std::string &refId) {
         return "Move " + fromText + " to " + toText + " field in Reference ID " + refId + "?";
     });

@@ -27,8 +27,9 @@ public:
 protected:
     // listId: the reference list's combo box; firstScopeId: the first of the four
     // contiguous scope buttons (highlighted, marked, unmarked, all).
-    CFieldRunDlg(UINT templateId, CDBHDatabaseList &list, CWnd *parent, UINT listId = kListId,
-                 UINT firstScopeId = kHighlightedId);
+    // app: the program's services (its open editors and list window), null without them.
+    CFieldRunDlg(UINT templateId, CDBHDatabaseList &list, IShellServices *app, CWnd *parent,
+                 UINT listId = kListId, UINT firstScopeId = kHighlightedId);
     // Fills the reference list with the writable, non-empty databases (and with
     // withResults the result lists that hold references); false when it stays empty.
     bool FillLists(bool withResults = false);
@@ -37,8 +38,11 @@ protected:
     std::vector<ListEntry> ChosenEntries(bool firstHighlightedOnly);
     // The per-reference question of a run.
     FieldRunAsker Asker(const std::string &caption, std::function<std::string(const std::string &)> text);
+    // The options of a run: a reference an open editor holds with unsaved edits changes there.
+    FieldRunOptions RunOptions() const;
 
     CDBHDatabaseList &m_list;
+    IShellServices *m_app;
     FieldRunCounts m_counts;
     UINT m_listId, m_firstScopeId;
 };
@@ -48,7 +52,7 @@ public:
     static constexpr UINT kTemplateId = 1103, kDataId = 1026, kTargetId = 1045;
     // Takes the value; the editor it came from (or null) is skipped in the run.
     CFieldAssignDlg(int field, std::unique_ptr<TDBMBaseRefFieldType> value, CDBHDatabaseList &list,
-                    CWnd *parent, CRefEditDoc *editing);
+                    IShellServices *app, CWnd *parent, CRefEditDoc *editing);
     static void RegisterTemplate();
     BOOL OnInitDialog() override;
     void OnOK() override;
@@ -63,7 +67,8 @@ class CFieldMoveDlg : public CFieldRunDlg {
 public:
     static constexpr UINT kTemplateId = 1104, kFromId = 1051, kToId = 1050;
     // With an editing document only the edited reference is changed.
-    CFieldMoveDlg(int field, CDBHDatabaseList &list, CWnd *parent, CRefEditDoc *editing = nullptr);
+    CFieldMoveDlg(int field, CDBHDatabaseList &list, IShellServices *app, CWnd *parent,
+                  CRefEditDoc *editing = nullptr);
     static void RegisterTemplate();
     BOOL OnInitDialog() override;
     void OnOK() override;

@@ -505,7 +505,7 @@ void CRefEditDoc::ClearChangeMarks() {
 int CRefEditDoc::InitNewReference() {
     int type = LoadLastRefType();
     if (!m_db) {
-        IShellServices *app = GetShellServices();
+        IShellServices *app = Services();
         CDBHDatabase *current = nullptr;
         if (app && app->GetDatabaseList())
             app->GetDatabaseList()->GetDatabase(app->GetDatabaseList()->GetCurrentDatabaseId(), current);

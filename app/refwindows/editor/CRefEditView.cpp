@@ -83,6 +83,11 @@ int CurrentField(CRefEditGrid *grid, CRefEditDoc *doc) {
 
 // ---- shared commands ----
 
+IShellServices *RefEditViewCommands::Services() {
+    CRefEditDoc *doc = EditorDoc();
+    return doc ? doc->Services() : nullptr;
+}
+
 void RefEditViewCommands::CreateGrid(CView &view, CRefEditDoc *doc) {
     if (m_grid)
         return;
@@ -125,7 +130,7 @@ void RefEditViewCommands::RegisterCommands(CView &view) {
     // New opens another editor window for a new reference of the same database.
     view.MapCommand(kCmdNewReference, [this] {
         CRefEditDoc *doc = EditorDoc();
-        IShellServices *app = GetShellServices();
+        IShellServices *app = Services();
         auto *handle = doc ? dynamic_cast<CDBHDatabase *>(doc->GetDatabase()) : nullptr;
         if (!handle || !app)
             return;
@@ -193,7 +198,7 @@ void RefEditViewCommands::RegisterCommands(CView &view) {
         ui->Enable(EditorDoc() && !EditorDoc()->IsReadOnly() &&
                    GetProgramClipboard().IsFormatAvailable(RefClipFormat()));
     });
-    view.MapUpdate(kCmdFindReplace, [](CCmdUI *ui) { ui->Enable(RefDatabases() != nullptr); });
+    view.MapUpdate(kCmdFindReplace, [this](CCmdUI *ui) { ui->Enable(RefDatabases(Services()) != nullptr); });
 }
 
 // The position of the edited reference in its database's list, -1 when the list does
@@ -201,7 +206,7 @@ void RefEditViewCommands::RegisterCommands(CView &view) {
 static int ListPosition(CRefEditDoc &doc, int &count) {
     count = 0;
     auto *handle = dynamic_cast<CDBHDatabase *>(doc.GetDatabase());
-    CDBHDatabaseList *list = RefDatabases();
+    CDBHDatabaseList *list = RefDatabases(doc.Services());
     int position = -1;
     if (!handle || !list || doc.GetRecordNumber() == 0 ||
         handle->FindRecordPosition(doc.GetRecordNumber(), position) != 0)
@@ -219,7 +224,7 @@ bool RefEditViewCommands::CanStepInList(int step) {
 
 void RefEditViewCommands::StepInList(int step) {
     CRefEditDoc *doc = EditorDoc();
-    CDBHDatabaseList *list = RefDatabases();
+    CDBHDatabaseList *list = RefDatabases(Services());
     int count = 0;
     const int position = doc ? ListPosition(*doc, count) : -1;
     if (!doc || !list || position < 0 || position + step < 0 || position + step >= count)
@@ -233,7 +238,7 @@ void RefEditViewCommands::StepInList(int step) {
     if (list->GetDatabase(member, handle) != 0 || !handle)
         return;
     // The list follows: its current row moves with the editor.
-    if (CRefListGridFrame *frame = GetRefListGridFrame())
+    if (CRefListGridFrame *frame = GetRefListGridFrame(Services()))
         if (CRefListGridView *grid = frame->FindDatabaseTab(id))
             step < 0 ? grid->MoveCurrentRowUp() : grid->MoveCurrentRowDown();
     doc->LoadRequest(CRefEditRequest{handle, rec.Get(), 0}); // saves first, asking
@@ -250,7 +255,7 @@ int RefEditViewCommands::CurrentFieldNumber() {
 
 void RefEditViewCommands::OnCopyField(CView &view) {
     CRefEditDoc *doc = EditorDoc();
-    CDBHDatabaseList *list = RefDatabases();
+    CDBHDatabaseList *list = RefDatabases(Services());
     const int field = CurrentFieldNumber();
     if (!doc || !list || !field)
         return;
@@ -259,17 +264,17 @@ void RefEditViewCommands::OnCopyField(CView &view) {
     std::unique_ptr<TDBMBaseRefFieldType> copy = value ? value->Clone() : nullptr;
     if (field == kFieldType)
         copy = std::make_unique<TDBMRefTypeFieldType>(doc->GetWorkingCopy().GetRefType());
-    CFieldAssignDlg dlg(field, std::move(copy), *list, &view, doc);
+    CFieldAssignDlg dlg(field, std::move(copy), *list, Services(), &view, doc);
     dlg.DoModal();
 }
 
 void RefEditViewCommands::OnMoveField(CView &view) {
     CRefEditDoc *doc = EditorDoc();
-    CDBHDatabaseList *list = RefDatabases();
+    CDBHDatabaseList *list = RefDatabases(Services());
     if (!doc || !list)
         return;
     m_grid->CommitCurrentCell();
-    CFieldMoveDlg dlg(CurrentFieldNumber(), *list, &view, doc);
+    CFieldMoveDlg dlg(CurrentFieldNumber(), *list, Services(), &view, doc);
     if (dlg.DoModal() == IDOK)
         m_grid->LoadReference(false, true);
 }
@@ -279,7 +284,7 @@ void RefEditViewCommands::OnPasteAs(CView &view) {
     if (!doc || doc->IsReadOnly())
         return;
     m_grid->CommitCurrentCell();
-    CRefPasteDlg dlg(&doc->GetWorkingCopy(), doc->GetDatabase(), &view);
+    CRefPasteDlg dlg(&doc->GetWorkingCopy(), doc->GetDatabase(), &view, ShowsFieldNumbers(Services()));
     if (dlg.DoModal() != IDOK)
         return;
     doc->FieldsReplaced(dlg.ChosenFields());
@@ -304,10 +309,10 @@ void RefEditViewCommands::OnScanKeywords() {
 }
 
 void RefEditViewCommands::OnFindReplace(CView &view) {
-    CDBHDatabaseList *list = RefDatabases();
+    CDBHDatabaseList *list = RefDatabases(Services());
     if (!list)
         return;
-    CVLFindReplaceDialog dlg(*list, &view);
+    CVLFindReplaceDialog dlg(*list, Services(), &view);
     // The current field's text is the find text (text, Ref ID, term and journal fields).
     if (CRefEditDoc *doc = EditorDoc(); doc && m_grid) {
         ROWCOL row = 0, col = 0;
@@ -418,12 +423,12 @@ void RefEditViewCommands::OnOpenUrlLink() {
 // opened in an editor window of its own; nothing is stored until it is saved there.
 void RefEditViewCommands::OnDuplicate(CView &view) {
     CRefEditDoc *doc = EditorDoc();
-    IShellServices *app = GetShellServices();
+    IShellServices *app = Services();
     auto *handle = doc ? dynamic_cast<CDBHDatabase *>(doc->GetDatabase()) : nullptr;
     if (!doc || !m_grid || !handle || !app || doc->IsReadOnly() || !doc->GetTypeDef())
         return;
     m_grid->CommitCurrentCell();
-    const bool numbered = app->GetMainFrame() && app->GetMainFrame()->GetShowFieldNumbers();
+    const bool numbered = ShowsFieldNumbers(app);
     CDuplicateRefDlg dlg(doc->GetWorkingCopy(), doc->GetTypeDef(), numbered, &view);
     if (dlg.DoModal() != IDOK)
         return;
@@ -455,7 +460,7 @@ void RefEditViewCommands::OnSpellCheck() {
         !SpellCheckRows(*doc, *m_grid, 0, r - 1))
         return;
     // In the list window the check may go on over every reference of the list.
-    CRefListGridFrame *frame = doc->IsDocked() ? GetRefListGridFrame() : nullptr;
+    CRefListGridFrame *frame = doc->IsDocked() ? GetRefListGridFrame(Services()) : nullptr;
     CRefListGridView *list = frame ? frame->GetActiveGridView() : nullptr;
     if (list && list->GetCachedRowCount() > 1) {
         if ((doc->IsModified() || m_grid->HasTypedText()) && m_grid->OnSave() == kCancelled)
@@ -592,7 +597,7 @@ void CDockedRefEditView::OnUpdate(CView *sender, LPARAM hint, CObject *hintObj) 
     CRefEditDoc *doc = EditorDoc();
     if (!doc || !m_grid)
         return;
-    CDBHDatabaseList *list = RefDatabases();
+    CDBHDatabaseList *list = RefDatabases(Services());
     CDBHDatabase *handle = nullptr;
     if (GetShownRecord() == 0 || !list || list->GetDatabase(GetShownDatabase(), handle) != 0 || !handle)
         return;

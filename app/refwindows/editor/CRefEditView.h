@@ -27,6 +27,8 @@ protected:
     void RegisterCommands(CView &view);
     void ResizeGrid(CView &view);
     virtual CRefEditDoc *EditorDoc() = 0;
+    // The services the editor's document was given; null without them.
+    IShellServices *Services();
     void OnAttachFile();
     void OnOpenFile();
     void OnGoToLink();

@@ -3,10 +3,9 @@
 
 #include <algorithm>
 
-#include "CMainFrame.h"
 #include "EditorSettings.h"
+#include "FieldChoiceList.h"
 #include "ShellClipboard.h"
-#include "ShellServices.h"
 #include "database/access/CDBHDatabaseKinds.h"
 #include "database/model/TDBMDataBase.h"
 #include "database/model/TDBMDefinition.h"
@@ -18,11 +17,6 @@
 
 namespace {
 constexpr int kRefIdField = 2;
-
-bool ShowFieldNumbers() {
-    IShellServices *app = GetShellServices();
-    return app && app->GetMainFrame() && app->GetMainFrame()->GetShowFieldNumbers();
-}
 
 // A copy of a value of the kinds a field may be pasted as; null for any other kind.
 std::unique_ptr<TDBMBaseRefFieldType> PastedCopy(const TDBMBaseRefFieldType &value) {
@@ -65,8 +59,8 @@ void CRefPasteDlg::RegisterTemplate() {
     UiDialogTemplates::Instance().Register(tpl);
 }
 
-CRefPasteDlg::CRefPasteDlg(TDBMReference *target, TDBMDataBase *db, CWnd *parent)
-    : CDialog(kTemplateId, parent), m_target(target), m_db(db) {
+CRefPasteDlg::CRefPasteDlg(TDBMReference *target, TDBMDataBase *db, CWnd *parent, bool numbered)
+    : CDialog(kTemplateId, parent), m_target(target), m_db(db), m_numbered(numbered) {
     RegisterTemplate();
     MapNotify(kFieldListId, LBN_SELCHANGE, [this] { UpdatePasteButton(); });
     MapCommand(kIncludeAllId, [this] { SetAll(true); });
@@ -96,7 +90,7 @@ BOOL CRefPasteDlg::OnInitDialog() {
         return TRUE;
     }
     const std::string choice = LoadPasteFieldChoice();
-    const bool numbered = ShowFieldNumbers();
+    const bool numbered = m_numbered;
     for (int field = 1; field <= 37; ++field) {
         const TDBMFieldDefType *fd = field == kRefIdField ? nullptr : type->GetField(field);
         if (!fd)
@@ -109,11 +103,7 @@ BOOL CRefPasteDlg::OnInitDialog() {
         list->SetItemData(at, static_cast<std::uintptr_t>(field));
     }
     // The marks of the last paste, once the sorted list is complete.
-    for (int i = 0; i < list->GetCount(); ++i) {
-        const size_t field = list->GetItemData(i);
-        if (field < choice.size() && choice[field] == '1')
-            list->SetSel(i, TRUE);
-    }
+    SelectChosenFields(*list, choice);
     if (list->GetCount() == 0) {
         EndDialog(IDCANCEL);
         return TRUE;
@@ -142,8 +132,7 @@ void CRefPasteDlg::UpdatePasteButton() {
 
 void CRefPasteDlg::SetAll(bool chosen) {
     if (auto *list = dynamic_cast<CListBox *>(GetDlgItem(kFieldListId)))
-        for (int i = 0; i < list->GetCount(); ++i)
-            list->SetSel(i, chosen ? TRUE : FALSE);
+        SelectAllFields(*list, chosen);
     UpdatePasteButton();
 }
 

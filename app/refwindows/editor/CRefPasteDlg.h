@@ -25,8 +25,9 @@ public:
     static constexpr int kChoiceLength = 38;
 
     // The target is the editor's working copy; without a database the clipboard is read
-    // with the definition of an empty database of the program's own kind.
-    CRefPasteDlg(TDBMReference *target, TDBMDataBase *db, CWnd *parent);
+    // with the definition of an empty database of the program's own kind. Fields are
+    // numbered when the program shows field numbers.
+    CRefPasteDlg(TDBMReference *target, TDBMDataBase *db, CWnd *parent, bool numbered = false);
     ~CRefPasteDlg() override;
     static void RegisterTemplate();
 
@@ -46,6 +47,7 @@ private:
 
     TDBMReference *m_target;
     TDBMDataBase *m_db;
+    bool m_numbered;
     std::unique_ptr<TDBMDataBase> m_ownDb;
     TDBMReference m_clip;
 };

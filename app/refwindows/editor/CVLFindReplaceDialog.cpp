@@ -56,8 +56,8 @@ void CVLFindReplaceDialog::RegisterTemplate() {
     UiDialogTemplates::Instance().Register(tpl);
 }
 
-CVLFindReplaceDialog::CVLFindReplaceDialog(CDBHDatabaseList &list, CWnd *parent)
-    : CFieldRunDlg(kTemplateId, list, parent, kRefListId, kHighlightedId) {
+CVLFindReplaceDialog::CVLFindReplaceDialog(CDBHDatabaseList &list, IShellServices *app, CWnd *parent)
+    : CFieldRunDlg(kTemplateId, list, app, parent, kRefListId, kHighlightedId) {
     RegisterTemplate();
     const auto selectAll = [this](BOOL select) {
         if (auto *fields = dynamic_cast<CListBox *>(GetDlgItem(kFieldsId)))
@@ -125,7 +125,7 @@ void CVLFindReplaceDialog::OnOK() {
                      MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
     const std::vector<ListEntry> entries = ChosenEntries(false);
-    FieldRunOptions options;
+    FieldRunOptions options = RunOptions();
     m_counts = RunFindReplace(entries, request, options);
     if (m_counts.failed || m_counts.unreadable)
         UiMessageBox(DescribeRun(kCaption, m_counts), MB_OK | MB_ICONEXCLAMATION);

@@ -20,7 +20,7 @@ public:
                           kExcludeAllId = 1014;
     static constexpr UINT kHighlightedId = 14756, kMarkedId = 14757, kUnmarkedId = 14758, kAllId = 14759;
 
-    CVLFindReplaceDialog(CDBHDatabaseList &list, CWnd *parent = nullptr);
+    CVLFindReplaceDialog(CDBHDatabaseList &list, IShellServices *app, CWnd *parent = nullptr);
     static void RegisterTemplate();
     // The find text the dialog opens with (the editor's current field).
     void SetFindText(const std::string &text) { m_find = text; }

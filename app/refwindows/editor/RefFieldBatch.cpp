@@ -211,8 +211,7 @@ std::string DescribeRun(const std::string &command, const FieldRunCounts &c) {
     return text;
 }
 
-CRefEditDoc *FindHoldingEditor(TDBMDataBase &db, uint32_t record) {
-    IShellServices *app = GetShellServices();
+CRefEditDoc *FindHoldingEditor(const IShellServices *app, TDBMDataBase &db, uint32_t record) {
     if (!app)
         return nullptr;
     for (CDocument *doc : app->GetDocuments(ShellWindow::RefEdit))
@@ -220,7 +219,7 @@ CRefEditDoc *FindHoldingEditor(TDBMDataBase &db, uint32_t record) {
                                                               editor->GetDatabase() == &db &&
                                                               editor->GetRecordNumber() == record)
             return editor;
-    if (CRefListGridFrame *frame = GetRefListGridFrame())
+    if (CRefListGridFrame *frame = GetRefListGridFrame(app))
         if (CView *view = frame->GetRefEditView())
             if (CRefEditDoc *docked = GetEditorDocument(view); docked && docked->IsModified() &&
                                                                docked->GetDatabase() == &db &&

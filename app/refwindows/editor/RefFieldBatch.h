@@ -51,12 +51,16 @@ std::string DescribeRun(const std::string &command, const FieldRunCounts &counts
 using FieldRunAsker = std::function<int(const std::string &refId)>;
 // The editor that holds a reference with unsaved edits (its working copy is changed
 // instead of the stored record); the default looks through the open editors.
+// None: the stored records are changed.
 using EditorHolderLookup = std::function<CRefEditDoc *(TDBMDataBase &, uint32_t)>;
-CRefEditDoc *FindHoldingEditor(TDBMDataBase &db, uint32_t record);
+class IShellServices;
+// The program's open editor (its own window or the list's docked one) holding the reference
+// with unsaved edits, or null.
+CRefEditDoc *FindHoldingEditor(const IShellServices *app, TDBMDataBase &db, uint32_t record);
 
 struct FieldRunOptions {
     FieldRunAsker ask;
-    EditorHolderLookup holder = FindHoldingEditor;
+    EditorHolderLookup holder;
     // The editor a Copy Field came from: its own reference is skipped.
     CRefEditDoc *source = nullptr;
     std::function<bool()> cancelRequested;

@@ -578,12 +578,12 @@ TEST_F(ListWindowTest, TheEngineFormatsTheCurrentReferenceForThePane) {
     const uint16_t a = OpenDatabase("Alpha");
     const uint32_t rec = Add(a, "R1", "Quiet rivers of the north", {"Lindqvist, Maren"});
     const std::string style = std::string(VL_SHIPPED_STYLES) + "/Author-Date.os";
-    std::string rtf = FormatReferenceForView(style, a, rec);
+    std::string rtf = FormatReferenceForView(nullptr, style, a, rec);
     EXPECT_EQ(rtf.rfind("{\\rtf", 0), 0u) << rtf;
     EXPECT_NE(rtf.find("Quiet rivers of the north"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("Lindqvist"), std::string::npos) << rtf;
-    EXPECT_EQ(FormatReferenceForView(style, uint16_t(a + 7), rec), "");
-    EXPECT_EQ(FormatReferenceForView(root + "/missing.os", a, rec), "");
+    EXPECT_EQ(FormatReferenceForView(nullptr, style, uint16_t(a + 7), rec), "");
+    EXPECT_EQ(FormatReferenceForView(nullptr, root + "/missing.os", a, rec), "");
 }
 
 namespace {

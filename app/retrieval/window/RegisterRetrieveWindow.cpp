@@ -13,57 +13,45 @@
 
 namespace {
 
-IRefListFrame *ListFrame() {
-    IShellServices *app = GetShellServices();
-    if (!app)
-        return nullptr;
-    for (CDocument *doc : app->GetDocuments(ShellWindow::RefList))
+IRefListFrame *ListFrame(const IShellServices &app) {
+    for (CDocument *doc : app.GetDocuments(ShellWindow::RefList))
         if (auto *z = DynamicDowncast<CZorlDoc>(doc))
             if (IRefListFrame *frame = z->GetListFrame())
                 return frame;
     return nullptr;
 }
 
-void Refresh(CRetrieveServices &s) {
-    IShellServices *app = GetShellServices();
-    if (!app)
-        return;
-    s.list = app->GetDatabaseList();
-    s.userDataFolder = app->GetFolders().userData;
-    s.showRetrievalStep = [](int) {
-        IShellServices *a = GetShellServices();
-        if (!a || !a->GetDatabaseList())
+void Refresh(IShellServices &app, CRetrieveServices &s) {
+    s.list = app.GetDatabaseList();
+    s.userDataFolder = app.GetFolders().userData;
+    s.showRetrievalStep = [&app](int) {
+        if (!app.GetDatabaseList())
             return;
-        a->GetDatabaseList()->SetCurrentDatabase(CDBHDatabaseList::kRetrievalId);
-        if (IRefListFrame *frame = ListFrame()) {
+        app.GetDatabaseList()->SetCurrentDatabase(CDBHDatabaseList::kRetrievalId);
+        if (IRefListFrame *frame = ListFrame(app)) {
             frame->ShowDatabaseTab(CDBHDatabaseList::kRetrievalId);
             frame->SelectFirstRow();
         }
     };
-    s.showDatabaseTab = [](uint16_t id) {
-        if (IRefListFrame *frame = ListFrame())
+    s.showDatabaseTab = [&app](uint16_t id) {
+        if (IRefListFrame *frame = ListFrame(app))
             frame->ShowDatabaseTab(id);
     };
-    s.removeDatabaseTab = [](uint16_t id) {
-        if (IRefListFrame *frame = ListFrame())
+    s.removeDatabaseTab = [&app](uint16_t id) {
+        if (IRefListFrame *frame = ListFrame(app))
             frame->RemoveDatabaseTab(id);
     };
-    s.addDatabase = [](std::unique_ptr<CDBHDatabase> &handle, uint16_t &id) {
-        IShellServices *a = GetShellServices();
-        return a ? a->AddDatabaseHandle(std::move(handle), id, 1) : -1;
+    s.addDatabase = [&app](std::unique_ptr<CDBHDatabase> &handle, uint16_t &id) {
+        return app.AddDatabaseHandle(std::move(handle), id, 1);
     };
 }
 
 } // namespace
 
-void RegisterRetrieveWindow() {
+void RegisterRetrieveWindow(IShellServices &app) {
     SetRetrieveWindowClasses(VL_RUNTIME_CLASS(CRetrieveDoc), VL_RUNTIME_CLASS(CRetrieveFrame),
                              VL_RUNTIME_CLASS(CRetrieveView));
-    RetrieveServices().refresh = Refresh;
-    SetShowFieldNumbersSource([] {
-        IShellServices *app = GetShellServices();
-        CMainFrame *main = app ? app->GetMainFrame() : nullptr;
-        return main && main->GetShowFieldNumbers() != 0;
-    });
+    RetrieveServices().refresh = [&app](CRetrieveServices &s) { Refresh(app, s); };
+    SetShowFieldNumbersSource([&app] { return ShowsFieldNumbers(&app); });
     AddShutdownHook(DeleteSearchTempDatabases);
 }

@@ -202,6 +202,7 @@ TEST_F(CommandsTest, ReferenceListTitleFollowsTheDockedEditor) {
     doc->UpdateTitle(nullptr);
     EXPECT_EQ(doc->GetTitle(), "Reference List - Titled Database");
     CRefEditDocBase editor;
+    editor.SetShellServices(app.get());
     CDBHDatabase *handle = nullptr;
     ASSERT_EQ(app->GetDatabaseList()->GetDatabase(1, handle), 0);
     editor.LoadRequest(CRefEditRequest{handle, 12, 0});

@@ -123,6 +123,18 @@ protected:
         StartMainFrame(templ);
         return HasFatalFailure() ? nullptr : tpl->OpenDocumentFile({}, TRUE);
     }
+    // Opens a window of its own document, frame and view classes through a template under a
+    // fresh main frame; the document's view and frame come back, each checked.
+    template <class Doc, class Frame, class View> Doc *OpenWindowOf(UINT templateId, View *&view, Frame *&frame) {
+        auto *doc = DynamicDowncast<Doc>(OpenUnderMainFrame(new CMultiDocTemplate(
+            templateId, VL_RUNTIME_CLASS(Doc), VL_RUNTIME_CLASS(Frame), VL_RUNTIME_CLASS(View))));
+        EXPECT_NE(doc, nullptr);
+        view = doc ? doc->GetView() : nullptr;
+        frame = doc ? doc->GetFrame() : nullptr;
+        EXPECT_NE(view, nullptr);
+        EXPECT_NE(frame, nullptr);
+        return doc;
+    }
     // Destroys the main frame with its windows, then the application (idempotent).
     void CloseMainFrame() {
         if (main && main->IsWindow())

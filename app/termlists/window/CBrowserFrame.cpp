@@ -760,6 +760,6 @@ void CBrowserFrame::OnCopyField() {
     const int field = TTermBrowserModel::FieldOfKind(GetKind());
     if (!value || !field)
         return;
-    CFieldAssignDlg dlg(field, std::move(value), *list, this, nullptr);
+    CFieldAssignDlg dlg(field, std::move(value), *list, Services(), this, nullptr);
     dlg.DoModal();
 }

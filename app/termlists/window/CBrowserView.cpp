@@ -358,7 +358,7 @@ void CBrowserView::OnFilePrint() {
     options.m_highlightedOnly = m_choices.highlightedOnly;
     options.m_withCounts = m_choices.withCounts;
     options.m_toFile = m_choices.toFile;
-    const IShellServices *app = GetShellServices();
+    const IShellServices *app = ShellServicesOf(GetDocument());
     options.m_font = !m_choices.font.empty() ? m_choices.font : app ? app->GetDisplayFontName() : "Arial";
     options.m_size = m_choices.size > 0 ? m_choices.size : app ? app->GetDisplayFontSize() : 10;
     if (options.DoModal() != IDOK)
@@ -425,7 +425,7 @@ BOOL CBrowserView::OnPreparePrinting(CPrintInfo *info) {
 }
 
 int CBrowserView::SelectPrintFont(CDC &dc, UiTextMetrics &tm) const {
-    const IShellServices *app = GetShellServices();
+    const IShellServices *app = ShellServicesOf(GetDocument());
     UiFont font = dc.GetCurrentFont();
     font.face = !m_choices.font.empty() ? m_choices.font : app ? app->GetDisplayFontName() : font.face;
     const int points = m_choices.size > 0 ? m_choices.size : app ? app->GetDisplayFontSize() : 10;

@@ -61,7 +61,7 @@ protected:
         ASSERT_NE(list, nullptr);
         id = list->GetCurrentId();
         ASSERT_EQ(list->GetDatabase(id, handle), 0);
-        listFrame = GetRefListGridFrame();
+        listFrame = GetRefListGridFrame(app.get());
         ASSERT_NE(listFrame, nullptr);
         listFrame->ShowDatabaseTab(id);
         view = listFrame->FindDatabaseTab(id);

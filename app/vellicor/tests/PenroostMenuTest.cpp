@@ -111,7 +111,7 @@ protected:
         COpenDatabaseRequest r{path, 3, 0, 1};
         EXPECT_EQ(app->OpenDatabaseFile(r), 0);
         const uint16_t id = list->GetCurrentId();
-        listFrame = GetRefListGridFrame();
+        listFrame = GetRefListGridFrame(app.get());
         EXPECT_NE(listFrame, nullptr);
         if (listFrame)
             listFrame->ShowDatabaseTab(id);

@@ -39,7 +39,12 @@ protected:
         if (!StartApp(o))
             return false;
         LoadImportUIStrings();
+        SetCapProgram(app.get()); // as the program's installation of the import does
         return true;
+    }
+    void TearDown() override {
+        SetCapProgram(nullptr);
+        ShellAppTest::TearDown();
     }
     // A new empty native database opened read-write shared in the program; its path.
     std::string OpenNewDatabase(const std::string &name) {

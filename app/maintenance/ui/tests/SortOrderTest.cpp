@@ -63,6 +63,17 @@ protected:
         languages->UserSelect(1);
         return static_cast<int>(languages->GetItemData(1));
     }
+    // The dialog asks for field 3 first with the international text sort and closes; the
+    // question whether to change the text sort gets `answer`.
+    void ExpectFieldSortWithInternationalText(int answer) {
+        prompts->ExpectDialog(CDBSort::kTemplateId, [](CDialog &d) {
+            Select(d, kField1, 3);
+            ChooseInternational(d);
+            d.ClickButton(IDOK);
+            d.ClickButton(IDCANCEL);
+        });
+        prompts->ExpectMessageBox("Changing the text sort", answer);
+    }
     std::unique_ptr<CDBHDatabaseList> list;
     TZorlDataBase *engine = nullptr;
     uint16_t id = 0;
@@ -117,13 +128,7 @@ TEST_F(SortOrderTest, ANewTextSortRebuildsEveryIndexAndLeavesNoBackup) {
 TEST_F(SortOrderTest, AFailedFullRebuildPutsTheIndexAndTheHeaderBack) {
     int32_t before[6] = {};
     engine->GetStoredSortOrder(before);
-    prompts->ExpectDialog(CDBSort::kTemplateId, [&](CDialog &d) {
-        Select(d, kField1, 3);
-        ChooseInternational(d);
-        d.ClickButton(IDOK);
-        d.ClickButton(IDCANCEL);
-    });
-    prompts->ExpectMessageBox("Changing the text sort", IDOK);
+    ExpectFieldSortWithInternationalText(IDOK);
     prompts->ExpectMessageBox("Sort failed!! Original indexes restored.", IDOK);
     FailingSort dlg(*list);
     dlg.DoModal();
@@ -148,13 +153,7 @@ TEST_F(SortOrderTest, AFailedFullRebuildPutsTheIndexAndTheHeaderBack) {
 TEST_F(SortOrderTest, DecliningTheFullRebuildChangesNothing) {
     int32_t before[6] = {};
     engine->GetStoredSortOrder(before);
-    prompts->ExpectDialog(CDBSort::kTemplateId, [&](CDialog &d) {
-        Select(d, kField1, 3);
-        ChooseInternational(d);
-        d.ClickButton(IDOK);
-        d.ClickButton(IDCANCEL);
-    });
-    prompts->ExpectMessageBox("Changing the text sort", IDCANCEL);
+    ExpectFieldSortWithInternationalText(IDCANCEL);
     CDBSort dlg(*list);
     dlg.DoModal();
     int32_t after[6] = {};

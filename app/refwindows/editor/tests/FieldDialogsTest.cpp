@@ -29,7 +29,7 @@ TEST_F(FieldDialogsTest, CopyFieldAsksUntilYesToAll) {
     const uint16_t id = OpenDatabase("Copy");
     const uint32_t a = Add(id, "A", "t1"), b = Add(id, "B", "t2"), c = Add(id, "C", "t3");
     auto value = std::make_unique<TDBMStrFieldType>(TDBMString("a note"));
-    CFieldAssignDlg dlg(9, std::move(value), *list, nullptr, nullptr);
+    CFieldAssignDlg dlg(9, std::move(value), *list, nullptr, nullptr, nullptr);
     prompts->ExpectDialog(CFieldAssignDlg::kTemplateId, [](CDialog &d) {
         ChooseAll(d);
         d.OnOK();
@@ -45,10 +45,10 @@ TEST_F(FieldDialogsTest, CopyFieldAsksUntilYesToAll) {
 TEST_F(FieldDialogsTest, CopyRefusesTheRefIdAndEmptyData) {
     const uint16_t id = OpenDatabase("Refuse");
     Add(id, "A", "t1");
-    CFieldAssignDlg ids(2, std::make_unique<TDBMRefLabelType>(), *list, nullptr, nullptr);
+    CFieldAssignDlg ids(2, std::make_unique<TDBMRefLabelType>(), *list, nullptr, nullptr, nullptr);
     prompts->ExpectMessageBox("Cannot copy the Ref ID", IDOK);
     EXPECT_EQ(ids.DoModal(), IDCANCEL);
-    CFieldAssignDlg empty(9, std::make_unique<TDBMStrFieldType>(TDBMString("  ")), *list, nullptr, nullptr);
+    CFieldAssignDlg empty(9, std::make_unique<TDBMStrFieldType>(TDBMString("  ")), *list, nullptr, nullptr, nullptr);
     prompts->ExpectMessageBox("Must first select", IDOK);
     EXPECT_EQ(empty.DoModal(), IDCANCEL);
 }
@@ -56,7 +56,7 @@ TEST_F(FieldDialogsTest, CopyRefusesTheRefIdAndEmptyData) {
 TEST_F(FieldDialogsTest, MoveFieldOntoItselfIsRefusedThenMoves) {
     const uint16_t id = OpenDatabase("Move");
     const uint32_t a = Add(id, "A", "the title");
-    CFieldMoveDlg dlg(3, *list, nullptr);
+    CFieldMoveDlg dlg(3, *list, nullptr, nullptr);
     prompts->ExpectDialog(CFieldMoveDlg::kTemplateId, [](CDialog &d) {
         ChooseAll(d);
         auto *to = dynamic_cast<CComboBox *>(d.GetDlgItem(CFieldMoveDlg::kToId));

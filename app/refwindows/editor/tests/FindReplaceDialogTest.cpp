@@ -14,7 +14,7 @@ TEST_F(FindReplaceDialogTest, ReplacesInAllReferencesAfterConfirmation) {
     Add(id, "F1", "banana bread");
     Add(id, "F2", "apple pie");
     Add(id, "F3", "banana split");
-    CVLFindReplaceDialog dlg(*list);
+    CVLFindReplaceDialog dlg(*list, nullptr);
     dlg.SetFindText("banana");
     prompts->ExpectDialog(CVLFindReplaceDialog::kTemplateId, [](CDialog &d) {
         EXPECT_EQ(d.GetDlgItemText(CVLFindReplaceDialog::kFindId), "banana");
@@ -44,7 +44,7 @@ TEST_F(FindReplaceDialogTest, ReplacesInAllReferencesAfterConfirmation) {
 
 TEST_F(FindReplaceDialogTest, NothingToSearchEndsTheDialog) {
     OpenDatabase("Empty");
-    CVLFindReplaceDialog dlg(*list);
+    CVLFindReplaceDialog dlg(*list, nullptr);
     prompts->ExpectMessageBox("empty or read-only", IDOK);
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
 }

@@ -65,14 +65,7 @@ protected:
 
     // The retrieval window opened through its template under a main frame.
     CRetrieveDoc *OpenWindow() {
-        doc = DynamicDowncast<CRetrieveDoc>(OpenUnderMainFrame(
-            new CMultiDocTemplate(shellstr::kTplRetrieve, VL_RUNTIME_CLASS(CRetrieveDoc),
-                                  VL_RUNTIME_CLASS(CRetrieveFrame), VL_RUNTIME_CLASS(CRetrieveView))));
-        EXPECT_NE(doc, nullptr);
-        view = doc ? doc->GetView() : nullptr;
-        frame = doc ? doc->GetFrame() : nullptr;
-        EXPECT_NE(view, nullptr);
-        EXPECT_NE(frame, nullptr);
+        doc = OpenWindowOf<CRetrieveDoc, CRetrieveFrame, CRetrieveView>(shellstr::kTplRetrieve, view, frame);
         return doc;
     }
     // Types a line into the grid as a person does (cell by cell, confirming each).

@@ -71,14 +71,7 @@ protected:
 
     // The term browser opened through its template under a main frame.
     CBrowserDoc *OpenBrowser() {
-        doc = DynamicDowncast<CBrowserDoc>(OpenUnderMainFrame(
-            new CMultiDocTemplate(shellstr::kTplBrowser, VL_RUNTIME_CLASS(CBrowserDoc),
-                                  VL_RUNTIME_CLASS(CBrowserFrame), VL_RUNTIME_CLASS(CBrowserView))));
-        EXPECT_NE(doc, nullptr);
-        view = doc ? doc->GetView() : nullptr;
-        frame = doc ? doc->GetFrame() : nullptr;
-        EXPECT_NE(view, nullptr);
-        EXPECT_NE(frame, nullptr);
+        doc = OpenWindowOf<CBrowserDoc, CBrowserFrame, CBrowserView>(shellstr::kTplBrowser, view, frame);
         return doc;
     }
     // Clicks the tab of a key kind.

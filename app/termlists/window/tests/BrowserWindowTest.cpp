@@ -439,11 +439,11 @@ TEST_F(BrowserTest, PrintingUsesTheChosenFont) {
     } restore{installed};
     UiSetInstalledFonts({{"Arial"}, {"Courier New"}, {"Symbol", 2}});
     UiPrinter::Instance().Clear();
-    prompts->ExpectDialog(CListPrintOptions::kTemplateId, [](CDialog &d) {
+    prompts->ExpectDialog(CListPrintOptions::kTemplateId, [this](CDialog &d) {
         auto *fonts = DynamicDowncast<CComboBox>(d.GetDlgItem(CListPrintOptions::kFont));
         ASSERT_NE(fonts, nullptr);
         EXPECT_EQ(fonts->FindStringExact(-1, "Symbol"), -1) << "a symbol font prints no terms";
-        const IShellServices *app = GetShellServices();
+        const IShellServices *app = ShellServicesOf(doc);
         EXPECT_EQ(d.GetDlgItemText(CListPrintOptions::kFont), app ? app->GetDisplayFontName() : "Arial")
             << "the display font is offered first";
         d.TypeInto(CListPrintOptions::kFont, "Courier New");
