@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "VlPrivateBus.h"
 #include "ComRuntime.h"
 #include "Dispatch.h"
 #include "ProcessSupport.h"
@@ -17,14 +18,8 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         // A bus of this test's own, so that the program's well-known name meets no other.
-        FILE *p = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r");
-        ASSERT_NE(p, nullptr);
-        char address[1024] = {0}, pid[64] = {0};
-        bool ok = std::fgets(address, sizeof address, p) && std::fgets(pid, sizeof pid, p);
-        pclose(p);
-        ASSERT_TRUE(ok);
-        address[std::strcspn(address, "\n")] = '\0';
-        daemonPid = static_cast<pid_t>(std::atoi(pid));
+        std::string address;
+        ASSERT_TRUE(vltest::StartPrivateBus(address, daemonPid));
         Set("DBUS_SESSION_BUS_ADDRESS", address);
         busAddress = address;
         std::filesystem::create_directories(root + "/dbs");

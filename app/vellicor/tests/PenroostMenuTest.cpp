@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "VlPrivateBus.h"
 #include "AutomationCodes.h"
 #include "CFieldDialogs.h"
 #include "CMainFrame.h"
@@ -40,14 +41,8 @@ protected:
     void SetUp() override {
         ShellAppTest::SetUp();
         // A bus of this test's own: the add-in's presence name and object meet no other test.
-        FILE *p = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r");
-        ASSERT_NE(p, nullptr);
-        char address[1024] = {0}, pid[64] = {0};
-        const bool ok = std::fgets(address, sizeof address, p) && std::fgets(pid, sizeof pid, p);
-        pclose(p);
-        ASSERT_TRUE(ok);
-        address[std::strcspn(address, "\n")] = '\0';
-        daemonPid = static_cast<pid_t>(std::atoi(pid));
+        std::string address;
+        ASSERT_TRUE(vltest::StartPrivateBus(address, daemonPid));
         Set("DBUS_SESSION_BUS_ADDRESS", address);
         CZorlStartOptions options = Options();
         options.connectBus = true;
