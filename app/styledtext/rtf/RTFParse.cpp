@@ -2,6 +2,7 @@
 // the mapping of document font numbers onto the parser's font table.
 // The keyword table drives everything; words it does not list are ignored.
 #include "RTFParse.h"
+#include "VlCodePage.h"
 
 #include <climits>
 #include <cstring>
@@ -220,15 +221,6 @@ bool IsLower(int c) {
 bool IsDigit(int c) {
     return c >= '0' && c <= '9';
 }
-int HexValue(int c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 } // namespace
 
@@ -349,7 +341,7 @@ int RTFParse::Parse() {
                          ++fDirect)
                         PutChar(c);
             } else if (fInput == kInHex) {
-                int v = HexValue(ch);
+                int v = ch < 0 ? -1 : vl::os::HexDigitValue(static_cast<char32_t>(ch));
                 if (v < 0)
                     return kInvalidHex;
                 fHexValue = fHexValue * 16 + v;
