@@ -35,16 +35,24 @@ void TDBMRefWordIdx::BeginScan(const TDBMString &text) {
     fScanPos = 0;
 }
 
-std::string TDBMRefWordIdx::NextWord() {
+bool TDBMRefWordIdx::NextWordRange(size_t &start, size_t &length) {
     const std::string &s = fScanText;
     auto isWordChar = [&](size_t pos) { return fWordChar[static_cast<uint8_t>(s[pos + 1])]; };
     while (fScanPos + 1 < s.size() && !isWordChar(fScanPos))
         fScanPos += 2;
     // The word's characters are one run of the form, cut at the longest word kept.
-    size_t start = fScanPos;
+    start = fScanPos;
     while (fScanPos + 1 < s.size() && isWordChar(fScanPos))
         fScanPos += 2;
-    return s.substr(start, std::min(fScanPos - start, kMaxWordChars * 2));
+    length = std::min(fScanPos - start, kMaxWordChars * 2);
+    return length != 0;
+}
+
+std::string TDBMRefWordIdx::NextWord() {
+    size_t start = 0, length = 0;
+    if (!NextWordRange(start, length))
+        return {};
+    return fScanText.substr(start, length);
 }
 
 std::vector<std::string> TDBMRefWordIdx::SplitWords(const TDBMString &text) {
@@ -69,15 +77,10 @@ int TDBMRefWordIdx::IndexOrUnindex(const TDBMReference &ref, bool add) {
     if (rc != 0)
         return rc;
     // Every word with its field's bit, then in word order with the bits of one word merged:
-    // a reference's few hundred words sort faster than a hash map takes them.
-    fWordCount = 0;
-    auto addWord = [&](std::string &&w, uint64_t bit) {
-        if (fWordCount == fWordFields.size())
-            fWordFields.emplace_back();
-        fWordFields[fWordCount].first.swap(w);
-        fWordFields[fWordCount].second = bit;
-        ++fWordCount;
-    };
+    // a reference's few hundred words sort faster than a hash map takes them. The words stay
+    // in one text and the sort moves their small entries.
+    fWordText.clear();
+    fWordFields.clear();
     const TDBMDatabaseDef *def = fDatabase ? fDatabase->GetDatabaseDef() : nullptr;
     const TDBMRefDefType *type = def ? def->GetRefType(ref.GetRefType()) : nullptr;
     if (type) {
@@ -92,31 +95,31 @@ int TDBMRefWordIdx::IndexOrUnindex(const TDBMReference &ref, bool add) {
             if (!s)
                 continue;
             BeginScan(s->GetText());
-            for (std::string w = NextWord(); !w.empty(); w = NextWord())
-                addWord(std::move(w), uint64_t{1} << n);
+            const std::string &form = fScanText;
+            for (size_t start = 0, length = 0; NextWordRange(start, length);) {
+                fWordFields.push_back({uint32_t(fWordText.size()), uint32_t(length), uint64_t{1} << n});
+                fWordText.append(form, start, length);
+            }
         }
     }
-    const auto words = fWordFields.begin(), end = words + std::ptrdiff_t(fWordCount);
-    std::sort(words, end, [](const auto &a, const auto &b) { return a.first < b.first; });
-    auto last = words;
-    for (auto it = words; it != end; ++it) {
-        if (it != words && it->first == last->first) {
-            last->second |= it->second;
-            continue;
-        }
-        if (it != words)
-            ++last;
-        if (last != it)
-            last->swap(*it);
+    const std::string_view text(fWordText);
+    auto wordOf = [&](const WordField &w) { return text.substr(w.at, w.length); };
+    std::sort(fWordFields.begin(), fWordFields.end(),
+              [&](const WordField &a, const WordField &b) { return wordOf(a) < wordOf(b); });
+    size_t merged = 0;
+    for (size_t i = 0; i < fWordFields.size(); ++i) {
+        if (merged && wordOf(fWordFields[merged - 1]) == wordOf(fWordFields[i]))
+            fWordFields[merged - 1].fields |= fWordFields[i].fields;
+        else
+            fWordFields[merged++] = fWordFields[i];
     }
-    const auto merged = fWordCount ? last + 1 : words;
-    for (auto it = words; it != merged; ++it) {
-        const auto &[word, fields] = *it;
+    for (size_t i = 0; i < merged; ++i) {
+        const WordField &w = fWordFields[i];
+        fWord.assign(text.substr(w.at, w.length));
         uint32_t number = 0;
-        rc = GetWordNumber(word, number);
+        rc = GetWordNumber(fWord, number);
         if (rc == 0)
-            rc = add ? AddPosting(number, ref.GetRecNum(), fields)
-                     : RemovePosting(number, ref.GetRecNum(), fields);
+            rc = add ? AddPosting(number, ref.GetRecNum(), w.fields) : RemovePosting(number, ref.GetRecNum(), w.fields);
         if (rc != 0)
             break;
     }

@@ -103,8 +103,16 @@ private:
     std::array<bool, 256> fWordChar{};
     std::vector<std::string> fSearchWords;
     std::vector<uint16_t> fSearchModes;
-    // The words of the reference being indexed with their field bits, sorted and merged;
-    // kept so that their room is reused from one reference to the next.
-    std::vector<std::pair<std::string, uint64_t>> fWordFields;
-    size_t fWordCount = 0;
+    // The next word of the scan as its place in the scanned form: false when it is used up.
+    bool NextWordRange(size_t &start, size_t &length);
+    // The words of the reference being indexed: their forms end to end in one text, each with
+    // its place there and its field bit, sorted and merged; kept so that their room is reused
+    // from one reference to the next.
+    struct WordField {
+        uint32_t at, length;
+        uint64_t fields;
+    };
+    std::string fWordText;
+    std::vector<WordField> fWordFields;
+    std::string fWord;
 };
