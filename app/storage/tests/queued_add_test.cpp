@@ -115,8 +115,13 @@ TEST_P(QueuedAddKinds, QueuedKeysLeaveTheFileDirectAdditionsInKeyOrderLeave) {
     };
     build("direct.idx", false);
     build("queued.idx", true);
-    const std::vector<uint8_t> direct = ReadBytes("direct.idx"), queued = ReadBytes("queued.idx");
+    std::vector<uint8_t> direct = ReadBytes("direct.idx"), queued = ReadBytes("queued.idx");
     ASSERT_EQ(direct.size(), queued.size());
+    // The header's time of the last close differs when the two closes fall in two seconds.
+    constexpr size_t kCloseTime = 112;
+    ASSERT_GE(direct.size(), kCloseTime + 4);
+    std::fill_n(direct.begin() + kCloseTime, 4, 0);
+    std::fill_n(queued.begin() + kCloseTime, 4, 0);
     size_t differ = 0;
     while (differ < direct.size() && direct[differ] == queued[differ])
         ++differ;
