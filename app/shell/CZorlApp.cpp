@@ -49,6 +49,13 @@ CZorlApp::CZorlApp(CZorlStartOptions options)
 }
 
 CZorlApp::~CZorlApp() {
+    // The documents and the main window close while this is still the application their
+    // services point to; the window layer's own close in its destructor would reach it half
+    // destroyed.
+    m_bClosing = TRUE;
+    CloseAllDocuments(TRUE);
+    if (m_pMainWnd && m_pMainWnd->IsWindow())
+        m_pMainWnd->DestroyWindow();
     m_pDatabases.reset();
     m_guard.reset();
     RemoveShellLoopSource();
