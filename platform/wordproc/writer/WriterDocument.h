@@ -2,6 +2,7 @@
 // (one per position), and the live positions of the ranges handed out.
 #pragma once
 
+#include "GapBuffer.h"
 #include "WordModel.h"
 #include "WriterConnection.h"
 
@@ -112,7 +113,9 @@ struct StoryView {
     size_t LastOwnText() const {
         return ownTexts > 0 ? ownTexts - 1 : (texts.empty() ? 0 : texts.size() - 1);
     }
-    std::vector<StoryCell> cells;
+    // With a gap at the last edit: an edit moves the cells since the one before, not the
+    // rest of the story.
+    GapBuffer<StoryCell> cells;
     std::vector<FieldPlace> fields; // by begin position
     std::vector<BookmarkPlace> bookmarks;
     std::vector<Reference<css::text::XTextRange>> portions;

@@ -53,10 +53,11 @@ std::u16string StoryView::Text(int from, int to) const {
         return {};
     // Filled in place: a search may ask for the rest of a long story.
     std::u16string out(static_cast<size_t>(to - from), u'\0');
-    const StoryCell *c = cells.data() + from;
     char16_t *o = out.data();
-    for (int i = from; i < to; ++i)
-        *o++ = (c++)->ch;
+    cells.ForEachRun(static_cast<size_t>(from), static_cast<size_t>(to), [&](const StoryCell *c, size_t n) {
+        for (const StoryCell *e = c + n; c != e; ++c)
+            *o++ = c->ch;
+    });
     return out;
 }
 
@@ -263,7 +264,7 @@ namespace {
 
 // Fields of cells [from, to) by the order of their begins, walked as nested brackets; false
 // when one begun there does not end there.
-bool WalkFields(const std::vector<StoryCell> &cells, const std::vector<MarkRead> &marks, int from, int to,
+bool WalkFields(const GapBuffer<StoryCell> &cells, const std::vector<MarkRead> &marks, int from, int to,
                 std::vector<FieldPlace> &out) {
     std::vector<size_t> open; // fields whose end is not met yet
     for (int i = from; i < to; ++i) {
@@ -392,15 +393,8 @@ void StoryView::Splice(int from, int to, std::vector<StoryCell> read, std::vecto
         portions[p].clear();
         fonts.erase(p);
     }
-    // The region overwritten in place, the tail moved once.
-    const size_t old = static_cast<size_t>(to - from);
-    const size_t common = std::min(old, read.size());
-    std::move(read.begin(), read.begin() + common, cells.begin() + from);
-    if (read.size() > old)
-        cells.insert(cells.begin() + to, std::make_move_iterator(read.begin() + common),
-                     std::make_move_iterator(read.end()));
-    else
-        cells.erase(cells.begin() + from + common, cells.begin() + to);
+    // The region overwritten in place; only the cells between the last edit and this one move.
+    cells.replace(static_cast<size_t>(from), static_cast<size_t>(to), read.data(), read.size());
     // The events before the region stay, those read replace the region's, the rest shift.
     auto first = std::lower_bound(bookmarkEvents.begin(), bookmarkEvents.end(), from,
                                   [](const BookmarkEvent &e, int pos) { return e.pos < pos; });
@@ -435,21 +429,23 @@ void WriterDoc::Read(StoryView &view) {
     } else {
         view.texts = TextsOf(m_model, view.type, view.index);
     }
-    Reader reader{view, view.cells, view.bookmarkEvents};
+    std::vector<StoryCell> cells;
+    Reader reader{view, cells, view.bookmarkEvents};
     // The story's own texts (the notes of a notes story); the cells of tables read in them
     // add theirs after these.
     const size_t own = view.texts.size();
     view.ownTexts = own;
     for (size_t t = 0; t < own; ++t) {
-        const int from = static_cast<int>(view.cells.size());
+        const int from = static_cast<int>(cells.size());
         if (view.type == wdFootnotesStory || view.type == wdEndnotesStory) {
             // A note's text begins with its reference mark, as in the note parts of a file.
             reader.Push(CellRole::Other, kNoteReference, static_cast<int>(t), reader.Keep(view.texts[t]->getStart()), 0, false);
         }
         Reference<container::XEnumerationAccess> paras(view.texts[t], UNO_QUERY_THROW);
         reader.Paragraphs(static_cast<int>(t), paras->createEnumeration(), false);
-        view.notes.emplace_back(from, static_cast<int>(view.cells.size()));
+        view.notes.emplace_back(from, static_cast<int>(cells.size()));
     }
+    view.cells = cells;
     view.Index();
 }
 
