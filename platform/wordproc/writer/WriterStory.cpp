@@ -262,6 +262,37 @@ bool CheckingIndex() {
 
 namespace {
 
+// The ranges or portions some cells referred to, of which those another cell still refers
+// to are kept: what is left is let go of. Each cell is looked up, not searched for, so a
+// long paragraph costs what it holds.
+class Unused {
+public:
+    void Add(int id) {
+        if (id >= 0)
+            m_ids.push_back(id);
+    }
+    // After the last Add, before the first Keep.
+    void Seal() {
+        std::sort(m_ids.begin(), m_ids.end());
+        m_ids.erase(std::unique(m_ids.begin(), m_ids.end()), m_ids.end());
+        m_kept.assign(m_ids.size(), false);
+    }
+    void Keep(int id) {
+        auto it = std::lower_bound(m_ids.begin(), m_ids.end(), id);
+        if (it != m_ids.end() && *it == id)
+            m_kept[static_cast<size_t>(it - m_ids.begin())] = true;
+    }
+    template <typename F> void ForEach(F f) const {
+        for (size_t i = 0; i < m_ids.size(); ++i)
+            if (!m_kept[i])
+                f(m_ids[i]);
+    }
+
+private:
+    std::vector<int> m_ids;
+    std::vector<bool> m_kept;
+};
+
 // Fields of cells [from, to) by the order of their begins, walked as nested brackets; false
 // when one begun there does not end there.
 bool WalkFields(const GapBuffer<StoryCell> &cells, const std::vector<MarkRead> &marks, int from, int to,
@@ -367,16 +398,16 @@ void StoryView::Splice(int from, int to, std::vector<StoryCell> read, std::vecto
     const int delta = static_cast<int>(read.size()) - (to - from);
     // What only the cells going away referred to is let go of; the rest of their paragraphs
     // may share a range with them (a text portion cut by an edit).
-    std::vector<int> gone, goneParts;
+    Unused gone, goneParts;
     for (int i = from; i < to; ++i) {
-        if (cells[i].at >= 0)
-            gone.push_back(cells[i].at);
-        if (cells[i].portion >= 0)
-            goneParts.push_back(cells[i].portion);
+        gone.Add(cells[i].at);
+        goneParts.Add(cells[i].portion);
     }
+    gone.Seal();
+    goneParts.Seal();
     auto keep = [&](const StoryCell &c) {
-        std::erase(gone, c.at);
-        std::erase(goneParts, c.portion);
+        gone.Keep(c.at);
+        goneParts.Keep(c.portion);
     };
     for (const StoryCell &c : read)
         keep(c);
@@ -387,12 +418,11 @@ void StoryView::Splice(int from, int to, std::vector<StoryCell> read, std::vecto
         if (cells[i].role == CellRole::ParagraphMark)
             break;
     }
-    for (int r : gone)
-        ranges[r].clear();
-    for (int p : goneParts) {
+    gone.ForEach([&](int r) { ranges[r].clear(); });
+    goneParts.ForEach([&](int p) {
         portions[p].clear();
         fonts.erase(p);
-    }
+    });
     // The region overwritten in place; only the cells between the last edit and this one move.
     cells.replace(static_cast<size_t>(from), static_cast<size_t>(to), read.data(), read.size());
     // The events before the region stay, those read replace the region's, the rest shift.
@@ -664,7 +694,7 @@ void WriterDoc::Reanchor(StoryView &view, int start, int end, const Reference<te
         return static_cast<int>(view.ranges.size()) - 1;
     };
     int afterAt = anchor();
-    std::vector<int> dropped, moved;  // the ranges left by cells of the edit's paragraph, of those after
+    Unused dropped, moved;            // the ranges left by cells of the edit's paragraph, of those after
     bool first = true, fresh = false; // in the edit's paragraph; a number wanted for the next paragraph
     for (int i = end; i < static_cast<int>(cells.size()); ++i) {
         StoryCell &c = cells[i];
@@ -676,7 +706,7 @@ void WriterDoc::Reanchor(StoryView &view, int start, int end, const Reference<te
                 afterAt = anchor();
                 fresh = false;
             }
-            (first ? dropped : moved).push_back(c.at);
+            (first ? dropped : moved).Add(c.at);
             c.at = afterAt;
             c.offset = i - end;
         }
@@ -692,13 +722,13 @@ void WriterDoc::Reanchor(StoryView &view, int start, int end, const Reference<te
         --from;
     while (to < static_cast<int>(cells.size()) && cells[to].role != CellRole::ParagraphMark)
         ++to;
+    dropped.Seal();
     for (int i = from; i <= to && i < static_cast<int>(cells.size()); ++i)
         if (i < start || i >= end)
-            std::erase(dropped, cells[i].at);
-    for (int r : dropped)
-        view.ranges[r].clear();
-    for (int r : moved)
-        view.ranges[r].clear();
+            dropped.Keep(cells[i].at);
+    dropped.ForEach([&](int r) { view.ranges[r].clear(); });
+    moved.Seal();
+    moved.ForEach([&](int r) { view.ranges[r].clear(); });
 }
 
 namespace {
