@@ -255,7 +255,10 @@ public:
     };
     class OwnEdit {
     public:
-        explicit OwnEdit(const WriterDoc &doc) : m_state(doc.m_changes) { ++m_state->own; }
+        explicit OwnEdit(const WriterDoc &doc) : m_state(doc.m_changes) {
+            ++m_state->own;
+            doc.QuietMacroEvents();
+        }
         ~OwnEdit() { --m_state->own; }
         OwnEdit(const OwnEdit &) = delete;
         OwnEdit &operator=(const OwnEdit &) = delete;
@@ -322,6 +325,11 @@ public:
     void StoreCopyAsDocx(const std::string &path);
 
 private:
+    // Once, before the first edit of a Word-format document: Writer tries to make the
+    // document's macro event processor at every change it broadcasts, and fails (throwing)
+    // while the document's Basic has no VBA globals. Its VBA compatibility turned on and back
+    // off makes them, so the processor is made once; the mode the document holds is kept.
+    void QuietMacroEvents() const;
     void Read(StoryView &view);
     bool Reread(StoryView &view, int start, int end);
     void Watch();
@@ -346,6 +354,7 @@ private:
     Reference<css::uno::XInterface> m_key;
     bool m_closed = false;
     bool m_tookFromDocx = false;
+    mutable bool m_macroEventsQuiet = false;
     std::u16string m_template = u"Normal.dotm";
     std::vector<Source> m_sources;
     // After the connection, so the window's proxy goes before the bridge does.
