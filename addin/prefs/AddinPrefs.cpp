@@ -5,6 +5,8 @@
 #include "VlSettings.h"
 
 #include <cstring>
+#include <mutex>
+#include <optional>
 
 namespace penroost {
 
@@ -286,12 +288,36 @@ bool CProfileWString::SetValue(const std::u16string &value) {
 namespace {
 constexpr int32_t kNoOverride = -1;
 int32_t g_activeOverride = kNoOverride;
+
+// The settings file as it stood when the active application was last read: the value is
+// read again only when the file is another or has changed.
+struct ActiveRead {
+    std::string path;
+    vl::settings::Store::Stamp stamp;
+    int32_t value = kSiblingDesktop;
+};
+std::mutex g_activeMutex;
+std::optional<ActiveRead> g_activeRead;
 } // namespace
 
 int32_t GetActiveApplication() {
     if (g_activeOverride != kNoOverride)
         return g_activeOverride;
-    return Common::CPrefInt("Penroost", "Active Application", kSiblingDesktop).GetValue();
+    // A format pass asks at every citation: one look at the file in place of a full read.
+    using vl::settings::Store;
+    std::string path = Store::DefaultFilePath(Root::CurrentUser);
+    std::lock_guard lock(g_activeMutex);
+    const Store::Stamp before = Store::StampOf(path);
+    if (g_activeRead && g_activeRead->path == path && g_activeRead->stamp == before)
+        return g_activeRead->value;
+    const int32_t value = Common::CPrefInt("Penroost", "Active Application", kSiblingDesktop).GetValue();
+    // Kept only when the file did not change while it was read (the read may create the
+    // section, and another process may write meanwhile).
+    if (Store::StampOf(path) == before)
+        g_activeRead = ActiveRead{std::move(path), before, value};
+    else
+        g_activeRead.reset();
+    return value;
 }
 
 ScopedActiveApplication::ScopedActiveApplication(int32_t value) : m_previous(g_activeOverride) {

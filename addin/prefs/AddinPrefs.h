@@ -193,7 +193,8 @@ private:
 };
 
 // "Active Application" in section "Penroost": 0 the sibling desktop product, 1 its web
-// edition, 2 this product. Read afresh at every call, so a change takes effect at once.
+// edition, 2 this product. Read again whenever the settings file changed, so a change (by
+// any process) takes effect at the next call.
 enum ActiveApplication : int32_t { kSiblingDesktop = 0, kSiblingWeb = 1, kThisProduct = 2 };
 int32_t GetActiveApplication();
 // False (and nothing changed) when the value could not be stored.

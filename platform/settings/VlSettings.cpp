@@ -152,10 +152,10 @@ void Store::ResetRoots() {
     gRoots.clear();
 }
 
-void Store::RefreshLocked(bool force) {
+Store::Stamp Store::StampOf(const std::string &path) {
     struct stat st;
     Stamp now;
-    if (::stat(m_path.c_str(), &st) == 0) {
+    if (::stat(path.c_str(), &st) == 0) {
         now.exists = true;
         now.dev = st.st_dev;
         now.ino = st.st_ino;
@@ -163,6 +163,11 @@ void Store::RefreshLocked(bool force) {
         now.mtime = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
         now.ctime = st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec;
     }
+    return now;
+}
+
+void Store::RefreshLocked(bool force) {
+    const Stamp now = StampOf(m_path);
     if (!force && m_loaded && now == m_stamp)
         return;
     m_loaded = true;

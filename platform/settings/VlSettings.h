@@ -108,14 +108,18 @@ public:
     // file is copied to FilePath() + ".damaged" before it is first rewritten.
     std::string LastLoadError();
 
-private:
-    using Change = std::function<int(StoreData &)>;
+    // What tells one state of a settings file from another: any write (of any process)
+    // replaces the file, and so its stamp.
     struct Stamp {
         bool exists = false;
         uint64_t dev = 0, ino = 0, size = 0;
         int64_t mtime = 0, ctime = 0;
         bool operator==(const Stamp &) const = default;
     };
+    static Stamp StampOf(const std::string &path);
+
+private:
+    using Change = std::function<int(StoreData &)>;
 
     void RefreshLocked(bool force); // re-reads the file when it changed
     int Apply(Change change);       // one change, written through or batched

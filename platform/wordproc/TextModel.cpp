@@ -6,61 +6,6 @@
 
 namespace wordproc {
 
-void CellBuffer::Grow(size_t need) {
-    const size_t n = size();
-    const size_t capacity = std::max(n * 2, n + need + 64);
-    std::vector<Cell> data(capacity);
-    std::copy(m_data.begin(), m_data.begin() + m_gapStart, data.begin());
-    const size_t tail = m_data.size() - m_gapStart - m_gap;
-    std::copy(m_data.end() - tail, m_data.end(), data.end() - tail);
-    m_gap = capacity - n;
-    m_data = std::move(data);
-}
-
-void CellBuffer::MoveGap(size_t at) {
-    if (at < m_gapStart)
-        std::move_backward(m_data.begin() + at, m_data.begin() + m_gapStart,
-                           m_data.begin() + m_gapStart + m_gap);
-    else if (at > m_gapStart)
-        std::move(m_data.begin() + m_gapStart + m_gap, m_data.begin() + at + m_gap,
-                  m_data.begin() + m_gapStart);
-    m_gapStart = at;
-}
-
-void CellBuffer::insert(size_t at, const Cell *first, size_t n) {
-    MoveGap(at);
-    if (m_gap < n)
-        Grow(n);
-    std::copy(first, first + n, m_data.begin() + m_gapStart);
-    m_gapStart += n;
-    m_gap -= n;
-}
-
-void CellBuffer::erase(size_t from, size_t to) {
-    MoveGap(from);
-    m_gap += to - from;
-}
-
-void CellBuffer::reserve(size_t n) {
-    if (n > size())
-        Grow(n - size());
-}
-
-CellBuffer &CellBuffer::operator=(const std::vector<Cell> &cells) {
-    m_data = cells;
-    m_gapStart = cells.size();
-    m_gap = 0;
-    return *this;
-}
-
-std::vector<Cell> CellBuffer::Slice(size_t from, size_t to) const {
-    std::vector<Cell> out;
-    out.reserve(to - from);
-    for (size_t i = from; i < to; ++i)
-        out.push_back((*this)[i]);
-    return out;
-}
-
 Model::Model() {
     formats.emplace_back();
     anchorLists.emplace_back();

@@ -4,6 +4,7 @@
 // can keep what nothing changed byte for byte.
 #pragma once
 
+#include "GapBuffer.h"
 #include "ParagraphProps.h"
 #include "WordModel.h"
 
@@ -84,38 +85,8 @@ struct Cell {
     uint32_t anchors = 0; // index into Model::anchorLists, 0 for none: XML before this character
 };
 
-// The cells of a story, with a gap at the last edit so that edits running through a story
-// (a formatting pass rewriting every field) move only the cells between one edit and the next.
-class CellBuffer {
-public:
-    size_t size() const { return m_data.size() - m_gap; }
-    bool empty() const { return size() == 0; }
-    Cell &operator[](size_t i) { return m_data[i < m_gapStart ? i : i + m_gap]; }
-    const Cell &operator[](size_t i) const { return m_data[i < m_gapStart ? i : i + m_gap]; }
-    void insert(size_t at, const Cell *first, size_t n);
-    void erase(size_t from, size_t to);
-    void push_back(const Cell &c) {
-        if (m_gap == 0 || m_gapStart != size()) {
-            insert(size(), &c, 1);
-            return;
-        }
-        m_data[m_gapStart++] = c;
-        --m_gap;
-    }
-    void clear() {
-        m_data.clear();
-        m_gapStart = m_gap = 0;
-    }
-    void reserve(size_t n);
-    CellBuffer &operator=(const std::vector<Cell> &cells);
-    std::vector<Cell> Slice(size_t from, size_t to) const;
-
-private:
-    void MoveGap(size_t at);
-    void Grow(size_t need);
-    std::vector<Cell> m_data;
-    size_t m_gapStart = 0, m_gap = 0;
-};
+// The cells of a story, with a gap at the last edit.
+using CellBuffer = GapBuffer<Cell>;
 
 struct NoteInfo {
     std::string id;

@@ -193,4 +193,20 @@ TEST_F(AddinPrefsTest, ActiveApplicationIsReadAfreshAtEachCall) {
     EXPECT_EQ(GetActiveApplication(), 7);
 }
 
+TEST_F(AddinPrefsTest, ActiveApplicationFollowsAnotherProcessesWrites) {
+    // Another process's store of the same file: its writes reach this one's next answer,
+    // however often the value was asked for in between.
+    vl::settings::Store other(vl::settings::Store::DefaultFilePath(Root::CurrentUser));
+    const std::string key = AddinBranch() + "\\Penroost";
+    for (int32_t value : {kThisProduct, kSiblingWeb, kThisProduct, kSiblingDesktop}) {
+        ASSERT_EQ(other.SetValue(key, "Active Application", Value::Number(static_cast<uint32_t>(value))),
+                  vl::settings::kOk);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(GetActiveApplication(), value);
+    }
+    // The value deleted: the default again.
+    ASSERT_EQ(other.DeleteValue(key, "Active Application"), vl::settings::kOk);
+    EXPECT_EQ(GetActiveApplication(), kSiblingDesktop);
+}
+
 } // namespace

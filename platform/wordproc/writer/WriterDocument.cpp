@@ -12,6 +12,7 @@
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/script/vba/XVBACompatibility.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/text/TextContentAnchorType.hpp>
 #include <com/sun/star/text/XDocumentIndex.hpp>
@@ -124,6 +125,36 @@ WriterDoc::~WriterDoc() {
             broadcaster->removeModifyListener(watch);
     } catch (const css::uno::Exception &) {
         // the document is gone
+    }
+}
+
+void WriterDoc::QuietMacroEvents() const {
+    if (m_macroEventsQuiet || m_closed)
+        return;
+    m_macroEventsQuiet = true;
+    try {
+        // Writer's Word formats are those its filters name so.
+        bool word = false;
+        Reference<css::frame::XModel> model(m_model, UNO_QUERY);
+        if (!model.is())
+            return;
+        for (const css::beans::PropertyValue &arg : model->getArgs())
+            if (arg.Name == "FilterName") {
+                rtl::OUString filter;
+                arg.Value >>= filter;
+                word = filter.startsWith("MS Word");
+            }
+        if (!word)
+            return;
+        Reference<css::beans::XPropertySet> props(m_model, UNO_QUERY);
+        Reference<css::script::vba::XVBACompatibility> basic(
+            props.is() ? props->getPropertyValue("BasicLibraries") : Any(), UNO_QUERY);
+        if (!basic.is() || basic->getVBACompatibilityMode())
+            return; // a document with VBA has its processor already
+        basic->setVBACompatibilityMode(true);
+        basic->setVBACompatibilityMode(false);
+    } catch (const css::uno::Exception &) {
+        // Writer keeps looking: slower edits, nothing else
     }
 }
 

@@ -2,6 +2,7 @@
 // (one per position), and the live positions of the ranges handed out.
 #pragma once
 
+#include "GapBuffer.h"
 #include "WordModel.h"
 #include "WriterConnection.h"
 
@@ -112,7 +113,9 @@ struct StoryView {
     size_t LastOwnText() const {
         return ownTexts > 0 ? ownTexts - 1 : (texts.empty() ? 0 : texts.size() - 1);
     }
-    std::vector<StoryCell> cells;
+    // With a gap at the last edit: an edit moves the cells since the one before, not the
+    // rest of the story.
+    GapBuffer<StoryCell> cells;
     std::vector<FieldPlace> fields; // by begin position
     std::vector<BookmarkPlace> bookmarks;
     std::vector<Reference<css::text::XTextRange>> portions;
@@ -252,7 +255,10 @@ public:
     };
     class OwnEdit {
     public:
-        explicit OwnEdit(const WriterDoc &doc) : m_state(doc.m_changes) { ++m_state->own; }
+        explicit OwnEdit(const WriterDoc &doc) : m_state(doc.m_changes) {
+            ++m_state->own;
+            doc.QuietMacroEvents();
+        }
         ~OwnEdit() { --m_state->own; }
         OwnEdit(const OwnEdit &) = delete;
         OwnEdit &operator=(const OwnEdit &) = delete;
@@ -319,6 +325,11 @@ public:
     void StoreCopyAsDocx(const std::string &path);
 
 private:
+    // Once, before the first edit of a Word-format document: Writer tries to make the
+    // document's macro event processor at every change it broadcasts, and fails (throwing)
+    // while the document's Basic has no VBA globals. Its VBA compatibility turned on and back
+    // off makes them, so the processor is made once; the mode the document holds is kept.
+    void QuietMacroEvents() const;
     void Read(StoryView &view);
     bool Reread(StoryView &view, int start, int end);
     void Watch();
@@ -343,6 +354,7 @@ private:
     Reference<css::uno::XInterface> m_key;
     bool m_closed = false;
     bool m_tookFromDocx = false;
+    mutable bool m_macroEventsQuiet = false;
     std::u16string m_template = u"Normal.dotm";
     std::vector<Source> m_sources;
     // After the connection, so the window's proxy goes before the bridge does.

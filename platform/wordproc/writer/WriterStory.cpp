@@ -53,10 +53,11 @@ std::u16string StoryView::Text(int from, int to) const {
         return {};
     // Filled in place: a search may ask for the rest of a long story.
     std::u16string out(static_cast<size_t>(to - from), u'\0');
-    const StoryCell *c = cells.data() + from;
     char16_t *o = out.data();
-    for (int i = from; i < to; ++i)
-        *o++ = (c++)->ch;
+    cells.ForEachRun(static_cast<size_t>(from), static_cast<size_t>(to), [&](const StoryCell *c, size_t n) {
+        for (const StoryCell *e = c + n; c != e; ++c)
+            *o++ = c->ch;
+    });
     return out;
 }
 
@@ -261,9 +262,40 @@ bool CheckingIndex() {
 
 namespace {
 
+// The ranges or portions some cells referred to, of which those another cell still refers
+// to are kept: what is left is let go of. Each cell is looked up, not searched for, so a
+// long paragraph costs what it holds.
+class Unused {
+public:
+    void Add(int id) {
+        if (id >= 0)
+            m_ids.push_back(id);
+    }
+    // After the last Add, before the first Keep.
+    void Seal() {
+        std::sort(m_ids.begin(), m_ids.end());
+        m_ids.erase(std::unique(m_ids.begin(), m_ids.end()), m_ids.end());
+        m_kept.assign(m_ids.size(), false);
+    }
+    void Keep(int id) {
+        auto it = std::lower_bound(m_ids.begin(), m_ids.end(), id);
+        if (it != m_ids.end() && *it == id)
+            m_kept[static_cast<size_t>(it - m_ids.begin())] = true;
+    }
+    template <typename F> void ForEach(F f) const {
+        for (size_t i = 0; i < m_ids.size(); ++i)
+            if (!m_kept[i])
+                f(m_ids[i]);
+    }
+
+private:
+    std::vector<int> m_ids;
+    std::vector<bool> m_kept;
+};
+
 // Fields of cells [from, to) by the order of their begins, walked as nested brackets; false
 // when one begun there does not end there.
-bool WalkFields(const std::vector<StoryCell> &cells, const std::vector<MarkRead> &marks, int from, int to,
+bool WalkFields(const GapBuffer<StoryCell> &cells, const std::vector<MarkRead> &marks, int from, int to,
                 std::vector<FieldPlace> &out) {
     std::vector<size_t> open; // fields whose end is not met yet
     for (int i = from; i < to; ++i) {
@@ -366,16 +398,16 @@ void StoryView::Splice(int from, int to, std::vector<StoryCell> read, std::vecto
     const int delta = static_cast<int>(read.size()) - (to - from);
     // What only the cells going away referred to is let go of; the rest of their paragraphs
     // may share a range with them (a text portion cut by an edit).
-    std::vector<int> gone, goneParts;
+    Unused gone, goneParts;
     for (int i = from; i < to; ++i) {
-        if (cells[i].at >= 0)
-            gone.push_back(cells[i].at);
-        if (cells[i].portion >= 0)
-            goneParts.push_back(cells[i].portion);
+        gone.Add(cells[i].at);
+        goneParts.Add(cells[i].portion);
     }
+    gone.Seal();
+    goneParts.Seal();
     auto keep = [&](const StoryCell &c) {
-        std::erase(gone, c.at);
-        std::erase(goneParts, c.portion);
+        gone.Keep(c.at);
+        goneParts.Keep(c.portion);
     };
     for (const StoryCell &c : read)
         keep(c);
@@ -386,21 +418,13 @@ void StoryView::Splice(int from, int to, std::vector<StoryCell> read, std::vecto
         if (cells[i].role == CellRole::ParagraphMark)
             break;
     }
-    for (int r : gone)
-        ranges[r].clear();
-    for (int p : goneParts) {
+    gone.ForEach([&](int r) { ranges[r].clear(); });
+    goneParts.ForEach([&](int p) {
         portions[p].clear();
         fonts.erase(p);
-    }
-    // The region overwritten in place, the tail moved once.
-    const size_t old = static_cast<size_t>(to - from);
-    const size_t common = std::min(old, read.size());
-    std::move(read.begin(), read.begin() + common, cells.begin() + from);
-    if (read.size() > old)
-        cells.insert(cells.begin() + to, std::make_move_iterator(read.begin() + common),
-                     std::make_move_iterator(read.end()));
-    else
-        cells.erase(cells.begin() + from + common, cells.begin() + to);
+    });
+    // The region overwritten in place; only the cells between the last edit and this one move.
+    cells.replace(static_cast<size_t>(from), static_cast<size_t>(to), read.data(), read.size());
     // The events before the region stay, those read replace the region's, the rest shift.
     auto first = std::lower_bound(bookmarkEvents.begin(), bookmarkEvents.end(), from,
                                   [](const BookmarkEvent &e, int pos) { return e.pos < pos; });
@@ -435,21 +459,23 @@ void WriterDoc::Read(StoryView &view) {
     } else {
         view.texts = TextsOf(m_model, view.type, view.index);
     }
-    Reader reader{view, view.cells, view.bookmarkEvents};
+    std::vector<StoryCell> cells;
+    Reader reader{view, cells, view.bookmarkEvents};
     // The story's own texts (the notes of a notes story); the cells of tables read in them
     // add theirs after these.
     const size_t own = view.texts.size();
     view.ownTexts = own;
     for (size_t t = 0; t < own; ++t) {
-        const int from = static_cast<int>(view.cells.size());
+        const int from = static_cast<int>(cells.size());
         if (view.type == wdFootnotesStory || view.type == wdEndnotesStory) {
             // A note's text begins with its reference mark, as in the note parts of a file.
             reader.Push(CellRole::Other, kNoteReference, static_cast<int>(t), reader.Keep(view.texts[t]->getStart()), 0, false);
         }
         Reference<container::XEnumerationAccess> paras(view.texts[t], UNO_QUERY_THROW);
         reader.Paragraphs(static_cast<int>(t), paras->createEnumeration(), false);
-        view.notes.emplace_back(from, static_cast<int>(view.cells.size()));
+        view.notes.emplace_back(from, static_cast<int>(cells.size()));
     }
+    view.cells = cells;
     view.Index();
 }
 
@@ -668,7 +694,7 @@ void WriterDoc::Reanchor(StoryView &view, int start, int end, const Reference<te
         return static_cast<int>(view.ranges.size()) - 1;
     };
     int afterAt = anchor();
-    std::vector<int> dropped, moved;  // the ranges left by cells of the edit's paragraph, of those after
+    Unused dropped, moved;            // the ranges left by cells of the edit's paragraph, of those after
     bool first = true, fresh = false; // in the edit's paragraph; a number wanted for the next paragraph
     for (int i = end; i < static_cast<int>(cells.size()); ++i) {
         StoryCell &c = cells[i];
@@ -680,7 +706,7 @@ void WriterDoc::Reanchor(StoryView &view, int start, int end, const Reference<te
                 afterAt = anchor();
                 fresh = false;
             }
-            (first ? dropped : moved).push_back(c.at);
+            (first ? dropped : moved).Add(c.at);
             c.at = afterAt;
             c.offset = i - end;
         }
@@ -696,13 +722,13 @@ void WriterDoc::Reanchor(StoryView &view, int start, int end, const Reference<te
         --from;
     while (to < static_cast<int>(cells.size()) && cells[to].role != CellRole::ParagraphMark)
         ++to;
+    dropped.Seal();
     for (int i = from; i <= to && i < static_cast<int>(cells.size()); ++i)
         if (i < start || i >= end)
-            std::erase(dropped, cells[i].at);
-    for (int r : dropped)
-        view.ranges[r].clear();
-    for (int r : moved)
-        view.ranges[r].clear();
+            dropped.Keep(cells[i].at);
+    dropped.ForEach([&](int r) { view.ranges[r].clear(); });
+    moved.Seal();
+    moved.ForEach([&](int r) { view.ranges[r].clear(); });
 }
 
 namespace {

@@ -3,10 +3,12 @@
 // the same answers, and what Writer saves as `.docx` reads back here with the same fields.
 #include "DocxPackage.h"
 #include "WordModel.h"
+#include "WriterDocument.h"
 #include "WriterHost.h"
 
 #include "HeadlessWriter.h"
 
+#include <com/sun/star/script/vba/XVBACompatibility.hpp>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -770,6 +772,29 @@ TEST_F(WriterHost, EditsMadeInTheWindowAreSeen) {
     ASSERT_EQ(seen->FullName(), doc->FullName());
     EXPECT_EQ(Reading(*active), Reading(*seen));
     EXPECT_EQ(active->GetFields()->Item(1)->Code()->Start(), 13 + 29);
+    doc->Close();
+}
+
+// The host's first edit of a Word-format document lets Writer make the document's macro
+// event processor once (it turns the Basic's VBA compatibility on and off): the document
+// keeps its mode, and the edit is made.
+TEST_F(WriterHost, AnEditLeavesTheDocumentsMacroModeAsItWas) {
+    const std::string fixture = MakeFixture(dir.path());
+    auto doc = WriterProcess::Get().App()->GetDocuments()->Open(fixture);
+    auto *opened = dynamic_cast<writer::WriterDoc *>(doc.get());
+    ASSERT_NE(opened, nullptr);
+    css::uno::Reference<css::beans::XPropertySet> props(opened->Model(), css::uno::UNO_QUERY_THROW);
+    css::uno::Reference<css::script::vba::XVBACompatibility> basic(props->getPropertyValue("BasicLibraries"),
+                                                                   css::uno::UNO_QUERY_THROW);
+    ASSERT_FALSE(basic->getVBACompatibilityMode());
+    // Selecting changes nothing the document holds: it stays saved.
+    doc->GetRange(0, 3)->Select();
+    EXPECT_TRUE(doc->Saved());
+    EXPECT_FALSE(basic->getVBACompatibilityMode());
+    doc->GetFields()->Item(1)->Result()->SetText(u"(Smith 1999)");
+    doc->GetFields()->Item(1)->Result()->SetText(u"(Smith, 1999)");
+    EXPECT_FALSE(basic->getVBACompatibilityMode());
+    EXPECT_EQ(Show(doc->GetFields()->Item(1)->Result()->Text()), "(Smith, 1999)");
     doc->Close();
 }
 
