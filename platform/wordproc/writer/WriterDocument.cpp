@@ -133,7 +133,8 @@ void WriterDoc::QuietMacroEvents() const {
         return;
     m_macroEventsQuiet = true;
     try {
-        // Writer's Word formats are those its filters name so.
+        // Only the formats that cannot carry macros: a .docx (Writer's two filters of it).
+        // A .doc or .docm may hold macros, and its macro mode is left alone.
         bool word = false;
         Reference<css::frame::XModel> model(m_model, UNO_QUERY);
         if (!model.is())
@@ -142,7 +143,7 @@ void WriterDoc::QuietMacroEvents() const {
             if (arg.Name == "FilterName") {
                 rtl::OUString filter;
                 arg.Value >>= filter;
-                word = filter.startsWith("MS Word");
+                word = filter == "MS Word 2007 XML" || filter == "Office Open XML Text";
             }
         if (!word)
             return;
