@@ -9,6 +9,7 @@
 // (see QueryCommandState).
 #pragma once
 
+#include "ui_codes.h"
 #include "ui_object.h"
 #include "ui_types.h"
 
@@ -16,10 +17,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-// Codes passed to OnCmdMsg besides the control notification codes.
-inline constexpr int CN_COMMAND = 0;
-inline constexpr int CN_UPDATE_COMMAND_UI = -0x7FFF0000;
 
 // The state of one command id as an update handler sets it.
 class CCmdUI {

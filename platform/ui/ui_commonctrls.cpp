@@ -14,8 +14,7 @@ VL_IMPLEMENT_DYNAMIC(CDateTimeCtrl, CWnd)
 // --- CListCtrl ---
 
 int CListCtrl::InsertColumn(int col, const std::string &heading, int format, int width) {
-    col = std::clamp(col, 0, GetColumnCount());
-    m_columns.insert(m_columns.begin() + col, Column{heading, format, width < 0 ? 100 : width});
+    col = m_columns.Insert(col, heading, format, width);
     for (Row &r : m_rows)
         if (static_cast<int>(r.texts.size()) > col)
             r.texts.insert(r.texts.begin() + col, std::string());
@@ -24,27 +23,11 @@ int CListCtrl::InsertColumn(int col, const std::string &heading, int format, int
 }
 
 BOOL CListCtrl::DeleteColumn(int col) {
-    if (col < 0 || col >= GetColumnCount())
+    if (!m_columns.Erase(col))
         return FALSE;
-    m_columns.erase(m_columns.begin() + col);
     for (Row &r : m_rows)
         if (static_cast<int>(r.texts.size()) > col)
             r.texts.erase(r.texts.begin() + col);
-    return TRUE;
-}
-
-std::string CListCtrl::GetColumnText(int col) const {
-    return col >= 0 && col < GetColumnCount() ? m_columns[static_cast<size_t>(col)].text : std::string();
-}
-
-int CListCtrl::GetColumnWidth(int col) const {
-    return col >= 0 && col < GetColumnCount() ? m_columns[static_cast<size_t>(col)].width : 0;
-}
-
-BOOL CListCtrl::SetColumnWidth(int col, int width) {
-    if (col < 0 || col >= GetColumnCount())
-        return FALSE;
-    m_columns[static_cast<size_t>(col)].width = width;
     return TRUE;
 }
 

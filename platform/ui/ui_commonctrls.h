@@ -6,6 +6,8 @@
 // Thread: user-interface thread.
 #pragma once
 
+#include "ui_codes.h"
+#include "ui_listcolumns.h"
 #include "ui_window.h"
 
 #include <algorithm>
@@ -13,27 +15,6 @@
 #include <map>
 #include <utility>
 #include <vector>
-
-inline constexpr DWORD LVS_REPORT = 0x0001;
-inline constexpr DWORD LVS_SINGLESEL = 0x0004;
-inline constexpr DWORD LVS_SHOWSELALWAYS = 0x0008;
-inline constexpr DWORD LVS_EX_CHECKBOXES = 0x0004;
-inline constexpr DWORD LVS_EX_FULLROWSELECT = 0x0020;
-inline constexpr DWORD TVS_HASBUTTONS = 0x0001;
-inline constexpr DWORD TVS_CHECKBOXES = 0x0100;
-inline constexpr DWORD UDS_WRAP = 0x0001;
-inline constexpr DWORD UDS_SETBUDDYINT = 0x0002;
-inline constexpr DWORD DTS_SHOWNONE = 0x0002;
-inline constexpr UINT LVIS_FOCUSED = 0x1;
-inline constexpr UINT LVIS_SELECTED = 0x2;
-inline constexpr UINT LVNI_ALL = 0x0;
-inline constexpr UINT LVNI_FOCUSED = 0x1;
-inline constexpr UINT LVNI_SELECTED = 0x2;
-inline constexpr int LVCFMT_LEFT = 0;
-inline constexpr int LVCFMT_RIGHT = 1;
-inline constexpr int LVCFMT_CENTER = 2;
-
-inline constexpr int LVN_COLUMNCLICK = -108;
 
 // The notice of LVN_ITEMCHANGED and LVN_COLUMNCLICK; starts with its NMHDR.
 struct NMLISTVIEW {
@@ -45,17 +26,13 @@ struct NMLISTVIEW {
 };
 
 class CListCtrl : public CWnd {
-    VL_DECLARE_DYNAMIC(CListCtrl)
-public:
-    BOOL Create(DWORD style, const CRect &rect, CWnd *parent, UINT id) {
-        return CreateEx(0, "SysListView32", {}, style, rect, parent, id);
-    }
+    VL_DECLARE_CONTROL(CListCtrl, "SysListView32")
     int InsertColumn(int col, const std::string &heading, int format = LVCFMT_LEFT, int width = -1);
     BOOL DeleteColumn(int col);
-    int GetColumnCount() const { return static_cast<int>(m_columns.size()); }
-    std::string GetColumnText(int col) const;
-    int GetColumnWidth(int col) const;
-    BOOL SetColumnWidth(int col, int width);
+    int GetColumnCount() const { return m_columns.Count(); }
+    std::string GetColumnText(int col) const { return m_columns.Text(col); }
+    int GetColumnWidth(int col) const { return m_columns.Width(col); }
+    BOOL SetColumnWidth(int col, int width) { return m_columns.SetWidth(col, width); }
 
     int InsertItem(int index, const std::string &text);
     BOOL DeleteItem(int index);
@@ -94,10 +71,6 @@ public:
     void DumpState(std::string &out) const override;
 
 private:
-    struct Column {
-        std::string text;
-        int format, width;
-    };
     struct Row {
         std::vector<std::string> texts;
         std::uintptr_t data = 0;
@@ -105,7 +78,7 @@ private:
         bool checked = false;
     };
     void NotifyChanged(int item);
-    std::vector<Column> m_columns;
+    UiListColumns m_columns;
     std::vector<Row> m_rows;
     DWORD m_exStyle = 0;
     int m_sortColumn = -1;
@@ -117,16 +90,9 @@ inline constexpr HTREEITEM TVI_ROOT = static_cast<HTREEITEM>(-0x10000);
 inline constexpr HTREEITEM TVI_FIRST = static_cast<HTREEITEM>(-0x0FFFF);
 inline constexpr HTREEITEM TVI_LAST = static_cast<HTREEITEM>(-0x0FFFE);
 inline constexpr HTREEITEM TVI_SORT = static_cast<HTREEITEM>(-0x0FFFD);
-inline constexpr UINT TVE_COLLAPSE = 1;
-inline constexpr UINT TVE_EXPAND = 2;
-inline constexpr UINT TVE_TOGGLE = 3;
 
 class CTreeCtrl : public CWnd {
-    VL_DECLARE_DYNAMIC(CTreeCtrl)
-public:
-    BOOL Create(DWORD style, const CRect &rect, CWnd *parent, UINT id) {
-        return CreateEx(0, "SysTreeView32", {}, style, rect, parent, id);
-    }
+    VL_DECLARE_CONTROL(CTreeCtrl, "SysTreeView32")
     // Returns the new item's handle (never reused), 0 when the parent is unknown.
     HTREEITEM InsertItem(const std::string &text, HTREEITEM parent = TVI_ROOT, HTREEITEM after = TVI_LAST);
     // Deletes the item and all below it.
@@ -172,11 +138,7 @@ private:
 };
 
 class CTabCtrl : public CWnd {
-    VL_DECLARE_DYNAMIC(CTabCtrl)
-public:
-    BOOL Create(DWORD style, const CRect &rect, CWnd *parent, UINT id) {
-        return CreateEx(0, "SysTabControl32", {}, style, rect, parent, id);
-    }
+    VL_DECLARE_CONTROL(CTabCtrl, "SysTabControl32")
     int InsertItem(int index, const std::string &text);
     BOOL DeleteItem(int index);
     BOOL DeleteAllItems();
@@ -209,11 +171,7 @@ private:
 };
 
 class CSpinButtonCtrl : public CWnd {
-    VL_DECLARE_DYNAMIC(CSpinButtonCtrl)
-public:
-    BOOL Create(DWORD style, const CRect &rect, CWnd *parent, UINT id) {
-        return CreateEx(0, "msctls_updown32", {}, style, rect, parent, id);
-    }
+    VL_DECLARE_CONTROL(CSpinButtonCtrl, "msctls_updown32")
     void SetRange(int lower, int upper);
     void GetRange(int &lower, int &upper) const { lower = m_lower, upper = m_upper; }
     // Sets the position (clamped to the range); returns the previous one.
@@ -233,11 +191,7 @@ private:
 };
 
 class CProgressCtrl : public CWnd {
-    VL_DECLARE_DYNAMIC(CProgressCtrl)
-public:
-    BOOL Create(DWORD style, const CRect &rect, CWnd *parent, UINT id) {
-        return CreateEx(0, "msctls_progress32", {}, style, rect, parent, id);
-    }
+    VL_DECLARE_CONTROL(CProgressCtrl, "msctls_progress32")
     void SetRange(int lower, int upper);
     void GetRange(int &lower, int &upper) const { lower = m_lower, upper = m_upper; }
     // Each returns the previous position.
@@ -258,16 +212,9 @@ struct UiDateTime {
     int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
     bool operator==(const UiDateTime &) const = default;
 };
-inline constexpr DWORD GDT_VALID = 0;
-inline constexpr DWORD GDT_NONE = 1;
-inline constexpr DWORD GDT_ERROR = 0xFFFFFFFF;
 
 class CDateTimeCtrl : public CWnd {
-    VL_DECLARE_DYNAMIC(CDateTimeCtrl)
-public:
-    BOOL Create(DWORD style, const CRect &rect, CWnd *parent, UINT id) {
-        return CreateEx(0, "SysDateTimePick32", {}, style, rect, parent, id);
-    }
+    VL_DECLARE_CONTROL(CDateTimeCtrl, "SysDateTimePick32")
     DWORD GetTime(UiDateTime &value) const;
     // Null clears the value (only with DTS_SHOWNONE). FALSE for an impossible date.
     BOOL SetTime(const UiDateTime *value);

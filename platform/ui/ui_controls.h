@@ -7,42 +7,8 @@
 // Text is Windows-1252 bytes. Thread: user-interface thread.
 #pragma once
 
+#include "ui_codes.h"
 #include "ui_window.h"
-
-// Edit styles
-inline constexpr DWORD ES_LEFT = 0x0000;
-inline constexpr DWORD ES_MULTILINE = 0x0004;
-inline constexpr DWORD ES_UPPERCASE = 0x0008;
-inline constexpr DWORD ES_LOWERCASE = 0x0010;
-inline constexpr DWORD ES_PASSWORD = 0x0020;
-inline constexpr DWORD ES_AUTOHSCROLL = 0x0080;
-inline constexpr DWORD ES_NOHIDESEL = 0x0100;
-inline constexpr DWORD ES_WANTRETURN = 0x1000;
-inline constexpr DWORD ES_READONLY = 0x0800;
-inline constexpr DWORD ES_NUMBER = 0x2000;
-// Button styles
-inline constexpr DWORD BS_PUSHBUTTON = 0x0;
-inline constexpr DWORD BS_DEFPUSHBUTTON = 0x1;
-inline constexpr DWORD BS_CHECKBOX = 0x2;
-inline constexpr DWORD BS_AUTOCHECKBOX = 0x3;
-inline constexpr DWORD BS_RADIOBUTTON = 0x4;
-inline constexpr DWORD BS_3STATE = 0x5;
-inline constexpr DWORD BS_AUTO3STATE = 0x6;
-inline constexpr DWORD BS_GROUPBOX = 0x7;
-inline constexpr DWORD BS_AUTORADIOBUTTON = 0x9;
-inline constexpr DWORD BS_TYPEMASK = 0xF;
-// Static styles
-inline constexpr DWORD SS_LEFT = 0x0;
-inline constexpr DWORD SS_CENTER = 0x1;
-inline constexpr DWORD SS_RIGHT = 0x2;
-// An icon: the static's text names a system icon ("warning", "error", "information",
-// "question"), which a screen backend draws in place of text.
-inline constexpr DWORD SS_ICON = 0x3;
-inline constexpr DWORD SS_TYPEMASK = 0x1F;
-
-inline constexpr int BST_UNCHECKED = 0;
-inline constexpr int BST_CHECKED = 1;
-inline constexpr int BST_INDETERMINATE = 2;
 
 class CStatic : public CWnd {
     VL_DECLARE_DYNAMIC(CStatic)
@@ -53,11 +19,7 @@ public:
 };
 
 class CEdit : public CWnd {
-    VL_DECLARE_DYNAMIC(CEdit)
-public:
-    BOOL Create(DWORD style, const CRect &rect, CWnd *parent, UINT id) {
-        return CreateEx(0, "Edit", {}, style, rect, parent, id);
-    }
+    VL_DECLARE_CONTROL(CEdit, "Edit")
     // Replaces the text; a single-line edit notifies EN_CHANGE, as typing does.
     void SetWindowText(const std::string &text) override;
     void SetSel(int start, int end, BOOL noScroll = FALSE);

@@ -6,23 +6,14 @@
 // framework (views delete themselves). Thread: user-interface thread.
 #pragma once
 
+#include "ui_codes.h"
 #include "ui_frame.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-inline constexpr UINT ID_SEPARATOR = 0;
-inline constexpr UINT AFX_IDW_STATUS_BAR = 0xE801;
-
 class CFrameWnd;
-
-// Sides of a frame a tool bar may dock on.
-inline constexpr DWORD CBRS_ALIGN_LEFT = 0x1000;
-inline constexpr DWORD CBRS_ALIGN_TOP = 0x2000;
-inline constexpr DWORD CBRS_ALIGN_RIGHT = 0x4000;
-inline constexpr DWORD CBRS_ALIGN_BOTTOM = 0x8000;
-inline constexpr DWORD CBRS_ALIGN_ANY = 0xF000;
 
 class CToolBar : public CWnd {
     VL_DECLARE_DYNAMIC(CToolBar)
@@ -140,6 +131,3 @@ private:
     // themselves when their window is destroyed.
     std::vector<std::unique_ptr<CWnd>> m_plainPanes;
 };
-
-// The pane ids AFX_IDW_PANE_FIRST + row * 16 + col, for frames that use splitters.
-inline constexpr UINT AFX_IDW_PANE_LAST = AFX_IDW_PANE_FIRST + 0xFF;

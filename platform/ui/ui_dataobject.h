@@ -11,6 +11,7 @@
 #pragma once
 
 #include "ui_cmdtarget.h"
+#include "ui_codes.h"
 #include "ui_types.h"
 
 #include <functional>
@@ -23,19 +24,6 @@
 class CWnd;
 
 using UiBytes = std::vector<std::uint8_t>;
-
-inline constexpr UINT CF_TEXT = 1;
-inline constexpr UINT CF_BITMAP = 2;
-inline constexpr UINT CF_OEMTEXT = 7;
-inline constexpr UINT CF_DIB = 8;
-inline constexpr UINT CF_UNICODETEXT = 13;
-inline constexpr UINT CF_HDROP = 15;
-inline constexpr DWORD DROPEFFECT_NONE = 0;
-inline constexpr DWORD DROPEFFECT_COPY = 1;
-inline constexpr DWORD DROPEFFECT_MOVE = 2;
-inline constexpr DWORD DROPEFFECT_LINK = 4;
-
-inline constexpr const char *CF_RTF_NAME = "Rich Text Format";
 
 // The same id for the same name for the life of the process (ids from 0xC000).
 UINT RegisterClipboardFormat(const std::string &name);

@@ -7,14 +7,11 @@
 // main frame posts the quit request when it is destroyed. Thread: user-interface thread.
 #pragma once
 
+#include "ui_codes.h"
 #include "ui_docview.h"
 
 #include <map>
 #include <vector>
-
-inline constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
-inline constexpr UINT FWS_ADDTOTITLE = 0x00008000;
-inline constexpr int WM_INITIALUPDATE = 0x0364;
 
 // One accelerator: a key with modifiers (UI_MOD_...) that runs a command.
 struct UiAccel {

@@ -12,6 +12,7 @@
 // unless set with mustDelete = FALSE. Thread: user-interface thread.
 #pragma once
 
+#include "ui_codes.h"
 #include "ui_dataobject.h"
 #include "ui_object.h"
 #include "ui_types.h"
@@ -33,33 +34,6 @@ enum GXModifyType { gxOverride, gxApplyNew, gxCopy, gxExclude, gxRemove };
 
 // Directions for MoveCurrentCell.
 enum : int { GX_UP = 1, GX_DOWN, GX_LEFT, GX_RIGHT, GX_TOPLEFT, GX_BOTTOMRIGHT, GX_MOSTLEFT, GX_MOSTRIGHT };
-
-// Flags for SetCurrentCell.
-inline constexpr UINT GX_SCROLLINVIEW = 0x1;
-inline constexpr UINT GX_UPDATENOW = 0x2;
-inline constexpr UINT GX_NOSETFOCUS = 0x8;
-inline constexpr UINT GX_SMART = 0x10;
-
-// Hit-test results.
-inline constexpr int GX_NOHIT = 0;
-inline constexpr int GX_HEADERHIT = 1;
-inline constexpr int GX_CELLHIT = 2;
-
-// Built-in cell control ids of this layer.
-// User attribute holding a cell's tooltip text (shown when the pointer rests on it,
-// header cells included).
-inline constexpr UINT GRID_UA_TOOLTIPTEXT = 1060;
-inline constexpr UINT GRID_CTRL_EDIT = 50001;
-inline constexpr UINT GRID_CTRL_STATIC = 50002;
-inline constexpr UINT GRID_CTRL_CHECKBOX = 50003;
-inline constexpr UINT GRID_CTRL_COMBOBOX = 50004;
-inline constexpr UINT GRID_CTRL_RICHEDIT = 50005;
-inline constexpr UINT GRID_CTRL_PUSHBUTTON = 50006;
-inline constexpr UINT GRID_CTRL_HEADER = 50007;
-
-inline constexpr int GRID_ALIGN_LEFT = 0;
-inline constexpr int GRID_ALIGN_CENTER = 1;
-inline constexpr int GRID_ALIGN_RIGHT = 2;
 
 struct CGXRange {
     enum Kind { Cells, Rows, Cols, Table } kind = Cells;

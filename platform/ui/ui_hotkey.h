@@ -7,35 +7,16 @@
 // Thread: user-interface thread.
 #pragma once
 
+#include "ui_codes.h"
 #include "ui_window.h"
 
 #include <string>
-
-// The control's modifier flags.
-inline constexpr WORD HOTKEYF_SHIFT = 0x01;
-inline constexpr WORD HOTKEYF_CONTROL = 0x02;
-inline constexpr WORD HOTKEYF_ALT = 0x04;
-inline constexpr WORD HOTKEYF_EXT = 0x08;
-
-// Combinations a rule names as invalid.
-inline constexpr WORD HKCOMB_NONE = 0x01; // no modifier
-inline constexpr WORD HKCOMB_S = 0x02;
-inline constexpr WORD HKCOMB_C = 0x04;
-inline constexpr WORD HKCOMB_A = 0x08;
-inline constexpr WORD HKCOMB_SC = 0x10;
-inline constexpr WORD HKCOMB_SA = 0x20;
-inline constexpr WORD HKCOMB_CA = 0x40;
-inline constexpr WORD HKCOMB_SCA = 0x80;
 
 // "Ctrl+Shift+Alt+F5" for a key code and the control's flags; empty for key 0.
 std::string UiHotKeyName(WORD vk, WORD flags);
 
 class CHotKeyCtrl : public CWnd {
-    VL_DECLARE_DYNAMIC(CHotKeyCtrl)
-public:
-    BOOL Create(DWORD style, const CRect &rect, CWnd *parent, UINT id) {
-        return CreateEx(0, "msctls_hotkey32", {}, style, rect, parent, id);
-    }
+    VL_DECLARE_CONTROL(CHotKeyCtrl, "msctls_hotkey32")
     void SetHotKey(WORD vk, WORD flags);
     void GetHotKey(WORD &vk, WORD &flags) const {
         vk = m_vk;

@@ -6,22 +6,10 @@
 // Indexes are 0-based; LB_ERR / CB_ERR (-1) mean none. Thread: user-interface thread.
 #pragma once
 
+#include "ui_codes.h"
 #include "ui_window.h"
 
 #include <vector>
-
-inline constexpr DWORD LBS_NOTIFY = 0x0001;
-inline constexpr DWORD LBS_SORT = 0x0002;
-inline constexpr DWORD LBS_MULTIPLESEL = 0x0008;
-inline constexpr DWORD LBS_MULTICOLUMN = 0x0200;
-inline constexpr DWORD LBS_EXTENDEDSEL = 0x0800;
-inline constexpr DWORD CBS_SIMPLE = 0x0001;
-inline constexpr DWORD CBS_DROPDOWN = 0x0002;
-inline constexpr DWORD CBS_DROPDOWNLIST = 0x0003;
-inline constexpr DWORD CBS_TYPEMASK = 0x0003;
-inline constexpr DWORD CBS_SORT = 0x0100;
-inline constexpr int LB_ERR = -1;
-inline constexpr int CB_ERR = -1;
 
 // The item list shared by both controls.
 class UiItemList {
@@ -54,11 +42,7 @@ private:
 };
 
 class CListBox : public CWnd {
-    VL_DECLARE_DYNAMIC(CListBox)
-public:
-    BOOL Create(DWORD style, const CRect &rect, CWnd *parent, UINT id) {
-        return CreateEx(0, "ListBox", {}, style, rect, parent, id);
-    }
+    VL_DECLARE_CONTROL(CListBox, "ListBox")
     int AddString(const std::string &text);
     int InsertString(int index, const std::string &text);
     int DeleteString(int index);
@@ -94,11 +78,7 @@ private:
 };
 
 class CComboBox : public CWnd {
-    VL_DECLARE_DYNAMIC(CComboBox)
-public:
-    BOOL Create(DWORD style, const CRect &rect, CWnd *parent, UINT id) {
-        return CreateEx(0, "ComboBox", {}, style, rect, parent, id);
-    }
+    VL_DECLARE_CONTROL(CComboBox, "ComboBox")
     int AddString(const std::string &text);
     int InsertString(int index, const std::string &text);
     int DeleteString(int index);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "ui_cmdtarget.h"
+#include "ui_codes.h"
 #include "ui_types.h"
 
 #include <map>
@@ -16,20 +17,6 @@
 #include <vector>
 
 class CWnd;
-
-inline constexpr UINT MF_BYCOMMAND = 0x0;
-inline constexpr UINT MF_ENABLED = 0x0;
-inline constexpr UINT MF_STRING = 0x0;
-inline constexpr UINT MF_GRAYED = 0x1;
-inline constexpr UINT MF_DISABLED = 0x2;
-inline constexpr UINT MF_UNCHECKED = 0x0;
-inline constexpr UINT MF_CHECKED = 0x8;
-inline constexpr UINT MF_POPUP = 0x10;
-inline constexpr UINT MF_BYPOSITION = 0x400;
-inline constexpr UINT MF_SEPARATOR = 0x800;
-inline constexpr UINT TPM_LEFTALIGN = 0x0;
-inline constexpr UINT TPM_RIGHTBUTTON = 0x2;
-inline constexpr UINT TPM_RETURNCMD = 0x100;
 
 class CMenu {
 public:

@@ -24,37 +24,23 @@ void COwnerDataListCtrl::OnColumnClick(int column) {
 // --- columns ---
 
 int COwnerDataListCtrl::InsertColumn(int col, const std::string &heading, int format, int width) {
-    col = std::clamp(col, 0, GetColumnCount());
-    m_columns.insert(m_columns.begin() + col, Column{heading, format, width < 0 ? 100 : width});
+    col = m_columns.Insert(col, heading, format, width);
     NotifyPeer(UiPeerChange::Content);
     return col;
 }
 
 BOOL COwnerDataListCtrl::DeleteColumn(int col) {
-    if (col < 0 || col >= GetColumnCount())
+    if (!m_columns.Erase(col))
         return FALSE;
-    m_columns.erase(m_columns.begin() + col);
     NotifyPeer(UiPeerChange::Content);
     return TRUE;
 }
 
-std::string COwnerDataListCtrl::GetColumnText(int col) const {
-    return col >= 0 && col < GetColumnCount() ? m_columns[static_cast<size_t>(col)].text : std::string();
-}
-
-int COwnerDataListCtrl::GetColumnFormat(int col) const {
-    return col >= 0 && col < GetColumnCount() ? m_columns[static_cast<size_t>(col)].format : LVCFMT_LEFT;
-}
-
-int COwnerDataListCtrl::GetColumnWidth(int col) const {
-    return col >= 0 && col < GetColumnCount() ? m_columns[static_cast<size_t>(col)].width : 0;
-}
-
 BOOL COwnerDataListCtrl::SetColumnWidth(int col, int width) {
-    if (col < 0 || col >= GetColumnCount() || width < 0)
+    if (width < 0 || !m_columns.Has(col))
         return FALSE;
-    if (m_columns[static_cast<size_t>(col)].width != width) {
-        m_columns[static_cast<size_t>(col)].width = width;
+    if (m_columns.Width(col) != width) {
+        m_columns.SetWidth(col, width);
         NotifyPeer(UiPeerChange::Content);
     }
     return TRUE;

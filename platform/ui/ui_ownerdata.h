@@ -9,26 +9,18 @@
 // would not hold. Thread: user-interface thread.
 #pragma once
 
+#include "ui_codes.h"
 #include "ui_commonctrls.h"
+#include "ui_listcolumns.h"
 
 #include <string>
 #include <vector>
 
-// Page Up and Page Down, which lists are the first to move by.
-inline constexpr UINT VK_PRIOR = 0x21;
-inline constexpr UINT VK_NEXT = 0x22;
-inline constexpr UINT LVSICF_NOINVALIDATEALL = 0x1;
-
 class COwnerDataListCtrl : public CWnd {
-    VL_DECLARE_DYNAMIC(COwnerDataListCtrl)
-public:
+    VL_DECLARE_CONTROL(COwnerDataListCtrl, "SysListView32")
     // Row height of the window without a screen (a backend reports its own page).
     static constexpr int kRowHeight = 17;
     static constexpr int kHeaderHeight = 20;
-
-    BOOL Create(DWORD style, const CRect &rect, CWnd *parent, UINT id) {
-        return CreateEx(0, "SysListView32", {}, style, rect, parent, id);
-    }
 
     // --- the owner's answers ---
     virtual std::u16string OnGetItemText(int row, int column) { return {}; }
@@ -42,10 +34,10 @@ public:
     // --- columns ---
     int InsertColumn(int col, const std::string &heading, int format = LVCFMT_LEFT, int width = -1);
     BOOL DeleteColumn(int col);
-    int GetColumnCount() const { return static_cast<int>(m_columns.size()); }
-    std::string GetColumnText(int col) const;
-    int GetColumnFormat(int col) const;
-    int GetColumnWidth(int col) const;
+    int GetColumnCount() const { return m_columns.Count(); }
+    std::string GetColumnText(int col) const { return m_columns.Text(col); }
+    int GetColumnFormat(int col) const { return m_columns.Format(col); }
+    int GetColumnWidth(int col) const { return m_columns.Width(col); }
     BOOL SetColumnWidth(int col, int width);
 
     // --- rows ---
@@ -89,10 +81,6 @@ protected:
     void OnChar(UINT ch, UINT repeat, UINT flags) override;
 
 private:
-    struct Column {
-        std::string text;
-        int format, width;
-    };
     bool Selected(int row) const { return m_selected[static_cast<size_t>(row)] != 0; }
     void Select(int row, bool on);
     void ClearSelection();
@@ -102,7 +90,7 @@ private:
     void Hint(int first, int last);
     void NotifyItemChanged(int row);
 
-    std::vector<Column> m_columns;
+    UiListColumns m_columns;
     std::vector<char> m_selected; // one per row
     int m_count = 0;
     int m_selectedCount = 0;

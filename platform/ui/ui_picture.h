@@ -11,12 +11,10 @@
 // Thread: user-interface thread only.
 #pragma once
 
+#include "ui_codes.h"
 #include "ui_types.h"
 
 #include <string>
-
-inline constexpr DWORD SS_BITMAP = 0x0E;
-inline constexpr DWORD SS_SUNKEN = 0x1000;
 
 // "#N" for the program's bitmap N.
 std::string UiImageResourceSource(UINT id);

@@ -6,10 +6,8 @@
 //   answers TRUE; FALSE when none shows.
 #pragma once
 
+#include "ui_codes.h"
 #include "ui_types.h"
-
-inline constexpr UINT WM_SETCURSOR = 0x0020;
-inline constexpr UINT UI_WM_GETTRACKER = 0x03F0;
 
 enum UiCursorShape : int {
     UI_CURSOR_ARROW = 0,

@@ -7,32 +7,13 @@
 // until cleared. Thread: user-interface thread.
 #pragma once
 
+#include "ui_codes.h"
 #include "ui_types.h"
 
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
-
-inline constexpr int HORZRES = 8;
-inline constexpr int VERTRES = 10;
-inline constexpr int LOGPIXELSX = 88;
-inline constexpr int LOGPIXELSY = 90;
-inline constexpr int TECHNOLOGY = 2;
-inline constexpr int PHYSICALWIDTH = 110;
-inline constexpr int PHYSICALHEIGHT = 111;
-inline constexpr int PHYSICALOFFSETX = 112;
-inline constexpr int PHYSICALOFFSETY = 113;
-inline constexpr int DT_RASDISPLAY = 1;
-inline constexpr int DT_RASPRINTER = 2;
-inline constexpr UINT DT_LEFT = 0;
-inline constexpr UINT DT_CENTER = 1;
-inline constexpr UINT DT_RIGHT = 2;
-inline constexpr UINT DT_VCENTER = 4; // with DT_SINGLELINE only
-inline constexpr UINT DT_SINGLELINE = 0x20;
-inline constexpr UINT DT_CALCRECT = 0x400;
-inline constexpr int TRANSPARENT = 1;
-inline constexpr int OPAQUE = 2;
 
 struct UiTextMetrics {
     int tmHeight, tmAscent, tmDescent, tmAveCharWidth, tmMaxCharWidth, tmExternalLeading;

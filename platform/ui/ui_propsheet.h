@@ -9,24 +9,12 @@
 // the Apply button. Pages are not owned by the sheet. Thread: user-interface thread.
 #pragma once
 
+#include "ui_codes.h"
 #include "ui_commonctrls.h"
 #include "ui_controls.h"
 #include "ui_dialog.h"
 
 #include <vector>
-
-inline constexpr int PSBTN_BACK = 0;
-inline constexpr int PSBTN_NEXT = 1;
-inline constexpr int PSBTN_FINISH = 2;
-inline constexpr int PSBTN_OK = 3;
-inline constexpr int PSBTN_APPLYNOW = 4;
-inline constexpr int PSBTN_CANCEL = 5;
-inline constexpr int PSBTN_HELP = 6;
-inline constexpr DWORD PSWIZB_BACK = 1;
-inline constexpr DWORD PSWIZB_NEXT = 2;
-inline constexpr DWORD PSWIZB_FINISH = 4;
-inline constexpr DWORD PSWIZB_DISABLEDFINISH = 8;
-inline constexpr UINT AFX_IDC_TAB_CONTROL = 12320;
 
 class CPropertySheet;
 

@@ -7,6 +7,7 @@
 // Positions count characters; a paragraph mark ('\r') is one. Thread: user-interface thread.
 #pragma once
 
+#include "ui_codes.h"
 #include "ui_dataobject.h"
 #include "ui_rtf.h"
 #include "ui_window.h"
@@ -14,26 +15,10 @@
 #include <optional>
 #include <utility>
 
-inline constexpr DWORD ENM_NONE = 0;
-inline constexpr DWORD ENM_CHANGE = 0x1;
-inline constexpr DWORD ENM_UPDATE = 0x2;
-inline constexpr DWORD ENM_SELCHANGE = 0x80000;
-inline constexpr DWORD SF_TEXT = 0x1;
-inline constexpr DWORD SF_RTF = 0x2;
-inline constexpr DWORD SFF_SELECTION = 0x8000;
-inline constexpr DWORD SCF_DEFAULT = 0x0;
-inline constexpr DWORD SCF_SELECTION = 0x1;
-inline constexpr DWORD SCF_ALL = 0x4;
-
 class CRichEditCtrl : public CWnd {
-    VL_DECLARE_DYNAMIC(CRichEditCtrl)
-public:
+    VL_DECLARE_CONTROL(CRichEditCtrl, "RichEdit20A")
     // The text limit of a new control.
     static constexpr LONG kDefaultLimit = 65536;
-
-    BOOL Create(DWORD style, const CRect &rect, CWnd *parent, UINT id) {
-        return CreateEx(0, "RichEdit20A", {}, style, rect, parent, id);
-    }
 
     // --- Text ---
     // Plain text; paragraph marks come back as "\r\n".

@@ -8,45 +8,11 @@
 // Thread: user-interface thread.
 #pragma once
 
+#include "ui_codes.h"
 #include "ui_types.h"
 
 #include <string>
 #include <vector>
-
-inline constexpr DWORD CFM_BOLD = 0x00000001;
-inline constexpr DWORD CFM_ITALIC = 0x00000002;
-inline constexpr DWORD CFM_UNDERLINE = 0x00000004;
-inline constexpr DWORD CFM_STRIKEOUT = 0x00000008;
-inline constexpr DWORD CFM_PROTECTED = 0x00000010;
-inline constexpr DWORD CFM_LINK = 0x00000020;
-inline constexpr DWORD CFM_CHARSET = 0x08000000;
-inline constexpr DWORD CFM_OFFSET = 0x10000000;
-inline constexpr DWORD CFM_FACE = 0x20000000;
-inline constexpr DWORD CFM_COLOR = 0x40000000;
-inline constexpr DWORD CFM_SIZE = 0x80000000;
-inline constexpr DWORD CFM_EFFECTS =
-    CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_PROTECTED | CFM_LINK;
-inline constexpr DWORD CFM_ALL = CFM_EFFECTS | CFM_CHARSET | CFM_OFFSET | CFM_FACE | CFM_COLOR | CFM_SIZE;
-inline constexpr DWORD CFE_BOLD = 0x1;
-inline constexpr DWORD CFE_ITALIC = 0x2;
-inline constexpr DWORD CFE_UNDERLINE = 0x4;
-inline constexpr DWORD CFE_STRIKEOUT = 0x8;
-inline constexpr DWORD CFE_PROTECTED = 0x10;
-inline constexpr DWORD CFE_LINK = 0x20;
-inline constexpr DWORD CFE_AUTOCOLOR = 0x40000000;
-
-inline constexpr DWORD PFM_STARTINDENT = 0x1;
-inline constexpr DWORD PFM_RIGHTINDENT = 0x2;
-inline constexpr DWORD PFM_OFFSET = 0x4;
-inline constexpr DWORD PFM_ALIGNMENT = 0x8;
-inline constexpr DWORD PFM_TABSTOPS = 0x10;
-inline constexpr DWORD PFM_NUMBERING = 0x20;
-inline constexpr DWORD PFM_ALL = 0x3F;
-inline constexpr WORD PFA_LEFT = 1;
-inline constexpr WORD PFA_RIGHT = 2;
-inline constexpr WORD PFA_CENTER = 3;
-inline constexpr WORD PFA_JUSTIFY = 4;
-inline constexpr int MAX_TAB_STOPS = 32;
 
 struct CHARFORMAT {
     DWORD dwMask = 0;

@@ -1,5 +1,6 @@
 // Basic types, geometry and the numeric constants (messages, styles, command ids,
-// message-box flags) that windows of the program exchange with the window layer.
+// message-box flags) that windows of the program exchange with the window layer; the
+// controls' and services' own codes are in ui_codes.h.
 // The numbers are the platform's own, since settings and callers store them.
 #pragma once
 

@@ -56,6 +56,14 @@ inline CPoint PointFromParam(LPARAM l) {
     return CPoint{static_cast<std::int16_t>(l & 0xFFFF), static_cast<std::int16_t>((l >> 16) & 0xFFFF)};
 }
 
+// A control class: its run-time class, then the Create that makes it a child window of the
+// window class `wndClass` with no text. Leaves the class body in its public part.
+#define VL_DECLARE_CONTROL(cls, wndClass)                                                                    \
+    VL_DECLARE_DYNAMIC(cls)                                                                                  \
+    BOOL Create(DWORD style, const CRect &rect, CWnd *parent, UINT id) {                                     \
+        return CreateEx(0, wndClass, {}, style, rect, parent, id);                                           \
+    }
+
 class CWnd : public CCmdTarget {
     VL_DECLARE_DYNAMIC(CWnd)
 public:
