@@ -371,11 +371,9 @@ class PrintDoc : public CDocument {
 VL_IMPLEMENT_DYNCREATE(PrintDoc, CDocument)
 
 TEST_F(WindowTest, ThePrintCommandRunsTheViewOverEveryPage) {
-    CStringTable::Instance().Add(150, "\nList\nList");
     CWinApp app("Printer Test");
-    app.AddDocTemplate(new CMultiDocTemplate(150, VL_RUNTIME_CLASS(PrintDoc), VL_RUNTIME_CLASS(CFrameWnd),
-                                             VL_RUNTIME_CLASS(PagedView)));
-    CDocument *doc = app.GetDocTemplates()[0]->OpenDocumentFile({});
+    CDocument *doc =
+        OpenNewDocument(app, 150, "\nList\nList", VL_RUNTIME_CLASS(PrintDoc), VL_RUNTIME_CLASS(PagedView));
     ASSERT_NE(doc, nullptr);
     UiPrinter::Instance().Clear();
     CFrameWnd *frame = doc->GetViews().front()->GetParentFrame();

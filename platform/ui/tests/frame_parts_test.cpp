@@ -133,12 +133,17 @@ public:
 };
 VL_IMPLEMENT_DYNCREATE(PaneView, CView)
 
+// A static splitter on `frame` of `rows` rows in one column, each pane a PaneView.
+void SplitIntoPaneViews(CSplitterWnd &split, CFrameWnd *frame, int rows, CCreateContext &ctx) {
+    ASSERT_TRUE(split.CreateStatic(frame, rows, 1));
+    for (int r = 0; r < rows; ++r)
+        ASSERT_TRUE(split.CreateView(r, 0, VL_RUNTIME_CLASS(PaneView), CSize{400, 100}, &ctx));
+}
+
 TEST_F(FramePartsTest, StaticSplitterLaysOutTheVisibleRows) {
     CSplitterWnd split;
-    ASSERT_TRUE(split.CreateStatic(frame, 3, 1));
     CCreateContext ctx;
-    for (int r = 0; r < 3; ++r)
-        ASSERT_TRUE(split.CreateView(r, 0, VL_RUNTIME_CLASS(PaneView), CSize{400, 100}, &ctx));
+    ASSERT_NO_FATAL_FAILURE(SplitIntoPaneViews(split, frame, 3, ctx));
     EXPECT_FALSE(split.CreateView(0, 0, VL_RUNTIME_CLASS(PaneView), CSize{}, &ctx)); // taken
     EXPECT_EQ(split.GetPane(1, 0)->GetDlgCtrlID(), AFX_IDW_PANE_FIRST + 16);
     split.SetRowInfo(0, 120, 0);
@@ -161,10 +166,8 @@ TEST_F(FramePartsTest, StaticSplitterLaysOutTheVisibleRows) {
 // last row and every column take the new room.
 TEST_F(FramePartsTest, StaticSplitterFollowsItsSize) {
     CSplitterWnd split;
-    ASSERT_TRUE(split.CreateStatic(frame, 2, 1));
     CCreateContext ctx;
-    for (int r = 0; r < 2; ++r)
-        ASSERT_TRUE(split.CreateView(r, 0, VL_RUNTIME_CLASS(PaneView), CSize{400, 100}, &ctx));
+    ASSERT_NO_FATAL_FAILURE(SplitIntoPaneViews(split, frame, 2, ctx));
     split.SetRowInfo(0, 120, 0);
     split.MoveWindow(CRect{0, 0, 400, 300});
     split.MoveWindow(CRect{0, 0, 1500, 900});
@@ -338,11 +341,9 @@ class GridDoc : public CDocument {
 VL_IMPLEMENT_DYNCREATE(GridDoc, CDocument)
 
 TEST_F(FramePartsTest, GridViewPrintsItsShownRowsOnPages) {
-    CStringTable::Instance().Add(151, "\nGrid\nGrid");
     CWinApp app("Grid App");
-    app.AddDocTemplate(new CMultiDocTemplate(151, VL_RUNTIME_CLASS(GridDoc), VL_RUNTIME_CLASS(CFrameWnd),
-                                             VL_RUNTIME_CLASS(PrintGridView)));
-    CDocument *doc = app.GetDocTemplates()[0]->OpenDocumentFile({});
+    CDocument *doc =
+        OpenNewDocument(app, 151, "\nGrid\nGrid", VL_RUNTIME_CLASS(GridDoc), VL_RUNTIME_CLASS(PrintGridView));
     auto *view = static_cast<PrintGridView *>(doc->GetViews().front());
     view->GetParam()->m_printMargins = CRect{72, 72, 72, 72};
     UiPrinter::Instance().Clear();

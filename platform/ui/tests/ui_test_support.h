@@ -2,10 +2,12 @@
 // prompts whose unexpected questions fail the test.
 #pragma once
 
+#include "VlScriptedPrompts.h"
+#include "ui_app.h"
 #include "ui_context.h"
 #include "ui_dlgtemplate.h"
+#include "ui_doctemplate.h"
 #include "ui_strings.h"
-#include "VlScriptedPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -23,3 +25,12 @@ protected:
     UiScriptedPrompts *prompts = nullptr;
     std::vector<std::string> log;
 };
+
+// Gives `app` one multiple-document template (its strings `docStrings` under `id`, plain frames)
+// and opens a new document of it; null when it does not open.
+inline CDocument *OpenNewDocument(CWinApp &app, UINT id, const std::string &docStrings,
+                                  const CRuntimeClass *docClass, const CRuntimeClass *viewClass) {
+    CStringTable::Instance().Add(id, docStrings);
+    app.AddDocTemplate(new CMultiDocTemplate(id, docClass, VL_RUNTIME_CLASS(CFrameWnd), viewClass));
+    return app.GetDocTemplates()[0]->OpenDocumentFile({});
+}

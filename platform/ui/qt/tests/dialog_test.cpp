@@ -279,6 +279,15 @@ TEST_F(DialogTest, ControlsTakeAPersonsInputThroughTheLayer) {
 
 // --- Property sheets ---
 
+// Registers a 200 x 100 page template holding one control, 100 wide and `cy` high at (10, 10).
+void RegisterOneControlPage(UINT id, const char *caption, UiControlKind kind, UINT ctrl, const char *text,
+                            int cy) {
+    UiDlgTemplate page;
+    page.id = id, page.caption = caption, page.cx = 200, page.cy = 100;
+    page.Add(kind, ctrl, text, 10, 10, 100, cy);
+    UiDialogTemplates::Instance().Register(page);
+}
+
 constexpr UINT kPage1 = 7220, kPage2 = 7221, kTitle = 1201, kUpper = 1202;
 
 class TitlePage : public CPropertyPage {
@@ -307,14 +316,8 @@ protected:
 };
 
 TEST_F(DialogTest, PropertySheetSwitchesPagesByTabAndAppliesChanges) {
-    UiDlgTemplate p1;
-    p1.id = kPage1, p1.caption = "Title", p1.cx = 200, p1.cy = 100;
-    p1.Add(UiControlKind::Edit, kTitle, "", 10, 10, 100, 12);
-    UiDlgTemplate p2;
-    p2.id = kPage2, p2.caption = "Case", p2.cx = 200, p2.cy = 100;
-    p2.Add(UiControlKind::CheckBox, kUpper, "&Upper case", 10, 10, 100, 10);
-    UiDialogTemplates::Instance().Register(p1);
-    UiDialogTemplates::Instance().Register(p2);
+    RegisterOneControlPage(kPage1, "Title", UiControlKind::Edit, kTitle, "", 12);
+    RegisterOneControlPage(kPage2, "Case", UiControlKind::CheckBox, kUpper, "&Upper case", 10);
     TitlePage title;
     CasePage casePage;
     CPropertySheet sheet("Options");
@@ -386,14 +389,8 @@ public:
 };
 
 TEST_F(DialogTest, WizardMovesByBackNextAndFinishWithoutTabs) {
-    UiDlgTemplate p1;
-    p1.id = kWiz1, p1.caption = "Name", p1.cx = 200, p1.cy = 100;
-    p1.Add(UiControlKind::Edit, kWizName, "", 10, 10, 100, 12);
-    UiDlgTemplate p2;
-    p2.id = kWiz2, p2.caption = "Done", p2.cx = 200, p2.cy = 100;
-    p2.Add(UiControlKind::Static, 0xFFFF, "Press Finish.", 10, 10, 100, 10);
-    UiDialogTemplates::Instance().Register(p1);
-    UiDialogTemplates::Instance().Register(p2);
+    RegisterOneControlPage(kWiz1, "Name", UiControlKind::Edit, kWizName, "", 12);
+    RegisterOneControlPage(kWiz2, "Done", UiControlKind::Static, 0xFFFF, "Press Finish.", 10);
     NamePage name;
     DonePage done;
     CPropertySheet wizard("New library");
