@@ -133,9 +133,10 @@ private:
             return;
         // Filled to the frame with the image's proportions kept; what stands over is cut
         // off evenly on both sides.
-        const QPixmap scaled = m_picture.scaled(room, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-        m_label->setPixmap(scaled.copy((scaled.width() - room.width()) / 2, (scaled.height() - room.height()) / 2,
-                                       room.width(), room.height()));
+        const QPixmap scaled =
+            m_picture.scaled(room, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        m_label->setPixmap(scaled.copy((scaled.width() - room.width()) / 2,
+                                       (scaled.height() - room.height()) / 2, room.width(), room.height()));
     }
     // The system icon the text names, at the icon size of message boxes.
     void ShowIcon() {
@@ -744,13 +745,7 @@ private:
             {Qt::Key_Question, 0xBF},  {Qt::Key_QuoteLeft, 0xC0},    {Qt::Key_BracketLeft, 0xDB},
             {Qt::Key_Backslash, 0xDC}, {Qt::Key_BracketRight, 0xDD}, {Qt::Key_Apostrophe, 0xDE},
             {Qt::Key_QuoteDbl, 0xDE}};
-        mods = 0;
-        if (k.modifiers() & Qt::ShiftModifier)
-            mods |= UI_MOD_SHIFT;
-        if (k.modifiers() & Qt::ControlModifier)
-            mods |= UI_MOD_CONTROL;
-        if (k.modifiers() & Qt::AltModifier)
-            mods |= UI_MOD_ALT;
+        // `mods` holds the modifiers as the shared translation read them.
         if (k.key() >= Qt::Key_F13 && k.key() <= Qt::Key_F24) {
             vk = VK_F1 + 12 + static_cast<UINT>(k.key() - Qt::Key_F13);
             return true;
