@@ -91,6 +91,15 @@ sdbus::MethodReply BusLink::CallDriver(sdbus::MethodCall &call) {
     return m_driver->callMethod(call, uint64_t(callTimeoutMs) * 1000);
 }
 
+template <class Answer> Answer BusLink::AskDriver(const char *method, const std::string &name) {
+    auto call = m_driver->createMethodCall(kDriverName, method);
+    call << name;
+    auto reply = CallDriver(call);
+    Answer answer{};
+    reply >> answer;
+    return answer;
+}
+
 std::unique_ptr<BusLink> BusLink::Open(const InitOptions &options, std::string &error) {
     std::unique_ptr<BusLink> link(new BusLink());
     link->callTimeoutMs = options.callTimeoutMs;
@@ -270,12 +279,7 @@ bool BusLink::PeerAllowed(const std::string &sender) {
         return it->second;
     bool allowed = false;
     try {
-        auto call = m_driver->createMethodCall(kDriverName, "GetConnectionUnixUser");
-        call << sender;
-        auto reply = CallDriver(call);
-        uint32_t uid = 0;
-        reply >> uid;
-        allowed = uid == allowedUid;
+        allowed = AskDriver<uint32_t>("GetConnectionUnixUser", sender) == allowedUid;
     } catch (const sdbus::Error &) {
         allowed = false; // the peer is gone or unknown
     }
@@ -554,12 +558,7 @@ HRESULT BusLink::RequestName(const std::string &name, bool queue, uint32_t *repl
 
 HRESULT BusLink::ReleaseName(const std::string &name) {
     try {
-        auto call = m_driver->createMethodCall(kDriverName, "ReleaseName");
-        call << name;
-        auto reply = CallDriver(call);
-        uint32_t code = 0;
-        reply >> code;
-        return code == 1 ? S_OK : S_FALSE;
+        return AskDriver<uint32_t>("ReleaseName", name) == 1 ? S_OK : S_FALSE;
     } catch (const sdbus::Error &) {
         return E_INVALIDARG;
     }
@@ -567,11 +566,7 @@ HRESULT BusLink::ReleaseName(const std::string &name) {
 
 HRESULT BusLink::GetNameOwner(const std::string &name, std::string *owner) {
     try {
-        auto call = m_driver->createMethodCall(kDriverName, "GetNameOwner");
-        call << name;
-        auto reply = CallDriver(call);
-        std::string value;
-        reply >> value;
+        std::string value = AskDriver<std::string>("GetNameOwner", name);
         if (owner != nullptr)
             *owner = value;
         return S_OK;

@@ -4,6 +4,7 @@
 #include "ComRuntimeImpl.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace vlcom {
 namespace detail {
@@ -62,6 +63,52 @@ std::vector<std::pair<std::string, std::string>> ListLocalClasses(Runtime &rt) {
     return out;
 }
 
+// Appends `entry` to a table under the runtime's next cookie, handed to `cookie` when asked for.
+template <class Entry>
+static void AddUnderCookie(Runtime &rt, std::vector<Entry> &table, Entry entry, uint32_t *cookie) {
+    entry.cookie = rt.nextCookie++;
+    table.push_back(std::move(entry));
+    if (cookie != nullptr)
+        *cookie = table.back().cookie;
+}
+
+// Takes the entry under `cookie` out of a table; none when no entry has it.
+template <class Entry> static std::optional<Entry> TakeCookie(std::vector<Entry> &table, uint32_t cookie) {
+    auto it = std::find_if(table.begin(), table.end(), [&](const Entry &e) { return e.cookie == cookie; });
+    if (it == table.end())
+        return std::nullopt;
+    Entry entry = std::move(*it);
+    table.erase(it);
+    return entry;
+}
+
+// The runtime's bus when it was reached and still answers; null otherwise, with `hr` why.
+static BusLink *UsableBus(HRESULT *hr) {
+    Runtime *rt = Current(hr);
+    if (rt == nullptr)
+        return nullptr;
+    if (!BusUsable(*rt)) {
+        *hr = RPC_E_UNAVAILABLE;
+        return nullptr;
+    }
+    return rt->bus.get();
+}
+
+// Asks the object server `owner` for an object by `method` with its one argument and reads
+// the reference it answers with; a failed call answers `callFailed` of its code.
+static HRESULT AskServerForObject(BusLink &bus, const std::string &owner, const char *method,
+                                  const std::string &arg, IDispatch **out, HRESULT (*callFailed)(HRESULT)) {
+    auto proxy = sdbus::createProxy(bus.Connection(), owner, kServicePath);
+    auto call = proxy->createMethodCall(kServiceInterface, method);
+    call << arg;
+    sdbus::MethodReply reply;
+    ExcepInfo info;
+    HRESULT hr = bus.CallAndWait(*proxy, call, reply, &info, owner);
+    if (Failed(hr))
+        return callFailed(hr);
+    return ReadObjectRef(bus, reply, out, owner);
+}
+
 std::vector<std::string> ListLocalActive(Runtime &rt) {
     std::vector<std::string> out;
     for (const RotEntry &e : rt.rot)
@@ -81,10 +128,7 @@ HRESULT ComRegisterClassObject(const Guid &clsid, const std::string &progId, Cla
         return hr;
     if (!creator)
         return E_INVALIDARG;
-    uint32_t c = rt->nextCookie++;
-    rt->classes.push_back({c, clsid, progId, std::move(creator)});
-    if (cookie != nullptr)
-        *cookie = c;
+    AddUnderCookie(*rt, rt->classes, ClassEntry{0, clsid, progId, std::move(creator)}, cookie);
     return S_OK;
 }
 
@@ -93,12 +137,7 @@ HRESULT ComRevokeClassObject(uint32_t cookie) {
     Runtime *rt = Current(&hr);
     if (rt == nullptr)
         return hr;
-    auto it =
-        std::find_if(rt->classes.begin(), rt->classes.end(), [&](auto &c) { return c.cookie == cookie; });
-    if (it == rt->classes.end())
-        return E_INVALIDARG;
-    rt->classes.erase(it);
-    return S_OK;
+    return TakeCookie(rt->classes, cookie) ? S_OK : E_INVALIDARG;
 }
 
 HRESULT ComCreateInstance(const std::string &progIdOrClsid, IDispatch **out) {
@@ -133,15 +172,8 @@ HRESULT ComCreateInstance(const std::string &progIdOrClsid, IDispatch **out) {
             return CO_E_SERVER_EXEC_FAILURE;
     }
     try {
-        auto proxy = sdbus::createProxy(bus.Connection(), owner, kServicePath);
-        auto call = proxy->createMethodCall(kServiceInterface, "CreateInstance");
-        call << reg.clsid.ToString();
-        sdbus::MethodReply reply;
-        ExcepInfo info;
-        hr = bus.CallAndWait(*proxy, call, reply, &info, owner);
-        if (Failed(hr))
-            return hr;
-        return ReadObjectRef(bus, reply, out, owner);
+        return AskServerForObject(bus, owner, "CreateInstance", reg.clsid.ToString(), out,
+                                  [](HRESULT failed) { return failed; });
     } catch (const sdbus::Error &) {
         return RPC_E_DISCONNECTED;
     }
@@ -160,10 +192,7 @@ HRESULT ComRegisterActiveObject(IUnknown *obj, const Guid &id, uint32_t *cookie)
         return E_INVALIDARG;
     bool already = std::any_of(rt->rot.begin(), rt->rot.end(), [&](auto &e) { return e.id == id; });
     obj->AddRef();
-    uint32_t c = rt->nextCookie++;
-    rt->rot.push_back({c, id, obj});
-    if (cookie != nullptr)
-        *cookie = c;
+    AddUnderCookie(*rt, rt->rot, RotEntry{0, id, obj}, cookie);
     if (already)
         return MK_S_MONIKERALREADYREGISTERED;
     if (BusUsable(*rt)) {
@@ -181,15 +210,13 @@ HRESULT ComRevokeActiveObject(uint32_t cookie) {
     Runtime *rt = Current(&hr);
     if (rt == nullptr)
         return hr;
-    auto it = std::find_if(rt->rot.begin(), rt->rot.end(), [&](auto &e) { return e.cookie == cookie; });
-    if (it == rt->rot.end())
+    std::optional<RotEntry> entry = TakeCookie(rt->rot, cookie);
+    if (!entry)
         return E_INVALIDARG;
-    RotEntry entry = *it;
-    rt->rot.erase(it);
-    bool stillUsed = std::any_of(rt->rot.begin(), rt->rot.end(), [&](auto &e) { return e.id == entry.id; });
+    bool stillUsed = std::any_of(rt->rot.begin(), rt->rot.end(), [&](auto &e) { return e.id == entry->id; });
     if (!stillUsed && BusUsable(*rt))
-        rt->bus->ReleaseName(ComRunningObjectBusName(entry.id));
-    entry.object->Release();
+        rt->bus->ReleaseName(ComRunningObjectBusName(entry->id));
+    entry->object->Release();
     return S_OK;
 }
 
@@ -209,15 +236,10 @@ HRESULT ComGetActiveObject(const Guid &id, IDispatch **out) {
     if (Failed(bus.GetNameOwner(ComRunningObjectBusName(id), &owner)) || owner == bus.UniqueName())
         return MK_E_UNAVAILABLE;
     try {
-        auto proxy = sdbus::createProxy(bus.Connection(), owner, kServicePath);
-        auto call = proxy->createMethodCall(kServiceInterface, "GetActiveObject");
-        call << id.ToString();
-        sdbus::MethodReply reply;
-        ExcepInfo info;
-        hr = bus.CallAndWait(*proxy, call, reply, &info, owner);
-        if (Failed(hr))
-            return hr == RPC_E_SERVER_DIED || hr == RPC_E_DISCONNECTED ? MK_E_UNAVAILABLE : hr;
-        return ReadObjectRef(bus, reply, out, owner);
+        // A server that went away while asked holds no active object.
+        return AskServerForObject(bus, owner, "GetActiveObject", id.ToString(), out, [](HRESULT failed) {
+            return failed == RPC_E_SERVER_DIED || failed == RPC_E_DISCONNECTED ? MK_E_UNAVAILABLE : failed;
+        });
     } catch (const sdbus::Error &) {
         return MK_E_UNAVAILABLE;
     }
@@ -228,13 +250,11 @@ namespace {
 // Asks the bus for `name`; with `queue` the request waits in line behind its owner.
 HRESULT RequestBusName(const std::string &name, bool queue) {
     HRESULT hr;
-    Runtime *rt = Current(&hr);
-    if (rt == nullptr)
+    BusLink *bus = UsableBus(&hr);
+    if (bus == nullptr)
         return hr;
-    if (!BusUsable(*rt))
-        return RPC_E_UNAVAILABLE;
     uint32_t code = 0;
-    hr = rt->bus->RequestName(name, queue, &code);
+    hr = bus->RequestName(name, queue, &code);
     if (Failed(hr))
         return hr;
     return code == 1 || code == 4 ? S_OK : S_FALSE;
@@ -252,22 +272,14 @@ HRESULT ComQueueForBusName(const std::string &name) {
 
 HRESULT ComReleaseBusName(const std::string &name) {
     HRESULT hr;
-    Runtime *rt = Current(&hr);
-    if (rt == nullptr)
-        return hr;
-    if (!BusUsable(*rt))
-        return RPC_E_UNAVAILABLE;
-    return rt->bus->ReleaseName(name);
+    BusLink *bus = UsableBus(&hr);
+    return bus != nullptr ? bus->ReleaseName(name) : hr;
 }
 
 HRESULT ComGetNameOwner(const std::string &name, std::string *owner) {
     HRESULT hr;
-    Runtime *rt = Current(&hr);
-    if (rt == nullptr)
-        return hr;
-    if (!BusUsable(*rt))
-        return RPC_E_UNAVAILABLE;
-    return rt->bus->GetNameOwner(name, owner);
+    BusLink *bus = UsableBus(&hr);
+    return bus != nullptr ? bus->GetNameOwner(name, owner) : hr;
 }
 
 bool ComWaitForName(const std::string &name, bool appear, int timeoutMs) {

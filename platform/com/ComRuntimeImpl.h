@@ -78,6 +78,8 @@ public:
     const std::string &UniqueName() const { return m_uniqueName; }
     // A call to the bus itself (org.freedesktop.DBus), waited for with signals held.
     sdbus::MethodReply CallDriver(sdbus::MethodCall &call);
+    // The bus's answer to `method` about one name or connection; throws sdbus::Error.
+    template <class Answer> Answer AskDriver(const char *method, const std::string &name);
 
     // Processes what the connection has ready; queues incoming calls and name events. Returns
     // true when anything was read.
