@@ -123,6 +123,30 @@ bool WideToSymbol(std::u16string_view in, std::string &out, bool *lossy) {
     return true;
 }
 
+// Runs `cd` over `srcLeft` bytes at `src` a buffer at a time, handing each converted piece to
+// `emit`. Where the input does not convert, `bad(at, err)` (err EILSEQ or EINVAL) writes what
+// stands for it and answers how many input bytes to step over, 0 to stop.
+template <class Emit, class Bad>
+void RunConversion(iconv_t cd, char *src, size_t srcLeft, Emit emit, Bad bad) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char buffer[1024];
+    while (srcLeft > 0) {
+        char *dst = buffer;
+        size_t dstLeft = sizeof buffer;
+        size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        const int err = errno;
+        emit(buffer, static_cast<size_t>(dst - buffer));
+        if (r != static_cast<size_t>(-1) || err == E2BIG)
+            continue;
+        size_t step = bad(src, err);
+        if (step == 0)
+            break;
+        src += step;
+        srcLeft -= std::min(srcLeft, step);
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+}
+
 } // namespace
 
 bool IsCodePageSupported(unsigned codePage) {
@@ -136,32 +160,19 @@ bool NarrowToWide(unsigned codePage, std::string_view in, std::u16string &out) {
     Descriptors *d = GetDescriptors(codePage);
     if (!d)
         return false;
-    iconv(d->toWide, nullptr, nullptr, nullptr, nullptr);
     out.reserve(in.size());
-    char *src = const_cast<char *>(in.data());
-    size_t srcLeft = in.size();
-    char buffer[1024];
-    while (srcLeft > 0) {
-        char *dst = buffer;
-        size_t dstLeft = sizeof buffer;
-        size_t r = iconv(d->toWide, &src, &srcLeft, &dst, &dstLeft);
-        AppendUtf16LeBytes(buffer, static_cast<size_t>(dst - buffer), out);
-        if (r != static_cast<size_t>(-1))
-            continue;
-        if (errno == E2BIG)
-            continue;
-        // EILSEQ: one undecodable byte; EINVAL: a sequence cut off at the end.
-        unsigned char b = static_cast<unsigned char>(*src);
-        if (errno == EILSEQ && codePage == kCodePageAnsi && IsCp1252Hole(b))
-            out.push_back(char16_t(b));
-        else
-            out.push_back(u'\xFFFD');
-        if (errno == EINVAL)
-            break;
-        ++src;
-        --srcLeft;
-        iconv(d->toWide, nullptr, nullptr, nullptr, nullptr);
-    }
+    RunConversion(
+        d->toWide, const_cast<char *>(in.data()), in.size(),
+        [&](const char *bytes, size_t n) { AppendUtf16LeBytes(bytes, n, out); },
+        [&](const char *at, int err) -> size_t {
+            // EILSEQ: one undecodable byte; EINVAL: a sequence cut off at the end.
+            unsigned char b = static_cast<unsigned char>(*at);
+            if (err == EILSEQ && codePage == kCodePageAnsi && IsCp1252Hole(b))
+                out.push_back(char16_t(b));
+            else
+                out.push_back(u'\xFFFD');
+            return err == EINVAL ? 0 : 1;
+        });
     return true;
 }
 
@@ -174,7 +185,6 @@ bool WideToNarrow(unsigned codePage, std::u16string_view in, std::string &out, b
     Descriptors *d = GetDescriptors(codePage);
     if (!d)
         return false;
-    iconv(d->toNarrow, nullptr, nullptr, nullptr, nullptr);
     std::string bytes;
     bytes.reserve(in.size() * 2);
     for (char16_t c : in) {
@@ -182,37 +192,28 @@ bool WideToNarrow(unsigned codePage, std::u16string_view in, std::string &out, b
         bytes.push_back(static_cast<char>(c >> 8));
     }
     out.reserve(in.size());
-    char *src = bytes.data();
-    size_t srcLeft = bytes.size();
-    char buffer[1024];
-    while (srcLeft > 0) {
-        char *dst = buffer;
-        size_t dstLeft = sizeof buffer;
-        size_t r = iconv(d->toNarrow, &src, &srcLeft, &dst, &dstLeft);
-        out.append(buffer, static_cast<size_t>(dst - buffer));
-        if (r != static_cast<size_t>(-1) || errno == E2BIG)
-            continue;
-        size_t index = static_cast<size_t>(src - bytes.data()) / 2;
-        char16_t c = in[index];
-        size_t units = 1;
-        bool pair = c >= 0xD800 && c <= 0xDBFF && index + 1 < in.size() && in[index + 1] >= 0xDC00 &&
-                    in[index + 1] <= 0xDFFF;
-        if (pair)
-            units = 2;
-        if (codePage == kCodePageAnsi && !pair && IsCp1252Hole(c)) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            if (codePage == kCodePageUtf8)
-                out.append("\xEF\xBF\xBD");
-            else
-                out.push_back('?');
-            if (lossy)
-                *lossy = true;
-        }
-        src += units * 2;
-        srcLeft -= std::min(srcLeft, units * 2);
-        iconv(d->toNarrow, nullptr, nullptr, nullptr, nullptr);
-    }
+    RunConversion(
+        d->toNarrow, bytes.data(), bytes.size(), [&](const char *piece, size_t n) { out.append(piece, n); },
+        [&](const char *at, int) -> size_t {
+            size_t index = static_cast<size_t>(at - bytes.data()) / 2;
+            char16_t c = in[index];
+            size_t units = 1;
+            bool pair = c >= 0xD800 && c <= 0xDBFF && index + 1 < in.size() && in[index + 1] >= 0xDC00 &&
+                        in[index + 1] <= 0xDFFF;
+            if (pair)
+                units = 2;
+            if (codePage == kCodePageAnsi && !pair && IsCp1252Hole(c)) {
+                out.push_back(static_cast<char>(c));
+            } else {
+                if (codePage == kCodePageUtf8)
+                    out.append("\xEF\xBF\xBD");
+                else
+                    out.push_back('?');
+                if (lossy)
+                    *lossy = true;
+            }
+            return units * 2;
+        });
     return true;
 }
 
