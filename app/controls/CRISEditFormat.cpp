@@ -25,6 +25,15 @@ void EnsureStrings() {
         s.Add(kCapBadSymbols, "Invalid Character Error");
     }
 }
+
+// What the format bar is told of a change of character effects (and the script offset).
+CFormatRecord EffectChange(DWORD mask, DWORD effects, LONG offset) {
+    CFormatRecord change = CFormatRecord::Cleared();
+    change.cf.dwMask = mask;
+    change.cf.dwEffects = effects;
+    change.cf.yOffset = offset;
+    return change;
+}
 } // namespace
 
 CHARFORMAT CRISEditExt::SelectionFormat() const {
@@ -97,11 +106,7 @@ LONG CRISEditExt::GetFontSize(bool defaultFormat) const {
 // --- Character changes ---
 
 BOOL CRISEditExt::ApplyCharEffect(DWORD mask, DWORD effects, LONG offset) {
-    CFormatRecord change = CFormatRecord::Cleared();
-    change.cf.dwMask = mask;
-    change.cf.dwEffects = effects;
-    change.cf.yOffset = offset;
-    NotifyBar(change);
+    NotifyBar(EffectChange(mask, effects, offset));
     CHARFORMAT cf = SelectionFormat();
     cf.dwMask = mask;
     cf.dwEffects = effects;
@@ -127,11 +132,7 @@ BOOL CRISEditExt::ToggleCharEffect(DWORD mask, DWORD effect, LONG offset) {
         UiContext::Get().Beep(MB_ICONEXCLAMATION);
         return FALSE;
     }
-    CFormatRecord change = CFormatRecord::Cleared();
-    change.cf.dwMask = mask;
-    change.cf.dwEffects = effect;
-    change.cf.yOffset = offset;
-    NotifyBar(change);
+    NotifyBar(EffectChange(mask, effect, offset));
     CHARFORMAT cf = SelectionFormat();
     if (mask != CFM_OFFSET) {
         // Uniform: flip; mixed: set.

@@ -7,15 +7,26 @@
 
 namespace {
 
-TEST(RichCell, EditorCarriesThePolicyAndCellsDrawRunsOrThePicture) {
-    UiContext::Reset();
+// A fresh context and a one-column grid whose cell (1, 1) is a rich-text cell.
+class RichCell : public ::testing::Test {
+protected:
+    void SetUp() override { UiContext::Reset(); }
+    void TearDown() override { UiContext::Reset(); }
+    // The cell's control, the grid `rows` high and the cell holding `value`.
+    COGRISEditCtrl *MakeCell(ROWCOL rows, const char *value) {
+        grid.SetRowCount(rows);
+        grid.SetColCount(1);
+        auto owned = std::make_unique<COGRISEditCtrl>(&grid, 30000);
+        COGRISEditCtrl *cell = owned.get();
+        grid.RegisterControl(30000, std::move(owned));
+        grid.SetStyleRange(CGXRange::Cell(1, 1), CGXStyle().SetControl(30000).SetValue(value));
+        return cell;
+    }
     CGXGridCore grid;
-    grid.SetRowCount(2);
-    grid.SetColCount(1);
-    auto owned = std::make_unique<COGRISEditCtrl>(&grid, 30000);
-    COGRISEditCtrl *cell = owned.get();
-    grid.RegisterControl(30000, std::move(owned));
-    grid.SetStyleRange(CGXRange::Cell(1, 1), CGXStyle().SetControl(30000).SetValue("{\\rtf1 Smith}"));
+};
+
+TEST_F(RichCell, EditorCarriesThePolicyAndCellsDrawRunsOrThePicture) {
+    COGRISEditCtrl *cell = MakeCell(2, "{\\rtf1 Smith}");
     cell->Init(1, 1);
     EXPECT_EQ(cell->Edit().GetWindowText(), "Smith");
     EXPECT_TRUE(DynamicDowncast<CRISEdit>(&cell->Edit()) != nullptr);
@@ -40,18 +51,10 @@ TEST(RichCell, EditorCarriesThePolicyAndCellsDrawRunsOrThePicture) {
         EXPECT_EQ(picture, c.picture) << c.value;
         EXPECT_EQ(picture ? 0u : cell->TextOut().LastRuns().size(), c.runs) << c.value;
     }
-    UiContext::Reset();
 }
 
-TEST(RichCell, StoredTextsKeepTheEditorsLimit) {
-    UiContext::Reset();
-    CGXGridCore grid;
-    grid.SetRowCount(1);
-    grid.SetColCount(1);
-    auto owned = std::make_unique<COGRISEditCtrl>(&grid, 30000);
-    COGRISEditCtrl *cell = owned.get();
-    grid.RegisterControl(30000, std::move(owned));
-    grid.SetStyleRange(CGXRange::Cell(1, 1), CGXStyle().SetControl(30000).SetValue("{\\rtf1 Old}"));
+TEST_F(RichCell, StoredTextsKeepTheEditorsLimit) {
+    COGRISEditCtrl *cell = MakeCell(1, "{\\rtf1 Old}");
     cell->Edit().LimitText(8);
     // As the screen's rich editor stores a cell: typed, then validated on leaving it.
     ASSERT_TRUE(grid.UserEditCell(1, 1, "{\\rtf1 Far too long}"));
@@ -61,7 +64,6 @@ TEST(RichCell, StoredTextsKeepTheEditorsLimit) {
     ASSERT_TRUE(grid.UserEditCell(1, 1, "{\\rtf1 {\\b New}}"));
     EXPECT_TRUE(grid.TransferCurrentCell(TRUE));
     EXPECT_NE(grid.GetValueRowCol(1, 1).find("New"), std::string::npos);
-    UiContext::Reset();
 }
 
 } // namespace
