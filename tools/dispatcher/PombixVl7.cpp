@@ -363,10 +363,7 @@ IPombixTarget *NewVl7() {
 void CExportOptionsDlg::RegisterTemplate() {
     if (UiDialogTemplates::Instance().Find(IDD_EXPORT_OPTIONS))
         return;
-    UiDlgTemplate t;
-    t.id = IDD_EXPORT_OPTIONS;
-    t.caption = "Export Options";
-    t.cx = 223, t.cy = 86;
+    UiDlgTemplate t{.id = IDD_EXPORT_OPTIONS, .caption = "Export Options", .cx = 223, .cy = 86};
     t.Add(UiControlKind::CheckBox, IDC_EDIT_REFERENCES, "Ed&it References During Export", 7, 7, 150, 10,
           WS_TABSTOP)
         .Add(UiControlKind::CheckBox, IDC_SHOW_RESULTS, "&Show Export Results on Completion", 7, 21, 150, 10,
@@ -431,10 +428,7 @@ void CExportOptionsDlg::OnOK() {
 void CVl7DatabaseFileDlg::RegisterTemplate() {
     if (UiDialogTemplates::Instance().Find(IDD_VL7_DATABASE))
         return;
-    UiDlgTemplate t;
-    t.id = IDD_VL7_DATABASE;
-    t.caption = "Select Vellicor Database";
-    t.cx = 250, t.cy = 150;
+    UiDlgTemplate t{.id = IDD_VL7_DATABASE, .caption = "Select Vellicor Database", .cx = 250, .cy = 150};
     t.Add(UiControlKind::Static, IDC_DB_FOLDER, "", 7, 7, 236, 8)
         .Add(UiControlKind::Static, 0xFFFF, "Database &name:", 7, 20, 110, 8)
         .Add(UiControlKind::Edit, IDC_DB_NAME, "", 7, 30, 110, 13, WS_TABSTOP | WS_BORDER)
