@@ -510,6 +510,27 @@ def adopt_child(screen, parent, name, seconds=60):
     return prog
 
 
+# --- the programs under test ---
+
+def build_program(*parts):
+    """A program the build made, by its path below the build folder."""
+    return os.path.join(os.path.dirname(os.environ["VL_ONSCREEN_DIR"]), *parts)
+
+
+def skip_unless_built(program):
+    """Ends the test as skipped when the build made no `program` (its part is off)."""
+    if not os.path.exists(program):
+        print(f"{os.path.basename(program)} is not built")
+        sys.exit(SKIP)
+
+
+def start_at_list(s):
+    """Starts the program and waits until its reference list is the active child window."""
+    prog = s.run([os.environ["VL_VELLICOR"]])
+    s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and d, "the reference list")
+    return prog
+
+
 # --- helpers for the programs' child windows ---
 
 def sub_window(d, frame_class):

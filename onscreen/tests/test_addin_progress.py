@@ -2,20 +2,16 @@
 line and bar readable and not cut off, the bar at the position reported, and Cancel ending
 the work (the preview program leaves once the dialog answers that the user cancelled)."""
 
-import os
 import sys
 
 from progress_dialog import cancel_until_ended, check, check_progress_dialog
-from screen import Screen
+from screen import Screen, build_program, skip_unless_built
 
-BUILD = os.path.dirname(os.environ["VL_ONSCREEN_DIR"])
-PREVIEW = os.path.join(BUILD, "addin", "serverlink", "progress_preview")
+PREVIEW = build_program("addin", "serverlink", "progress_preview")
 
 
 def main():
-    if not os.path.exists(PREVIEW):
-        print("progress_preview is not built")
-        return 77
+    skip_unless_built(PREVIEW)
     with Screen("addin_progress") as s:
         prog = s.run([PREVIEW, "40"])
         cancel = check_progress_dialog(s, prog, "Formatting citations in Chapter 1.odt...")

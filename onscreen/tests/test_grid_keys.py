@@ -3,13 +3,11 @@ search window a field name, Tab, the author, Return and Search find the author's
 references; in the term manager two synonyms typed into the synonym pane with Tab and
 Return wait as pending edits until Save Synonyms stores them."""
 
-import os
 import re
 import sys
 
-from screen import Screen, active_frame, bring_forward, fail, hand_click, toolbar_button
+from screen import Screen, bring_forward, fail, hand_click, start_at_list, toolbar_button
 
-VELLICOR = os.environ["VL_VELLICOR"]
 START_SEARCH = 4001
 SAVE_SYNONYMS = 3305
 TERMS, SYNONYMS, SEARCH_BOX = 3401, 3402, 3304
@@ -100,8 +98,7 @@ def synonyms_by_keys(s):
 def main():
     passed = 0
     with Screen("grid_keys") as s:
-        s.run([VELLICOR])
-        s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and d, "the reference list")
+        start_at_list(s)
         search_by_keys(s)
         passed += 1
         synonyms_by_keys(s)

@@ -2,12 +2,10 @@
 the first keyword edit opens the browser of the database's keywords just below that edit
 and above the dialog, and the edit keeps the typing."""
 
-import os
 import sys
 
-from screen import Screen, ScreenError
+from screen import Screen, ScreenError, start_at_list
 
-VELLICOR = os.environ["VL_VELLICOR"]
 KEYWORD1 = 1113
 TERM = "reference management"  # a keyword of the sample database
 
@@ -29,8 +27,7 @@ def browser(d):
 def main():
     passed = 0
     with Screen("import_term_browser") as s:
-        s.run([VELLICOR])
-        s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and d, "the reference list")
+        start_at_list(s)
         d = s.dump()
         s.click_on(d.one(kind="item", text="File"))
         d = s.wait_for(lambda d: d.one(kind="action", menu="(popup)", text_has="Import Text File") and d,

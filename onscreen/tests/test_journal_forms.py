@@ -2,14 +2,12 @@
 shows the four name forms beside their names; a standard abbreviation typed into its row
 and saved with Ctrl+S becomes a name of the periodical in the list."""
 
-import os
 import re
 import sys
 
-from screen import Screen, active_frame, bring_forward, fail, hand_click
+from screen import Screen, bring_forward, fail, hand_click, start_at_list
 from test_term_manager import TERMS, pick
 
-VELLICOR = os.environ["VL_VELLICOR"]
 ABBREVIATION = "J Libr Pract"
 
 
@@ -21,8 +19,7 @@ def items(s):
 def main():
     passed = 0
     with Screen("journal_forms") as s:
-        s.run([VELLICOR])
-        s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and d, "the reference list")
+        start_at_list(s)
         d = bring_forward(s, "F5", "CBrowserFrame", "the term manager")
         s.click_on(d.one(kind="item", text="Periodicals"))
         s.wait_for(lambda d: items(s) == 3 and d, "the sample's three periodicals")

@@ -5,9 +5,8 @@ reference editor's keyed cells when OK closes the sheet."""
 import os
 import sys
 
-from screen import Screen, ScreenError, active_frame
+from screen import Screen, ScreenError, start_at_list
 
-VELLICOR = os.environ["VL_VELLICOR"]
 STATE, COLOUR = 1060, 1061
 
 
@@ -30,8 +29,7 @@ def stored(s, name):
 def main():
     passed = 0
     with Screen("term_highlighting") as s:
-        s.run([VELLICOR])
-        s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and d, "the reference list")
+        start_at_list(s)
         for attempt in range(3):
             s.activate("Vellicor")
             s.key("F11")

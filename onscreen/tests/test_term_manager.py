@@ -2,13 +2,11 @@
 undone the same way, the same through F2 on the term, then two authors combined into one
 synonym group. Each step is read back from the window's lists."""
 
-import os
 import re
 import sys
 
-from screen import Screen, ScreenError, active_frame, bring_forward, fail, hand_click, toolbar_button
+from screen import Screen, ScreenError, active_frame, bring_forward, fail, hand_click, start_at_list, toolbar_button
 
-VELLICOR = os.environ["VL_VELLICOR"]
 GLOBAL_EDIT, COMBINE = 3327, 3326
 TERMS, SYNONYMS, SEARCH_BOX = 3401, 3402, 3304
 ROW = 14  # height of a list row at the default font
@@ -54,8 +52,7 @@ def search_box(d):
 def main():
     passed = 0
     with Screen("term_manager") as s:
-        s.run([VELLICOR])
-        s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and d, "the reference list")
+        start_at_list(s)
         bring_forward(s, "F5", "CBrowserFrame", "the term manager")
         d = s.wait_for(lambda d: search_box(d) and d, "the term manager's search box")
         if items(s, TERMS) != 4:
