@@ -386,7 +386,7 @@ TEST_F(Windows, HelpCommandsOpenTheHelpFileBesideTheProgram) {
     app->m_pMainWnd->SendMessage(WM_COMMAND, ID_HELP_FINDER);
     EXPECT_TRUE(opened.empty());
 
-    WriteFile(app->m_pszHelpFilePath, "help");
+    WriteWholeFile(app->m_pszHelpFilePath, "help");
     for (UINT id : {ID_HELP_FINDER, ID_HELP, 57669u, 57671u})
         app->m_pMainWnd->SendMessage(WM_COMMAND, id);
     EXPECT_EQ(opened, std::vector<std::string>(4, app->m_pszHelpFilePath));
