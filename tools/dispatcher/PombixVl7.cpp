@@ -245,21 +245,21 @@ int32_t CPombixVellicor7::SetTaggedFile(const char *path) {
 }
 
 int32_t CPombixVellicor7::ChooseDefinition(char *buffer) {
-    return Guarded<int32_t>(0, [this, buffer] {
-        FileQuestion q;
-        q.subkey = kVl7Subkey, q.value = "Capture Definition", q.title = "Select Capture Definition";
-        q.filter = "Capture Definitions (*.cap)|*.cap|All Files (*.*)|*.*||", q.ext = "cap";
-        q.defaultFolder = ProgramFolder().empty() ? std::string() : ProgramFolder() + "Capture/";
-        q.shortForm = true;
-        return StandardFileChoice(q, buffer) ? 1 : 0;
-    });
+    return ChooseInCaptureFolder(buffer, "Capture Definition", "Select Capture Definition",
+                                 "Capture Definitions (*.cap)|*.cap|All Files (*.*)|*.*||", "cap");
 }
 
 int32_t CPombixVellicor7::ChooseTaggedFile(char *buffer) {
-    return Guarded<int32_t>(0, [this, buffer] {
+    return ChooseInCaptureFolder(buffer, "Import File", "Select Tagged Import File",
+                                 "Tagged Text Files (*.txt)|*.txt|All Files (*.*)|*.*||", "txt");
+}
+
+int32_t CPombixVellicor7::ChooseInCaptureFolder(char *buffer, const char *value, const char *title,
+                                                const char *filter, const char *ext) {
+    return Guarded<int32_t>(0, [this, buffer, value, title, filter, ext] {
         FileQuestion q;
-        q.subkey = kVl7Subkey, q.value = "Import File", q.title = "Select Tagged Import File";
-        q.filter = "Tagged Text Files (*.txt)|*.txt|All Files (*.*)|*.*||", q.ext = "txt";
+        q.subkey = kVl7Subkey, q.value = value, q.title = title;
+        q.filter = filter, q.ext = ext;
         q.defaultFolder = ProgramFolder().empty() ? std::string() : ProgramFolder() + "Capture/";
         q.shortForm = true;
         return StandardFileChoice(q, buffer) ? 1 : 0;
