@@ -12,6 +12,19 @@ bool IsFilterWide(const CTagPosition &pos) {
     return pos.fCommon && pos.fDatabase < 0;
 }
 
+// Changes a tag through its entry where it has one (a reference type's entry keeps its own
+// text and field), else through its definition; false when there is neither.
+template <class OnEntry, class OnDefinition>
+bool ChangeTag(const COstrelTagObject &object, OnEntry onEntry, OnDefinition onDefinition) {
+    if (object.fEntry)
+        onEntry(*object.fEntry);
+    else if (object.fDefinition)
+        onDefinition(*object.fDefinition);
+    else
+        return false;
+    return true;
+}
+
 } // namespace
 
 int COstrelCapDoc::TagHintValue(const CTagPosition &pos) {
@@ -115,25 +128,19 @@ void COstrelCapDoc::SetTagInclude(const CTagPosition &pos, int include) {
 }
 
 void COstrelCapDoc::SetTagText(const CTagPosition &pos, const std::string &text) {
-    COstrelTagObject object = GetTagObject(pos);
-    CCapBuffer stored = StoredBuffer(text);
-    if (object.fEntry)
-        object.fEntry->SetTag(stored, !pos.fCommon);
-    else if (object.fDefinition)
-        object.fDefinition->fTag = stored;
-    else
+    const CCapBuffer stored = StoredBuffer(text);
+    if (!ChangeTag(
+            GetTagObject(pos), [&](CCapTagInfo &entry) { entry.SetTag(stored, !pos.fCommon); },
+            [&](CCapTagDefinition &definition) { definition.fTag = stored; }))
         return;
     SetModifiedFlag();
     SendHint(kHintUpdateTags, TagHintValue(pos));
 }
 
 void COstrelCapDoc::SetTagField(const CTagPosition &pos, int field) {
-    COstrelTagObject object = GetTagObject(pos);
-    if (object.fEntry)
-        object.fEntry->SetDestination(field, !pos.fCommon);
-    else if (object.fDefinition)
-        object.fDefinition->fDestination = field;
-    else
+    if (!ChangeTag(
+            GetTagObject(pos), [&](CCapTagInfo &entry) { entry.SetDestination(field, !pos.fCommon); },
+            [&](CCapTagDefinition &definition) { definition.fDestination = field; }))
         return;
     SetModifiedFlag();
     SendHint(kHintUpdateTags, TagHintValue(pos));
