@@ -31,6 +31,11 @@ int COstrelCapDoc::TagHintValue(const CTagPosition &pos) {
     return IsFilterWide(pos) ? -1 : pos.fRefType * 65536 + pos.fDatabase + 1;
 }
 
+void COstrelCapDoc::TagsChanged(const CTagPosition &pos) {
+    SetModifiedFlag();
+    SendHint(kHintUpdateTags, TagHintValue(pos));
+}
+
 int COstrelCapDoc::GetTagCount(const CTagPosition &pos) {
     if (pos.fCommon)
         return fService->CommonTagCount();
@@ -72,8 +77,7 @@ void COstrelCapDoc::AddTag(const CTagPosition &pos) {
         if (!type || !type->AddTag())
             return;
     }
-    SetModifiedFlag();
-    SendHint(kHintUpdateTags, TagHintValue(pos));
+    TagsChanged(pos);
 }
 
 void COstrelCapDoc::RemoveTag(const CTagPosition &pos) {
@@ -83,8 +87,7 @@ void COstrelCapDoc::RemoveTag(const CTagPosition &pos) {
         RemoveCommonTag(*fService, pos.fTag);
     else
         ::RemoveTag(*fService->GetRefType(pos.fDatabase, pos.fRefType), pos.fTag);
-    SetModifiedFlag();
-    SendHint(kHintUpdateTags, TagHintValue(pos));
+    TagsChanged(pos);
 }
 
 void COstrelCapDoc::SetTagObject(const CTagPosition &pos, const COstrelTagObject &source) {
@@ -102,8 +105,7 @@ void COstrelCapDoc::SetTagObject(const CTagPosition &pos, const COstrelTagObject
         Reset(*to);
         fLastError = CopyFrom(*to, *from);
     }
-    SetModifiedFlag();
-    SendHint(kHintUpdateTags, TagHintValue(pos));
+    TagsChanged(pos);
 }
 
 void COstrelCapDoc::GetTag(const CTagPosition &pos, int &include, std::string &text, int &field) {
@@ -129,21 +131,17 @@ void COstrelCapDoc::SetTagInclude(const CTagPosition &pos, int include) {
 
 void COstrelCapDoc::SetTagText(const CTagPosition &pos, const std::string &text) {
     const CCapBuffer stored = StoredBuffer(text);
-    if (!ChangeTag(
+    if (ChangeTag(
             GetTagObject(pos), [&](CCapTagInfo &entry) { entry.SetTag(stored, !pos.fCommon); },
             [&](CCapTagDefinition &definition) { definition.fTag = stored; }))
-        return;
-    SetModifiedFlag();
-    SendHint(kHintUpdateTags, TagHintValue(pos));
+        TagsChanged(pos);
 }
 
 void COstrelCapDoc::SetTagField(const CTagPosition &pos, int field) {
-    if (!ChangeTag(
+    if (ChangeTag(
             GetTagObject(pos), [&](CCapTagInfo &entry) { entry.SetDestination(field, !pos.fCommon); },
             [&](CCapTagDefinition &definition) { definition.fDestination = field; }))
-        return;
-    SetModifiedFlag();
-    SendHint(kHintUpdateTags, TagHintValue(pos));
+        TagsChanged(pos);
 }
 
 void COstrelCapDoc::CopyTag(const CTagPosition &pos, COstrelDoc *target, const CTagPosition &targetPos) {
@@ -179,8 +177,7 @@ void COstrelCapDoc::CopyTag(const CTagPosition &pos, COstrelDoc *target, const C
         Assign(*entry, sourceEntry);
         entry->fDefinition = definition;
     }
-    to->SetModifiedFlag();
-    to->SendHint(kHintUpdateTags, TagHintValue(targetPos));
+    to->TagsChanged(targetPos);
 }
 
 // ---- walking ----
@@ -256,6 +253,5 @@ void COstrelCapDoc::MoveTag(const CTagPosition &pos, int to) {
         MoveCommonTag(*fService, pos.fTag, to);
     else
         ::MoveTag(*fService->GetRefType(pos.fDatabase, pos.fRefType), pos.fTag, to);
-    SetModifiedFlag();
-    SendHint(kHintUpdateTags, TagHintValue(pos));
+    TagsChanged(pos);
 }
