@@ -326,9 +326,7 @@ void FormatInWriter(benchmark::State &state, const std::string &corpus, int refe
         return;
     }
     const double n = static_cast<double>(state.iterations());
-    state.counters["writer_s"] = writer / n;
-    state.counters["docx_s"] = docx / n;
-    state.counters["ratio"] = writer > 0 ? docx / writer : 0;
+    vlbench::CountSides(state, "writer_s", writer / n, "docx_s", docx / n);
     const auto [sent, received] = WriterMessages(calls);
     // Where the messages went, the busiest host operations first.
     std::istringstream byOp(vlbench::ReadWholeFile(calls));
@@ -554,9 +552,7 @@ void FormatInOffice(benchmark::State &state, const std::string &corpus, int refe
         return;
     }
     const double n = static_cast<double>(state.iterations());
-    state.counters["office_s"] = inOffice / n;
-    state.counters["docx_s"] = docx / n;
-    state.counters["ratio"] = inOffice > 0 ? docx / inOffice : 0;
+    vlbench::CountSides(state, "office_s", inOffice / n, "docx_s", docx / n);
 }
 
 void BM_FormatInOffice_VsDocxBackend(benchmark::State &state) {
