@@ -4,22 +4,11 @@ the work (the preview program leaves once the dialog answers that the user cance
 
 import sys
 
-from progress_dialog import cancel_until_ended, check, check_progress_dialog
-from screen import Screen, build_program, skip_unless_built
+from progress_dialog import run_cancel_test
+from screen import build_program
 
 PREVIEW = build_program("addin", "serverlink", "progress_preview")
 
-
-def main():
-    skip_unless_built(PREVIEW)
-    with Screen("addin_progress") as s:
-        prog = s.run([PREVIEW, "40"])
-        cancel = check_progress_dialog(s, prog, "Formatting citations in Chapter 1.odt...")
-        cancel_until_ended(s, prog, cancel)
-        check(prog.proc.returncode == 0, f"the preview ended with {prog.proc.returncode}")
-    print("1 passed, 0 failed")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_cancel_test("addin_progress", [PREVIEW, "40"], "Formatting citations in Chapter 1.odt...",
+                             "the preview ended with"))
