@@ -538,6 +538,24 @@ def sub_window(d, frame_class):
     return d.one(kind="widget", qt="QMdiSubWindow", visible=True, **{"class": frame_class})
 
 
+def maximise_sub_window(s, frame_class, what):
+    """Maximises a child window by a double click on its title, as a person does; given again
+    when a loaded machine split the double click into two clicks. Returns the dump with it
+    maximised."""
+    for attempt in range(3):
+        d = s.dump()
+        sub = sub_window(d, frame_class)
+        if sub and sub.get("maximized"):
+            return d  # the window area keeps the maximised state for the next window
+        s.click(sub["x"] + sub["w"] // 2, sub["y"] + 8, repeat=2)
+        try:
+            return s.wait_for(lambda d: (v := sub_window(d, frame_class)) and v.get("maximized") and d,
+                              f"the maximised {what}", seconds=15)
+        except ScreenError:
+            if attempt == 2:
+                raise
+
+
 def active_frame(d):
     """The frame class of the active child window, or None."""
     row = d.one(kind="widget", qt="QMdiSubWindow", visible=True, active=True)

@@ -7,10 +7,11 @@ import re
 import sys
 
 from screen import Screen, bring_forward, fail, hand_click, start_at_list, toolbar_button
+from test_search_window import search_box
 
 START_SEARCH = 4001
 SAVE_SYNONYMS = 3305
-TERMS, SYNONYMS, SEARCH_BOX = 3401, 3402, 3304
+TERMS, SYNONYMS = 3401, 3402
 LIST_ROW = 14  # a row of the term list at the default font
 CELL_ROW = 20  # a row of a grid
 
@@ -29,11 +30,6 @@ def search_column(d, title):
 def errors_shown(d):
     return [r["text"] for r in d if r["kind"] == "widget" and r.get("visible")
             and ("not found" in r.get("text", "") or "not a valid" in r.get("text", ""))]
-
-
-def search_box(d):
-    box = d.one(kind="widget", id=SEARCH_BOX, visible=True)
-    return box["text"] if box else None
 
 
 def layer_value(s, control, name):

@@ -6,9 +6,10 @@ import re
 import sys
 
 from screen import Screen, ScreenError, active_frame, bring_forward, fail, hand_click, start_at_list, toolbar_button
+from test_search_window import search_box
 
 GLOBAL_EDIT, COMBINE = 3327, 3326
-TERMS, SYNONYMS, SEARCH_BOX = 3401, 3402, 3304
+TERMS, SYNONYMS = 3401, 3402
 ROW = 14  # height of a list row at the default font
 
 
@@ -42,11 +43,6 @@ def pick(s, control, row, term):
         except ScreenError:
             if attempt == 2:
                 raise
-
-
-def search_box(d):
-    box = d.one(kind="widget", id=SEARCH_BOX, visible=True)
-    return box["text"] if box else None
 
 
 def main():
