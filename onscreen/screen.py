@@ -16,6 +16,7 @@ Everything it starts is ended by pid when the block ends.
 
 import json
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -536,6 +537,13 @@ def start_at_list(s):
 def sub_window(d, frame_class):
     """The visible child window (MDI sub-window) of the given frame class."""
     return d.one(kind="widget", qt="QMdiSubWindow", visible=True, **{"class": frame_class})
+
+
+def list_items(s, control):
+    """The row count of the list control with this id, from the layer's own tree; None
+    without one."""
+    m = re.search(r"CListCtrl id=%d .* items=(\d+)" % control, s.layer_dump())
+    return int(m.group(1)) if m else None
 
 
 def maximise_sub_window(s, frame_class, what):

@@ -4,19 +4,10 @@ and above the dialog, and the edit keeps the typing."""
 
 import sys
 
-from screen import Screen, ScreenError, start_at_list
+from screen import Screen, fail, start_at_list
 
 KEYWORD1 = 1113
 TERM = "reference management"  # a keyword of the sample database
-
-
-def fail(what, d=None):
-    raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
-
-
-def active_frame(d):
-    row = d.one(kind="widget", qt="QMdiSubWindow", visible=True, active=True)
-    return row.get("class") if row else None
 
 
 def browser(d):

@@ -5,13 +5,9 @@ reference editor's keyed cells when OK closes the sheet."""
 import os
 import sys
 
-from screen import Screen, ScreenError, start_at_list
+from screen import Screen, ScreenError, fail, start_at_list
 
 STATE, COLOUR = 1060, 1061
-
-
-def fail(what, d=None):
-    raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
 
 
 def stored(s, name):
