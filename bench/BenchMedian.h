@@ -26,6 +26,18 @@ inline void RecordRatio(const std::string &name, double ratio) {
     Ratios()[name].push_back(ratio);
 }
 
+// The times of a comparison's two sides as counters under their names, and their ratio (the
+// second's time ÷ the first's: above 1, the first is faster) as "ratio", 0 where the first
+// took no time; the ratio.
+inline double CountSides(benchmark::State &state, const char *firstName, double first, const char *secondName,
+                         double second) {
+    state.counters[firstName] = first;
+    state.counters[secondName] = second;
+    const double ratio = first > 0 ? second / first : 0;
+    state.counters["ratio"] = ratio;
+    return ratio;
+}
+
 // Comparisons whose two sides found different results: each is printed at once, and the
 // program's exit status (ExitStatus) is then 1, so that a run that compared unlike results
 // fails even where its figures are not read.

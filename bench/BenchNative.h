@@ -18,6 +18,7 @@
 #include <string>
 
 #include "BenchCorpus.h"
+#include "BenchNativeOpen.h"
 #include "BenchProcess.h"
 #include "BenchSqlite.h"
 #include "database/model/TDBMFieldValues.h"
@@ -63,29 +64,6 @@ inline TDBMReference ToNativeReference(const BenchReference &g) {
     ref.SetField(15, std::make_unique<TDBMStrFieldType>(TDBMString(g.issue)));
     ref.SetField(25, std::make_unique<TDBMFreeTextType>(TDBMString(g.abstract)));
     return ref;
-}
-
-// Opens the database at `base` as the program opens every database: shared.
-inline std::unique_ptr<TZorlDataBase> OpenNativeShared(const std::string &base) {
-    SetSharingMode(2);
-    auto db = std::make_unique<TZorlDataBase>();
-    db->SetPath(base);
-    if (db->Open(TDBMDataBase::kAccessAsAllowed) != 0)
-        return nullptr;
-    return db;
-}
-
-// A new empty database at `base`, made and then opened shared as the program does.
-inline std::unique_ptr<TZorlDataBase> NewNativeShared(const std::string &base) {
-    SetSharingMode(1);
-    {
-        TZorlDataBase made;
-        made.SetPath(base);
-        made.DeleteFiles();
-        if (made.Create(TDBMDataBase::kReadWriteExclusive) != 0 || made.Close() != 0)
-            return nullptr;
-    }
-    return OpenNativeShared(base);
 }
 
 // The build folder this benchmark program lies in (build/bench/bench_x -> build).

@@ -12,10 +12,28 @@ bool IsFilterWide(const CTagPosition &pos) {
     return pos.fCommon && pos.fDatabase < 0;
 }
 
+// Changes a tag through its entry where it has one (a reference type's entry keeps its own
+// text and field), else through its definition; false when there is neither.
+template <class OnEntry, class OnDefinition>
+bool ChangeTag(const COstrelTagObject &object, OnEntry onEntry, OnDefinition onDefinition) {
+    if (object.fEntry)
+        onEntry(*object.fEntry);
+    else if (object.fDefinition)
+        onDefinition(*object.fDefinition);
+    else
+        return false;
+    return true;
+}
+
 } // namespace
 
 int COstrelCapDoc::TagHintValue(const CTagPosition &pos) {
     return IsFilterWide(pos) ? -1 : pos.fRefType * 65536 + pos.fDatabase + 1;
+}
+
+void COstrelCapDoc::TagsChanged(const CTagPosition &pos) {
+    SetModifiedFlag();
+    SendHint(kHintUpdateTags, TagHintValue(pos));
 }
 
 int COstrelCapDoc::GetTagCount(const CTagPosition &pos) {
@@ -59,8 +77,7 @@ void COstrelCapDoc::AddTag(const CTagPosition &pos) {
         if (!type || !type->AddTag())
             return;
     }
-    SetModifiedFlag();
-    SendHint(kHintUpdateTags, TagHintValue(pos));
+    TagsChanged(pos);
 }
 
 void COstrelCapDoc::RemoveTag(const CTagPosition &pos) {
@@ -70,8 +87,7 @@ void COstrelCapDoc::RemoveTag(const CTagPosition &pos) {
         RemoveCommonTag(*fService, pos.fTag);
     else
         ::RemoveTag(*fService->GetRefType(pos.fDatabase, pos.fRefType), pos.fTag);
-    SetModifiedFlag();
-    SendHint(kHintUpdateTags, TagHintValue(pos));
+    TagsChanged(pos);
 }
 
 void COstrelCapDoc::SetTagObject(const CTagPosition &pos, const COstrelTagObject &source) {
@@ -89,8 +105,7 @@ void COstrelCapDoc::SetTagObject(const CTagPosition &pos, const COstrelTagObject
         Reset(*to);
         fLastError = CopyFrom(*to, *from);
     }
-    SetModifiedFlag();
-    SendHint(kHintUpdateTags, TagHintValue(pos));
+    TagsChanged(pos);
 }
 
 void COstrelCapDoc::GetTag(const CTagPosition &pos, int &include, std::string &text, int &field) {
@@ -115,28 +130,18 @@ void COstrelCapDoc::SetTagInclude(const CTagPosition &pos, int include) {
 }
 
 void COstrelCapDoc::SetTagText(const CTagPosition &pos, const std::string &text) {
-    COstrelTagObject object = GetTagObject(pos);
-    CCapBuffer stored = StoredBuffer(text);
-    if (object.fEntry)
-        object.fEntry->SetTag(stored, !pos.fCommon);
-    else if (object.fDefinition)
-        object.fDefinition->fTag = stored;
-    else
-        return;
-    SetModifiedFlag();
-    SendHint(kHintUpdateTags, TagHintValue(pos));
+    const CCapBuffer stored = StoredBuffer(text);
+    if (ChangeTag(
+            GetTagObject(pos), [&](CCapTagInfo &entry) { entry.SetTag(stored, !pos.fCommon); },
+            [&](CCapTagDefinition &definition) { definition.fTag = stored; }))
+        TagsChanged(pos);
 }
 
 void COstrelCapDoc::SetTagField(const CTagPosition &pos, int field) {
-    COstrelTagObject object = GetTagObject(pos);
-    if (object.fEntry)
-        object.fEntry->SetDestination(field, !pos.fCommon);
-    else if (object.fDefinition)
-        object.fDefinition->fDestination = field;
-    else
-        return;
-    SetModifiedFlag();
-    SendHint(kHintUpdateTags, TagHintValue(pos));
+    if (ChangeTag(
+            GetTagObject(pos), [&](CCapTagInfo &entry) { entry.SetDestination(field, !pos.fCommon); },
+            [&](CCapTagDefinition &definition) { definition.fDestination = field; }))
+        TagsChanged(pos);
 }
 
 void COstrelCapDoc::CopyTag(const CTagPosition &pos, COstrelDoc *target, const CTagPosition &targetPos) {
@@ -172,8 +177,7 @@ void COstrelCapDoc::CopyTag(const CTagPosition &pos, COstrelDoc *target, const C
         Assign(*entry, sourceEntry);
         entry->fDefinition = definition;
     }
-    to->SetModifiedFlag();
-    to->SendHint(kHintUpdateTags, TagHintValue(targetPos));
+    to->TagsChanged(targetPos);
 }
 
 // ---- walking ----
@@ -249,6 +253,5 @@ void COstrelCapDoc::MoveTag(const CTagPosition &pos, int to) {
         MoveCommonTag(*fService, pos.fTag, to);
     else
         ::MoveTag(*fService->GetRefType(pos.fDatabase, pos.fRefType), pos.fTag, to);
-    SetModifiedFlag();
-    SendHint(kHintUpdateTags, TagHintValue(pos));
+    TagsChanged(pos);
 }

@@ -239,6 +239,8 @@ private:
     // The tag hint's value for a position: -1 for common tags, else
     // reference-type index * 65536 + database number.
     static int TagHintValue(const CTagPosition &pos);
+    // Marks the document changed and tells the views the tags at `pos` changed.
+    void TagsChanged(const CTagPosition &pos);
     // Whether `path` holds a filter that carries the maker flag.
     static bool IsMakerFilterFile(const std::string &path);
     bool SettleOverall(CTagPosition &pos) const;

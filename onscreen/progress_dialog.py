@@ -2,12 +2,7 @@
 and Cancel button inside the dialog and readable, and Cancel pressed until the program that
 showed it ends."""
 
-from screen import ScreenError, contains
-
-
-def check(cond, what, d=None):
-    if not cond:
-        raise ScreenError(what + ("\n" + d.summary()[:8000] if d else ""))
+from screen import Screen, ScreenError, check, contains, skip_unless_built
 
 
 def check_progress_dialog(s, prog, status_text):
@@ -42,3 +37,20 @@ def cancel_until_ended(s, prog, cancel):
         except ScreenError:
             if attempt == 2:
                 raise
+
+
+def run_cancel_test(name, argv, status_text, failed, needs=None):
+    """The whole test of a program that shows the dialog while it works: started by argv on
+    a screen of its own, the dialog checked with its status line reading status_text, Cancel
+    pressed until the program ends, and its exit status 0 (else `failed` and the status).
+    Skipped where the build made no argv[0] (or any of the programs `needs` names). The
+    test's exit status."""
+    for program in needs or argv[:1]:
+        skip_unless_built(program)
+    with Screen(name) as s:
+        prog = s.run(argv)
+        cancel = check_progress_dialog(s, prog, status_text)
+        cancel_until_ended(s, prog, cancel)
+        check(prog.proc.returncode == 0, f"{failed} {prog.proc.returncode}")
+    print("1 passed, 0 failed")
+    return 0

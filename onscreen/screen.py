@@ -16,6 +16,7 @@ Everything it starts is ended by pid when the block ends.
 
 import json
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -510,11 +511,57 @@ def adopt_child(screen, parent, name, seconds=60):
     return prog
 
 
+# --- the programs under test ---
+
+def build_program(*parts):
+    """A program the build made, by its path below the build folder."""
+    return os.path.join(os.path.dirname(os.environ["VL_ONSCREEN_DIR"]), *parts)
+
+
+def skip_unless_built(program):
+    """Ends the test as skipped when the build made no `program` (its part is off)."""
+    if not os.path.exists(program):
+        print(f"{os.path.basename(program)} is not built")
+        sys.exit(SKIP)
+
+
+def start_at_list(s):
+    """Starts the program and waits until its reference list is the active child window."""
+    prog = s.run([os.environ["VL_VELLICOR"]])
+    s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and d, "the reference list")
+    return prog
+
+
 # --- helpers for the programs' child windows ---
 
 def sub_window(d, frame_class):
     """The visible child window (MDI sub-window) of the given frame class."""
     return d.one(kind="widget", qt="QMdiSubWindow", visible=True, **{"class": frame_class})
+
+
+def list_items(s, control):
+    """The row count of the list control with this id, from the layer's own tree; None
+    without one."""
+    m = re.search(r"CListCtrl id=%d .* items=(\d+)" % control, s.layer_dump())
+    return int(m.group(1)) if m else None
+
+
+def maximise_sub_window(s, frame_class, what):
+    """Maximises a child window by a double click on its title, as a person does; given again
+    when a loaded machine split the double click into two clicks. Returns the dump with it
+    maximised."""
+    for attempt in range(3):
+        d = s.dump()
+        sub = sub_window(d, frame_class)
+        if sub and sub.get("maximized"):
+            return d  # the window area keeps the maximised state for the next window
+        s.click(sub["x"] + sub["w"] // 2, sub["y"] + 8, repeat=2)
+        try:
+            return s.wait_for(lambda d: (v := sub_window(d, frame_class)) and v.get("maximized") and d,
+                              f"the maximised {what}", seconds=15)
+        except ScreenError:
+            if attempt == 2:
+                raise
 
 
 def active_frame(d):

@@ -56,6 +56,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <unistd.h>
 
@@ -112,13 +113,8 @@ bool FillLibrary(Peer &p) {
     return ok;
 }
 
-Peer &GetPeer() {
-    static Peer peer;
-    static bool tried = false;
-    if (tried)
-        return peer;
-    tried = true;
-    Peer &p = peer;
+// Makes the peer's world; what could not be made stays empty.
+void StartPeer(Peer &p) {
     p.folder = vlbench::RunFolder("format");
     for (const char *sub : {"dbs", "corpus", "corpus-small", "office"})
         std::filesystem::create_directories(p.Path(sub));
@@ -130,10 +126,10 @@ Peer &GetPeer() {
                                   std::to_string(kSmallCitations) + " " + std::to_string(kSmallCitations) +
                                   " " + std::to_string(kSmallPages);
     if (std::system(make.c_str()) != 0 || std::system(makeSmall.c_str()) != 0)
-        return p;
+        return;
     std::string address;
     if (!vltest::StartPrivateBus(address, p.daemon))
-        return p;
+        return;
     // The run's own folders and bus: the person's stay untouched.
     setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
     vlbench::UseProgramFolders(p.folder);
@@ -142,11 +138,18 @@ Peer &GetPeer() {
     options.callTimeoutMs = 120000;
     if (vlcom::ComInitialize(options) != vlcom::S_OK ||
         !vlcom::ComWaitForName("org.vellicor.Vellicor", true, 60000))
-        return p;
+        return;
     p.ok = FillLibrary(p);
     // The runs below are other processes on the same bus; this one lets go of it.
     vlcom::ComUninitialize();
-    return p;
+}
+
+// The peer's world, made once for the program.
+Peer &GetPeer() {
+    static Peer peer;
+    static std::once_flag once;
+    std::call_once(once, [] { StartPeer(peer); });
+    return peer;
 }
 
 // How many of the first `references` titles a document's text holds once each.
@@ -323,9 +326,7 @@ void FormatInWriter(benchmark::State &state, const std::string &corpus, int refe
         return;
     }
     const double n = static_cast<double>(state.iterations());
-    state.counters["writer_s"] = writer / n;
-    state.counters["docx_s"] = docx / n;
-    state.counters["ratio"] = writer > 0 ? docx / writer : 0;
+    vlbench::CountSides(state, "writer_s", writer / n, "docx_s", docx / n);
     const auto [sent, received] = WriterMessages(calls);
     // Where the messages went, the busiest host operations first.
     std::istringstream byOp(vlbench::ReadWholeFile(calls));
@@ -551,9 +552,7 @@ void FormatInOffice(benchmark::State &state, const std::string &corpus, int refe
         return;
     }
     const double n = static_cast<double>(state.iterations());
-    state.counters["office_s"] = inOffice / n;
-    state.counters["docx_s"] = docx / n;
-    state.counters["ratio"] = inOffice > 0 ? docx / inOffice : 0;
+    vlbench::CountSides(state, "office_s", inOffice / n, "docx_s", docx / n);
 }
 
 void BM_FormatInOffice_VsDocxBackend(benchmark::State &state) {

@@ -16,6 +16,8 @@ namespace {
 
 constexpr int kReferences = 100000;
 
+// Lighter than the export runs' references (one author, a year, no abstract, a title
+// numbered out of record order): a rebuild's work lies in the indexes, not in the text.
 TDBMReference MakeRef(int i) {
     TDBMReference ref(i % 3 ? 1 : 33);
     auto id = std::make_unique<TDBMRefLabelType>();

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -114,16 +115,11 @@ struct Peer {
     _exit(0);
 }
 
-Peer &GetPeer() {
-    static Peer peer;
-    static bool tried = false;
-    if (tried)
-        return peer;
-    tried = true;
-    Peer &p = peer;
+// Makes the peer's world; what could not be made stays empty.
+void StartPeer(Peer &p) {
     std::string address;
     if (!vltest::StartPrivateBus(address, p.daemon))
-        return p;
+        return;
     p.folder = vlbench::RunFolder("link");
     std::filesystem::create_directories(p.folder + "/dbs");
     // The run's own folders and bus: the person's stay untouched.
@@ -138,10 +134,10 @@ Peer &GetPeer() {
     options.callTimeoutMs = 120000;
     if (ComInitialize(options) != S_OK || !ComWaitForName("org.vellicor.Vellicor", true, 60000) ||
         !ComWaitForName(ComRunningObjectBusName(p.echoId), true, 10000))
-        return p;
+        return;
     CBasePtr<IDispatch> echo;
     if (Failed(ComGetActiveObject(p.echoId, echo.Out())))
-        return p;
+        return;
     p.bare.Attach(echo.Detach());
     p.link = new Kestrelwood::CBaseObject<penroost::CVLServer>();
     p.document = new Kestrelwood::CBaseObject<vlbench::CitationsDocument>();
@@ -154,7 +150,14 @@ Peer &GetPeer() {
         std::fprintf(stderr, "bench_serverlink: the library was not filled: %s\n", e.Text().c_str());
     }
     p.document->citations.clear(); // searches and requests run with an empty document
-    return p;
+}
+
+// The peer's world, made once for the program.
+Peer &GetPeer() {
+    static Peer peer;
+    static std::once_flag once;
+    std::call_once(once, [] { StartPeer(peer); });
+    return peer;
 }
 
 double Ms(Clock::duration d) {

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "BenchMain.h"
+#include "BenchNativeOpen.h"
 #include "CapParse.h"
 #include "CapShippedFilters.h"
 #include "database/native/TZorlDataBase.h"
@@ -38,23 +39,6 @@ struct Scratch {
         std::filesystem::remove_all(dir, ec);
     }
 };
-
-// A new database made for exclusive use, then opened shared as the program does.
-std::unique_ptr<TZorlDataBase> OpenShared(const std::string &base, bool create) {
-    if (create) {
-        SetSharingMode(1);
-        TZorlDataBase made;
-        made.SetPath(base);
-        if (made.Create(TDBMDataBase::kReadWriteExclusive) || made.Close())
-            return nullptr;
-    }
-    SetSharingMode(2);
-    auto db = std::make_unique<TZorlDataBase>();
-    db->SetPath(base);
-    if (db->Open(TDBMDataBase::kAccessAsAllowed) != 0)
-        return nullptr;
-    return db;
-}
 
 std::string AddAll(TZorlDataBase &db, const std::string &prefix, int count) {
     for (int i = 1; i <= count; ++i) {
@@ -84,7 +68,7 @@ std::string CheckAll(TZorlDataBase &db, const std::string &prefix, int count) {
 void OneBracketEach(benchmark::State &state) {
     for (auto _ : state) {
         Scratch s;
-        auto db = OpenShared((s.dir / "Each").string(), true);
+        auto db = vlbench::NewNativeShared((s.dir / "Each").string());
         std::string wrong = db ? AddAll(*db, "E", int(state.range(0))) : "open failed";
         if (wrong.empty())
             wrong = CheckAll(*db, "E", int(state.range(0)));
@@ -96,7 +80,7 @@ void OneBracketEach(benchmark::State &state) {
 void OneBracket(benchmark::State &state) {
     for (auto _ : state) {
         Scratch s;
-        auto db = OpenShared((s.dir / "One").string(), true);
+        auto db = vlbench::NewNativeShared((s.dir / "One").string());
         std::string wrong = db ? std::string() : "open failed";
         int rc = 0;
         if (wrong.empty())
@@ -135,7 +119,7 @@ void Import(benchmark::State &state) {
                 (std::filesystem::path(__FILE__).parent_path() / "../../content/Import" / kVuzFilterFile)
                     .string()) != 0)
             wrong = "filter not loaded";
-        auto db = wrong.empty() ? OpenShared((s.dir / "Import").string(), true) : nullptr;
+        auto db = wrong.empty() ? vlbench::NewNativeShared((s.dir / "Import").string()) : nullptr;
         if (wrong.empty() && !db)
             wrong = "open failed";
         CCapParse parse;
@@ -155,7 +139,7 @@ void TwoProcesses(benchmark::State &state) {
     for (auto _ : state) {
         Scratch s;
         std::string base = (s.dir / "Two").string();
-        auto db = OpenShared(base, true);
+        auto db = vlbench::NewNativeShared(base);
         std::string wrong = db ? std::string() : "open failed";
         pid_t child = wrong.empty() ? ::fork() : -1;
         if (child == 0) {
@@ -183,7 +167,7 @@ void TwoProcesses(benchmark::State &state) {
 // The second process: adds its references, checks them and the structure, answers by its
 // exit code.
 int Child(const std::string &base, const std::string &prefix, int count) {
-    auto db = OpenShared(base, false);
+    auto db = vlbench::OpenNativeShared(base);
     std::string wrong = db ? AddAll(*db, prefix, count) : "open failed";
     if (wrong.empty())
         wrong = CheckAll(*db, prefix, count);

@@ -162,10 +162,9 @@ void BM_SoapHandler_ProxyVsBareSdBus(benchmark::State &state) {
             break;
         }
         state.SetIterationTime(proxySeconds);
-        state.counters["proxy_us"] = proxySeconds * 1e6 / kCalls;
-        state.counters["bare_us"] = bareSeconds * 1e6 / kCalls;
-        state.counters["ratio"] = bareSeconds / proxySeconds;
-        vlbench::RecordRatio("SoapHandler call, automation layer / bare sd-bus", bareSeconds / proxySeconds);
+        vlbench::RecordRatio("SoapHandler call, automation layer / bare sd-bus",
+                             vlbench::CountSides(state, "proxy_us", proxySeconds * 1e6 / kCalls, "bare_us",
+                                                 bareSeconds * 1e6 / kCalls));
     }
     sd_bus_flush_close_unref(bus);
 }

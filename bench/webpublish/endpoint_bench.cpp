@@ -60,6 +60,15 @@ World &TheWorld() {
     return world;
 }
 
+// The world once it is up; null, and the benchmark ended with the reason, where it is not.
+World *ReadyWorld(benchmark::State &state) {
+    World &w = TheWorld();
+    if (w.Ready())
+        return &w;
+    state.SkipWithError("Apache, the bus or the stand-in could not be started");
+    return nullptr;
+}
+
 void RoundTrips(benchmark::State &state, const std::string &url, const char *expected) {
     CURL *curl = curl_easy_init();
     curl_slist *headers = curl_slist_append(nullptr, "Content-Type: text/xml; charset=utf-8");
@@ -87,22 +96,14 @@ void RoundTrips(benchmark::State &state, const std::string &url, const char *exp
 }
 
 void BM_ServiceGetOutputStyles(benchmark::State &state) {
-    World &w = TheWorld();
-    if (!w.Ready()) {
-        state.SkipWithError("Apache, the bus or the stand-in could not be started");
-        return;
-    }
-    RoundTrips(state, w.service->url(), "<Item>Vancouver</Item>");
+    if (World *w = ReadyWorld(state))
+        RoundTrips(state, w->service->url(), "<Item>Vancouver</Item>");
 }
 BENCHMARK(BM_ServiceGetOutputStyles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ImmediateCgi(benchmark::State &state) {
-    World &w = TheWorld();
-    if (!w.Ready()) {
-        state.SkipWithError("Apache, the bus or the stand-in could not be started");
-        return;
-    }
-    RoundTrips(state, w.floor->url(), "<Envelope/>");
+    if (World *w = ReadyWorld(state))
+        RoundTrips(state, w->floor->url(), "<Envelope/>");
 }
 BENCHMARK(BM_ImmediateCgi)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -132,6 +132,16 @@ Fixture &Data() {
 }
 
 // Walks every field of every story; rewrites results when asked. Returns the count.
+// Runs the peer's script by `cmd`; what it prints: the count it found and its median
+// seconds. False when it did not run or printed something else.
+bool RunPeer(const std::string &cmd, int &count, double &seconds) {
+    FILE *p = popen(cmd.c_str(), "r");
+    const bool ok = p && std::fscanf(p, "%d %lf", &count, &seconds) == 2;
+    if (p)
+        pclose(p);
+    return ok;
+}
+
 int WalkFields(Document &doc, bool rewrite) {
     int count = 0;
     size_t chars = 0;
@@ -170,13 +180,9 @@ void Run(benchmark::State &state, bool rewrite) {
     const std::string peerOut = (fx.dir / "peer.docx").string();
     const std::string cmd = "/usr/bin/python3 '" + fx.script + "' '" + fx.input + "' '" + peerOut + "' " +
                             (rewrite ? "rewrite" : "walk") + " 3";
-    FILE *p = popen(cmd.c_str(), "r");
     int peerFields = 0;
     double peerSeconds = 0;
-    const bool ok = p && std::fscanf(p, "%d %lf", &peerFields, &peerSeconds) == 2;
-    if (p)
-        pclose(p);
-    if (!ok) {
+    if (!RunPeer(cmd, peerFields, peerSeconds)) {
         state.SkipWithError("python-docx did not run (scripts/deps installs python3-docx)");
         return;
     }
@@ -276,12 +282,9 @@ print(count, statistics.median(times))
 )";
     }
     const std::string cmd = "/usr/bin/python3 '" + script + "' '" + textFile + "' 5";
-    FILE *p = popen(cmd.c_str(), "r");
     int peerFound = 0;
     double peerSeconds = 0;
-    const bool ok = p && std::fscanf(p, "%d %lf", &peerFound, &peerSeconds) == 2;
-    if (p)
-        pclose(p);
+    const bool ok = RunPeer(cmd, peerFound, peerSeconds);
     if (!ok || found != kTempCitations || peerFound != kTempCitations) {
         state.SkipWithError(("temporary citations found: " + std::to_string(found) + " here, " +
                              std::to_string(peerFound) + " by Python")

@@ -230,11 +230,9 @@ void BM_LibraryAgainstYazClient(benchmark::State &state) {
             return;
         }
         state.SetIterationTime(librarySeconds);
-        state.counters["library_ms"] = librarySeconds * 1e3 / kSearches;
-        state.counters["yaz_client_ms"] = clientSeconds * 1e3 / kSearches;
-        state.counters["ratio"] = clientSeconds / librarySeconds;
         vlbench::RecordRatio("search + present of " + std::to_string(kRecords) + " records",
-                             clientSeconds / librarySeconds);
+                             vlbench::CountSides(state, "library_ms", librarySeconds * 1e3 / kSearches,
+                                                 "yaz_client_ms", clientSeconds * 1e3 / kSearches));
     }
 }
 

@@ -18,10 +18,7 @@ VL_IMPLEMENT_DYNAMIC(CAboutDlg, CDialog)
 namespace {
 
 UINT AboutTemplate() {
-    UiDlgTemplate t;
-    t.id = kDlgAbout;
-    t.caption = "About " + OstrelString(kStrTitle);
-    t.cx = 240, t.cy = 90;
+    UiDlgTemplate t{.id = kDlgAbout, .caption = "About " + OstrelString(kStrTitle), .cx = 240, .cy = 90};
     t.Add(UiControlKind::Static, kCtlAboutTitle, "", 50, 10, 180, 8, 0);
     t.Add(UiControlKind::Static, kCtlAboutCode, "", 50, 22, 60, 8, 0);
     t.Add(UiControlKind::Static, kCtlAboutNotice, "", 50, 34, 180, 24, 0);

@@ -21,10 +21,7 @@ VL_IMPLEMENT_DYNAMIC(CCopyTagDlg, COstrelCopyDlg)
 namespace {
 
 UINT ConfirmTemplate() {
-    UiDlgTemplate t;
-    t.id = kDlgConfirm;
-    t.caption = "Confirm";
-    t.cx = 250, t.cy = 70;
+    UiDlgTemplate t{.id = kDlgConfirm, .caption = "Confirm", .cx = 250, .cy = 70};
     t.Add(UiControlKind::Static, kCtlConfirmText, "Are you sure?", 7, 7, 236, 30);
     t.Add(UiControlKind::DefPushButton, IDYES, "&Yes", 7, 48, 52, 14, WS_TABSTOP);
     t.Add(UiControlKind::PushButton, kCtlYesToAll, "Yes to &All", 66, 48, 52, 14, WS_TABSTOP);
@@ -35,10 +32,7 @@ UINT ConfirmTemplate() {
 }
 
 UINT BrowseTemplate() {
-    UiDlgTemplate t;
-    t.id = kDlgBrowseTag;
-    t.caption = "Select Tag";
-    t.cx = 160, t.cy = 150;
+    UiDlgTemplate t{.id = kDlgBrowseTag, .caption = "Select Tag", .cx = 160, .cy = 150};
     t.Add(UiControlKind::ListBox, kCtlBrowseList, "", 7, 7, 146, 114, WS_TABSTOP | WS_VSCROLL | LBS_SORT);
     t.Add(UiControlKind::DefPushButton, IDOK, "OK", 30, 128, 50, 14, WS_TABSTOP);
     t.Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 90, 128, 50, 14, WS_TABSTOP);

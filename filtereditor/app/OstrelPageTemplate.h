@@ -9,11 +9,8 @@
 // A child page (no frame of its own, a caption the sheet shows on its tab) of
 // `cx` by `cy` dialog units, with no controls yet.
 inline UiDlgTemplate ChildPageTemplate(UINT id, std::string caption, int cx, int cy) {
-    UiDlgTemplate t;
-    t.id = id;
-    t.caption = std::move(caption);
-    t.cx = cx, t.cy = cy;
-    t.style = WS_CHILD | WS_CAPTION;
+    UiDlgTemplate t{
+        .id = id, .caption = std::move(caption), .cx = cx, .cy = cy, .style = WS_CHILD | WS_CAPTION};
     return t;
 }
 

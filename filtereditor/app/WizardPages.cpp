@@ -171,18 +171,38 @@ protected:
     }
 };
 
-class CSeparatorPage : public CNewServiceWizardPage {
+// A page with a text field in hidden-character form, its Insert button offering the escape
+// menu, and choice buttons that each update the page.
+class CEscapeTextPage : public CNewServiceWizardPage {
 public:
-    CSeparatorPage() : CNewServiceWizardPage(kDlgWizardSeparator) {
-        for (UINT id : {kCtlWizardBlankLines, kCtlWizardTag, kCtlWizardMarker})
+    CEscapeTextPage(UINT templateId, UINT textId, std::initializer_list<UINT> choices)
+        : CNewServiceWizardPage(templateId), m_textId(textId) {
+        for (UINT id : choices)
             MapNotify(id, BN_CLICKED, [this] { UpdateControls(); });
         MapNotify(kCtlWizardInsert, BN_CLICKED,
                   [this] { m_text.ShowEscapeMenu(0, GetDlgItem(kCtlWizardInsert)); });
     }
     BOOL OnInitDialog() override {
         CNewServiceWizardPage::OnInitDialog();
-        m_text.SubclassDlgItem(kCtlWizardMarkerText, this);
+        m_text.SubclassDlgItem(m_textId, this);
         SetFixedFont(m_text);
+        return TRUE;
+    }
+
+protected:
+    CSpecCharEdit m_text;
+
+private:
+    UINT m_textId;
+};
+
+class CSeparatorPage : public CEscapeTextPage {
+public:
+    CSeparatorPage()
+        : CEscapeTextPage(kDlgWizardSeparator, kCtlWizardMarkerText,
+                          {kCtlWizardBlankLines, kCtlWizardTag, kCtlWizardMarker}) {}
+    BOOL OnInitDialog() override {
+        CEscapeTextPage::OnInitDialog();
         CheckRadioButton(kCtlWizardBlankLines, kCtlWizardMarker, kCtlWizardBlankLines);
         CheckRadioButton(kCtlWizardAtStart, kCtlWizardAtEnd, kCtlWizardAtStart);
         SetDlgItemInt(kCtlWizardBlankCount, 1);
@@ -214,23 +234,14 @@ protected:
         GotoDlgCtrl(GetDlgItem(kCtlWizardBlankCount));
         return false;
     }
-
-private:
-    CSpecCharEdit m_text;
 };
 
-class CTagFormatPage : public CNewServiceWizardPage {
+class CTagFormatPage : public CEscapeTextPage {
 public:
-    CTagFormatPage() : CNewServiceWizardPage(kDlgWizardTagFormat) {
-        for (UINT id : {kCtlWizardYes, kCtlWizardNo})
-            MapNotify(id, BN_CLICKED, [this] { UpdateControls(); });
-        MapNotify(kCtlWizardInsert, BN_CLICKED,
-                  [this] { m_format.ShowEscapeMenu(0, GetDlgItem(kCtlWizardInsert)); });
-    }
+    CTagFormatPage()
+        : CEscapeTextPage(kDlgWizardTagFormat, kCtlWizardFormat, {kCtlWizardYes, kCtlWizardNo}) {}
     BOOL OnInitDialog() override {
-        CNewServiceWizardPage::OnInitDialog();
-        m_format.SubclassDlgItem(kCtlWizardFormat, this);
-        SetFixedFont(m_format);
+        CEscapeTextPage::OnInitDialog();
         CheckRadioButton(kCtlWizardYes, kCtlWizardNo, kCtlWizardYes);
         UpdateControls();
         return TRUE;
@@ -242,12 +253,9 @@ protected:
                IsDlgButtonChecked(kCtlWizardYes) != 0);
     }
     bool Save() override {
-        Wizard().SetTagFormat(IsDlgButtonChecked(kCtlWizardYes) != 0, m_format.GetWindowText());
+        Wizard().SetTagFormat(IsDlgButtonChecked(kCtlWizardYes) != 0, m_text.GetWindowText());
         return true;
     }
-
-private:
-    CSpecCharEdit m_format;
 };
 
 } // namespace

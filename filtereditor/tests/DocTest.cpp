@@ -272,7 +272,7 @@ TEST_F(Doc, SaveChecks) {
 TEST_F(Doc, MakersFilterIsNeverOverwritten) {
     std::string maker = MakeMakerFilter("maker.cap");
     std::string other = MakeMakerFilter("other-maker.cap");
-    std::string bytes = ReadFile(maker);
+    std::string bytes = ReadWholeFile(maker);
     auto doc = Open(maker);
     EXPECT_FALSE(doc->IsEditable());
     EXPECT_EQ(doc->GetAccessStringId(), kStrAccessMaker);
@@ -286,7 +286,7 @@ TEST_F(Doc, MakersFilterIsNeverOverwritten) {
     prompts->ExpectFile(File(other));
     prompts->ExpectMessageBox("Cannot replace a Tamsell import filter.", IDOK);
     EXPECT_FALSE(doc->DoSave({}));
-    EXPECT_EQ(ReadFile(maker), bytes);
+    EXPECT_EQ(ReadWholeFile(maker), bytes);
     EXPECT_TRUE(doc->IsModified());
     // A copy under a new name is the user's own.
     std::string copy = dir / "copy.cap";

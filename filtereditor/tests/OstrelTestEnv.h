@@ -20,17 +20,8 @@
 
 namespace ostreltest {
 
-inline std::string ReadFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void WriteFile(const std::string &path, const std::string &data) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << data;
-}
+using vltest::ReadWholeFile;
+using vltest::WriteWholeFile;
 
 inline std::string Shipped(const std::string &name) {
     return std::string(VL_TESTDATA) + "/../content/Import/" + name;

@@ -139,8 +139,8 @@ TEST_F(Preview, ShippedFilterMatchesItsExpectedPreview) {
     std::string type = GetTagListPreview(*doc->GetService(), CTagPosition{false, 0, 5, 0});
     const std::string preview = common + "\r\n--\r\n" + type;
     if (std::getenv("OSTREL_WRITE_EXPECTED"))
-        WriteFile(Expected("vuz-preview.txt"), preview);
-    EXPECT_EQ(preview, ReadFile(Expected("vuz-preview.txt")));
+        WriteWholeFile(Expected("vuz-preview.txt"), preview);
+    EXPECT_EQ(preview, ReadWholeFile(Expected("vuz-preview.txt")));
 }
 
 } // namespace

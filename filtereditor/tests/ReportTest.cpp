@@ -17,8 +17,8 @@ class Report : public OstrelTest {
 protected:
     void Compare(const std::string &text, const std::string &expected) {
         if (std::getenv("OSTREL_WRITE_EXPECTED"))
-            WriteFile(Expected(expected), text);
-        EXPECT_EQ(text, ReadFile(Expected(expected)));
+            WriteWholeFile(Expected(expected), text);
+        EXPECT_EQ(text, ReadWholeFile(Expected(expected)));
     }
 };
 

@@ -23,7 +23,7 @@ class Script : public OstrelTest {};
 
 TEST_F(Script, EditedVuzFilterSavesAndReloadsAsExpected) {
     auto doc = Open(CopyShipped("VUZ.cap"));
-    std::string script = FromUtf8(ReadFile(Expected("vuz-edits.txt")));
+    std::string script = FromUtf8(ReadWholeFile(Expected("vuz-edits.txt")));
     std::string medline = Shipped("Medline.cap");
     script.replace(script.find("MEDLINE"), 7, "\"" + medline + "\"");
     std::string error;
@@ -40,9 +40,9 @@ TEST_F(Script, EditedVuzFilterSavesAndReloadsAsExpected) {
     auto reloaded = Open(doc->GetPathName());
     std::string after = DumpFilterModel(*reloaded->GetService());
     EXPECT_EQ(after, before);
-    EXPECT_EQ(after, ReadFile(Expected("vuz-edited.dump")));
+    EXPECT_EQ(after, ReadWholeFile(Expected("vuz-edited.dump")));
     if (std::getenv("OSTREL_WRITE_EXPECTED"))
-        WriteFile(Expected("vuz-edited.dump"), after);
+        WriteWholeFile(Expected("vuz-edited.dump"), after);
 }
 
 TEST_F(Script, ErrorsNameTheLineAndStopThere) {

@@ -9,13 +9,11 @@ Insert Note: OK waits for a character, then hands back the note. Select Matching
 temporary citation that names no single reference, with the sentence it stands in; Ignore
 leaves it."""
 
-import os
 import sys
 
-from screen import Screen, ScreenError, check, contains
+from screen import Screen, ScreenError, build_program, check, contains, skip_unless_built
 
-BUILD = os.path.dirname(os.environ["VL_ONSCREEN_DIR"])
-PREVIEW = os.path.join(BUILD, "addin", "dialogs", "dialogs_preview")
+PREVIEW = build_program("addin", "dialogs", "dialogs_preview")
 
 
 def click_to_close(s, prog, title, find, what):
@@ -191,9 +189,7 @@ def match_citation(s):
 
 
 def main():
-    if not os.path.exists(PREVIEW):
-        print("dialogs_preview is not built")
-        return 77
+    skip_unless_built(PREVIEW)
     tests = (find_citation, find_again, find_figure, edit_citation, insert_note, match_citation)
     for test in tests:
         with Screen("addin_citation_dialogs") as s:

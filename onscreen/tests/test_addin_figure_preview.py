@@ -10,10 +10,9 @@ import sys
 import tempfile
 import zlib
 
-from screen import Screen, ScreenError
+from screen import Screen, ScreenError, build_program, skip_unless_built
 
-BUILD = os.path.dirname(os.environ["VL_ONSCREEN_DIR"])
-PREVIEW = os.path.join(BUILD, "addin", "document", "figure_preview")
+PREVIEW = build_program("addin", "document", "figure_preview")
 
 
 def png(w, h, color):
@@ -48,9 +47,7 @@ def wait_painted(s, prog, want, what):
 
 
 def main():
-    if not os.path.exists(PREVIEW):
-        print("figure_preview is not built")
-        return 77
+    skip_unless_built(PREVIEW)
     with tempfile.TemporaryDirectory() as tmp, Screen("addin_figure_preview") as s:
         image = os.path.join(tmp, "map.png")
         with open(image, "wb") as f:

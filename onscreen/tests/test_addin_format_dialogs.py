@@ -3,13 +3,11 @@ name in the caption, every label and button readable, the installed fonts in the
 selection's size shown; picking a font and OK hands it back with the size and attributes.
 Instant Formatting: switching it off greys the two sub-options and OK keeps their ticks."""
 
-import os
 import sys
 
-from screen import Screen, check, click_in_window_until, contains
+from screen import Screen, build_program, check, click_in_window_until, contains, skip_unless_built
 
-BUILD = os.path.dirname(os.environ["VL_ONSCREEN_DIR"])
-PREVIEW = os.path.join(BUILD, "addin", "dialogs", "dialogs_preview")
+PREVIEW = build_program("addin", "dialogs", "dialogs_preview")
 
 
 def text_format(s):
@@ -62,9 +60,7 @@ def instant(s):
 
 
 def main():
-    if not os.path.exists(PREVIEW):
-        print("dialogs_preview is not built")
-        return 77
+    skip_unless_built(PREVIEW)
     with Screen("addin_format_dialogs") as s:
         text_format(s)
     with Screen("addin_format_dialogs") as s:

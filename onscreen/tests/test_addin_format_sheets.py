@@ -8,13 +8,11 @@ The sibling products' sheet: choosing the other open document shows its style; B
 the style browser with the styles and their count in its status bar; the last row picked
 with the keyboard and OK becomes the style the sheet hands back."""
 
-import os
 import sys
 
-from screen import Screen, check
+from screen import Screen, build_program, check, skip_unless_built
 
-BUILD = os.path.dirname(os.environ["VL_ONSCREEN_DIR"])
-PREVIEW = os.path.join(BUILD, "addin", "dialogs", "dialogs_preview")
+PREVIEW = build_program("addin", "dialogs", "dialogs_preview")
 
 
 def choose(s, prog, title, combo_id, key):
@@ -83,9 +81,7 @@ def sibling(s):
 
 
 def main():
-    if not os.path.exists(PREVIEW):
-        print("dialogs_preview is not built")
-        return 77
+    skip_unless_built(PREVIEW)
     with Screen("addin_format_sheets") as s:
         this_product(s)
         sibling(s)

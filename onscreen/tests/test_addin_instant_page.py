@@ -3,13 +3,11 @@ switches the text, the button and Settings; the settings dialog shows the interv
 seconds, the product's name in a caption that fits, and OK hands a new interval back to
 the page. The switch counts even when the sheet is cancelled."""
 
-import os
 import sys
 
-from screen import Screen, check, click_in_window_until, contains
+from screen import Screen, build_program, check, click_in_window_until, contains, skip_unless_built
 
-BUILD = os.path.dirname(os.environ["VL_ONSCREEN_DIR"])
-PREVIEW = os.path.join(BUILD, "addin", "dialogs", "dialogs_preview")
+PREVIEW = build_program("addin", "dialogs", "dialogs_preview")
 
 
 def button(d, text):
@@ -17,9 +15,7 @@ def button(d, text):
 
 
 def main():
-    if not os.path.exists(PREVIEW):
-        print("dialogs_preview is not built")
-        return 77
+    skip_unless_built(PREVIEW)
     with Screen("addin_instant_page") as s:
         prog = s.run([PREVIEW, "instantpage"])
         d = s.wait_for(lambda d: d.window("Format Bibliography") and button(d, "Turn On") and d, "the page", prog=prog)

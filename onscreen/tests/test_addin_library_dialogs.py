@@ -4,13 +4,11 @@ the list and asks for a file, and cancelling that keeps the dialog open; choosin
 library and OK hands back its full path. The unsaved-document warning answers Continue with
 7; the master-document warning's default button is Cancel."""
 
-import os
 import sys
 
-from screen import Screen, check, contains
+from screen import Screen, build_program, check, contains, skip_unless_built
 
-BUILD = os.path.dirname(os.environ["VL_ONSCREEN_DIR"])
-PREVIEW = os.path.join(BUILD, "addin", "dialogs", "dialogs_preview")
+PREVIEW = build_program("addin", "dialogs", "dialogs_preview")
 
 
 def button(d, text):
@@ -80,9 +78,7 @@ def warnings(s):
 
 
 def main():
-    if not os.path.exists(PREVIEW):
-        print("dialogs_preview is not built")
-        return 77
+    skip_unless_built(PREVIEW)
     with Screen("addin_library_dialogs") as s:
         export_dialog(s)
         warnings(s)

@@ -5,20 +5,16 @@ pressed for Edit Citation(s) shows which command holds it now (Format Bibliograp
 Assign moves it from that command to this one. Tab goes from the field to the page's buttons.
 The sheet has no Apply button."""
 
-import os
 import sys
 
-from screen import Screen, check, contains
+from screen import Screen, build_program, check, contains, skip_unless_built
 
-BUILD = os.path.dirname(os.environ["VL_ONSCREEN_DIR"])
-PREVIEW = os.path.join(BUILD, "addin", "dialogs", "dialogs_preview")
+PREVIEW = build_program("addin", "dialogs", "dialogs_preview")
 TITLE = "Penroost Preferences"
 
 
 def main():
-    if not os.path.exists(PREVIEW):
-        print("dialogs_preview is not built")
-        return 77
+    skip_unless_built(PREVIEW)
     with Screen("addin_prefs_keyboard") as s:
         prog = s.run([PREVIEW, "prefs"])
         d = s.wait_for(lambda d: d.window(TITLE) and d.one(kind="item", of="tab", text="Keyboard") and d,

@@ -2,28 +2,13 @@
 line and bar readable and not cut off, the bar at the position reported, and Cancel ending
 the work (the preview program leaves once the dialog answers that the user cancelled)."""
 
-import os
 import sys
 
-from progress_dialog import cancel_until_ended, check, check_progress_dialog
-from screen import Screen
+from progress_dialog import run_cancel_test
+from screen import build_program
 
-BUILD = os.path.dirname(os.environ["VL_ONSCREEN_DIR"])
-PREVIEW = os.path.join(BUILD, "addin", "serverlink", "progress_preview")
-
-
-def main():
-    if not os.path.exists(PREVIEW):
-        print("progress_preview is not built")
-        return 77
-    with Screen("addin_progress") as s:
-        prog = s.run([PREVIEW, "40"])
-        cancel = check_progress_dialog(s, prog, "Formatting citations in Chapter 1.odt...")
-        cancel_until_ended(s, prog, cancel)
-        check(prog.proc.returncode == 0, f"the preview ended with {prog.proc.returncode}")
-    print("1 passed, 0 failed")
-    return 0
-
+PREVIEW = build_program("addin", "serverlink", "progress_preview")
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_cancel_test("addin_progress", [PREVIEW, "40"], "Formatting citations in Chapter 1.odt...",
+                             "the preview ended with"))

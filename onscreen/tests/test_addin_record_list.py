@@ -3,14 +3,12 @@ over a preview pane. Keys move through the whole list and the preview follows; a
 click sorts; the bar between the panes follows the mouse and its place is kept for the next
 run; maximised, the list widens. Only a few range requests are made for all of it."""
 
-import os
 import re
 import sys
 
-from screen import Screen, check, contains
+from screen import Screen, build_program, check, contains, skip_unless_built
 
-BUILD = os.path.dirname(os.environ["VL_ONSCREEN_DIR"])
-PREVIEW = os.path.join(BUILD, "addin", "dialogs", "dialogs_preview")
+PREVIEW = build_program("addin", "dialogs", "dialogs_preview")
 TITLE = "Record List Preview"
 
 
@@ -41,9 +39,7 @@ def drag(s, x, y1, y2):
 
 
 def main():
-    if not os.path.exists(PREVIEW):
-        print("dialogs_preview is not built")
-        return 77
+    skip_unless_built(PREVIEW)
     with Screen("addin_record_list") as s:
         prog, d = open_dialog(s)
         top = d.window(TITLE)

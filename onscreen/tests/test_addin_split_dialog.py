@@ -2,13 +2,11 @@
 splitter, buttons on the right. Maximised, the panes widen and the buttons follow the right
 edge; the first row keeps its height and the second takes the rest."""
 
-import os
 import sys
 
-from screen import Screen, check, contains
+from screen import Screen, build_program, check, contains, skip_unless_built
 
-BUILD = os.path.dirname(os.environ["VL_ONSCREEN_DIR"])
-PREVIEW = os.path.join(BUILD, "addin", "dialogs", "dialogs_preview")
+PREVIEW = build_program("addin", "dialogs", "dialogs_preview")
 
 
 def panes(d):
@@ -17,9 +15,7 @@ def panes(d):
 
 
 def main():
-    if not os.path.exists(PREVIEW):
-        print("dialogs_preview is not built")
-        return 77
+    skip_unless_built(PREVIEW)
     with Screen("addin_split_dialog") as s:
         prog = s.run([PREVIEW, "split"])
         d = s.wait_for(lambda d: d.window("Splitter Preview") and len(panes(d)) == 2 and d, "the dialog", prog=prog)

@@ -3,20 +3,16 @@ column, the next click on it reverses the order, and the header shows the order;
 one category stay in name order; the style the person picked stays selected through every
 order, and OK hands it back."""
 
-import os
 import sys
 
-from screen import Screen, check, contains
+from screen import Screen, build_program, check, contains, skip_unless_built
 
-BUILD = os.path.dirname(os.environ["VL_ONSCREEN_DIR"])
-PREVIEW = os.path.join(BUILD, "addin", "dialogs", "dialogs_preview")
+PREVIEW = build_program("addin", "dialogs", "dialogs_preview")
 TITLE = "Styles"
 
 
 def main():
-    if not os.path.exists(PREVIEW):
-        print("dialogs_preview is not built")
-        return 77
+    skip_unless_built(PREVIEW)
     with Screen("addin_style_browser") as s:
         prog = s.run([PREVIEW, "stylebrowser"])
         d = s.wait_for(lambda d: d.window(TITLE) and d.one(kind="widget", text_has="Showing 4 styles from") and d,

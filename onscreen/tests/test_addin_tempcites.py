@@ -3,13 +3,11 @@ examples readable in the sheet; typing a delimiter changes the examples at once;
 empty delimiter is refused with a warning and the sheet stays; OK with two delimiters hands
 them back."""
 
-import os
 import sys
 
-from screen import Screen, ScreenError, check, contains
+from screen import Screen, ScreenError, build_program, check, contains, skip_unless_built
 
-BUILD = os.path.dirname(os.environ["VL_ONSCREEN_DIR"])
-PREVIEW = os.path.join(BUILD, "addin", "dialogs", "dialogs_preview")
+PREVIEW = build_program("addin", "dialogs", "dialogs_preview")
 
 
 def edits(d):
@@ -36,9 +34,7 @@ def focus_and_type(s, prog, field_index, text):
 
 
 def main():
-    if not os.path.exists(PREVIEW):
-        print("dialogs_preview is not built")
-        return 77
+    skip_unless_built(PREVIEW)
     with Screen("addin_tempcites") as s:
         prog = s.run([PREVIEW, "tempcites"])
         d = s.wait_for(lambda d: d.window("Preferences") and d.one(kind="widget", qt="QLabel", text="Single citation:")

@@ -8,14 +8,10 @@ opens no dialog, and leaves opening or making a database offered, importing not.
 import os
 import sys
 
-from screen import Screen, ScreenError, active_frame, close_box, sub_window
+from screen import Screen, ScreenError, active_frame, close_box, fail
 
 VELLICOR = os.environ["VL_VELLICOR"]
 SAVE, NEW_REFERENCE, SEARCH, LIST = 57603, 40016, 1143, 1141
-
-
-def fail(what, d=None):
-    raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
 
 
 def state(d):

@@ -6,12 +6,10 @@ removes the components through Welcome and Finish. A maximise request leaves the
 page whole."""
 
 import os
-import sys
 
-from screen import SLOW, Screen, check
+from screen import SLOW, Screen, build_program, check, skip_unless_built
 
-VELLICOR = os.environ["VL_VELLICOR"]
-CONFIG = os.path.join(os.path.dirname(VELLICOR), "vellicorconfig")
+CONFIG = build_program("bin", "vellicorconfig")
 TITLE = "Vellicor Configuration"
 
 
@@ -59,9 +57,7 @@ def log_text(tmp):
         return f.read().decode("utf-16")
 
 
-if not os.access(CONFIG, os.X_OK):
-    print("skipped: vellicorconfig is not built")
-    sys.exit(77)
+skip_unless_built(CONFIG)
 
 passed = 0
 with Screen("config_wizard") as s:

@@ -7,13 +7,9 @@ not under them."""
 import os
 import sys
 
-from screen import Screen, ScreenError, contains
+from screen import Screen, contains, fail
 
 VELLICOR = os.environ["VL_VELLICOR"]
-
-
-def fail(what, d=None):
-    raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
 
 
 def menu(s, *keys, top="alt+t"):

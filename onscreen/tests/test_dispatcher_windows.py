@@ -6,13 +6,11 @@ button that ends the transfer and the wait cursor over the program while it is u
 shows a window."""
 
 import os
-import sys
 import time
 
-from screen import SLOW, Screen, ScreenError, check
+from screen import SLOW, Screen, ScreenError, build_program, check, skip_unless_built
 
-VELLICOR = os.environ["VL_VELLICOR"]
-SHOW = os.path.join(os.path.dirname(os.path.dirname(VELLICOR)), "tools", "dispatcher", "pombix_show")
+SHOW = build_program("tools", "dispatcher", "pombix_show")
 
 
 def wait_exit(s, prog, text):
@@ -38,9 +36,7 @@ def settled(s, title):
     return s.wait_for(steady, f"the window {title!r} to settle")
 
 
-if not os.access(SHOW, os.X_OK):
-    print("skipped: the dispatcher's show program is not built")
-    sys.exit(77)
+skip_unless_built(SHOW)
 
 passed = 0
 with Screen("dispatcher_windows") as s:

@@ -7,17 +7,13 @@ import os
 import re
 import sys
 
-from screen import Screen, ScreenError, active_frame, sub_window
+from screen import Screen, ScreenError, active_frame, fail, sub_window
 
 VELLICOR = os.environ["VL_VELLICOR"]
 ROW_HEIGHT = 20
 LINK_TO, SAVE = 40155, 57603
 USER_FIELD = 18  # "User Def 1"
 USER_ROW = 18    # its row in the generic type
-
-
-def fail(what, d=None):
-    raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
 
 
 def current(s):

@@ -3,16 +3,15 @@ search window a field name, Tab, the author, Return and Search find the author's
 references; in the term manager two synonyms typed into the synonym pane with Tab and
 Return wait as pending edits until Save Synonyms stores them."""
 
-import os
 import re
 import sys
 
-from screen import Screen, active_frame, bring_forward, fail, hand_click, toolbar_button
+from screen import Screen, bring_forward, fail, hand_click, start_at_list, toolbar_button
+from test_search_window import search_box
 
-VELLICOR = os.environ["VL_VELLICOR"]
 START_SEARCH = 4001
 SAVE_SYNONYMS = 3305
-TERMS, SYNONYMS, SEARCH_BOX = 3401, 3402, 3304
+TERMS, SYNONYMS = 3401, 3402
 LIST_ROW = 14  # a row of the term list at the default font
 CELL_ROW = 20  # a row of a grid
 
@@ -31,11 +30,6 @@ def search_column(d, title):
 def errors_shown(d):
     return [r["text"] for r in d if r["kind"] == "widget" and r.get("visible")
             and ("not found" in r.get("text", "") or "not a valid" in r.get("text", ""))]
-
-
-def search_box(d):
-    box = d.one(kind="widget", id=SEARCH_BOX, visible=True)
-    return box["text"] if box else None
 
 
 def layer_value(s, control, name):
@@ -100,8 +94,7 @@ def synonyms_by_keys(s):
 def main():
     passed = 0
     with Screen("grid_keys") as s:
-        s.run([VELLICOR])
-        s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and d, "the reference list")
+        start_at_list(s)
         search_by_keys(s)
         passed += 1
         synonyms_by_keys(s)

@@ -2,23 +2,12 @@
 the first keyword edit opens the browser of the database's keywords just below that edit
 and above the dialog, and the edit keeps the typing."""
 
-import os
 import sys
 
-from screen import Screen, ScreenError
+from screen import Screen, fail, start_at_list
 
-VELLICOR = os.environ["VL_VELLICOR"]
 KEYWORD1 = 1113
 TERM = "reference management"  # a keyword of the sample database
-
-
-def fail(what, d=None):
-    raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
-
-
-def active_frame(d):
-    row = d.one(kind="widget", qt="QMdiSubWindow", visible=True, active=True)
-    return row.get("class") if row else None
 
 
 def browser(d):
@@ -29,8 +18,7 @@ def browser(d):
 def main():
     passed = 0
     with Screen("import_term_browser") as s:
-        s.run([VELLICOR])
-        s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and d, "the reference list")
+        start_at_list(s)
         d = s.dump()
         s.click_on(d.one(kind="item", text="File"))
         d = s.wait_for(lambda d: d.one(kind="action", menu="(popup)", text_has="Import Text File") and d,

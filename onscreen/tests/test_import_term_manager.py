@@ -4,20 +4,13 @@ dialog is closed the reference list is the window in front and the term manager,
 forward again, lists the imported authors without being closed and opened."""
 
 import os
-import re
 import sys
 
-from screen import Screen, active_frame, bring_forward, fail
+from screen import Screen, active_frame, bring_forward, fail, list_items
 from test_import_tab import import_medline, open_import
 
 VELLICOR = os.environ["VL_VELLICOR"]
 TERMS = 3401
-
-
-def items(s, control):
-    """The row count of a list of the term manager, from the layer's own tree."""
-    m = re.search(r"CListCtrl id=%d .* items=(\d+)" % control, s.layer_dump())
-    return int(m.group(1)) if m else None
 
 
 def main():
@@ -28,8 +21,8 @@ def main():
         s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and d.window("Vellicor")["y"] >= 20 and d,
                    "the reference list")
         bring_forward(s, "F5", "CBrowserFrame", "the term manager")
-        s.wait_for(lambda d: items(s, TERMS) and d, "the sample's authors listed")
-        before = items(s, TERMS)
+        s.wait_for(lambda d: list_items(s, TERMS) and d, "the sample's authors listed")
+        before = list_items(s, TERMS)
         # Window > Reference List brings the list back (F2 in the term list edits a term).
         s.key("alt+w")
         entry = s.wait_for(lambda d: d.one(kind="action", menu="(popup)", cmd=1141), "the Window menu")
@@ -47,7 +40,7 @@ def main():
 
         # The term manager was open all along: it lists the imported authors now.
         bring_forward(s, "F5", "CBrowserFrame", "the term manager after the import")
-        d = s.wait_for(lambda d: (items(s, TERMS) or 0) > before and d,
+        d = s.wait_for(lambda d: (list_items(s, TERMS) or 0) > before and d,
                        f"more than the {before} authors of before listed")
         if shots:
             s.shot(os.path.join(shots, "import-term-manager.png"))

@@ -7,7 +7,7 @@ import shutil
 import sys
 import tempfile
 
-from screen import Screen, ScreenError
+from screen import Screen, fail
 
 VELLICOR = os.environ["VL_VELLICOR"]
 SOURCE = os.environ["VL_SOURCE_DIR"]
@@ -17,10 +17,6 @@ RECORDS = ("TY  - JOUR\r\nAU  - Roe, Ann\r\nPY  - 2005\r\nTI  - A titled paper\r
            "ER  - \r\n\r\nTY  - BOOK\r\nAU  - Poe, Bob\r\nPY  - 2011\r\nTI  - Another book\r\n"
            "PB  - Example Press\r\nER  - \r\n\r\nTY  - THES\r\nAU  - Doe, Cat\r\nPY  - 2014\r\n"
            "TI  - Groundwater recharge\r\nPB  - University of Arizona\r\nER  - \r\n")
-
-
-def fail(what, d=None):
-    raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
 
 
 def control(d, top, cls, id_):

@@ -2,30 +2,22 @@
 shows the four name forms beside their names; a standard abbreviation typed into its row
 and saved with Ctrl+S becomes a name of the periodical in the list."""
 
-import os
 import re
 import sys
 
-from screen import Screen, active_frame, bring_forward, fail, hand_click
+from screen import Screen, bring_forward, fail, hand_click, list_items, start_at_list
 from test_term_manager import TERMS, pick
 
-VELLICOR = os.environ["VL_VELLICOR"]
 ABBREVIATION = "J Libr Pract"
-
-
-def items(s):
-    m = re.search(r"CListCtrl id=%d .* items=(\d+)" % TERMS, s.layer_dump())
-    return int(m.group(1)) if m else None
 
 
 def main():
     passed = 0
     with Screen("journal_forms") as s:
-        s.run([VELLICOR])
-        s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and d, "the reference list")
+        start_at_list(s)
         d = bring_forward(s, "F5", "CBrowserFrame", "the term manager")
         s.click_on(d.one(kind="item", text="Periodicals"))
-        s.wait_for(lambda d: items(s) == 3 and d, "the sample's three periodicals")
+        s.wait_for(lambda d: list_items(s, TERMS) == 3 and d, "the sample's three periodicals")
         d = pick(s, TERMS, 1, "Journal of Library Practice")
         d = s.wait_for(lambda d: "labels=Full|Std. Abrev.|User One|User Two" in s.layer_dump() and d,
                        "the four forms beside their names")
@@ -37,7 +29,7 @@ def main():
         s.type(ABBREVIATION)
         s.key("Return")
         s.key("ctrl+s")
-        d = s.wait_for(lambda d: items(s) == 4 and re.search(r"forms=2 labels=", s.layer_dump()) and d,
+        d = s.wait_for(lambda d: list_items(s, TERMS) == 4 and re.search(r"forms=2 labels=", s.layer_dump()) and d,
                        "the abbreviation saved and listed as a name of the periodical")
         if d.one(kind="widget", qt="QMessageBox", visible=True):
             fail("saving the abbreviation was refused", d)

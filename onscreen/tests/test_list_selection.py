@@ -6,16 +6,12 @@ import os
 import re
 import sys
 
-from screen import Screen, ScreenError, cells_top, framed, sub_window, toolbar_button
+from screen import Screen, cells_top, fail, framed, sub_window, toolbar_button
 from test_list_clicks import ROW_HEIGHT
 from test_visualisation import register_program
 
 VELLICOR = os.environ["VL_VELLICOR"]
 VISUALIZE = 40161
-
-
-def fail(what, d=None):
-    raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
 
 
 def row_y(d, grid, row):

@@ -4,14 +4,10 @@ box is ticked and the status bar counts one marked reference; Space again clears
 import os
 import sys
 
-from screen import Screen, ScreenError, cells_top
+from screen import Screen, cells_top
 from test_list_clicks import ROW_HEIGHT
 
 VELLICOR = os.environ["VL_VELLICOR"]
-
-
-def fail(what, d=None):
-    raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
 
 
 def marked(d):

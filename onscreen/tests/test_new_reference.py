@@ -8,7 +8,7 @@ import os
 import subprocess
 import sys
 
-from screen import Screen, ScreenError, close_box, sub_window
+from screen import Screen, ScreenError, close_box, fail, sub_window
 
 VELLICOR = os.environ["VL_VELLICOR"]
 EXPORT = os.environ.get("VL_EXPORT")
@@ -17,10 +17,6 @@ NEW_REFERENCE = 40016
 ROW_HEIGHT = 20  # the editor's default row height
 # Rows of the editor's grid for the sample's generic reference type.
 TITLE, KEYWORDS, PERIODICAL = 3, 7, 11
-
-
-def fail(what, d=None):
-    raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
 
 
 def save_button(d):

@@ -7,14 +7,10 @@ import shutil
 import subprocess
 import sys
 
-from screen import Screen, ScreenError
+from screen import Screen, fail
 
 OSTREL = os.environ.get("VL_OSTREL")
 SOURCE = os.environ["VL_SOURCE_DIR"]
-
-
-def fail(what, d=None):
-    raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
 
 
 def edit_button(d):

@@ -14,7 +14,7 @@ import sys
 import time
 import zipfile
 
-from screen import Screen, ScreenError, active_frame, adopt_child, cells_top, contains, framed, sub_window
+from screen import Screen, ScreenError, active_frame, adopt_child, cells_top, contains, fail, framed, sub_window
 from writer_office import SEND, free_port, install, run_with_office, start_office
 from test_list_clicks import ROW_HEIGHT
 from test_list_space_mark import marked
@@ -22,10 +22,6 @@ from test_list_space_mark import marked
 VELLICOR = os.environ["VL_VELLICOR"]
 INSERT_MARKED = 40210
 SENTENCE = "Shorelines retreat where the dunes are bare. "
-
-
-def fail(what, d=None):
-    raise ScreenError(what + ("\n" + d.summary()[:8000] if d else ""))
 
 
 def write_docx(path, text):

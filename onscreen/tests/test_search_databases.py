@@ -6,7 +6,7 @@ import os
 import shutil
 import sys
 
-from screen import Screen, ScreenError, active_frame, bring_forward, fail
+from screen import Screen, ScreenError, bring_forward, fail, start_at_list
 
 VELLICOR = os.environ["VL_VELLICOR"]
 DATABASE_BOX = 4043
@@ -20,8 +20,7 @@ def box_text(d):
 def main():
     passed = 0
     with Screen("search_databases") as s:
-        first = s.run([VELLICOR])
-        s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and d, "the reference list")
+        first = start_at_list(s)
         d = bring_forward(s, "F4", "CRetrieveFrame", "the search window", first)
         if box_text(d) != "Sample":
             fail(f"the search window does not start on the sample: {box_text(d)}", d)

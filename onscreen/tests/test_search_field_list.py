@@ -3,21 +3,12 @@ opens the cell's list of fields, a field chosen from that list with the arrow ke
 in the cell, and the database box on the window's bar is wide enough for the names it
 offers ("Z39.50 sites" and the database names)."""
 
-import os
 import sys
 
-from screen import Screen, active_frame, bring_forward, fail
+from screen import Screen, bring_forward, fail, start_at_list
+from test_search_window import cell_point
 
-VELLICOR = os.environ["VL_VELLICOR"]
 DATABASE_COMBO = 4043
-
-
-def cell_point(d, column, row):
-    """The middle of a cell of the search grid, by its column's header text."""
-    grid = d.one(kind="widget", visible=True, **{"class": "CRetrieveView"})
-    head = next(r for r in d.rows if r["kind"] == "item" and r.get("text") == column
-                and grid["x"] <= r["x"] < grid["x"] + grid["w"] and grid["y"] - 2 <= r["y"] <= grid["y"] + 4)
-    return head["x"] + head["w"] // 2, head["y"] + head["h"] + (row - 1) * 20 + 10
 
 
 def cell_editor(d):
@@ -30,8 +21,7 @@ def cell_editor(d):
 def main():
     passed = 0
     with Screen("search_field_list") as s:
-        s.run([VELLICOR])
-        s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and d, "the reference list")
+        start_at_list(s)
         d = bring_forward(s, "F4", "CRetrieveFrame", "the search window")
 
         # The database box shows its whole name: wider than the text "Z39.50 sites" needs.

@@ -2,13 +2,11 @@
 "Ready" in the window's status bar, never drawn over it, and "Ready" comes back when the
 mouse leaves."""
 
-import os
 import sys
 
-from screen import Screen, active_frame, bring_forward, fail, toolbar_button
+from screen import Screen, bring_forward, fail, start_at_list, toolbar_button
 from test_search_window import START_SEARCH
 
-VELLICOR = os.environ["VL_VELLICOR"]
 
 
 def search_status(d):
@@ -41,8 +39,7 @@ def ready_shown(d, bar):
 def main():
     passed = 0
     with Screen("search_status_prompt") as s:
-        s.run([VELLICOR])
-        s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and d, "the reference list")
+        start_at_list(s)
         d = bring_forward(s, "F4", "CRetrieveFrame", "the search window")
         s.hover(toolbar_button(d, START_SEARCH))
         d = s.wait_for(lambda d: (bar := search_status(d)) and bar["text"] and d, "the button's prompt")

@@ -2,22 +2,19 @@
 parameter, F3 offers the authors with the nearest one chosen, OK puts it into the line,
 and the search finds its reference."""
 
-import os
 import re
 import sys
 
-from screen import Screen, active_frame, bring_forward, fail
+from screen import Screen, bring_forward, fail, start_at_list
 from test_search_window import fill_line, run_search
 
-VELLICOR = os.environ["VL_VELLICOR"]
 AUTHOR = "Ostrow,D."  # an author of the sample database
 
 
 def main():
     passed = 0
     with Screen("search_term_list") as s:
-        s.run([VELLICOR])
-        s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and d, "the reference list")
+        start_at_list(s)
         d = bring_forward(s, "F4", "CRetrieveFrame", "the search window")
         fill_line(s, d, "Author", "Ost")
         s.key("F3")

@@ -5,18 +5,16 @@ when OK is clicked."""
 import os
 import sys
 
-from screen import Screen, active_frame, bring_forward, fail
+from screen import Screen, active_frame, bring_forward, fail, start_at_list
 from test_search_window import fill_line
 
-VELLICOR = os.environ["VL_VELLICOR"]
 AUTHOR = "Ostrow,D."
 
 
 def main():
     passed = 0
     with Screen("search_term_list_return") as s:
-        s.run([VELLICOR])
-        s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and d, "the reference list")
+        start_at_list(s)
         bring_forward(s, "F5", "CBrowserFrame", "the Term Manager")
         d = bring_forward(s, "F4", "CRetrieveFrame", "the search window")
         fill_line(s, d, "Author", "Ost")

@@ -2,12 +2,10 @@
 MeSH headings do) searched for by typing the start of the field's name and the keyword
 as it stands; the star stays and the reference is found."""
 
-import os
 import sys
 
-from screen import Screen, active_frame, bring_forward, fail, hand_click, toolbar_button
+from screen import Screen, bring_forward, fail, hand_click, start_at_list, toolbar_button
 
-VELLICOR = os.environ["VL_VELLICOR"]
 GLOBAL_EDIT, SEARCH_BOX = 3327, 3304
 START_SEARCH = 4001
 KEYWORD = "*Cluster Analysis"
@@ -57,8 +55,7 @@ def run_search(s, d):
 def main():
     passed = 0
     with Screen("search_window") as s:
-        s.run([VELLICOR])
-        s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and d, "the reference list")
+        start_at_list(s)
 
         # The sample's first keyword becomes "*Cluster Analysis" in every reference.
         bring_forward(s, "F5", "CBrowserFrame", "the term manager")

@@ -4,18 +4,12 @@ overall bar comes up while a large style set is unpacked, and goes when the run 
 every file in place."""
 
 import os
-import sys
 import zipfile
 
-from screen import SLOW, Screen, check
+from screen import SLOW, Screen, build_program, check, skip_unless_built
 
-VELLICOR = os.environ["VL_VELLICOR"]
-RUNNER = os.path.join(os.path.dirname(VELLICOR), "vl-setup-run")
-
-
-if not os.access(RUNNER, os.X_OK):
-    print("skipped: vl-setup-run is not built")
-    sys.exit(77)
+RUNNER = build_program("bin", "vl-setup-run")
+skip_unless_built(RUNNER)
 
 FILES = 20000
 with Screen("setup_progress") as s:

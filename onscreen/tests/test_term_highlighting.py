@@ -5,14 +5,9 @@ reference editor's keyed cells when OK closes the sheet."""
 import os
 import sys
 
-from screen import Screen, ScreenError, active_frame
+from screen import Screen, ScreenError, fail, start_at_list
 
-VELLICOR = os.environ["VL_VELLICOR"]
 STATE, COLOUR = 1060, 1061
-
-
-def fail(what, d=None):
-    raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
 
 
 def stored(s, name):
@@ -30,8 +25,7 @@ def stored(s, name):
 def main():
     passed = 0
     with Screen("term_highlighting") as s:
-        s.run([VELLICOR])
-        s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and d, "the reference list")
+        start_at_list(s)
         for attempt in range(3):
             s.activate("Vellicor")
             s.key("F11")

@@ -2,22 +2,15 @@
 undone the same way, the same through F2 on the term, then two authors combined into one
 synonym group. Each step is read back from the window's lists."""
 
-import os
 import re
 import sys
 
-from screen import Screen, ScreenError, active_frame, bring_forward, fail, hand_click, toolbar_button
+from screen import Screen, ScreenError, active_frame, bring_forward, fail, hand_click, list_items, start_at_list, toolbar_button
+from test_search_window import search_box
 
-VELLICOR = os.environ["VL_VELLICOR"]
 GLOBAL_EDIT, COMBINE = 3327, 3326
-TERMS, SYNONYMS, SEARCH_BOX = 3401, 3402, 3304
+TERMS, SYNONYMS = 3401, 3402
 ROW = 14  # height of a list row at the default font
-
-
-def items(s, control):
-    """The row count of a list of the term manager, from the layer's own tree."""
-    m = re.search(r"CListCtrl id=%d .* items=(\d+)" % control, s.layer_dump())
-    return int(m.group(1)) if m else None
 
 
 def forms(s):
@@ -46,20 +39,14 @@ def pick(s, control, row, term):
                 raise
 
 
-def search_box(d):
-    box = d.one(kind="widget", id=SEARCH_BOX, visible=True)
-    return box["text"] if box else None
-
-
 def main():
     passed = 0
     with Screen("term_manager") as s:
-        s.run([VELLICOR])
-        s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and d, "the reference list")
+        start_at_list(s)
         bring_forward(s, "F5", "CBrowserFrame", "the term manager")
         d = s.wait_for(lambda d: search_box(d) and d, "the term manager's search box")
-        if items(s, TERMS) != 4:
-            fail(f"the sample's four authors are not listed: {items(s, TERMS)}", d)
+        if list_items(s, TERMS) != 4:
+            fail(f"the sample's four authors are not listed: {list_items(s, TERMS)}", d)
 
         # Rename: the second author through Global Edit, then the rename undone the same way.
         for old, new in (("Ostrow,D.", "Ostrow,Dana"), ("Ostrow,Dana", "Ostrow,D.")):
@@ -75,8 +62,8 @@ def main():
             s.click_on(dlg.one(kind="widget", qt="QPushButton", text="OK"))
             d = s.wait_for(lambda d: not d.window("Global Edit") and search_box(d) == new and d,
                            f"{new} current after the rename")
-            if items(s, TERMS) != 4:
-                fail(f"renaming changed the number of authors: {items(s, TERMS)}", d)
+            if list_items(s, TERMS) != 4:
+                fail(f"renaming changed the number of authors: {list_items(s, TERMS)}", d)
             passed += 1
 
         # F2 on a term edits it: Global Edit opens with the term as the chosen replacement, so

@@ -2,19 +2,15 @@
 buttons readable inside the dialog, the remembered e-mail address filled in, the password
 masked (the widget dump never shows it), and OK handing both entries back."""
 
-import os
 import sys
 
-from screen import Screen, ScreenError, check, contains
+from screen import Screen, ScreenError, build_program, check, contains, skip_unless_built
 
-BUILD = os.path.dirname(os.environ["VL_ONSCREEN_DIR"])
-PREVIEW = os.path.join(BUILD, "addin", "webclient", "login_preview")
+PREVIEW = build_program("addin", "webclient", "login_preview")
 
 
 def main():
-    if not os.path.exists(PREVIEW):
-        print("login_preview is not built")
-        return 77
+    skip_unless_built(PREVIEW)
     with Screen("web_login") as s:
         prog = s.run([PREVIEW, "ann@example.org"])
         d = s.wait_for(lambda d: d.window("Quiverly Web Login") and d.one(kind="widget", qt="QPushButton", text="OK")

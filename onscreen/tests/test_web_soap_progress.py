@@ -3,29 +3,14 @@
 drawn and answers while the call runs, and Cancel ends the call at once with code 10000
 (the preview prints the outcome and leaves with 0 only for a cancel)."""
 
-import os
 import sys
 
-from progress_dialog import cancel_until_ended, check, check_progress_dialog
-from screen import Screen
+from progress_dialog import run_cancel_test
+from screen import build_program
 
-BUILD = os.path.dirname(os.environ["VL_ONSCREEN_DIR"])
-PREVIEW = os.path.join(BUILD, "addin", "webclient", "soap", "soap_progress_preview")
-MOCK = os.path.join(BUILD, "addin", "webclient", "soap", "websoap_mock")
-
-
-def main():
-    if not os.path.exists(PREVIEW) or not os.path.exists(MOCK):
-        print("soap_progress_preview is not built")
-        return 77
-    with Screen("web_soap_progress") as s:
-        prog = s.run([PREVIEW, MOCK])
-        cancel = check_progress_dialog(s, prog, "Searching...")
-        cancel_until_ended(s, prog, cancel)
-        check(prog.proc.returncode == 0, f"the call was not cancelled (exit {prog.proc.returncode})")
-    print("1 passed, 0 failed")
-    return 0
-
+PREVIEW = build_program("addin", "webclient", "soap", "soap_progress_preview")
+MOCK = build_program("addin", "webclient", "soap", "websoap_mock")
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_cancel_test("web_soap_progress", [PREVIEW, MOCK], "Searching...",
+                             "the call was not cancelled: exit", needs=[PREVIEW, MOCK]))

@@ -9,7 +9,7 @@ import re
 import sys
 import time
 
-from screen import Screen, ScreenError, active_frame, bring_forward, fail, sub_window
+from screen import Screen, active_frame, bring_forward, fail, maximise_sub_window
 
 VELLICOR = os.environ["VL_VELLICOR"]
 COPY_BETWEEN = 40064
@@ -17,23 +17,6 @@ COPY_BETWEEN = 40064
 
 def popup(d):
     return d.one(kind="widget", qt="QMenu", depth=0, visible=True)
-
-
-def maximise_sub(s, frame_class, what):
-    """A double click on the window's title, as a person maximises it; given again when a
-    loaded machine split it into two clicks."""
-    for attempt in range(3):
-        d = s.dump()
-        sub = sub_window(d, frame_class)
-        if sub and sub.get("maximized"):
-            return d
-        s.click(sub["x"] + sub["w"] // 2, sub["y"] + 8, repeat=2)
-        try:
-            return s.wait_for(lambda d: (v := sub_window(d, frame_class)) and v.get("maximized") and d,
-                              f"the maximised {what}", seconds=15)
-        except ScreenError:
-            if attempt == 2:
-                raise
 
 
 def widest_item(d, text, klass):
@@ -83,7 +66,7 @@ def main():
 
         # Maximised, the docked editor's cells reach across the window: its columns fill
         # the editor's width.
-        maximise_sub(s, "CRefListGridFrame", "reference list")
+        maximise_sub_window(s, "CRefListGridFrame", "reference list")
 
         def editor_fills(d):
             editor = d.one(kind="widget", visible=True, **{"class": "CDockedRefEditView"})
@@ -95,7 +78,7 @@ def main():
 
         # The Search window: maximised, the search texts take the width.
         bring_forward(s, "F4", "CRetrieveFrame", "the search window")
-        d = maximise_sub(s, "CRetrieveFrame", "search window")
+        d = maximise_sub_window(s, "CRetrieveFrame", "search window")
         d = s.wait_for(lambda d: (h := d.one(kind="item", text="Parameter")) and h["w"] > sw * 0.6 and d,
                        "the Parameter column across the window")
         s.shot(os.path.join(s.dir, "search-maximised.png"))

@@ -5,7 +5,7 @@ import os
 import shutil
 import sys
 
-from screen import Screen, ScreenError, contains
+from screen import Screen, ScreenError, contains, fail, maximise_sub_window, sub_window
 
 VELLICOR = os.environ["VL_VELLICOR"]
 OSTREL = os.environ.get("VL_OSTREL")
@@ -18,14 +18,6 @@ WINDOWS = [
     ("Search", "F4", "CRetrieveFrame", "CRetrieveView", True),
     ("Term Manager", "F5", "CBrowserFrame", None, True),
 ]
-
-
-def fail(what, d=None):
-    raise ScreenError(what + ("\n" + d.summary()[:12000] if d else ""))
-
-
-def sub_window(d, frame_class):
-    return d.one(kind="widget", qt="QMdiSubWindow", visible=True, **{"class": frame_class})
 
 
 def descendants(d, row):
@@ -105,23 +97,6 @@ def open_window(s, key, name, frame_class):
                 raise
 
 
-def maximise_sub(s, d, frame_class, name):
-    """Maximises an MDI window by a double click on its title, as a person does; a
-    double click a loaded machine split into two clicks is given again."""
-    for attempt in range(3):
-        sub = sub_window(d, frame_class)
-        if sub and sub.get("maximized"):
-            return d  # the window area keeps the maximised state for the next window
-        s.click(sub["x"] + sub["w"] // 2, sub["y"] + 8, repeat=2)
-        try:
-            return s.wait_for(lambda d: (v := sub_window(d, frame_class)) and v.get("maximized") and d,
-                              f"the maximised {name} window", seconds=15)
-        except ScreenError:
-            if attempt == 2:
-                raise
-            d = s.dump()
-
-
 def main():
     passed = 0
     with Screen("windows_fill") as s:
@@ -141,7 +116,7 @@ def main():
                     fail(f"{name}: its tool bar is not shown", d)
             # Its default size first: the view fills what the window has.
             wait_fills(s, name, frame_class, view_class)
-            d = maximise_sub(s, s.last, frame_class, name)
+            d = maximise_sub_window(s, frame_class, f"{name} window")
             wait_fills(s, name + " (maximised)", frame_class, view_class, min_view_w=(sw - 120) / 2)
             passed += 1
         # The main window made smaller: the maximised window and its view follow.
@@ -166,7 +141,7 @@ def main():
             wait_fills(s, "ostrel", frame_class, None,
                        ready=lambda d: any(r["depth"] == 0 and r["qt"] == "QMainWindow" and r["w"] > sw - 40
                                            for r in d))
-            maximise_sub(s, s.last, frame_class, "ostrel's filter")
+            maximise_sub_window(s, frame_class, "ostrel's filter window")
 
             def grid_grown(d):
                 grids = [r for r in d if r["visible"] and r["qt"] == "QTableView"]

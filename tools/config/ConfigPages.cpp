@@ -16,12 +16,8 @@ void AddButtons(UiDlgTemplate &t, bool backEnabled) {
 }
 
 UiDlgTemplate Page(UINT id, const std::string &caption, int cx, int cy) {
-    UiDlgTemplate t;
-    t.id = id;
-    t.caption = caption;
-    t.cx = cx, t.cy = cy;
-    t.fontFace = "MS Shell Dlg";
-    t.fontSize = 8;
+    UiDlgTemplate t{
+        .id = id, .caption = caption, .cx = cx, .cy = cy, .fontFace = "MS Shell Dlg", .fontSize = 8};
     t.Add(UiControlKind::Picture, 0, UiImageResourceSource(kBmpPage), 0, 0, 109, 193, SS_SUNKEN)
         .Add(UiControlKind::Static, 1007, "", 0, 193, 331, 1, 0); // the separating line
     return t;

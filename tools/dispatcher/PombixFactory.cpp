@@ -17,24 +17,8 @@ CWnd *ForegroundWindow() {
     return focus ? focus->GetNonChildAncestor() : nullptr;
 }
 
-CPombixFactory::CPombixFactory() {
-    ObjectCreated();
-}
-
-CPombixFactory::~CPombixFactory() {
-    ObjectDestroyed();
-}
-
 HRESULT CPombixFactory::QueryInterface(const Guid &iid, void **out) {
-    if (out == nullptr)
-        return vlcom::E_POINTER;
-    if (iid != vlcom::IID_IUnknown && iid != IID_IPombixFactory) {
-        *out = nullptr;
-        return vlcom::E_NOINTERFACE;
-    }
-    AddRef();
-    *out = static_cast<IPombixFactory *>(this);
-    return vlcom::S_OK;
+    return QueryOne(static_cast<IPombixFactory *>(this), IID_IPombixFactory, iid, out);
 }
 
 int32_t CPombixFactory::GetTargetCount() {
@@ -96,11 +80,7 @@ IPombixFactory *NewFactory() {
 void CChooseDestinationDlg::RegisterTemplate() {
     if (UiDialogTemplates::Instance().Find(IDD_CHOOSE_DESTINATION))
         return;
-    UiDlgTemplate t;
-    t.id = IDD_CHOOSE_DESTINATION;
-    t.caption = "Choose Destination";
-    t.cx = 187, t.cy = 90;
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    UiDlgTemplate t{.id = IDD_CHOOSE_DESTINATION, .caption = "Choose Destination", .cx = 187, .cy = 90};
     t.Add(UiControlKind::Static, 0xFFFF, "Export to:", 5, 5, 60, 8)
         .Add(UiControlKind::ListBox, IDC_DESTINATIONS, "", 4, 15, 116, 70,
              LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP | WS_BORDER)

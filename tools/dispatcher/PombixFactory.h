@@ -7,6 +7,7 @@
 
 #include "IBase.h"
 #include "PombixInterfaces.h"
+#include "PombixSupport.h"
 #include "ui_dialog.h"
 
 namespace pombix {
@@ -16,13 +17,14 @@ inline constexpr UINT IDC_DESTINATIONS = 1000;
 
 class CPombixFactory : public IPombixFactory {
 public:
-    CPombixFactory();
-    ~CPombixFactory() override;
     HRESULT QueryInterface(const Guid &iid, void **out) override;
     int32_t GetTargetCount() override;
     const char *GetTargetName(int32_t index) override;
     int32_t ChooseTarget(char *name) override;
     IPombixTarget *GetTarget(const char *name) override;
+
+private:
+    LiveObject m_live;
 };
 
 // A new factory with its first reference.

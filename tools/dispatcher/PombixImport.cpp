@@ -21,24 +21,12 @@ Guid ParseGuid(const char *text) {
     return g;
 }
 
-template <class I> HRESULT Hand(I *p, void **out) {
-    p->AddRef();
-    *out = p;
-    return vlcom::S_OK;
-}
-
 // The class object of one class.
 template <class Object, class Interface> class CClassObject : public IClassFactory {
 public:
-    CClassObject(const Guid &iid) : m_iid(iid) { ObjectCreated(); }
-    ~CClassObject() override { ObjectDestroyed(); }
+    CClassObject(const Guid &iid) : m_iid(iid) {}
     HRESULT QueryInterface(const Guid &iid, void **out) override {
-        if (out == nullptr)
-            return vlcom::E_POINTER;
-        *out = nullptr;
-        if (iid != vlcom::IID_IUnknown && iid != IID_IClassFactory)
-            return vlcom::E_NOINTERFACE;
-        return Hand(static_cast<IClassFactory *>(this), out);
+        return QueryOne(static_cast<IClassFactory *>(this), IID_IClassFactory, iid, out);
     }
     HRESULT CreateInstance(vlcom::IUnknown *outer, const Guid &iid, void **out) override {
         if (out == nullptr)
@@ -57,6 +45,7 @@ public:
 
 private:
     Guid m_iid;
+    LiveObject m_live;
 };
 
 } // namespace
@@ -110,21 +99,8 @@ HRESULT RegisterServer(const std::string &libraryPath) {
 
 // ---- the generic import object ----
 
-CPombixGenericImport::CPombixGenericImport() {
-    ObjectCreated();
-}
-
-CPombixGenericImport::~CPombixGenericImport() {
-    ObjectDestroyed();
-}
-
 HRESULT CPombixGenericImport::QueryInterface(const Guid &iid, void **out) {
-    if (out == nullptr)
-        return vlcom::E_POINTER;
-    *out = nullptr;
-    if (iid != vlcom::IID_IUnknown && iid != IID_IPombixGenericImport)
-        return vlcom::E_NOINTERFACE;
-    return Hand(static_cast<IPombixGenericImport *>(this), out);
+    return QueryOne(static_cast<IPombixGenericImport *>(this), IID_IPombixGenericImport, iid, out);
 }
 
 int32_t CPombixGenericImport::ImportFile(const char *taggedFile, const char *definition) {

@@ -6,13 +6,12 @@
 #include <string>
 
 #include "PombixInterfaces.h"
+#include "PombixSupport.h"
 
 namespace pombix {
 
 class CPombixGenericImport : public IPombixGenericImport {
 public:
-    CPombixGenericImport();
-    ~CPombixGenericImport() override;
     HRESULT QueryInterface(const Guid &iid, void **out) override;
     // Runs the whole hand-over: chooser, the destination's questions, the transfer with its
     // progress window. Nonzero only when the destination was driven to the end: a cancelled
@@ -21,6 +20,7 @@ public:
 
 private:
     int32_t Run(const char *taggedFile, const char *definition);
+    LiveObject m_live;
 };
 
 // The class object of either class (IClassFactory); CLASS_E_CLASSNOTAVAILABLE otherwise.

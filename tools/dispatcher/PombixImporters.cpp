@@ -88,14 +88,6 @@ const AutomationDestination kVellicor9 = MakeDestination(
 
 // ---- the shared base ----
 
-CPombixTargetBase::CPombixTargetBase() {
-    ObjectCreated();
-}
-
-CPombixTargetBase::~CPombixTargetBase() {
-    ObjectDestroyed();
-}
-
 HRESULT CPombixTargetBase::QueryInterface(const Guid &iid, void **out) {
     if (out == nullptr)
         return vlcom::E_POINTER;

@@ -46,8 +46,6 @@ private:
 // What every importer shares: the object count, QueryInterface and the failure mark.
 class CPombixTargetBase : public IPombixTarget, public IPombixTransferResult {
 public:
-    CPombixTargetBase();
-    ~CPombixTargetBase() override;
     HRESULT QueryInterface(const Guid &iid, void **out) override;
     int32_t TransferFailed() override { return m_failed ? 1 : 0; }
 
@@ -63,6 +61,7 @@ protected:
 
 private:
     bool m_failed = false;
+    LiveObject m_live;
 };
 
 // The constants of one automation destination.

@@ -13,10 +13,7 @@ namespace pombix {
 void CExportProgressDlg::RegisterTemplate() {
     if (UiDialogTemplates::Instance().Find(IDD_EXPORT_PROGRESS))
         return;
-    UiDlgTemplate t;
-    t.id = IDD_EXPORT_PROGRESS;
-    t.caption = "Exporting...";
-    t.cx = 247, t.cy = 26;
+    UiDlgTemplate t{.id = IDD_EXPORT_PROGRESS, .caption = "Exporting...", .cx = 247, .cy = 26};
     t.style = WS_POPUP | WS_CAPTION; // not visible until the show decision
     t.Add(UiControlKind::Progress, IDC_EXPORT_BAR, "", 10, 8, 168, 10)
         .Add(UiControlKind::DefPushButton, IDCANCEL, "Stop", 191, 6, 50, 14, WS_TABSTOP);

@@ -28,6 +28,29 @@ void LockModule(bool lock);
 bool ModuleInUse();
 int32_t LiveObjectCount();
 
+// Counts its owner among the module's live objects for as long as the owner lives.
+class LiveObject {
+public:
+    LiveObject() { ObjectCreated(); }
+    LiveObject(const LiveObject &) { ObjectCreated(); }
+    LiveObject &operator=(const LiveObject &) { return *this; }
+    ~LiveObject() { ObjectDestroyed(); }
+};
+
+// QueryInterface of an object with one interface besides IUnknown: `self` with a new
+// reference for either, E_NOINTERFACE and *out cleared for any other.
+template <class Interface>
+vlcom::HRESULT QueryOne(Interface *self, const vlcom::Guid &own, const vlcom::Guid &iid, void **out) {
+    if (out == nullptr)
+        return vlcom::E_POINTER;
+    *out = nullptr;
+    if (iid != vlcom::IID_IUnknown && iid != own)
+        return vlcom::E_NOINTERFACE;
+    self->AddRef();
+    *out = self;
+    return vlcom::S_OK;
+}
+
 // ---- Settings ----
 std::string ReadSetting(const std::string &subkey, const std::string &name, const std::string &def = {});
 uint32_t ReadSettingNumber(const std::string &subkey, const std::string &name, uint32_t def = 0);

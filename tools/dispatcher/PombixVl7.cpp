@@ -245,21 +245,21 @@ int32_t CPombixVellicor7::SetTaggedFile(const char *path) {
 }
 
 int32_t CPombixVellicor7::ChooseDefinition(char *buffer) {
-    return Guarded<int32_t>(0, [this, buffer] {
-        FileQuestion q;
-        q.subkey = kVl7Subkey, q.value = "Capture Definition", q.title = "Select Capture Definition";
-        q.filter = "Capture Definitions (*.cap)|*.cap|All Files (*.*)|*.*||", q.ext = "cap";
-        q.defaultFolder = ProgramFolder().empty() ? std::string() : ProgramFolder() + "Capture/";
-        q.shortForm = true;
-        return StandardFileChoice(q, buffer) ? 1 : 0;
-    });
+    return ChooseInCaptureFolder(buffer, "Capture Definition", "Select Capture Definition",
+                                 "Capture Definitions (*.cap)|*.cap|All Files (*.*)|*.*||", "cap");
 }
 
 int32_t CPombixVellicor7::ChooseTaggedFile(char *buffer) {
-    return Guarded<int32_t>(0, [this, buffer] {
+    return ChooseInCaptureFolder(buffer, "Import File", "Select Tagged Import File",
+                                 "Tagged Text Files (*.txt)|*.txt|All Files (*.*)|*.*||", "txt");
+}
+
+int32_t CPombixVellicor7::ChooseInCaptureFolder(char *buffer, const char *value, const char *title,
+                                                const char *filter, const char *ext) {
+    return Guarded<int32_t>(0, [this, buffer, value, title, filter, ext] {
         FileQuestion q;
-        q.subkey = kVl7Subkey, q.value = "Import File", q.title = "Select Tagged Import File";
-        q.filter = "Tagged Text Files (*.txt)|*.txt|All Files (*.*)|*.*||", q.ext = "txt";
+        q.subkey = kVl7Subkey, q.value = value, q.title = title;
+        q.filter = filter, q.ext = ext;
         q.defaultFolder = ProgramFolder().empty() ? std::string() : ProgramFolder() + "Capture/";
         q.shortForm = true;
         return StandardFileChoice(q, buffer) ? 1 : 0;
@@ -363,10 +363,7 @@ IPombixTarget *NewVl7() {
 void CExportOptionsDlg::RegisterTemplate() {
     if (UiDialogTemplates::Instance().Find(IDD_EXPORT_OPTIONS))
         return;
-    UiDlgTemplate t;
-    t.id = IDD_EXPORT_OPTIONS;
-    t.caption = "Export Options";
-    t.cx = 223, t.cy = 86;
+    UiDlgTemplate t{.id = IDD_EXPORT_OPTIONS, .caption = "Export Options", .cx = 223, .cy = 86};
     t.Add(UiControlKind::CheckBox, IDC_EDIT_REFERENCES, "Ed&it References During Export", 7, 7, 150, 10,
           WS_TABSTOP)
         .Add(UiControlKind::CheckBox, IDC_SHOW_RESULTS, "&Show Export Results on Completion", 7, 21, 150, 10,
@@ -431,10 +428,7 @@ void CExportOptionsDlg::OnOK() {
 void CVl7DatabaseFileDlg::RegisterTemplate() {
     if (UiDialogTemplates::Instance().Find(IDD_VL7_DATABASE))
         return;
-    UiDlgTemplate t;
-    t.id = IDD_VL7_DATABASE;
-    t.caption = "Select Vellicor Database";
-    t.cx = 250, t.cy = 150;
+    UiDlgTemplate t{.id = IDD_VL7_DATABASE, .caption = "Select Vellicor Database", .cx = 250, .cy = 150};
     t.Add(UiControlKind::Static, IDC_DB_FOLDER, "", 7, 7, 236, 8)
         .Add(UiControlKind::Static, 0xFFFF, "Database &name:", 7, 20, 110, 8)
         .Add(UiControlKind::Edit, IDC_DB_NAME, "", 7, 30, 110, 13, WS_TABSTOP | WS_BORDER)

@@ -73,6 +73,10 @@ public:
 
 private:
     std::string ProgramFolder() const;
+    // Asks for one of the program's files: the answer remembered under `value`, the question
+    // starting in the program's "Capture" folder, the path given in short form.
+    int32_t ChooseInCaptureFolder(char *buffer, const char *value, const char *title, const char *filter,
+                                  const char *ext);
     void TransferByServer();
     void TransferDeferred();
 

@@ -66,18 +66,18 @@ void CContentProgressDlg::SetStatus(const std::string &text) {
 }
 
 void CContentProgressDlg::SetCurrent(int position, int upper) {
-    if (!IsWindow())
-        return;
-    ShowWindow(SW_SHOW);
-    SetBar(kCtlCurrentBar, position, upper);
-    Pump();
+    ShowBar(kCtlCurrentBar, position, upper);
 }
 
 void CContentProgressDlg::SetOverall(int position, int upper) {
+    ShowBar(kCtlOverallBar, position, upper);
+}
+
+void CContentProgressDlg::ShowBar(UINT id, int position, int upper) {
     if (!IsWindow())
         return;
     ShowWindow(SW_SHOW);
-    SetBar(kCtlOverallBar, position, upper);
+    SetBar(id, position, upper);
     Pump();
 }
 

@@ -31,6 +31,8 @@ public:
 
 private:
     void SetBar(UINT id, int position, int upper);
+    // The window shown (it comes up with the first bar's news), the bar set, news handled.
+    void ShowBar(UINT id, int position, int upper);
 
     std::string m_title;
     HWND m_owner = 0;

@@ -258,6 +258,8 @@ bool ConfigureUserWebPublisher(const InstallerFolders &folders, ActionFailures *
     return true;
 }
 
+// The user's set-up's steps for the machine's tree, kept apart: other messages, every copy
+// logged, the access files made anew and the service unit after them.
 bool ConfigureSharedWebPublisher(const InstallerFolders &folders, ActionFailures *failures) {
     const std::string &log = folders.logFileName;
     const std::string dir = WithoutSlash(folders.programFolder);

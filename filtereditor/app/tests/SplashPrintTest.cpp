@@ -38,6 +38,31 @@ protected:
         return docs.empty() ? nullptr : docs.front();
     }
     COstrelCapView *FilterView(COstrelDoc *doc) { return ViewOf<COstrelCapView>(doc); }
+    // The filter window of the shipped VUZ.cap, left on its Databases page once `command`
+    // was found greyed on the next page and offered there.
+    COstrelCapView *OnDatabasesPage(UINT command) {
+        COstrelDoc *doc = Start({CopyShipped("VUZ.cap")});
+        COstrelCapView *view = doc ? FilterView(doc) : nullptr;
+        if (!view || !view->Sheet().SetActivePage(1)) {
+            ADD_FAILURE() << "no filter window with a second page";
+            return nullptr;
+        }
+        EXPECT_FALSE(view->QueryCommandState(command).enabled) << "on the second page";
+        EXPECT_TRUE(view->Sheet().SetActivePage(0));
+        EXPECT_TRUE(view->QueryCommandState(command).enabled) << "on the Databases page";
+        return view;
+    }
+    // The pages of the one print job that printing the window's report makes.
+    static std::vector<UiPage> PrintReport(COstrelCapView &view) {
+        UiPrinter::Instance().Clear();
+        view.OnFilePrint();
+        std::vector<UiPage> pages;
+        EXPECT_EQ(UiPrinter::Instance().Jobs().size(), 1u);
+        if (!UiPrinter::Instance().Jobs().empty())
+            pages = UiPrinter::Instance().Jobs().back().GetPages();
+        UiPrinter::Instance().Clear();
+        return pages;
+    }
     // The control's rectangle in the page's client area.
     CRect RectOf(CWnd &parent, UINT id) {
         CRect rc;
@@ -83,28 +108,13 @@ TEST_F(Windows, SplashGoesAtTheFirstKeyOrAfterThreeQuartersOfASecond) {
 }
 
 TEST_F(Windows, TheReportPrintsFromTheDatabasesPageOnly) {
-    COstrelDoc *doc = Start({CopyShipped("VUZ.cap")});
-    ASSERT_NE(doc, nullptr);
-    COstrelCapView *view = nullptr;
-    for (CView *v : doc->GetViews())
-        view = view ? view : DynamicDowncast<COstrelCapView>(v);
+    COstrelCapView *view = OnDatabasesPage(ID_FILE_PRINT);
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(view->Sheet().SetActivePage(1));
-    EXPECT_FALSE(view->QueryCommandState(ID_FILE_PRINT).enabled);
-    ASSERT_TRUE(view->Sheet().SetActivePage(0));
-    EXPECT_TRUE(view->QueryCommandState(ID_FILE_PRINT).enabled);
-
-    UiPrinter::Instance().Clear();
-    view->OnFilePrint();
-    ASSERT_EQ(UiPrinter::Instance().Jobs().size(), 1u);
-    const CDC &job = UiPrinter::Instance().Jobs().back();
-    ASSERT_GT(job.GetPages().size(), 1u) << "the whole report, page after page";
-    std::string first;
-    for (const UiDrawOp &op : job.GetPages().front().ops)
-        if (op.kind == UiDrawOp::Text)
-            first += op.text + "\n";
+    const std::vector<UiPage> pages = PrintReport(*view);
+    ASSERT_GT(pages.size(), 1u) << "the whole report, page after page";
+    const std::string first = PageText(pages.front());
     EXPECT_NE(first.find("Service name:"), std::string::npos) << first;
-    EXPECT_EQ(job.GetPages().front().ops.empty(), false);
+    EXPECT_EQ(pages.front().ops.empty(), false);
 }
 
 TEST_F(Windows, ThePreviewBoxShowsTheSampleRecordInEveryDatabaseWindow) {
@@ -131,20 +141,9 @@ TEST_F(Windows, ThePreviewBoxShowsTheSampleRecordInEveryDatabaseWindow) {
 }
 
 TEST_F(Windows, PrintPreviewShowsWhatPrintingPrintsWithoutPrinting) {
-    COstrelDoc *doc = Start({CopyShipped("VUZ.cap")});
-    ASSERT_NE(doc, nullptr);
-    COstrelCapView *view = FilterView(doc);
+    COstrelCapView *view = OnDatabasesPage(ID_FILE_PRINT_PREVIEW);
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(view->Sheet().SetActivePage(1));
-    EXPECT_FALSE(view->QueryCommandState(ID_FILE_PRINT_PREVIEW).enabled);
-    ASSERT_TRUE(view->Sheet().SetActivePage(0));
-    EXPECT_TRUE(view->QueryCommandState(ID_FILE_PRINT_PREVIEW).enabled);
-
-    UiPrinter::Instance().Clear();
-    view->OnFilePrint();
-    ASSERT_EQ(UiPrinter::Instance().Jobs().size(), 1u);
-    const std::vector<UiPage> printed = UiPrinter::Instance().Jobs().back().GetPages();
-    UiPrinter::Instance().Clear();
+    const std::vector<UiPage> printed = PrintReport(*view);
 
     COstrelPrintPreview *preview = COstrelPrintPreview::Open(*view, app->m_pMainWnd);
     ASSERT_NE(preview, nullptr);
@@ -386,7 +385,7 @@ TEST_F(Windows, HelpCommandsOpenTheHelpFileBesideTheProgram) {
     app->m_pMainWnd->SendMessage(WM_COMMAND, ID_HELP_FINDER);
     EXPECT_TRUE(opened.empty());
 
-    WriteFile(app->m_pszHelpFilePath, "help");
+    WriteWholeFile(app->m_pszHelpFilePath, "help");
     for (UINT id : {ID_HELP_FINDER, ID_HELP, 57669u, 57671u})
         app->m_pMainWnd->SendMessage(WM_COMMAND, id);
     EXPECT_EQ(opened, std::vector<std::string>(4, app->m_pszHelpFilePath));

@@ -20,6 +20,7 @@
 #include "PombixSupport.h"
 #include "VlProcess.h"
 #include "VlSettings.h"
+#include "VlTestFolders.h"
 #include "VlTestSupport.h"
 #include "ui_context.h"
 #include "ui_prompt.h"
@@ -88,13 +89,13 @@ private:
 class DispatcherTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char *sub : {"config", "machine", "data", "tmp", "programs", "files"})
+        for (const char *sub : {"programs", "files"})
             std::filesystem::create_directories(dir / sub);
-        env.reserve(16); // the variables are set back when an entry is copied away
-        env.emplace_back("VELLICOR_CONFIG_DIR", (dir / "config").c_str());
-        env.emplace_back("VELLICOR_MACHINE_CONFIG_DIR", (dir / "machine").c_str());
-        env.emplace_back("XDG_DATA_HOME", (dir / "data").c_str());
-        env.emplace_back("TMPDIR", (dir / "tmp").c_str());
+        vltest::UseFolders(env, dir.path(),
+                           {{"VELLICOR_CONFIG_DIR", "config"},
+                            {"VELLICOR_MACHINE_CONFIG_DIR", "machine"},
+                            {"XDG_DATA_HOME", "data"},
+                            {"TMPDIR", "tmp"}});
         vl::settings::Store::ResetRoots();
         UiContext::Reset();
         UiContext::Get().UseManualClock(1000);

@@ -273,25 +273,22 @@ TEST_F(Vl7Test, Z3950DefinitionsGetAnOemCopyThatIsDeletedAfterwards) {
 TEST_F(Vl7Test, TheOemCopyIsDeletedWhenTheServerCannotBeMadeAndAFailedCopyEndsTheTransfer) {
     const std::string db = Database(dir / "dbs/Refs.vl");
     vltest::WriteWholeFile(dir / "files/a.txt", "A1  - X\r\n");
-    CBasePtr<IPombixTarget> t = Importer(false);
-    t->SetDatabase(db.c_str());
-    t->SetDefinition("/frwg/FRWG");
-    t->SetTaggedFile((dir / "files/a.txt").c_str());
-    prompts->ExpectMessageBox("not registered", IDOK);
-    EXPECT_EQ(t->ImportNext(), 0);
-    EXPECT_TRUE(Failed(t.Get()));
-    EXPECT_TRUE(TempFiles().empty());
+    // An import of `file` that stops with `message`: the transfer marked failed, no copy left.
+    auto failedImport = [&](const std::string &file, const char *message) {
+        CBasePtr<IPombixTarget> t = Importer(false);
+        t->SetDatabase(db.c_str());
+        t->SetDefinition("/frwg/FRWG");
+        t->SetTaggedFile(file.c_str());
+        prompts->ExpectMessageBox(message, IDOK);
+        EXPECT_EQ(t->ImportNext(), 0) << message;
+        EXPECT_TRUE(Failed(t.Get())) << message;
+        EXPECT_TRUE(TempFiles().empty()) << message;
+    };
+    failedImport(dir / "files/a.txt", "not registered");
 
     auto server = Serve(ids::kVl7);
-    CBasePtr<IPombixTarget> t2 = Importer(false);
-    t2->SetDatabase(db.c_str());
-    t2->SetDefinition("/frwg/FRWG");
-    t2->SetTaggedFile((dir / "files/missing.txt").c_str());
-    prompts->ExpectMessageBox("Cannot find this file.", IDOK);
-    EXPECT_EQ(t2->ImportNext(), 0);
-    EXPECT_TRUE(Failed(t2.Get()));
+    failedImport(dir / "files/missing.txt", "Cannot find this file.");
     EXPECT_TRUE(server->calls.empty());
-    EXPECT_TRUE(TempFiles().empty());
 }
 
 TEST_F(Vl7Test, ImportFileAnswersZeroWhenTheOneStepTransferFails) {

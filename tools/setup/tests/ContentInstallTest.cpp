@@ -6,10 +6,7 @@
 #include "SetupTestSupport.h"
 #include "VlFolders.h"
 
-using setup_test::ReadText;
-using setup_test::TempTree;
-using setup_test::WriteText;
-using setup_test::WriteZip;
+using namespace setup_test;
 namespace fs = std::filesystem;
 
 namespace {

@@ -4,8 +4,7 @@
 #include "SetupFiles.h"
 #include "SetupTestSupport.h"
 
-using setup_test::MachineTree;
-using setup_test::WriteText;
+using namespace setup_test;
 namespace fs = std::filesystem;
 
 namespace {

@@ -8,11 +8,7 @@
 #include "SetupTestSupport.h"
 #include "VlFolders.h"
 
-using setup_test::MachineTree;
-using setup_test::ReadText;
-using setup_test::ReadUtf16;
-using setup_test::TempTree;
-using setup_test::WriteText;
+using namespace setup_test;
 namespace fs = std::filesystem;
 
 namespace {

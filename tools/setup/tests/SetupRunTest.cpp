@@ -11,10 +11,7 @@
 #include "WebPublisherSetup.h"
 #include "SetupTestSupport.h"
 
-using setup_test::MachineTree;
-using setup_test::ReadText;
-using setup_test::WriteText;
-using setup_test::WriteZip;
+using namespace setup_test;
 namespace fs = std::filesystem;
 
 namespace {

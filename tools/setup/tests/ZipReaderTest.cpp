@@ -6,9 +6,7 @@
 #include "SetupTestSupport.h"
 #include "ZipReader.h"
 
-using setup_test::ReadText;
-using setup_test::TempTree;
-using setup_test::WriteZip;
+using namespace setup_test;
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "PrismothApi.h"
 #include "VlScriptedPrompts.h"
 #include "VlSettings.h"
+#include "VlTestFolders.h"
 #include "VlTestSupport.h"
 #include "ui_context.h"
 #include "ui_prompt.h"
@@ -29,14 +30,13 @@ namespace {
 class PrismothTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char *sub : {"config", "machine", "data", "dirs", "tmp", "programs"})
-            std::filesystem::create_directories(dir / sub);
-        env.reserve(8); // the variables are set back when an entry is copied away
-        env.emplace_back("VELLICOR_CONFIG_DIR", (dir / "config").c_str());
-        env.emplace_back("VELLICOR_MACHINE_CONFIG_DIR", (dir / "machine").c_str());
-        env.emplace_back("XDG_DATA_HOME", (dir / "data").c_str());
-        env.emplace_back("XDG_DATA_DIRS", (dir / "dirs").c_str());
-        env.emplace_back("TMPDIR", (dir / "tmp").c_str());
+        std::filesystem::create_directories(dir / "programs");
+        vltest::UseFolders(env, dir.path(),
+                           {{"VELLICOR_CONFIG_DIR", "config"},
+                            {"VELLICOR_MACHINE_CONFIG_DIR", "machine"},
+                            {"XDG_DATA_HOME", "data"},
+                            {"XDG_DATA_DIRS", "dirs"},
+                            {"TMPDIR", "tmp"}});
         vs::Store::ResetRoots();
         ResetTempFileName();
         prompts = &vltest::FreshScriptedPrompts();

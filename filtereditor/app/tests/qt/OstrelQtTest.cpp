@@ -29,20 +29,21 @@ protected:
         OstrelAppTest::TearDown();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // Starts with a copy of the shipped VUZ.cap (at `path`) as the one filter open; its
+    // filter window once drawn, null without one.
+    COstrelCapView *StartWithFilter() {
+        path = CopyShipped("VUZ.cap");
+        if (!StartApp({path}))
+            return nullptr;
+        QCoreApplication::processEvents();
+        const std::vector<COstrelDoc *> docs = Docs();
+        return docs.size() == 1 ? ViewOf<COstrelCapView>(docs.front()) : nullptr;
+    }
+    std::string path;
 };
 
 TEST_F(OstrelQt, APersonEditsADatabaseInTheWindowAndSaves) {
-    std::string path = CopyShipped("VUZ.cap");
-    ASSERT_TRUE(StartApp({path}));
-    QCoreApplication::processEvents();
-    CDocument *doc = nullptr;
-    for (CDocTemplate *tpl : app->GetDocTemplates())
-        for (CDocument *d : tpl->GetDocuments())
-            doc = d;
-    ASSERT_NE(doc, nullptr);
-    COstrelCapView *view = nullptr;
-    for (CView *v : doc->GetViews())
-        view = view ? view : DynamicDowncast<COstrelCapView>(v);
+    COstrelCapView *view = StartWithFilter();
     ASSERT_NE(view, nullptr);
     COstrelGrid &grid = view->Sheet().DatabasesPage().Grid();
     ASSERT_TRUE(grid.IsWindow());
@@ -65,7 +66,7 @@ TEST_F(OstrelQt, APersonEditsADatabaseInTheWindowAndSaves) {
     }
     sheet.PropertiesPage().TypeInto(kCtlDescription, "Described in the window");
     ASSERT_TRUE(sheet.SetActivePage(0));
-    ASSERT_TRUE(doc->DoFileSave());
+    ASSERT_TRUE(Docs().front()->DoFileSave());
     CCapService reloaded;
     ASSERT_EQ(reloaded.Load(path), 0);
     EXPECT_EQ(reloaded.fDatabases.front()->fName, "Edited in the window");
@@ -73,14 +74,7 @@ TEST_F(OstrelQt, APersonEditsADatabaseInTheWindowAndSaves) {
 }
 
 TEST_F(OstrelQt, ThePrintPreviewPaintsThePageWithItsText) {
-    std::string path = CopyShipped("VUZ.cap");
-    ASSERT_TRUE(StartApp({path}));
-    QCoreApplication::processEvents();
-    COstrelCapView *view = nullptr;
-    for (CDocTemplate *tpl : app->GetDocTemplates())
-        for (CDocument *d : tpl->GetDocuments())
-            for (CView *v : d->GetViews())
-                view = view ? view : DynamicDowncast<COstrelCapView>(v);
+    COstrelCapView *view = StartWithFilter();
     ASSERT_NE(view, nullptr);
     COstrelPrintPreview *preview = COstrelPrintPreview::Open(*view, app->m_pMainWnd);
     ASSERT_NE(preview, nullptr);
@@ -109,11 +103,7 @@ TEST_F(OstrelQt, ThePrintPreviewPaintsThePageWithItsText) {
 }
 
 TEST_F(OstrelQt, APersonTypesGlyphsAndUsesTheEscapeButtonInATagCell) {
-    ASSERT_TRUE(StartApp({CopyShipped("VUZ.cap")}));
-    QCoreApplication::processEvents();
-    ASSERT_EQ(Docs().size(), 1u);
-    COstrelDoc *doc = Docs().front();
-    COstrelCapView *view = ViewOf<COstrelCapView>(doc);
+    COstrelCapView *view = StartWithFilter();
     ASSERT_NE(view, nullptr);
     CTagsPropPage &page = view->Sheet().CommonTagsPage();
     ASSERT_TRUE(view->Sheet().SetActivePage(&page));
@@ -144,6 +134,7 @@ TEST_F(OstrelQt, APersonTypesGlyphsAndUsesTheEscapeButtonInATagCell) {
     QCoreApplication::processEvents();
     int include = 0, field = 0;
     std::string text;
+    COstrelDoc *doc = Docs().front();
     doc->GetTag(CTagPosition{}, include, text, field);
     EXPECT_EQ(text, "A B\r\r");
     doc->SetModifiedFlag(FALSE);
