@@ -2,7 +2,6 @@
 // settings roots, the data folders and the temporary folder of the code under test.
 #pragma once
 
-#include <cassert>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -14,13 +13,9 @@
 namespace vltest {
 
 // Sets each {variable, sub-folder} to root/sub-folder, made first, for as long as `env`
-// holds it. `env` starts empty and gets room for 16 entries, the ones added here and any
-// the test adds after them: an entry copied away when the vector grows sets its variable
-// back.
+// holds it.
 inline void UseFolders(std::vector<ScopedEnv> &env, const std::string &root,
                        std::initializer_list<std::pair<const char *, const char *>> folders) {
-    assert(env.empty() && folders.size() <= 16);
-    env.reserve(16);
     for (const auto &[name, sub] : folders) {
         const std::string path = root + "/" + sub;
         std::filesystem::create_directories(path);

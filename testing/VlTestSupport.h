@@ -16,6 +16,7 @@
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace vltest {
@@ -49,7 +50,18 @@ public:
         else
             ::unsetenv(name);
     }
+    // Moving hands the restore over, so a vector of them can grow; a copy would restore twice.
+    ScopedEnv(ScopedEnv &&other) noexcept
+        : m_name(std::move(other.m_name)), m_old(std::move(other.m_old)), m_owns(other.m_owns) {
+        other.m_owns = false;
+    }
+    ScopedEnv(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(ScopedEnv &&) = delete;
+
     ~ScopedEnv() {
+        if (!m_owns)
+            return;
         if (m_old)
             ::setenv(m_name.c_str(), m_old->c_str(), 1);
         else
@@ -59,6 +71,7 @@ public:
 private:
     std::string m_name;
     std::optional<std::string> m_old;
+    bool m_owns = true;
 };
 
 // A temporary folder named "<prefix>-XXXXXX" that lives until the test program ends
