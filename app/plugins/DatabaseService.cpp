@@ -198,15 +198,11 @@ ServiceErrorCodes IDatabaseImp::GetReferenceTypes(IReferenceTypes **out) {
 }
 
 int IDatabaseImp::GetRecordCount(ServiceErrorCodes *status) {
-    int count = -1;
-    ServiceErrorCodes rc = RunService([&] {
+    return RunServiceCount(status, [&] {
         TDBMReadBracket read(Handle());
         Require(read.IsOpen());
-        count = int(Handle().GetRecordCount());
+        return int(Handle().GetRecordCount());
     });
-    if (status)
-        *status = rc;
-    return rc == kServiceOk ? count : -1;
 }
 
 ServiceErrorCodes IDatabaseImp::GetAllRecords(IRecordList **out) {
