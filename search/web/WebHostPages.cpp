@@ -127,10 +127,8 @@ BOOL CHostLoginDlg::OnInitDialog() {
 }
 
 void CHostLoginDlg::DoDataExchange(CDataExchange *pDX) {
-    DDX_Text(pDX, IDC_LOGIN_USER, userName);
-    DDV_MaxChars(pDX, userName, 255);
-    DDX_Text(pDX, IDC_LOGIN_PASSWORD, password);
-    DDV_MaxChars(pDX, password, 255);
+    DDX_HostText(pDX, IDC_LOGIN_USER, userName);
+    DDX_HostText(pDX, IDC_LOGIN_PASSWORD, password);
     DDX_Check(pDX, IDC_LOGIN_REMEMBER, remember);
 }
 
@@ -181,20 +179,13 @@ BOOL CHostServerPage::OnInitDialog() {
 
 void CHostServerPage::DoDataExchange(CDataExchange *pDX) {
     DDX_Check(pDX, IDC_HOST_AUTO_DISPLAY, autoDisplay);
-    DDX_Text(pDX, IDC_HOST_DISPLAY_COUNT, displayCount);
-    DDV_MaxChars(pDX, displayCount, 3);
-    DDX_Text(pDX, IDC_HOST_NAME, hostName);
-    DDV_MaxChars(pDX, hostName, 255);
-    DDX_Text(pDX, IDC_HOST_ADDRESS, address);
-    DDV_MaxChars(pDX, address, 255);
-    DDX_Text(pDX, IDC_HOST_SEARCH, searchPrefix);
-    DDV_MaxChars(pDX, searchPrefix, 255);
-    DDX_Text(pDX, IDC_HOST_RETRIEVE, retrieveParams);
-    DDV_MaxChars(pDX, retrieveParams, 255);
-    DDX_Text(pDX, IDC_HOST_LINK_URL, linkUrl);
-    DDV_MaxChars(pDX, linkUrl, 255);
-    DDX_Text(pDX, IDC_HOST_PROMO, promotionalCode);
-    DDV_MaxChars(pDX, promotionalCode, 255);
+    DDX_HostText(pDX, IDC_HOST_DISPLAY_COUNT, displayCount, 3);
+    DDX_HostText(pDX, IDC_HOST_NAME, hostName);
+    DDX_HostText(pDX, IDC_HOST_ADDRESS, address);
+    DDX_HostText(pDX, IDC_HOST_SEARCH, searchPrefix);
+    DDX_HostText(pDX, IDC_HOST_RETRIEVE, retrieveParams);
+    DDX_HostText(pDX, IDC_HOST_LINK_URL, linkUrl);
+    DDX_HostText(pDX, IDC_HOST_PROMO, promotionalCode);
     DDX_HostLogin(pDX, userRequired, userName, passwordRequired, password);
     if (!pDX->m_bSaveAndValidate)
         return;
