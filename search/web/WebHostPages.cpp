@@ -8,6 +8,7 @@
 #include "ui_dlgtemplate.h"
 
 #include <mutex>
+#include <utility>
 
 namespace ZMoravel {
 
@@ -180,12 +181,12 @@ BOOL CHostServerPage::OnInitDialog() {
 void CHostServerPage::DoDataExchange(CDataExchange *pDX) {
     DDX_Check(pDX, IDC_HOST_AUTO_DISPLAY, autoDisplay);
     DDX_HostText(pDX, IDC_HOST_DISPLAY_COUNT, displayCount, 3);
-    DDX_HostText(pDX, IDC_HOST_NAME, hostName);
-    DDX_HostText(pDX, IDC_HOST_ADDRESS, address);
-    DDX_HostText(pDX, IDC_HOST_SEARCH, searchPrefix);
-    DDX_HostText(pDX, IDC_HOST_RETRIEVE, retrieveParams);
-    DDX_HostText(pDX, IDC_HOST_LINK_URL, linkUrl);
-    DDX_HostText(pDX, IDC_HOST_PROMO, promotionalCode);
+    const std::pair<UINT, std::string *> texts[] = {
+        {IDC_HOST_NAME, &hostName},       {IDC_HOST_ADDRESS, &address},
+        {IDC_HOST_SEARCH, &searchPrefix}, {IDC_HOST_RETRIEVE, &retrieveParams},
+        {IDC_HOST_LINK_URL, &linkUrl},    {IDC_HOST_PROMO, &promotionalCode}};
+    for (const auto &[id, text] : texts)
+        DDX_HostText(pDX, id, *text);
     DDX_HostLogin(pDX, userRequired, userName, passwordRequired, password);
     if (!pDX->m_bSaveAndValidate)
         return;
