@@ -178,14 +178,19 @@ BOOL CHostServerPage::OnInitDialog() {
     return TRUE;
 }
 
+std::array<std::pair<UINT, std::string *>, 6> CHostServerPage::HostTexts() {
+    return {{{IDC_HOST_NAME, &hostName},
+             {IDC_HOST_ADDRESS, &address},
+             {IDC_HOST_SEARCH, &searchPrefix},
+             {IDC_HOST_RETRIEVE, &retrieveParams},
+             {IDC_HOST_LINK_URL, &linkUrl},
+             {IDC_HOST_PROMO, &promotionalCode}}};
+}
+
 void CHostServerPage::DoDataExchange(CDataExchange *pDX) {
     DDX_Check(pDX, IDC_HOST_AUTO_DISPLAY, autoDisplay);
     DDX_HostText(pDX, IDC_HOST_DISPLAY_COUNT, displayCount, 3);
-    const std::pair<UINT, std::string *> texts[] = {
-        {IDC_HOST_NAME, &hostName},       {IDC_HOST_ADDRESS, &address},
-        {IDC_HOST_SEARCH, &searchPrefix}, {IDC_HOST_RETRIEVE, &retrieveParams},
-        {IDC_HOST_LINK_URL, &linkUrl},    {IDC_HOST_PROMO, &promotionalCode}};
-    for (const auto &[id, text] : texts)
+    for (const auto &[id, text] : HostTexts())
         DDX_HostText(pDX, id, *text);
     DDX_HostLogin(pDX, userRequired, userName, passwordRequired, password);
     if (!pDX->m_bSaveAndValidate)
@@ -226,12 +231,8 @@ void CHostServerPage::RestoreDefaults() {
     if (f.empty())
         return;
     // Fields the entry does not restore keep what was typed in them.
-    hostName = GetDlgItemText(IDC_HOST_NAME);
-    address = GetDlgItemText(IDC_HOST_ADDRESS);
-    searchPrefix = GetDlgItemText(IDC_HOST_SEARCH);
-    retrieveParams = GetDlgItemText(IDC_HOST_RETRIEVE);
-    linkUrl = GetDlgItemText(IDC_HOST_LINK_URL);
-    promotionalCode = GetDlgItemText(IDC_HOST_PROMO);
+    for (const auto &[id, text] : HostTexts())
+        *text = GetDlgItemText(id);
     userName = GetDlgItemText(IDC_HOST_USER);
     password = GetDlgItemText(IDC_HOST_PASSWORD);
     userRequired = IsDlgButtonChecked(IDC_HOST_USER_REQUIRED);
