@@ -142,20 +142,30 @@ UINT CHostServerPage::TemplateFor(const CHostArray &hosts, const CHost *host) {
                                                                           : IDD_HOST_SERVER;
 }
 
+namespace {
+
+// The host's texts the server page edits, by the page's own copy.
+const std::pair<std::string CHost::*, std::string CHostServerPage::*> kPageTexts[] = {
+    {&CHost::hostName, &CHostServerPage::hostName},
+    {&CHost::address, &CHostServerPage::address},
+    {&CHost::searchPrefix, &CHostServerPage::searchPrefix},
+    {&CHost::retrieveParams, &CHostServerPage::retrieveParams},
+    {&CHost::linkUrl, &CHostServerPage::linkUrl},
+    {&CHost::promotionalCode, &CHostServerPage::promotionalCode},
+    {&CHost::userName, &CHostServerPage::userName},
+    {&CHost::password, &CHostServerPage::password},
+};
+
+} // namespace
+
 CHostServerPage::CHostServerPage(CHostArray &hosts, CHost *host)
     : CPropertyPage(TemplateFor(hosts, host)), m_hosts(hosts), m_host(host) {
     RegisterWebDialogTemplates();
     if (host) {
-        hostName = host->hostName;
-        address = host->address;
-        searchPrefix = host->searchPrefix;
-        retrieveParams = host->retrieveParams;
-        linkUrl = host->linkUrl;
-        promotionalCode = host->promotionalCode;
+        for (const auto &[own, page] : kPageTexts)
+            this->*page = host->*own;
         userRequired = host->userRequired;
-        userName = host->userName;
         passwordRequired = host->passwordRequired;
-        password = host->password;
     }
     const std::string section = LoadWebString(WebStr::InternetSearchSection);
     autoDisplay = WebProfile::GetInt(section, LoadWebString(WebStr::DisplayResults), 0);
@@ -212,16 +222,10 @@ BOOL CHostServerPage::OnApply() {
 }
 
 void CHostServerPage::ApplyTo(CHost *host) const {
-    host->hostName = hostName;
-    host->address = address;
-    host->searchPrefix = searchPrefix;
-    host->retrieveParams = retrieveParams;
-    host->linkUrl = linkUrl;
-    host->promotionalCode = promotionalCode;
+    for (const auto &[own, page] : kPageTexts)
+        host->*own = this->*page;
     host->userRequired = userRequired != 0;
-    host->userName = userName;
     host->passwordRequired = passwordRequired != 0;
-    host->password = password;
 }
 
 void CHostServerPage::RestoreDefaults() {
