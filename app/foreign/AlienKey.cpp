@@ -186,14 +186,19 @@ int TAlienKey::FindAtLeast(const std::string &comparison) {
     return it == fIndex.end() ? -1 : it->second;
 }
 
+int TAlienKey::EntryText(int32_t index, TDBMString &text, TDBMRecNum &termNumber) const {
+    if (index < 0)
+        return foreign::kNoTerm;
+    text = fEntries[static_cast<size_t>(index)].display;
+    termNumber = static_cast<uint32_t>(index);
+    return 0;
+}
+
 int TAlienKey::GetTermTextAt(int position, TDBMString &text, TDBMRecNum &termNumber) {
     EnsureOrder();
     if (position < 0 || position >= static_cast<int>(fOrder.size()))
         return foreign::kNoTerm;
-    int32_t index = fOrder[static_cast<size_t>(position)];
-    text = fEntries[static_cast<size_t>(index)].display;
-    termNumber = static_cast<uint32_t>(index);
-    return 0;
+    return EntryText(fOrder[static_cast<size_t>(position)], text, termNumber);
 }
 
 int TAlienKey::FindTermText(const TDBMString &text, int &position) {
@@ -206,29 +211,16 @@ int TAlienKey::FindTermText(const TDBMString &text, int &position) {
 
 int TAlienKey::FindTermTextEqual(TDBMString &text, TDBMRecNum &termNumber) {
     auto it = fIndex.find(MakeComparisonForm(text));
-    if (it == fIndex.end())
-        return foreign::kNoTerm;
-    text = fEntries[static_cast<size_t>(it->second)].display;
-    termNumber = static_cast<uint32_t>(it->second);
-    return 0;
+    return EntryText(it == fIndex.end() ? -1 : it->second, text, termNumber);
 }
 
 int TAlienKey::FindTermTextAtLeast(TDBMString &text, TDBMRecNum &termNumber) {
-    int index = FindAtLeast(MakeComparisonForm(text));
-    if (index < 0)
-        return foreign::kNoTerm;
-    text = fEntries[static_cast<size_t>(index)].display;
-    termNumber = static_cast<uint32_t>(index);
-    return 0;
+    return EntryText(FindAtLeast(MakeComparisonForm(text)), text, termNumber);
 }
 
 int TAlienKey::FindTermTextGreater(TDBMString &text, TDBMRecNum &termNumber) {
     auto it = fIndex.upper_bound(MakeComparisonForm(text));
-    if (it == fIndex.end())
-        return foreign::kNoTerm;
-    text = fEntries[static_cast<size_t>(it->second)].display;
-    termNumber = static_cast<uint32_t>(it->second);
-    return 0;
+    return EntryText(it == fIndex.end() ? -1 : it->second, text, termNumber);
 }
 
 int TAlienKey::FindTermsContainingText(const TDBMString &text, TDBMSimpkeyContainsResult &result, int clear,

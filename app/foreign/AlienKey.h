@@ -116,6 +116,8 @@ private:
     // The entry index at a sorted position, and the sorted position of an index.
     void EnsureOrder();
     int FindAtLeast(const std::string &comparison);
+    // Entry `index`'s display text and number; kNoTerm where index is -1 (none found).
+    int EntryText(int32_t index, TDBMString &text, TDBMRecNum &termNumber) const;
 
     Class fClass;
     int fWordFlag;

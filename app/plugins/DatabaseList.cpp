@@ -260,11 +260,7 @@ ServiceErrorCodes IDatabaseListImp::Remove(IDatabase *database) {
 }
 
 int IDatabaseListImp::GetCount(ServiceErrorCodes *status) {
-    int count = -1;
-    ServiceErrorCodes rc = RunService([&] { count = int(m_set->Members().size()); });
-    if (status)
-        *status = rc;
-    return rc == kServiceOk ? count : -1;
+    return RunServiceCount(status, [&] { return int(m_set->Members().size()); });
 }
 
 ServiceErrorCodes IDatabaseListImp::GetItem(int index, IDatabase **out) {

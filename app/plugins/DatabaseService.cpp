@@ -101,6 +101,15 @@ bool FileExists(const std::string &path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
+// Holds `next` in `held` in place of what it held: the new one retained, the old released.
+template <class Callback> void HoldCallback(Callback *&held, Callback *next) {
+    if (next)
+        next->Retain();
+    if (held)
+        held->Release();
+    held = next;
+}
+
 } // namespace
 
 void SetServiceDatabaseCloser(std::function<void(uint16_t id)> closer) {
@@ -189,15 +198,11 @@ ServiceErrorCodes IDatabaseImp::GetReferenceTypes(IReferenceTypes **out) {
 }
 
 int IDatabaseImp::GetRecordCount(ServiceErrorCodes *status) {
-    int count = -1;
-    ServiceErrorCodes rc = RunService([&] {
+    return RunServiceCount(status, [&] {
         TDBMReadBracket read(Handle());
         Require(read.IsOpen());
-        count = int(Handle().GetRecordCount());
+        return int(Handle().GetRecordCount());
     });
-    if (status)
-        *status = rc;
-    return rc == kServiceOk ? count : -1;
 }
 
 ServiceErrorCodes IDatabaseImp::GetAllRecords(IRecordList **out) {
@@ -347,11 +352,7 @@ ServiceErrorCodes IDatabaseImp::IsForeignFormat(bool *out) {
 }
 
 void IDatabaseImp::SetNotifyCallback(IDatabaseNotifyCallback *callback) {
-    if (callback)
-        callback->Retain();
-    if (m_callback)
-        m_callback->Release();
-    m_callback = callback;
+    HoldCallback(m_callback, callback);
 }
 
 bool IDatabaseImp::Concerns(TDBMDataBase *db) const {
@@ -507,11 +508,7 @@ ServiceErrorCodes IDatabaseServiceImp::GetOpenDatabases(IDatabaseList **out) {
 }
 
 void IDatabaseServiceImp::SetNotifyCallback(IDatabaseServiceNotifyCallback *callback) {
-    if (callback)
-        callback->Retain();
-    if (m_callback)
-        m_callback->Release();
-    m_callback = callback;
+    HoldCallback(m_callback, callback);
 }
 
 void IDatabaseServiceImp::OnDatabaseOpened(TDBMDataBase *db) {

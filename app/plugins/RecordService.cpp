@@ -199,11 +199,7 @@ IReferenceTypesImp::~IReferenceTypesImp() {
 }
 
 int IReferenceTypesImp::GetCount(ServiceErrorCodes *status) {
-    int count = -1;
-    ServiceErrorCodes rc = RunService([&] { count = int(DefinedTypes(DefinitionOf(*m_database)).size()); });
-    if (status)
-        *status = rc;
-    return rc == kServiceOk ? count : -1;
+    return RunServiceCount(status, [&] { return int(DefinedTypes(DefinitionOf(*m_database)).size()); });
 }
 
 ServiceErrorCodes IReferenceTypesImp::GetItem(int index, IReferenceType **out) {
@@ -281,14 +277,10 @@ ServiceErrorCodes IReferenceTypeImp::GetId(int *out) {
 }
 
 int IReferenceTypeImp::IsFieldUsed(int field, ServiceErrorCodes *status) {
-    int used = -1;
-    ServiceErrorCodes rc = RunService([&] {
+    return RunServiceCount(status, [&] {
         const TDBMRefDefType &type = Definition();
-        used = type.HasField(field) && type.IsFieldInUse(field) ? 1 : 0;
+        return type.HasField(field) && type.IsFieldInUse(field) ? 1 : 0;
     });
-    if (status)
-        *status = rc;
-    return rc == kServiceOk ? used : -1;
 }
 
 ServiceErrorCodes IReferenceTypeImp::GetFieldName(int field, IString **out) {

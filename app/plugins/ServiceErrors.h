@@ -50,4 +50,14 @@ ServiceErrorCodes RunService(F &&work, ServiceErrorCodes failure = kServiceGener
     }
 }
 
+// The same for a method answering a number, its status given through `status` when asked:
+// `work` answers the number; on a failure the method answers -1.
+template <class F> int RunServiceCount(ServiceErrorCodes *status, F &&work) noexcept {
+    int value = -1;
+    const ServiceErrorCodes rc = RunService([&] { value = work(); });
+    if (status)
+        *status = rc;
+    return rc == kServiceOk ? value : -1;
+}
+
 } // namespace KWServices

@@ -20,14 +20,17 @@ void FailField(CDataExchange *pDX, UINT id, const std::string &message) {
     pDX->Fail();
 }
 
+void DDX_HostText(CDataExchange *pDX, UINT id, std::string &text, int maxChars) {
+    DDX_Text(pDX, id, text);
+    DDV_MaxChars(pDX, text, maxChars);
+}
+
 void DDX_HostLogin(CDataExchange *pDX, int &userRequired, std::string &userName, int &passwordRequired,
                    std::string &password) {
     DDX_Check(pDX, IDC_HOST_USER_REQUIRED, userRequired);
-    DDX_Text(pDX, IDC_HOST_USER, userName);
-    DDV_MaxChars(pDX, userName, 255);
+    DDX_HostText(pDX, IDC_HOST_USER, userName);
     DDX_Check(pDX, IDC_HOST_PASSWORD_REQUIRED, passwordRequired);
-    DDX_Text(pDX, IDC_HOST_PASSWORD, password);
-    DDV_MaxChars(pDX, password, 255);
+    DDX_HostText(pDX, IDC_HOST_PASSWORD, password);
 }
 
 bool RunPageSheet(const std::string &caption, CPropertyPage &page, CWnd *parent) {

@@ -21,6 +21,9 @@ void HideControls(CWnd &dialog, std::initializer_list<UINT> ids);
 // Shows a warning and fails the exchange with the focus on the control.
 [[noreturn]] void FailField(CDataExchange *pDX, UINT id, const std::string &message);
 
+// A host text field of at most `maxChars` characters.
+void DDX_HostText(CDataExchange *pDX, UINT id, std::string &text, int maxChars = 255);
+
 // The login part of a host's server page: "Requires Username" with the user name and
 // "Requires Password" with the password, each text at most 255 characters.
 enum : UINT {

@@ -8,6 +8,17 @@
 #include <algorithm>
 #include <stdexcept>
 
+namespace {
+
+// The item at `index`; null outside the array.
+template <class T> T *ItemAt(const std::vector<std::unique_ptr<T>> &items, int index) {
+    if (index < 0 || static_cast<size_t>(index) >= items.size())
+        return nullptr;
+    return items[static_cast<size_t>(index)].get();
+}
+
+} // namespace
+
 // ---- FieldInfoArray ----
 
 FieldInfoArray::FieldInfoArray() = default;
@@ -27,9 +38,7 @@ void FieldInfoArray::add_element(const std::string &label, const std::string &sh
 }
 
 FieldInfo *FieldInfoArray::get_field(int index) const {
-    if (index < 0 || index >= GetSize())
-        return nullptr;
-    return items_[static_cast<size_t>(index)].get();
+    return ItemAt(items_, index);
 }
 
 bool FieldInfoArray::find_field(const FieldInfo *field) const {
@@ -76,9 +85,7 @@ void DatabaseArray::remove_all() {
 }
 
 DatabaseInfo *DatabaseArray::GetAt(int index) const {
-    if (index < 0 || index >= GetSize())
-        return nullptr;
-    return items_[static_cast<size_t>(index)].get();
+    return ItemAt(items_, index);
 }
 
 // ---- StrategyInfoArray ----
@@ -96,9 +103,7 @@ void StrategyInfoArray::add_element(int connector, bool read_only, const std::st
 }
 
 StrategyInfo *StrategyInfoArray::GetAt(int index) const {
-    if (index < 0 || index >= GetSize())
-        return nullptr;
-    return items_[static_cast<size_t>(index)].get();
+    return ItemAt(items_, index);
 }
 
 // ---- QueryObjectArray ----

@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <map>
+#include <utility>
 
 namespace ZMoravel {
 
@@ -119,27 +120,37 @@ int CHostArray::IndexOf(const CHost *host) const {
 
 // ---- the bridge to the definitions ----
 
+namespace {
+
+// The texts a host keeps of its definition's host record, read from it and saved back.
+const std::pair<std::string CHost::*, std::string HostInformation::*> kSharedTexts[] = {
+    {&CHost::definitionName, &HostInformation::record_name},
+    {&CHost::configFile, &HostInformation::config_file},
+    {&CHost::hostName, &HostInformation::host_name},
+    {&CHost::address, &HostInformation::ip_address},
+    {&CHost::libraryType, &HostInformation::library_type},
+    {&CHost::libraryLocation, &HostInformation::library_location},
+    {&CHost::description, &HostInformation::description},
+    {&CHost::searchPrefix, &HostInformation::search_prefix},
+    {&CHost::retrieveParams, &HostInformation::retrieve_params},
+    {&CHost::linkUrl, &HostInformation::link_url},
+    {&CHost::hostUrl, &HostInformation::host_url},
+    {&CHost::promotionalCode, &HostInformation::promotional_code},
+    {&CHost::userName, &HostInformation::username},
+    {&CHost::password, &HostInformation::password},
+};
+
+} // namespace
+
 int CHostArray::AddFromDefinition(CQuery *definition) {
     auto *host = new CHost;
     HostInformation info;
     if (definition)
         definition->retrieve_host_information(&info);
-    host->definitionName = info.record_name;
-    host->configFile = info.config_file;
-    host->hostName = info.host_name;
-    host->address = info.ip_address;
-    host->libraryType = info.library_type;
-    host->libraryLocation = info.library_location;
-    host->description = info.description;
-    host->searchPrefix = info.search_prefix;
-    host->retrieveParams = info.retrieve_params;
-    host->linkUrl = info.link_url;
-    host->hostUrl = info.host_url;
-    host->promotionalCode = info.promotional_code;
+    for (const auto &[own, recorded] : kSharedTexts)
+        host->*own = info.*recorded;
     host->userRequired = info.user_required != 0;
-    host->userName = info.username;
     host->passwordRequired = info.password_required != 0;
-    host->password = info.password;
     host->searchOneAtATime = info.search_one_database_at_a_time;
     host->definition = definition;
     if (definition) {
@@ -163,23 +174,11 @@ void CHostArray::SaveDefinition(CHost *host) {
     if (!host->definition)
         return;
     HostInformation info;
-    info.record_name = host->definitionName;
-    info.config_file = host->configFile;
-    info.host_name = host->hostName;
-    info.ip_address = host->address;
+    for (const auto &[own, recorded] : kSharedTexts)
+        info.*recorded = host->*own;
     info.port = host->port;
-    info.library_type = host->libraryType;
-    info.library_location = host->libraryLocation;
-    info.description = host->description;
-    info.host_url = host->hostUrl;
-    info.search_prefix = host->searchPrefix;
-    info.retrieve_params = host->retrieveParams;
-    info.link_url = host->linkUrl;
-    info.promotional_code = host->promotionalCode;
     info.user_required = host->userRequired;
-    info.username = host->userName;
     info.password_required = host->passwordRequired;
-    info.password = host->password;
     info.editor_value_2 = host->status;
     info.search_one_database_at_a_time = host->searchOneAtATime;
     for (CDatabaseRec *db : host->databases)

@@ -8,6 +8,7 @@
 #include "ui_dlgtemplate.h"
 
 #include <mutex>
+#include <utility>
 
 namespace ZMoravel {
 
@@ -127,10 +128,8 @@ BOOL CHostLoginDlg::OnInitDialog() {
 }
 
 void CHostLoginDlg::DoDataExchange(CDataExchange *pDX) {
-    DDX_Text(pDX, IDC_LOGIN_USER, userName);
-    DDV_MaxChars(pDX, userName, 255);
-    DDX_Text(pDX, IDC_LOGIN_PASSWORD, password);
-    DDV_MaxChars(pDX, password, 255);
+    DDX_HostText(pDX, IDC_LOGIN_USER, userName);
+    DDX_HostText(pDX, IDC_LOGIN_PASSWORD, password);
     DDX_Check(pDX, IDC_LOGIN_REMEMBER, remember);
 }
 
@@ -143,20 +142,30 @@ UINT CHostServerPage::TemplateFor(const CHostArray &hosts, const CHost *host) {
                                                                           : IDD_HOST_SERVER;
 }
 
+namespace {
+
+// The host's texts the server page edits, by the page's own copy.
+const std::pair<std::string CHost::*, std::string CHostServerPage::*> kPageTexts[] = {
+    {&CHost::hostName, &CHostServerPage::hostName},
+    {&CHost::address, &CHostServerPage::address},
+    {&CHost::searchPrefix, &CHostServerPage::searchPrefix},
+    {&CHost::retrieveParams, &CHostServerPage::retrieveParams},
+    {&CHost::linkUrl, &CHostServerPage::linkUrl},
+    {&CHost::promotionalCode, &CHostServerPage::promotionalCode},
+    {&CHost::userName, &CHostServerPage::userName},
+    {&CHost::password, &CHostServerPage::password},
+};
+
+} // namespace
+
 CHostServerPage::CHostServerPage(CHostArray &hosts, CHost *host)
     : CPropertyPage(TemplateFor(hosts, host)), m_hosts(hosts), m_host(host) {
     RegisterWebDialogTemplates();
     if (host) {
-        hostName = host->hostName;
-        address = host->address;
-        searchPrefix = host->searchPrefix;
-        retrieveParams = host->retrieveParams;
-        linkUrl = host->linkUrl;
-        promotionalCode = host->promotionalCode;
+        for (const auto &[own, page] : kPageTexts)
+            this->*page = host->*own;
         userRequired = host->userRequired;
-        userName = host->userName;
         passwordRequired = host->passwordRequired;
-        password = host->password;
     }
     const std::string section = LoadWebString(WebStr::InternetSearchSection);
     autoDisplay = WebProfile::GetInt(section, LoadWebString(WebStr::DisplayResults), 0);
@@ -179,22 +188,20 @@ BOOL CHostServerPage::OnInitDialog() {
     return TRUE;
 }
 
+std::array<std::pair<UINT, std::string *>, 6> CHostServerPage::HostTexts() {
+    return {{{IDC_HOST_NAME, &hostName},
+             {IDC_HOST_ADDRESS, &address},
+             {IDC_HOST_SEARCH, &searchPrefix},
+             {IDC_HOST_RETRIEVE, &retrieveParams},
+             {IDC_HOST_LINK_URL, &linkUrl},
+             {IDC_HOST_PROMO, &promotionalCode}}};
+}
+
 void CHostServerPage::DoDataExchange(CDataExchange *pDX) {
     DDX_Check(pDX, IDC_HOST_AUTO_DISPLAY, autoDisplay);
-    DDX_Text(pDX, IDC_HOST_DISPLAY_COUNT, displayCount);
-    DDV_MaxChars(pDX, displayCount, 3);
-    DDX_Text(pDX, IDC_HOST_NAME, hostName);
-    DDV_MaxChars(pDX, hostName, 255);
-    DDX_Text(pDX, IDC_HOST_ADDRESS, address);
-    DDV_MaxChars(pDX, address, 255);
-    DDX_Text(pDX, IDC_HOST_SEARCH, searchPrefix);
-    DDV_MaxChars(pDX, searchPrefix, 255);
-    DDX_Text(pDX, IDC_HOST_RETRIEVE, retrieveParams);
-    DDV_MaxChars(pDX, retrieveParams, 255);
-    DDX_Text(pDX, IDC_HOST_LINK_URL, linkUrl);
-    DDV_MaxChars(pDX, linkUrl, 255);
-    DDX_Text(pDX, IDC_HOST_PROMO, promotionalCode);
-    DDV_MaxChars(pDX, promotionalCode, 255);
+    DDX_HostText(pDX, IDC_HOST_DISPLAY_COUNT, displayCount, 3);
+    for (const auto &[id, text] : HostTexts())
+        DDX_HostText(pDX, id, *text);
     DDX_HostLogin(pDX, userRequired, userName, passwordRequired, password);
     if (!pDX->m_bSaveAndValidate)
         return;
@@ -215,16 +222,10 @@ BOOL CHostServerPage::OnApply() {
 }
 
 void CHostServerPage::ApplyTo(CHost *host) const {
-    host->hostName = hostName;
-    host->address = address;
-    host->searchPrefix = searchPrefix;
-    host->retrieveParams = retrieveParams;
-    host->linkUrl = linkUrl;
-    host->promotionalCode = promotionalCode;
+    for (const auto &[own, page] : kPageTexts)
+        host->*own = this->*page;
     host->userRequired = userRequired != 0;
-    host->userName = userName;
     host->passwordRequired = passwordRequired != 0;
-    host->password = password;
 }
 
 void CHostServerPage::RestoreDefaults() {
@@ -234,12 +235,8 @@ void CHostServerPage::RestoreDefaults() {
     if (f.empty())
         return;
     // Fields the entry does not restore keep what was typed in them.
-    hostName = GetDlgItemText(IDC_HOST_NAME);
-    address = GetDlgItemText(IDC_HOST_ADDRESS);
-    searchPrefix = GetDlgItemText(IDC_HOST_SEARCH);
-    retrieveParams = GetDlgItemText(IDC_HOST_RETRIEVE);
-    linkUrl = GetDlgItemText(IDC_HOST_LINK_URL);
-    promotionalCode = GetDlgItemText(IDC_HOST_PROMO);
+    for (const auto &[id, text] : HostTexts())
+        *text = GetDlgItemText(id);
     userName = GetDlgItemText(IDC_HOST_USER);
     password = GetDlgItemText(IDC_HOST_PASSWORD);
     userRequired = IsDlgButtonChecked(IDC_HOST_USER_REQUIRED);

@@ -7,13 +7,15 @@
 // Thread: the user-interface thread.
 #pragma once
 
-#include "WebHostDefs.h"
 #include "HostDialogKit.h"
+#include "WebHostDefs.h"
 #include "ui_dialog.h"
 #include "ui_propsheet.h"
 
+#include <array>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 namespace ZMoravel {
 
@@ -96,6 +98,8 @@ protected:
     void DoDataExchange(CDataExchange *pDX) override;
 
 private:
+    // The page's plain host texts with their controls, in the order they are exchanged.
+    std::array<std::pair<UINT, std::string *>, 6> HostTexts();
     static UINT TemplateFor(const CHostArray &hosts, const CHost *host);
     CHostArray &m_hosts;
     CHost *m_host;

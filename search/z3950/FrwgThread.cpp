@@ -39,6 +39,11 @@ void CopyText(char (&dst)[256], const char *src) {
 
 constexpr int kResponseSeconds = 120;
 
+// A count the host sent, kept within 0..INT32_MAX; 0 when it sent none.
+int32_t CountOf(const Odr_int *count) {
+    return count ? static_cast<int32_t>(std::clamp<Odr_int>(*count, 0, INT32_MAX)) : 0;
+}
+
 } // namespace
 
 CFrwgThread::CFrwgThread(IFarrowgate::IHost *host, uint32_t callerWindow, uint32_t controlWindow,
@@ -453,32 +458,32 @@ void CFrwgThread::SendSearch() {
     }
 }
 
-void CFrwgThread::StepReadSearch() {
-    CApduResponse resp;
+bool CFrwgThread::ReceiveAnswer(CApduResponse &resp, int which, int failure) {
     if (!m_exchange.ReceiveApdu(resp, kResponseSeconds)) {
         if (!m_cancel) {
-            Status(20054);
+            Status(failure);
             m_quit = 1;
         }
         m_state = 4;
-        return;
+        return false;
     }
-    Z_APDU *a = resp.m_apdu;
-    if (a->which != Z_APDU_searchResponse) {
-        Status(a->which == Z_APDU_close ? 20060 : 20069);
+    if (resp.m_apdu->which != which) {
+        Status(resp.m_apdu->which == Z_APDU_close ? 20060 : 20069);
         m_quit = 1;
         m_state = 4;
-        return;
+        return false;
     }
-    Z_SearchResponse *r = a->u.searchResponse;
-    int32_t hits =
-        r->resultCount ? static_cast<int32_t>(std::clamp<Odr_int>(*r->resultCount, 0, INT32_MAX)) : 0;
-    int32_t next = r->nextResultSetPosition
-                       ? static_cast<int32_t>(std::clamp<Odr_int>(*r->nextResultSetPosition, 0, INT32_MAX))
-                       : 0;
-    m_returned = r->numberOfRecordsReturned
-                     ? static_cast<int32_t>(std::clamp<Odr_int>(*r->numberOfRecordsReturned, 0, INT32_MAX))
-                     : 0;
+    return true;
+}
+
+void CFrwgThread::StepReadSearch() {
+    CApduResponse resp;
+    if (!ReceiveAnswer(resp, Z_APDU_searchResponse, 20054))
+        return;
+    Z_SearchResponse *r = resp.m_apdu->u.searchResponse;
+    int32_t hits = CountOf(r->resultCount);
+    int32_t next = CountOf(r->nextResultSetPosition);
+    m_returned = CountOf(r->numberOfRecordsReturned);
     m_hits = hits;
     m_next = next;
     if (r->searchStatus && *r->searchStatus) {
@@ -539,25 +544,10 @@ void CFrwgThread::SendPresent() {
 
 void CFrwgThread::StepReadPresent() {
     CApduResponse resp;
-    if (!m_exchange.ReceiveApdu(resp, kResponseSeconds)) {
-        if (!m_cancel) {
-            Status(20037);
-            m_quit = 1;
-        }
-        m_state = 4;
+    if (!ReceiveAnswer(resp, Z_APDU_presentResponse, 20037))
         return;
-    }
-    Z_APDU *a = resp.m_apdu;
-    if (a->which != Z_APDU_presentResponse) {
-        Status(a->which == Z_APDU_close ? 20060 : 20069);
-        m_quit = 1;
-        m_state = 4;
-        return;
-    }
-    Z_PresentResponse *r = a->u.presentResponse;
-    m_returned = r->numberOfRecordsReturned
-                     ? static_cast<int32_t>(std::clamp<Odr_int>(*r->numberOfRecordsReturned, 0, INT32_MAX))
-                     : 0;
+    Z_PresentResponse *r = resp.m_apdu->u.presentResponse;
+    m_returned = CountOf(r->numberOfRecordsReturned);
     int status = r->presentStatus ? static_cast<int>(*r->presentStatus) : 0;
     HandleRecordsPart(r->records);
     switch (status) {

@@ -53,6 +53,9 @@ private:
     void StepReadInit();
     void StepIdle();
     void SendSearch();
+    // Receives the host's answer of kind `which` to the request just sent. Without an answer
+    // (`failure` shown unless cancelled) or with another kind, the search stops and it is false.
+    bool ReceiveAnswer(CApduResponse &resp, int which, int failure);
     void StepReadSearch();
     void SendPresent();
     void StepReadPresent();

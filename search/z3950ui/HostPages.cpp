@@ -168,18 +168,14 @@ CHostServerPage::CHostServerPage(const CHostArray &hosts, const CHost *edited)
 }
 
 void CHostServerPage::DoDataExchange(CDataExchange *pDX) {
-    DDX_Text(pDX, IDC_Z_NAME, name);
-    DDV_MaxChars(pDX, name, 255);
-    DDX_Text(pDX, IDC_Z_ADDRESS, address);
-    DDV_MaxChars(pDX, address, 255);
+    DDX_HostText(pDX, IDC_Z_NAME, name);
+    DDX_HostText(pDX, IDC_Z_ADDRESS, address);
     DDX_Text(pDX, IDC_Z_PORT, port);
     DDV_MinMaxInt(pDX, port, 0, 32767);
     DDX_Text(pDX, IDC_Z_LIBRARY_TYPE, libraryType);
     DDX_Text(pDX, IDC_Z_LOCATION, location);
-    DDX_Text(pDX, IDC_Z_URL, url);
-    DDV_MaxChars(pDX, url, 255);
-    DDX_Text(pDX, IDC_Z_DESCRIPTION, description);
-    DDV_MaxChars(pDX, description, 32767);
+    DDX_HostText(pDX, IDC_Z_URL, url);
+    DDX_HostText(pDX, IDC_Z_DESCRIPTION, description, 32767);
     DDX_HostLogin(pDX, requiresUserName, userName, requiresPassword, password);
     if (!pDX->m_bSaveAndValidate)
         return;

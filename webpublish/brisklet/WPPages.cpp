@@ -54,14 +54,18 @@ int Flag(bool b) {
 void RegisterWebPublisherTemplates() {
     using K = UiControlKind;
     auto &templates = UiDialogTemplates::Instance();
-    const DWORD child = WS_CHILD | WS_TABSTOP;
-    {
+    // Each page of the property sheet: 260 units wide, a child of the sheet.
+    auto PageTemplate = [](UINT id, const char *caption, int cy) {
         UiDlgTemplate t;
-        t.id = kDlgDatabases;
-        t.caption = "Databases";
+        t.id = id;
+        t.caption = caption;
         t.cx = 260;
-        t.cy = 220;
-        t.style = child;
+        t.cy = cy;
+        t.style = WS_CHILD | WS_TABSTOP;
+        return t;
+    };
+    {
+        UiDlgTemplate t = PageTemplate(kDlgDatabases, "Databases", 220);
         t.Add(K::Static, 0xFFFF, "Select databases to publish to the Internet/Intranet:", 8, 8, 240, 10)
             .Add(K::ComboBox, idc::kDbCombo, "", 8, 20, 180, 80, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL)
             .Add(K::PushButton, idc::kBrowse, "Browse", 196, 19, 56, 14)
@@ -78,12 +82,7 @@ void RegisterWebPublisherTemplates() {
         templates.Register(t);
     }
     {
-        UiDlgTemplate t;
-        t.id = kDlgDisplay;
-        t.caption = "Display";
-        t.cx = 260;
-        t.cy = 220;
-        t.style = child;
+        UiDlgTemplate t = PageTemplate(kDlgDisplay, "Display", 220);
         t.Add(K::Static, 0xFFFF, "Select a Bibliography Output Style:", 8, 8, 240, 10)
             .Add(K::ComboBox, idc::kStyle, "", 8, 20, 180, 80, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL)
             .Add(K::Static, 0xFFFF, "Search Results list view:", 8, 38, 240, 10)
@@ -114,12 +113,7 @@ void RegisterWebPublisherTemplates() {
         templates.Register(t);
     }
     {
-        UiDlgTemplate t;
-        t.id = kDlgSetUp;
-        t.caption = "Set-Up";
-        t.cx = 260;
-        t.cy = 220;
-        t.style = child;
+        UiDlgTemplate t = PageTemplate(kDlgSetUp, "Set-Up", 220);
         t.Add(K::Static, 0xFFFF, "Website name to be displayed in titlebar of all pages:", 8, 6, 244, 10)
             .Add(K::Edit, idc::kWebName, "", 8, 17, 244, 12, ES_AUTOHSCROLL)
             .Add(K::Static, 0xFFFF,
@@ -142,12 +136,7 @@ void RegisterWebPublisherTemplates() {
         templates.Register(t);
     }
     {
-        UiDlgTemplate t;
-        t.id = kDlgConfigure;
-        t.caption = "Configure";
-        t.cx = 260;
-        t.cy = 224;
-        t.style = child;
+        UiDlgTemplate t = PageTemplate(kDlgConfigure, "Configure", 224);
         t.Add(K::Static, 0xFFFF, "Computer IP Address:", 8, 8, 80, 10)
             .Add(K::Edit, idc::kAddress, "", 90, 6, 80, 12)
             .Add(K::Static, 0xFFFF, "Port #", 180, 8, 26, 10)

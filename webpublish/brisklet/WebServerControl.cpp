@@ -53,6 +53,15 @@ bool ProcessGone(pid_t pid) {
     return ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
+// Asks the service's state; a failure is reported and answered false.
+bool QueryStatus(IServiceControl &service, ServiceStatus &status, const ServiceReport &report) {
+    if (int rc = service.Query(status)) {
+        report.Failure(Code("QueryServiceStatusEx failed (%d)\n", rc));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void ServiceReport::Line(const std::string &text) const {
@@ -86,8 +95,8 @@ void StartWebPublisherService(IServiceControl &service, IServerProgress &progres
         return report.Failure(Code("OpenService failed (%d)\n", rc));
     progress.StepIt();
     ServiceStatus status;
-    if ((rc = service.Query(status)) != 0)
-        return report.Failure(Code("QueryServiceStatusEx failed (%d)\n", rc));
+    if (!QueryStatus(service, status, report))
+        return;
     progress.StepIt();
     if (status.state != ServiceState::Stopped && status.state != ServiceState::StopPending)
         return report.Line("Cannot start the service because it is already running\n");
@@ -98,8 +107,8 @@ void StartWebPublisherService(IServiceControl &service, IServerProgress &progres
         progress.StepIt();
         if (!WaitSeconds(progress, PendingWaitMs(status.waitHintMs)))
             return;
-        if ((rc = service.Query(status)) != 0)
-            return report.Failure(Code("QueryServiceStatusEx failed (%d)\n", rc));
+        if (!QueryStatus(service, status, report))
+            return;
         progress.StepIt();
         if (status.checkPoint > checkPoint) {
             since = os::TickCountMs();
@@ -111,18 +120,16 @@ void StartWebPublisherService(IServiceControl &service, IServerProgress &progres
     if ((rc = service.Start()) != 0)
         return report.Failure(Code("StartService failed (%d)\n", rc));
     report.Line("Service start pending...\n");
-    if ((rc = service.Query(status)) != 0)
-        return report.Failure(Code("QueryServiceStatusEx failed (%d)\n", rc));
+    if (!QueryStatus(service, status, report))
+        return;
     progress.StepIt();
     since = os::TickCountMs();
     checkPoint = status.checkPoint;
     while (status.state == ServiceState::StartPending) {
         if (!WaitSeconds(progress, PendingWaitMs(status.waitHintMs)))
             return;
-        if ((rc = service.Query(status)) != 0) {
-            report.Failure(Code("QueryServiceStatusEx failed (%d)\n", rc));
+        if (!QueryStatus(service, status, report))
             break;
-        }
         progress.StepIt();
         if (status.checkPoint > checkPoint) {
             since = os::TickCountMs();
@@ -179,8 +186,8 @@ void StopWebPublisherService(IServiceControl &service, IServerProgress &progress
         return report.Failure(Code("OpenService failed (%d)\n", rc));
     progress.StepIt();
     ServiceStatus status;
-    if ((rc = service.Query(status)) != 0)
-        return report.Failure(Code("QueryServiceStatusEx failed (%d)\n", rc));
+    if (!QueryStatus(service, status, report))
+        return;
     progress.StepIt();
     if (status.state == ServiceState::Stopped)
         return report.Line("Service is already stopped.\n");
@@ -189,8 +196,8 @@ void StopWebPublisherService(IServiceControl &service, IServerProgress &progress
         report.Line("Service stop pending...\n");
         if (!WaitSeconds(progress, status.waitHintMs / 1000 * 1000))
             return;
-        if ((rc = service.Query(status)) != 0)
-            return report.Failure(Code("QueryServiceStatusEx failed (%d)\n", rc));
+        if (!QueryStatus(service, status, report))
+            return;
         if (status.state == ServiceState::Stopped)
             return report.Line("Service stopped successfully.\n");
         if (os::TickCountMs() - start > kStopLimitMs)
@@ -202,14 +209,14 @@ void StopWebPublisherService(IServiceControl &service, IServerProgress &progress
     if ((rc = service.Stop()) != 0)
         return report.Failure(Code("ControlService failed (%d)\n", rc));
     progress.StepIt();
-    if ((rc = service.Query(status)) != 0)
-        return report.Failure(Code("QueryServiceStatusEx failed (%d)\n", rc));
+    if (!QueryStatus(service, status, report))
+        return;
     while (status.state != ServiceState::Stopped) {
         progress.StepIt();
         if (!WaitSeconds(progress, std::max(1000, status.waitHintMs / 1000 * 1000)))
             return;
-        if ((rc = service.Query(status)) != 0)
-            return report.Failure(Code("QueryServiceStatusEx failed (%d)\n", rc));
+        if (!QueryStatus(service, status, report))
+            return;
         if (status.state != ServiceState::Stopped && os::TickCountMs() - start > kStopLimitMs)
             return report.Failure("Wait timed out\n");
     }

@@ -5,11 +5,20 @@
 
 namespace vl::wpwire {
 
+namespace {
+
+// Plain ASCII reads the same in both encodings and is passed through as it is.
+bool IsAscii(std::string_view text) {
+    for (char c : text)
+        if ((unsigned char)c >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
 std::string HostToUtf8(std::string_view host) {
-    bool ascii = true;
-    for (char c : host)
-        ascii = ascii && (unsigned char)c < 0x80;
-    if (ascii)
+    if (IsAscii(host))
         return std::string(host);
     std::u16string wide;
     vl::os::NarrowToWide(vl::os::kCodePageAnsi, host, wide);
@@ -17,10 +26,7 @@ std::string HostToUtf8(std::string_view host) {
 }
 
 std::string Utf8ToHost(std::string_view utf8) {
-    bool ascii = true;
-    for (char c : utf8)
-        ascii = ascii && (unsigned char)c < 0x80;
-    if (ascii)
+    if (IsAscii(utf8))
         return std::string(utf8);
     std::string out;
     vl::os::WideToNarrow(vl::os::kCodePageAnsi, vl::os::Utf8ToWide(utf8), out);

@@ -451,26 +451,32 @@ int CDBHDatabaseList::FindNextMarked(WORD_ID id, int &position, int wanted) {
     return list ? list->FindNext(position, wanted) : -1;
 }
 
+namespace {
+
+// One of the list's record-number searches, its answer given as a record number.
+int FindRecNum(CEnhancedRefList &list, int (CEnhancedRefList::*find)(int &, int), TDBMRecNum &rec,
+               int wanted) {
+    int n = 0;
+    const int code = (list.*find)(n, wanted);
+    if (code == 0)
+        rec = static_cast<uint32_t>(n);
+    return code;
+}
+
+} // namespace
+
 int CDBHDatabaseList::FindFirstMarkedRecNum(WORD_ID id, TDBMRecNum &rec, int wanted) {
     CEnhancedRefList *list = ListOf(id);
     if (!list || !list->IsMaterialized())
         return -1;
-    int n = 0;
-    const int code = list->FindFirstRecNum(n, wanted);
-    if (code == 0)
-        rec = static_cast<uint32_t>(n);
-    return code;
+    return FindRecNum(*list, &CEnhancedRefList::FindFirstRecNum, rec, wanted);
 }
 
 int CDBHDatabaseList::FindNextMarkedRecNum(WORD_ID id, TDBMRecNum &rec, int wanted) {
     CEnhancedRefList *list = ListOf(id);
     if (!list)
         return -1;
-    int n = 0;
-    const int code = list->FindNextRecNum(n, wanted);
-    if (code == 0)
-        rec = static_cast<uint32_t>(n);
-    return code;
+    return FindRecNum(*list, &CEnhancedRefList::FindNextRecNum, rec, wanted);
 }
 
 int CDBHDatabaseList::SortList(WORD_ID id, const int32_t *sortOrder) {
@@ -495,21 +501,21 @@ int CDBHDatabaseList::SortMarkedFirst(WORD_ID id) {
     return handle->SortMarkedFirst();
 }
 
-int CDBHDatabaseList::BeginDeferredRemoval() {
+void CDBHDatabaseList::ForEachRemovingList(int (CEnhancedRefList::*step)()) {
     for (CEnhancedRefList *list : {fRetrieval->GetRefList(), fDupCheck->GetRefList(), fImport->GetRefList()})
         if (list->IsMaterialized())
-            list->BeginDeferredRemoval();
+            (list->*step)();
     for (auto &[id, h] : fMap)
-        h->GetRefList()->BeginDeferredRemoval();
+        (h->GetRefList()->*step)();
+}
+
+int CDBHDatabaseList::BeginDeferredRemoval() {
+    ForEachRemovingList(&CEnhancedRefList::BeginDeferredRemoval);
     return 1;
 }
 
 int CDBHDatabaseList::EndDeferredRemoval() {
-    for (CEnhancedRefList *list : {fRetrieval->GetRefList(), fDupCheck->GetRefList(), fImport->GetRefList()})
-        if (list->IsMaterialized())
-            list->EndDeferredRemoval();
-    for (auto &[id, h] : fMap)
-        h->GetRefList()->EndDeferredRemoval();
+    ForEachRemovingList(&CEnhancedRefList::EndDeferredRemoval);
     return 1;
 }
 

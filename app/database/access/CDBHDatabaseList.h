@@ -147,6 +147,9 @@ public:
     int GetDefaultFontSize() const { return fFontSize; }
 
 private:
+    // Runs `step` on every list that may hold removed references: the materialized
+    // program lists and every database's own list.
+    void ForEachRemovingList(int (CEnhancedRefList::*step)());
     void Init();
     // The list of any id, or null for an unknown one.
     CEnhancedRefList *ListOf(WORD_ID id);

@@ -241,17 +241,20 @@ int CEnhancedRefList::MarkAll(int mark) {
     return 0;
 }
 
+int CEnhancedRefList::FindInEntries(int from, int &position, int wanted) {
+    for (int i = from; i < fCount; ++i)
+        if (fEntries[static_cast<size_t>(i)].mark == wanted) {
+            position = i;
+            fCursor = i + 1;
+            return 0;
+        }
+    return -1;
+}
+
 int CEnhancedRefList::FindFirst(int &position, int wanted) {
     wanted = wanted ? 1 : 0;
-    if (fMaterialized) {
-        for (int i = 0; i < fCount; ++i)
-            if (fEntries[static_cast<size_t>(i)].mark == wanted) {
-                position = i;
-                fCursor = i + 1;
-                return 0;
-            }
-        return -1;
-    }
+    if (fMaterialized)
+        return FindInEntries(0, position, wanted);
     TDBMDataBase *db = Db();
     if (!db || fMarks.GetCount(wanted) <= 0)
         return -1;
@@ -274,15 +277,8 @@ int CEnhancedRefList::FindFirst(int &position, int wanted) {
 
 int CEnhancedRefList::FindNext(int &position, int wanted) {
     wanted = wanted ? 1 : 0;
-    if (fMaterialized) {
-        for (int i = std::max(fCursor, 0); i < fCount; ++i)
-            if (fEntries[static_cast<size_t>(i)].mark == wanted) {
-                position = i;
-                fCursor = i + 1;
-                return 0;
-            }
-        return -1;
-    }
+    if (fMaterialized)
+        return FindInEntries(std::max(fCursor, 0), position, wanted);
     TDBMDataBase *db = Db();
     if (!db)
         return -1;

@@ -127,6 +127,8 @@ public:
     CMarkedList &Marks() { return fMarks; }
 
 private:
+    // The first materialized entry from `from` on whose mark is `wanted`; the cursor moves past it.
+    int FindInEntries(int from, int &position, int wanted);
     TDBMDataBase *Db() const { return fDatabase ? *fDatabase : nullptr; }
     void GrowStore(int capacity);
     bool PollCancel();

@@ -513,10 +513,14 @@ TMultiRefIDKey::~TMultiRefIDKey() = default;
 TMultiRefWordIdx::TMultiRefWordIdx(TAllDBMembers *view)
     : TDBMRefWordIdx(view->GetViewDatabase()), fView(view) {}
 
+TDBMRefWordIdx *TMultiRefWordIdx::MemberIndex(int id) const {
+    TDBMDataBase *db = fView->GetMember(id);
+    return db ? db->GetWordIndex() : nullptr;
+}
+
 int TMultiRefWordIdx::GetFirstPosting(uint32_t word, TDBMRecNum &rec, uint64_t &fields) {
     const int id = static_cast<int>(TAllDBMembers::MemberOf(word));
-    TDBMDataBase *db = fView->GetMember(id);
-    TDBMRefWordIdx *index = db ? db->GetWordIndex() : nullptr;
+    TDBMRefWordIdx *index = MemberIndex(id);
     if (!index)
         return kEmptySlot;
     TDBMRecNum local;
@@ -528,8 +532,7 @@ int TMultiRefWordIdx::GetFirstPosting(uint32_t word, TDBMRecNum &rec, uint64_t &
 
 int TMultiRefWordIdx::GetNextPosting(uint32_t word, TDBMRecNum &rec, uint64_t &fields) {
     const int id = static_cast<int>(TAllDBMembers::MemberOf(word));
-    TDBMDataBase *db = fView->GetMember(id);
-    TDBMRefWordIdx *index = db ? db->GetWordIndex() : nullptr;
+    TDBMRefWordIdx *index = MemberIndex(id);
     if (!index)
         return kEmptySlot;
     TDBMRecNum local(TAllDBMembers::LocalOf(rec.Get()));
@@ -544,8 +547,7 @@ int TMultiRefWordIdx::FindWordsContaining(const TDBMString &text, TDBMContainsRe
     if (clear)
         results.clear();
     for (int id = 0; id < TAllDBMembers::kSlots; ++id) {
-        TDBMDataBase *db = fView->GetMember(id);
-        TDBMRefWordIdx *index = db ? db->GetWordIndex() : nullptr;
+        TDBMRefWordIdx *index = MemberIndex(id);
         if (!index)
             continue;
         TDBMContainsResultArray found;

@@ -246,5 +246,7 @@ public:
 
 private:
     static constexpr int kNotSupported = kDBMNotSupported;
+    // The word index of member `id`, or null where the slot is empty.
+    TDBMRefWordIdx *MemberIndex(int id) const;
     TAllDBMembers *fView;
 };

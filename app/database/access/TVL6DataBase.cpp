@@ -66,6 +66,16 @@ std::uint32_t ModelNumber(std::uint32_t id) {
     return id == kNilId ? 0 : id;
 }
 
+// A text field's own text; any other field's plain text.
+std::string TextOf(TDBMBaseRefFieldType *value) {
+    std::string text;
+    if (auto *str = dynamic_cast<TDBMStrFieldType *>(value))
+        text = str->GetText().GetString();
+    else
+        value->GetPlainText(text);
+    return text;
+}
+
 } // namespace
 
 // ---- definition ----
@@ -376,11 +386,7 @@ int TVL6DataBase::Write(TDBMReference &ref, bool add, uint32_t &recNum) {
             break;
         case kKindRefId:
         case kKindText: {
-            std::string text;
-            if (auto *str = dynamic_cast<TDBMStrFieldType *>(value))
-                text = str->GetText().GetString();
-            else
-                value->GetPlainText(text);
+            const std::string text = TextOf(value);
             cell->text = ToOld(text).substr(0, kMaxText);
             break;
         }
@@ -393,11 +399,7 @@ int TVL6DataBase::Write(TDBMReference &ref, bool add, uint32_t &recNum) {
                                                static_cast<std::uint8_t>(std::min(i + 1, 255))});
             break;
         case kKindFreeText: {
-            std::string text;
-            if (auto *str = dynamic_cast<TDBMStrFieldType *>(value))
-                text = str->GetText().GetString();
-            else
-                value->GetPlainText(text);
+            const std::string text = TextOf(value);
             splitIntoLines(*cell, ToOld(text));
             break;
         }

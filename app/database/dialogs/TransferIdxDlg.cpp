@@ -251,13 +251,20 @@ void CDlgTransferIndex::OnNew() {
     UpdateButtons();
 }
 
-void CDlgTransferIndex::OnDelete() {
+bool CDlgTransferIndex::ConfirmForSelected(const char *question, std::string &name) {
     CListBox *list = List();
     const int sel = list->GetCurSel();
     if (sel < 0)
-        return;
-    const std::string name = list->GetText(sel);
-    if (UiMessageBox(WithName(kAskDelete, name), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return false;
+    name = list->GetText(sel);
+    return UiMessageBox(WithName(question, name), MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+void CDlgTransferIndex::OnDelete() {
+    CListBox *list = List();
+    const int sel = list->GetCurSel();
+    std::string name;
+    if (!ConfirmForSelected(kAskDelete, name))
         return;
     m_system.DeleteIndex(name);
     list->DeleteString(sel);
@@ -271,12 +278,8 @@ void CDlgTransferIndex::OnDelete() {
 }
 
 void CDlgTransferIndex::OnClear() {
-    CListBox *list = List();
-    const int sel = list->GetCurSel();
-    if (sel < 0)
-        return;
-    const std::string name = list->GetText(sel);
-    if (UiMessageBox(WithName(kAskClear, name), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    std::string name;
+    if (!ConfirmForSelected(kAskClear, name))
         return;
     m_system.DeleteIndex(name);
     m_system.CreateIndex(name);

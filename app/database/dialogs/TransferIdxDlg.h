@@ -96,6 +96,8 @@ private:
     void OnListSelection();
     void UpdateButtons();
     void OnNew();
+    // The selected index's name, when there is one and the user answers yes to `question`.
+    bool ConfirmForSelected(const char *question, std::string &name);
     void OnDelete();
     void OnClear();
     void OnAdd();

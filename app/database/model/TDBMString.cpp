@@ -37,27 +37,29 @@ TDBMString &TDBMString::AssignText(const char *text) {
     return *this;
 }
 
-int TDBMString::CompareText(const TDBMString &a, const TDBMString &b) {
+namespace {
+
+// -1, 0 or 1 as a's compare form sorts before, with or after b's.
+int CompareForms(const std::string &a, const std::string &b, int ignoreCase) {
     std::string fa = a, fb = b;
-    GetSharedStrHandler()->MakeCompareForm(fa, 0);
-    GetSharedStrHandler()->MakeCompareForm(fb, 0);
+    GetSharedStrHandler()->MakeCompareForm(fa, ignoreCase);
+    GetSharedStrHandler()->MakeCompareForm(fb, ignoreCase);
     int r = fa.compare(fb);
     return r < 0 ? -1 : r > 0 ? 1 : 0;
+}
+
+} // namespace
+
+int TDBMString::CompareText(const TDBMString &a, const TDBMString &b) {
+    return CompareForms(a, b, 0);
 }
 
 int TDBMString::CompareTextNoCase(const TDBMString &a, const TDBMString &b) {
-    std::string fa = a, fb = b;
-    GetSharedStrHandler()->MakeCompareForm(fa, 1);
-    GetSharedStrHandler()->MakeCompareForm(fb, 1);
-    int r = fa.compare(fb);
-    return r < 0 ? -1 : r > 0 ? 1 : 0;
+    return CompareForms(a, b, 1);
 }
 
 int TDBMString::IsEqual(const TDBMString &other, int matchCase) const {
-    std::string fa = *this, fb = other;
-    GetSharedStrHandler()->MakeCompareForm(fa, matchCase ? 0 : 1);
-    GetSharedStrHandler()->MakeCompareForm(fb, matchCase ? 0 : 1);
-    return fa == fb ? 1 : 0;
+    return CompareForms(*this, other, matchCase ? 0 : 1) == 0 ? 1 : 0;
 }
 
 void TDBMString::MakeCompareKey(int fold) {

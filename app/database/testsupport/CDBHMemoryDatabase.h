@@ -93,6 +93,14 @@ public:
         n = fTerms[static_cast<size_t>(position)].number;
         return 0;
     }
+    // A found term's text and number; kNotFound for none.
+    static int Answer(const Term *term, TDBMString &text, TDBMRecNum &n) {
+        if (!term)
+            return kNotFound;
+        text = term->text;
+        n = term->number;
+        return 0;
+    }
     int FindTermText(const TDBMString &text, int &position) override {
         position = static_cast<int>(LowerBound(Form(text)));
         return 0;
@@ -105,37 +113,21 @@ public:
             for (const auto &[slot, f] : fTerms[i].forms)
                 if (Form(f) == form)
                     found = &fTerms[i];
-        if (!found)
-            return kNotFound;
-        text = found->text;
-        n = found->number;
-        return 0;
+        return Answer(found, text, n);
     }
     int FindTermTextAtLeast(TDBMString &text, TDBMRecNum &n) override {
         const size_t at = LowerBound(Form(text));
-        if (at >= fTerms.size())
-            return kNotFound;
-        text = fTerms[at].text;
-        n = fTerms[at].number;
-        return 0;
+        return Answer(at < fTerms.size() ? &fTerms[at] : nullptr, text, n);
     }
     int FindTermTextGreater(TDBMString &text, TDBMRecNum &n) override {
         const std::string form = Form(text);
         auto it = std::upper_bound(fTerms.begin(), fTerms.end(), form,
                                    [](const std::string &f, const Term &t) { return f < t.form; });
-        if (it == fTerms.end())
-            return kNotFound;
-        text = it->text;
-        n = it->number;
-        return 0;
+        return Answer(it == fTerms.end() ? nullptr : &*it, text, n);
     }
     int FindTermTextLess(TDBMString &text, TDBMRecNum &n) override {
         const size_t at = LowerBound(Form(text));
-        if (at == 0)
-            return kNotFound;
-        text = fTerms[at - 1].text;
-        n = fTerms[at - 1].number;
-        return 0;
+        return Answer(at == 0 ? nullptr : &fTerms[at - 1], text, n);
     }
     int FindTermsContainingText(const TDBMString &text, TDBMSimpkeyContainsResult &result, int clear, int,
                                 int limit) override {

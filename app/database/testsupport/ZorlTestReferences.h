@@ -29,6 +29,10 @@ protected:
     }
     void Reopen() {
         ASSERT_EQ(fDb->Close(), 0);
+        OpenAfresh();
+    }
+    // Opens the database at fBase in a new object, the old one closed or dropped before.
+    void OpenAfresh() {
         fDb = std::make_unique<TZorlDataBase>();
         fDb->SetPath(fBase);
         ASSERT_EQ(fDb->Open(1), 0);

@@ -258,16 +258,20 @@ int Vl6RecordStore::add(const std::vector<std::uint8_t> &data, std::uint32_t &id
     return flush();
 }
 
+int Vl6RecordStore::releaseRecordOf(std::uint32_t id) {
+    Vl6RecordAddress at;
+    if (int s = entry(id, at))
+        return s;
+    dirty_ = true;
+    return release(at);
+}
+
 int Vl6RecordStore::update(std::uint32_t id, const std::vector<std::uint8_t> &data) {
     if (!isOpen())
         return kNotOpen;
     if (data.empty() || data.size() > kMaxRecordBytes)
         return kMalformed;
-    Vl6RecordAddress old;
-    if (int s = entry(id, old))
-        return s;
-    dirty_ = true;
-    if (int s = release(old))
+    if (int s = releaseRecordOf(id))
         return s;
     Vl6RecordAddress at;
     if (int s = store(data.data(), data.size(), at))
@@ -278,11 +282,7 @@ int Vl6RecordStore::update(std::uint32_t id, const std::vector<std::uint8_t> &da
 int Vl6RecordStore::remove(std::uint32_t id) {
     if (!isOpen())
         return kNotOpen;
-    Vl6RecordAddress at;
-    if (int s = entry(id, at))
-        return s;
-    dirty_ = true;
-    if (int s = release(at))
+    if (int s = releaseRecordOf(id))
         return s;
     if (int s = setEntry(id, freeIdHead_, 0))
         return s;
@@ -446,6 +446,15 @@ int Vl6RecordStore::storePacked(const std::uint8_t *data, std::size_t length, Vl
     return writeBlock(n, b);
 }
 
+int Vl6RecordStore::readLargeBlock(std::uint32_t n, Block &b, std::size_t &length) {
+    if (int s = readBlock(n, b))
+        return s;
+    if (b[0] != kLargeBlock)
+        return kMalformed;
+    length = getU16(b.data() + 1);
+    return kOk;
+}
+
 // ---- freeing ----
 
 int Vl6RecordStore::release(Vl6RecordAddress at) {
@@ -453,11 +462,9 @@ int Vl6RecordStore::release(Vl6RecordAddress at) {
         return releaseShared(at);
     Block b;
     std::uint32_t n = at.block;
-    if (int s = readBlock(n, b))
+    std::size_t length = 0;
+    if (int s = readLargeBlock(n, b, length))
         return s;
-    if (b[0] != kLargeBlock)
-        return kMalformed;
-    const std::size_t length = getU16(b.data() + 1);
     for (std::size_t chunks = 1;; ++chunks) {
         Vl6RecordAddress next = getAddress(b.data() + 3);
         if (int s = freeBlock(n))
@@ -567,11 +574,9 @@ int Vl6RecordStore::read(std::uint32_t id, std::vector<std::uint8_t> &out) {
     }
     Block b;
     std::uint32_t n = at.block;
-    if (int s = readBlock(n, b))
+    std::size_t length = 0;
+    if (int s = readLargeBlock(n, b, length))
         return s;
-    if (b[0] != kLargeBlock)
-        return kMalformed;
-    const std::size_t length = getU16(b.data() + 1);
     if (length < kLargeChunk || length > kMaxRecordBytes)
         return kMalformed;
     out.resize(length);

@@ -59,6 +59,8 @@ private:
     using Block = std::array<std::uint8_t, kBlockBytes>;
 
     int readBlock(std::uint32_t n, Block &b);
+    // Block `n` of a record in whole blocks, with the record's length it carries.
+    int readLargeBlock(std::uint32_t n, Block &b, std::size_t &length);
     int writeBlock(std::uint32_t n, const Block &b);
     int allocBlock(std::uint32_t &n);
     int freeBlock(std::uint32_t n);
@@ -68,6 +70,8 @@ private:
     int store(const std::uint8_t *data, std::size_t length, Vl6RecordAddress &at);
     int storeSmall(const std::uint8_t *data, std::size_t length, Vl6RecordAddress &at);
     int storePacked(const std::uint8_t *data, std::size_t length, Vl6RecordAddress &at);
+    // Frees the blocks of record `id`'s data; its entry still names them.
+    int releaseRecordOf(std::uint32_t id);
     int release(Vl6RecordAddress at);
     int releaseShared(Vl6RecordAddress at);
     int lengthAt(Vl6RecordAddress at, std::size_t &length);

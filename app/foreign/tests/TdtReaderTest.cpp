@@ -192,126 +192,51 @@ void Put32(std::string &s, size_t at, uint32_t v) {
         s[at + static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
 }
 
+// Damages that set bytes from `at` on, set a 32-bit word, or cut the file short.
+std::function<std::string(std::string)> Poke(size_t at, std::vector<uint8_t> bytes) {
+    return [at, bytes](std::string s) {
+        for (size_t i = 0; i < bytes.size(); ++i)
+            s.at(at + i) = static_cast<char>(bytes[i]);
+        return s;
+    };
+}
+std::function<std::string(std::string)> Poke32(size_t at, uint32_t v) {
+    return [at, v](std::string s) {
+        Put32(s, at, v);
+        return s;
+    };
+}
+std::function<std::string(std::string)> Truncate(size_t size) {
+    return [size](std::string s) {
+        s.resize(size);
+        return s;
+    };
+}
+
 TEST_F(TdtReaderTest, DamagedFilesGiveAnError) {
     std::string good =
         foreigntest::ReadHexFixture(std::string(VL_SOURCE_DIR) + "/fixtures/one_record.tdt.hex");
     const DamageCase cases[] = {
         {"empty file", [](std::string) { return std::string(); }, foreign::kBadHeader},
-        {"first magic",
-         [](std::string s) {
-             s.at(0) = 0;
-             return s;
-         },
-         foreign::kBadHeader},
-        {"reserved word",
-         [](std::string s) {
-             s.at(8) = 1;
-             return s;
-         },
-         foreign::kBadHeader},
-        {"other file kind",
-         [](std::string s) {
-             s.at(12) = 3;
-             return s;
-         },
-         foreign::kBadHeader},
-        {"newer version",
-         [](std::string s) {
-             s.at(14) = 7;
-             return s;
-         },
-         foreign::kBadHeader},
-        {"root past the end",
-         [](std::string s) {
-             Put32(s, 0x46, 0x10000);
-             return s;
-         },
-         foreign::kDamagedFile},
-        {"root not on a page",
-         [](std::string s) {
-             Put32(s, 0x46, 0xC01);
-             return s;
-         },
-         foreign::kDamagedFile},
-        {"tree too high",
-         [](std::string s) {
-             s.at(0x5A) = 40;
-             return s;
-         },
-         foreign::kDamagedFile},
-        {"height and page kind disagree",
-         [](std::string s) {
-             s.at(0x5A) = 2;
-             return s;
-         },
-         foreign::kDamagedFile},
-        {"truncated pages",
-         [](std::string s) {
-             s.resize(4000);
-             return s;
-         },
-         foreign::kDamagedFile},
-        {"page kind",
-         [](std::string s) {
-             s.at(0xC00) = 0x80;
-             return s;
-         },
-         foreign::kDamagedFile},
-        {"entry count past the page",
-         [](std::string s) {
-             s.at(0xC03) = 0x40;
-             return s;
-         },
-         foreign::kDamagedFile},
-        {"slot past the slot area",
-         [](std::string s) {
-             s.at(0x13FC) = static_cast<char>(0xF0);
-             s.at(0x13FD) = 7;
-             return s;
-         },
-         foreign::kDamagedFile},
-        {"data length past its entry",
-         [](std::string s) {
-             s.at(0xC18) = 0x40;
-             return s;
-         },
-         foreign::kDamagedFile},
-        {"run past the block end",
-         [](std::string s) {
-             s.at(0xC2B) = static_cast<char>(0x7F);
-             return s;
-         },
-         foreign::kDamagedFile},
-        {"packed length over 127",
-         [](std::string s) {
-             s.at(0xC27) = static_cast<char>(0x90);
-             return s;
-         },
-         foreign::kDamagedFile},
-        {"no record set",
-         [](std::string s) {
-             s.at(0xC0E) = 'X';
-             return s;
-         },
-         foreign::kDamagedFile},
-        {"field index over 44",
-         [](std::string s) {
-             s.at(0x428) = 45;
-             return s;
-         },
-         foreign::kDamagedFile},
-        {"record without end",
-         [](std::string s) {
-             s.at(0x447) = 0x13;
-             return s;
-         },
-         foreign::kDamagedFile},
-        {"listed record missing",
-         [](std::string s) {
-             s.at(0x40E) = 6;
-             return s;
-         },
-         foreign::kMissingRecord},
+        {"first magic", Poke(0, {0}), foreign::kBadHeader},
+        {"reserved word", Poke(8, {1}), foreign::kBadHeader},
+        {"other file kind", Poke(12, {3}), foreign::kBadHeader},
+        {"newer version", Poke(14, {7}), foreign::kBadHeader},
+        {"root past the end", Poke32(0x46, 0x10000), foreign::kDamagedFile},
+        {"root not on a page", Poke32(0x46, 0xC01), foreign::kDamagedFile},
+        {"tree too high", Poke(0x5A, {40}), foreign::kDamagedFile},
+        {"height and page kind disagree", Poke(0x5A, {2}), foreign::kDamagedFile},
+        {"truncated pages", Truncate(4000), foreign::kDamagedFile},
+        {"page kind", Poke(0xC00, {0x80}), foreign::kDamagedFile},
+        {"entry count past the page", Poke(0xC03, {0x40}), foreign::kDamagedFile},
+        {"slot past the slot area", Poke(0x13FC, {0xF0, 7}), foreign::kDamagedFile},
+        {"data length past its entry", Poke(0xC18, {0x40}), foreign::kDamagedFile},
+        {"run past the block end", Poke(0xC2B, {0x7F}), foreign::kDamagedFile},
+        {"packed length over 127", Poke(0xC27, {0x90}), foreign::kDamagedFile},
+        {"no record set", Poke(0xC0E, {'X'}), foreign::kDamagedFile},
+        {"field index over 44", Poke(0x428, {45}), foreign::kDamagedFile},
+        {"record without end", Poke(0x447, {0x13}), foreign::kDamagedFile},
+        {"listed record missing", Poke(0x40E, {6}), foreign::kMissingRecord},
     };
     for (const DamageCase &c : cases)
         EXPECT_EQ(OpenCode(Write("bad.tdt", c.damage(good))), c.expected) << c.name;

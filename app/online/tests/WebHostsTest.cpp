@@ -256,11 +256,7 @@ TEST_F(TwoHosts, SearchOfBothHostsImportsEverything) {
     prompts->ExpectDialog(4282, [](CDialog &d) { d.ClickButton(IDOK); });
     ASSERT_TRUE(Search(*session));
     ASSERT_TRUE(RunToEnd(*session));
-    std::vector<std::string> titles = Titles();
-    std::sort(titles.begin(), titles.end());
-    ASSERT_EQ(titles.size(), 50u);
-    EXPECT_EQ(titles.front(), "Heart failure study 1001");
-    EXPECT_EQ(titles.back(), "Heart failure study 2025");
+    ASSERT_NO_FATAL_FAILURE(ExpectSortedTitles(50, "Heart failure study 1001", "Heart failure study 2025"));
     EXPECT_EQ(Requests("fetch").size(), 2u);
     EXPECT_EQ(Requests("fetch", "requests-pm2.log").size(), 2u);
     EXPECT_NE(session->GetRecordLog().ReadAll().find("Host: PubMed B\n"), std::string::npos);

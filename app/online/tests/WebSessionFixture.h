@@ -9,11 +9,11 @@
 #include "EutilsServer.h"
 #include "LibraryFolder.h"
 #include "OnlineDialogs.h"
+#include "OnlineWebSession.h"
 #include "RetSettings.h"
 #include "SessionTestEnv.h"
 #include "ShellStrings.h"
 #include "TRTEParameters.h"
-#include "OnlineWebSession.h"
 #include "WebTestSupport.h"
 #include "database/testsupport/CDBHMemoryDatabase.h"
 #include "ui_app.h"
@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -125,6 +126,15 @@ protected:
         for (size_t i = 0; i < db.References().size(); ++i)
             out.push_back(db.FieldText(i, 3));
         return out;
+    }
+
+    // The search brought `count` references, whose titles sort from `first` to `last`.
+    void ExpectSortedTitles(size_t count, const std::string &first, const std::string &last) const {
+        std::vector<std::string> titles = Titles();
+        std::sort(titles.begin(), titles.end());
+        ASSERT_EQ(titles.size(), count);
+        EXPECT_EQ(titles.front(), first);
+        EXPECT_EQ(titles.back(), last);
     }
 
     static inline std::string s_dir;

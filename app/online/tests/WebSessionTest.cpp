@@ -55,11 +55,7 @@ TEST_F(WebSession, AuthorSearchImportsTheReferences) {
     AnswerRange();
     ASSERT_TRUE(Search(*session));
     ASSERT_TRUE(RunToEnd(*session));
-    ASSERT_EQ(db.References().size(), 25u);
-    std::vector<std::string> titles = Titles();
-    std::sort(titles.begin(), titles.end());
-    EXPECT_EQ(titles.front(), "Heart failure study 1001");
-    EXPECT_EQ(titles.back(), "Heart failure study 1025");
+    ASSERT_NO_FATAL_FAILURE(ExpectSortedTitles(25, "Heart failure study 1001", "Heart failure study 1025"));
     EXPECT_EQ(session->QueuedCount(), 0u);
     EXPECT_FALSE(session->IsBusy());
 
@@ -85,11 +81,7 @@ TEST_F(WebSession, ChosenRangeFetchesOnlyThatRange) {
     AnswerRange("5", "12");
     ASSERT_TRUE(Search(*session));
     ASSERT_TRUE(RunToEnd(*session));
-    std::vector<std::string> titles = Titles();
-    std::sort(titles.begin(), titles.end());
-    ASSERT_EQ(titles.size(), 8u);
-    EXPECT_EQ(titles.front(), "Heart failure study 1005");
-    EXPECT_EQ(titles.back(), "Heart failure study 1012");
+    ASSERT_NO_FATAL_FAILURE(ExpectSortedTitles(8, "Heart failure study 1005", "Heart failure study 1012"));
     const auto searches = Requests("search");
     ASSERT_GE(searches.size(), 2u);
     // A phrase goes in quotes.

@@ -417,9 +417,7 @@ TEST_F(DatabaseListTest, PrivateListHoldsAtMostFourteenDatabases) {
 TEST_F(DatabaseListTest, SearchRunsQueriesWithGroupsAndWildcards) {
     Held<IStringList> fields;
     ASSERT_EQ(m_list->GetSearchFields(fields.Out()), kServiceOk);
-    std::vector<std::string> names;
-    for (int i = 0; i < fields->GetCount(); ++i)
-        names.push_back(fields->Get(i));
+    const std::vector<std::string> names = TextsOf(*fields.Get());
     EXPECT_NE(std::find(names.begin(), names.end(), "Authors"), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), "Titles"), names.end());
 
@@ -469,9 +467,10 @@ TEST_F(DatabaseListTest, SearchFindsNamesOutsideAscii) {
     ASSERT_EQ(list->Add(db.Get()), kServiceOk);
     for (const char *term : {"\xDE\xF3rs*", "\xDE\xF3rsson, E.", "\xFE\xD3RS*"}) {
         Held<IRecordList> hits;
-        ASSERT_EQ(list->Search((std::string("<query><term field=\"Authors\">") + term + "</term></query>").c_str(),
-                               hits.Out()),
-                  kServiceOk)
+        ASSERT_EQ(
+            list->Search((std::string("<query><term field=\"Authors\">") + term + "</term></query>").c_str(),
+                         hits.Out()),
+            kServiceOk)
             << term;
         EXPECT_EQ(hits->GetCount(), 1) << term;
     }

@@ -40,6 +40,14 @@ protected:
     static std::string Request(const std::string &inner) {
         return "<format_reflist><style>Author-Date</style>" + inner + "</format_reflist>";
     }
+    // The texts of the references `ids` names, one each, formatted for destination 2.
+    void FormatIds(const std::string &ids, std::vector<std::string> &texts) {
+        Held<IStringList> list;
+        ASSERT_EQ(m_format->FormatRecordIds(m_list.Get(), ids.c_str(),
+                                            Request("<destination>2</destination>").c_str(), list.Out()),
+                  kServiceOk);
+        texts = TextsOf(*list.Get());
+    }
 
     ServiceTestHost m_host;
     IDatabaseService *m_service = nullptr;
@@ -52,9 +60,7 @@ protected:
 TEST_F(FormatServiceTest, StyleListNamesTheShippedStyles) {
     Held<IStringList> styles;
     ASSERT_EQ(m_format->GetStyleList(styles.Out()), kServiceOk);
-    std::vector<std::string> names;
-    for (int i = 0; i < styles->GetCount(); ++i)
-        names.push_back(styles->Get(i));
+    const std::vector<std::string> names = TextsOf(*styles.Get());
     EXPECT_NE(std::find(names.begin(), names.end(), "Author-Date"), names.end());
     EXPECT_EQ(styles->Get(styles->GetCount()), nullptr);
 }
@@ -62,18 +68,17 @@ TEST_F(FormatServiceTest, StyleListNamesTheShippedStyles) {
 TEST_F(FormatServiceTest, FormatRecordIdsGivesOneTextPerIdInTheirOrder) {
     const std::string ids =
         "<RecordIDs>" + m_host.Id("Refs", 2) + m_host.Id("Refs", 0) + m_host.Id("Refs", 1) + "</RecordIDs>";
-    Held<IStringList> texts;
-    ASSERT_EQ(m_format->FormatRecordIds(m_list.Get(), ids.c_str(),
-                                        Request("<destination>2</destination>").c_str(), texts.Out()),
-              kServiceOk);
-    ASSERT_EQ(texts->GetCount(), 3);
-    EXPECT_NE(std::string(texts->Get(0)).find("Plant growth"), std::string::npos) << texts->Get(0);
-    EXPECT_NE(std::string(texts->Get(1)).find("Cell biology"), std::string::npos) << texts->Get(1);
-    EXPECT_NE(std::string(texts->Get(2)).find("Cellular structures"), std::string::npos) << texts->Get(2);
-    EXPECT_EQ(std::string(texts->Get(1)).find("Plant growth"), std::string::npos);
+    std::vector<std::string> texts;
+    ASSERT_NO_FATAL_FAILURE(FormatIds(ids, texts));
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_NE(texts[0].find("Plant growth"), std::string::npos) << texts[0];
+    EXPECT_NE(texts[1].find("Cell biology"), std::string::npos) << texts[1];
+    EXPECT_NE(texts[2].find("Cellular structures"), std::string::npos) << texts[2];
+    EXPECT_EQ(texts[1].find("Plant growth"), std::string::npos);
 
     const char *missing = "<RecordIDs><RecordID database=\"Refs\" recNum=\"99999\"/></RecordIDs>";
-    EXPECT_EQ(m_format->FormatRecordIds(m_list.Get(), missing, Request("").c_str(), texts.Out()),
+    Held<IStringList> none;
+    EXPECT_EQ(m_format->FormatRecordIds(m_list.Get(), missing, Request("").c_str(), none.Out()),
               kServiceGeneric);
 }
 
@@ -169,13 +174,11 @@ TEST_F(FormatServiceTest, SameAuthorAndYearGetYearLetters) {
     EXPECT_NE(list.find("2020. Later work"), std::string::npos) << list;
 
     const std::string ids = "<RecordIDs>" + m_host.Id("Twins", 0) + m_host.Id("Twins", 1) + "</RecordIDs>";
-    Held<IStringList> texts;
-    ASSERT_EQ(m_format->FormatRecordIds(m_list.Get(), ids.c_str(),
-                                        Request("<destination>2</destination>").c_str(), texts.Out()),
-              kServiceOk);
-    ASSERT_EQ(texts->GetCount(), 2);
-    EXPECT_NE(std::string(texts->Get(0)).find("2019b. Tooth wear"), std::string::npos) << texts->Get(0);
-    EXPECT_NE(std::string(texts->Get(1)).find("2019a. Stone tools"), std::string::npos) << texts->Get(1);
+    std::vector<std::string> texts;
+    ASSERT_NO_FATAL_FAILURE(FormatIds(ids, texts));
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_NE(texts[0].find("2019b. Tooth wear"), std::string::npos) << texts[0];
+    EXPECT_NE(texts[1].find("2019a. Stone tools"), std::string::npos) << texts[1];
 }
 
 TEST_F(FormatServiceTest, ExportIntoMemoryAndIntoAFile) {

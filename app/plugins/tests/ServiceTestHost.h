@@ -39,6 +39,14 @@ private:
     T *m_object = nullptr;
 };
 
+// The texts of a string list, in its order.
+inline std::vector<std::string> TextsOf(KWServices::IStringList &list) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < list.GetCount(); ++i)
+        texts.push_back(list.Get(i));
+    return texts;
+}
+
 class ServiceTestHost : public AutomationTestHost {
 public:
     ServiceTestHost() {

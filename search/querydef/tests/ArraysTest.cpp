@@ -17,16 +17,6 @@ std::unique_ptr<CQuery> named(const std::string &config) {
     return std::make_unique<CQuery>(&parser);
 }
 
-std::vector<std::string> names(const QueryObjectArray &array) {
-    std::vector<std::string> out;
-    for (int i = 0; i < array.GetSize(); ++i) {
-        std::string n;
-        array.get_element(i)->retrieve_config_file_name(n);
-        out.push_back(n);
-    }
-    return out;
-}
-
 } // namespace
 
 TEST(QueryObjects, TheCitationServiceGoesToIndexZero) {
@@ -35,7 +25,7 @@ TEST(QueryObjects, TheCitationServiceGoesToIndexZero) {
     EXPECT_EQ(array.add_element(named("B"), "/x/xmlConfigFiles/B.xml"), 1);
     EXPECT_EQ(array.add_element(named("HS"), "/x/xmlConfigFiles/HSQuery.xml"), 0);
     EXPECT_EQ(array.add_element(named("C"), "/x/xmlConfigFiles/hsquery.xml"), 3); // case matters
-    EXPECT_EQ(names(array), (std::vector<std::string>{"HS", "A", "B", "C"}));
+    EXPECT_EQ(config_file_names(array), (std::vector<std::string>{"HS", "A", "B", "C"}));
 }
 
 TEST(QueryObjects, IndexesOutsideTheArrayRaiseOutOfRange) {
@@ -52,7 +42,7 @@ TEST(QueryObjects, DeletingTheMiddleMovesTheLaterOnesDown) {
     for (const char *n : {"A", "B", "C"})
         array.add_element(named(n), std::string(n) + ".xml");
     array.delete_element(1);
-    EXPECT_EQ(names(array), (std::vector<std::string>{"A", "C"}));
+    EXPECT_EQ(config_file_names(array), (std::vector<std::string>{"A", "C"}));
 }
 
 TEST(QueryObjects, AnAssignedCopyIsAViewThatDeletesNothing) {
@@ -68,7 +58,7 @@ TEST(QueryObjects, AnAssignedCopyIsAViewThatDeletesNothing) {
         owning_copy = owner; // would delete everything twice if it kept owning
         EXPECT_FALSE(owning_copy.owns());
     }
-    EXPECT_EQ(names(owner), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(config_file_names(owner), (std::vector<std::string>{"A", "B"}));
 }
 
 TEST(QueryObjects, ANonOwningArrayBorrowsOnly) {
@@ -80,7 +70,7 @@ TEST(QueryObjects, ANonOwningArrayBorrowsOnly) {
         chosen.RemoveAll();
         chosen.Add(owner.get_element(0));
     }
-    EXPECT_EQ(names(owner), (std::vector<std::string>{"A"}));
+    EXPECT_EQ(config_file_names(owner), (std::vector<std::string>{"A"}));
 }
 
 TEST(Databases, DeleteElementClosesTheGapAndIgnoresBadIndexes) {

@@ -12,11 +12,8 @@ namespace {
 class KelvaneEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kelvane-config-XXXXXX").string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        ASSERT_NE(mkdtemp(name.data()), nullptr);
-        config_ = name.data();
+        config_ = make_temp_folder("kelvane-config");
+        ASSERT_FALSE(config_.empty());
         setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
         Kestrelwood::CP::SetProtectionKeyFile(config_ + "/protection.key");
         ASSERT_TRUE(initialize_xerces_xml_system());

@@ -6,15 +6,6 @@
 
 class Factory : public TempLibraryFolder {
 protected:
-    std::vector<std::string> record_names(const QueryObjectArray &array) {
-        std::vector<std::string> names;
-        for (int i = 0; i < array.GetSize(); ++i) {
-            std::string name;
-            array.get_element(i)->retrieve_config_file_name(name);
-            names.push_back(name);
-        }
-        return names;
-    }
     void install_three() {
         install("folder/HSQuery.xml", "HSQuery.xml");
         install("folder/PMQuery.xml", "PMQuery.xml");
@@ -46,7 +37,7 @@ TEST_F(Factory, TheNameFilterChoosesTheServiceAndTheCitationServiceComesFirst) {
         SetConfigFileName(c.filter);
         QueryObjectArray array;
         EXPECT_TRUE(initialize_query_array(&array, "", false)) << c.filter;
-        EXPECT_EQ(record_names(array), c.expected) << c.filter;
+        EXPECT_EQ(config_file_names(array), c.expected) << c.filter;
     }
     EXPECT_TRUE(captured_messages().empty()); // nothing failed, no report
 }
@@ -57,7 +48,7 @@ TEST_F(Factory, AMalformedFileIsLeftOutAndNamedInTheReport) {
     QueryObjectArray array;
     std::string report_file = (root_ / "report.txt").string();
     EXPECT_TRUE(initialize_query_array(&array, report_file, true));
-    EXPECT_EQ(record_names(array), (std::vector<std::string>{"HSQuery", "PMQuery"}));
+    EXPECT_EQ(config_file_names(array), (std::vector<std::string>{"HSQuery", "PMQuery"}));
     std::string report = read_text_file(report_file);
     EXPECT_NE(report.find("Errors occured, no output available."), std::string::npos) << report;
     EXPECT_NE(report.find(defs().string() + "/NEWHOST.xml"), std::string::npos) << report;
@@ -142,7 +133,7 @@ TEST_F(Factory, AddingTwiceGivesNewhostThenNewhost1) {
     ASSERT_TRUE(add_query_object(&array, &second, "HSQuery", "", false));
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 2);
-    EXPECT_EQ(record_names(array), (std::vector<std::string>{"HSQuery", "NEWHOST", "NEWHOST1"}));
+    EXPECT_EQ(config_file_names(array), (std::vector<std::string>{"HSQuery", "NEWHOST", "NEWHOST1"}));
 }
 
 TEST_F(Factory, ANewHostNeverOverwritesAnExistingDefinition) {

@@ -16,6 +16,18 @@ protected:
         EXPECT_TRUE(factory.load_file(&array_, (defs() / file).string(), &index)) << factory.errors();
         return index < 0 ? nullptr : array_.get_element(index);
     }
+    // The definition `file` loaded, with its host record read into `r`.
+    CQuery *loadRecord(const std::string &file, HostInformation &r) {
+        CQuery *q = load(file);
+        if (q)
+            q->retrieve_host_information(&r);
+        return q;
+    }
+    // The login example installed and loaded, with its host record read into `r`.
+    CQuery *loadLogin(HostInformation &r) {
+        install("login.xml", "login.xml");
+        return loadRecord("login.xml", r);
+    }
     QueryObjectArray array_;
 };
 
@@ -46,10 +58,8 @@ TEST_F(HostRecord, ReadsEverySettingAndAnOldPlainPassword) {
 }
 
 TEST_F(HostRecord, SavedPasswordIsProtectedInTheFileAndReadsBack) {
-    install("login.xml", "login.xml");
-    CQuery *q = load("login.xml");
     HostInformation r;
-    q->retrieve_host_information(&r);
+    CQuery *q = loadLogin(r);
     r.password = "n\xE9w s\x80cret";
     r.user_required = 0;
     ASSERT_TRUE(q->save_host_information(&r));
@@ -142,9 +152,8 @@ TEST_F(HostRecord, RewrittenFileHasTheFixedLayout) {
                                            "  </host>\n"
                                            "  <alone/>\n"
                                            "</REC>\n");
-    CQuery *q = load("layout.xml");
     HostInformation r;
-    q->retrieve_host_information(&r);
+    CQuery *q = loadRecord("layout.xml", r);
     ASSERT_TRUE(q->save_host_information(&r));
     EXPECT_EQ(read_text_file(defs() / "layout.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                                      "<REC name=\"A &amp; B\">\n"
@@ -162,10 +171,8 @@ TEST_F(HostRecord, RewrittenFileHasTheFixedLayout) {
 }
 
 TEST_F(HostRecord, TextsWithEscapesAndNonAsciiSurviveASaveAndReload) {
-    install("login.xml", "login.xml");
-    CQuery *q = load("login.xml");
     HostInformation r;
-    q->retrieve_host_information(&r);
+    CQuery *q = loadLogin(r);
     r.description = "R&D <new> \"quoted\" caf\xE9";
     r.databases->add_element("A", "First & <best>");
     r.databases->add_element("B", "Z\xFCrich");
@@ -190,9 +197,8 @@ TEST_F(HostRecord, DatabaseListIsUpdatedInPlaceRebuiltOrRemoved) {
                     "<databases xmlns=\"databases\"><database name=\"A\">First</database>"
                     "<database name=\"B\">Second</database></databases>"
                     "<search><link_url>u</link_url></search></REC>");
-    CQuery *q = load("login.xml");
     HostInformation r;
-    q->retrieve_host_information(&r);
+    CQuery *q = loadRecord("login.xml", r);
 
     // Same size: members updated where they stand (before nothing else moves).
     r.databases->add_element("X", "Ex");
@@ -231,9 +237,8 @@ TEST_F(HostRecord, DatabaseListIsUpdatedInPlaceRebuiltOrRemoved) {
 
 TEST_F(HostRecord, AnEmptyElementCannotTakeAValue) {
     install("folder/PMQuery.xml", "PMQuery.xml");
-    CQuery *q = load("PMQuery.xml");
     HostInformation r;
-    q->retrieve_host_information(&r);
+    CQuery *q = loadRecord("PMQuery.xml", r);
     r.username = "someone";
     ASSERT_TRUE(q->save_host_information(&r));
     EXPECT_NE(read_text_file(defs() / "PMQuery.xml").find("<username/>"), std::string::npos);
@@ -242,9 +247,8 @@ TEST_F(HostRecord, AnEmptyElementCannotTakeAValue) {
 TEST_F(HostRecord, AChangedConfigFileWritesANewFileAndKeepsTheOld) {
     install("login.xml", "login.xml");
     std::string before = read_text_file(defs() / "login.xml");
-    CQuery *q = load("login.xml");
     HostInformation r;
-    q->retrieve_host_information(&r);
+    CQuery *q = loadRecord("login.xml", r);
     r.config_file = "renamed";
     ASSERT_TRUE(q->save_host_information(&r));
     EXPECT_TRUE(fs::exists(defs() / "renamed.xml"));

@@ -17,6 +17,23 @@
 
 namespace fs = std::filesystem;
 
+// A new folder "<prefix>-XXXXXX" in the temporary folder; empty when none can be made.
+inline std::string make_temp_folder(const std::string &prefix) {
+    std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    return mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
+// The configuration file name of each definition of the array, in its order.
+inline std::vector<std::string> config_file_names(const QueryObjectArray &array) {
+    std::vector<std::string> names;
+    for (int i = 0; i < array.GetSize(); ++i) {
+        std::string name;
+        array.get_element(i)->retrieve_config_file_name(name);
+        names.push_back(name);
+    }
+    return names;
+}
+
 inline std::string fixture(const std::string &name) {
     return std::string(VL_TESTDATA) + "/querydef/" + name;
 }
@@ -46,11 +63,9 @@ inline void capture_message(const std::string &m) {
 class TempLibraryFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kelvane-test-XXXXXX").string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        ASSERT_NE(mkdtemp(name.data()), nullptr);
-        root_ = name.data();
+        const std::string made = make_temp_folder("kelvane-test");
+        ASSERT_FALSE(made.empty());
+        root_ = made;
         fs::create_directory(root_ / "xmlConfigFiles");
         kelvane::set_library_folder(root_.string());
         kelvane::set_name_filter("");

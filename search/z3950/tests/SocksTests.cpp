@@ -181,22 +181,49 @@ protected:
 
 ZtestServer *Socks::s_server = nullptr;
 
-TEST_F(Socks, Version4SendsAddressAndUser) {
-    TestProxy proxy(4, 90, s_server->port);
-    CSocketLink link;
-    EXPECT_EQ(link.Connect("127.0.0.1", 210, Proxy(1, proxy.peer.port, false, "bob", "")), 0);
-    link.Disconnect();
-    EXPECT_EQ(proxy.Seen(), std::string("\x04\x01", 2) + PortBytes(210) + std::string("\x7F\0\0\x01", 4) +
-                                std::string("bob\0", 4));
-}
-
-TEST_F(Socks, Version4aSendsTheNameWhenTheProxyResolves) {
-    TestProxy proxy(4, 90, s_server->port);
-    CSocketLink link;
-    EXPECT_EQ(link.Connect("localhost", 2100, Proxy(1, proxy.peer.port, true, "", "")), 0);
-    link.Disconnect();
-    EXPECT_EQ(proxy.Seen(), std::string("\x04\x01", 2) + PortBytes(2100) + std::string("\0\0\0\x01\0", 5) +
-                                std::string("localhost\0", 10));
+// What the link sends the proxy before the search traffic, by protocol: SOCKS4 with the
+// address and user, SOCKS4a with the name when the proxy resolves, SOCKS5 with and without a
+// login.
+TEST_F(Socks, TheLinkGreetsTheProxyAsItsProtocolAsks) {
+    struct Case {
+        const char *name;
+        int version;
+        const char *host;
+        int port;
+        bool proxyDns;
+        const char *user, *password;
+        std::string sent;
+    } cases[] = {
+        {"SOCKS4 sends the address and user", 4, "127.0.0.1", 210, false, "bob", "",
+         std::string("\x04\x01", 2) + PortBytes(210) + std::string("\x7F\0\0\x01", 4) +
+             std::string("bob\0", 4)},
+        {"SOCKS4a sends the name when the proxy resolves", 4, "localhost", 2100, true, "", "",
+         std::string("\x04\x01", 2) + PortBytes(2100) + std::string("\0\0\0\x01\0", 5) +
+             std::string("localhost\0", 10)},
+        {"SOCKS5 without a password", 5, "127.0.0.1", 210, false, "bob", "",
+         std::string("\x05\x01\x00", 3) + std::string("\x05\x01\x00\x01\x7F\0\0\x01", 8) + PortBytes(210)},
+        {"SOCKS5 with a login and proxy DNS", 5, "localhost", 210, true, "bob", "pw",
+         std::string("\x05\x01\x02", 3) +
+             std::string("\x01\x03"
+                         "bob\x02"
+                         "pw",
+                         8) +
+             std::string("\x05\x01\x00\x03\x09"
+                         "localhost",
+                         14) +
+             PortBytes(210)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestProxy proxy(c.version, c.version == 4 ? 90 : 0, s_server->port);
+        CSocketLink link;
+        EXPECT_EQ(
+            link.Connect(c.host, c.port,
+                         Proxy(c.version == 4 ? 1 : 2, proxy.peer.port, c.proxyDns, c.user, c.password)),
+            0);
+        link.Disconnect();
+        EXPECT_EQ(proxy.Seen(), c.sent);
+    }
 }
 
 TEST_F(Socks, Version4RefusalIsNegative) {
@@ -221,31 +248,6 @@ TEST_F(Socks, RefusedProxyGivesFailedToConnect) {
     ASSERT_TRUE(sink.PumpUntil([&] { return sink.allFinished > 0; }, 10000));
     EXPECT_TRUE(sink.HasStatus("Failed to connect."));
     EXPECT_EQ(manager.GetJobCount(), 0);
-}
-
-TEST_F(Socks, Version5WithoutPassword) {
-    TestProxy proxy(5, 0, s_server->port);
-    CSocketLink link;
-    EXPECT_EQ(link.Connect("127.0.0.1", 210, Proxy(2, proxy.peer.port, false, "bob", "")), 0);
-    link.Disconnect();
-    EXPECT_EQ(proxy.Seen(), std::string("\x05\x01\x00", 3) + std::string("\x05\x01\x00\x01\x7F\0\0\x01", 8) +
-                                PortBytes(210));
-}
-
-TEST_F(Socks, Version5WithLoginAndProxyDns) {
-    TestProxy proxy(5, 0, s_server->port);
-    CSocketLink link;
-    EXPECT_EQ(link.Connect("localhost", 210, Proxy(2, proxy.peer.port, true, "bob", "pw")), 0);
-    link.Disconnect();
-    EXPECT_EQ(proxy.Seen(), std::string("\x05\x01\x02", 3) +
-                                std::string("\x01\x03"
-                                            "bob\x02"
-                                            "pw",
-                                            8) +
-                                std::string("\x05\x01\x00\x03\x09"
-                                            "localhost",
-                                            14) +
-                                PortBytes(210));
 }
 
 TEST_F(Socks, Version5RefusalAndNamedProxyWithProxyDns) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "VlTestSupport.h"
 #include "database/access/CDBHDatabase.h"
 #include "database/access/CDBHRefList.h"
 #include "database/access/CDBHResultSet.h"
@@ -230,11 +231,6 @@ TEST(CDBHReferenceID, BaseTextsComeFromTheFirstAuthor) {
 
 struct TempDbFixture : ::testing::Test {
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("cdbh-temp-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
         SetTempDatabaseFolder(folder.string());
         // A stand-in native database whose files are one ".vld" file, made exclusively.
         SetNativeDatabaseCreator([] { return std::make_unique<FileBackedDb>(); });
@@ -243,7 +239,6 @@ struct TempDbFixture : ::testing::Test {
         SetTempDatabaseFolder("");
         SetNativeDatabaseCreator({});
         SetDefaultAccessRightsSource({});
-        std::filesystem::remove_all(folder);
     }
     struct FileBackedDb : CDBHMemoryDatabase {
         int Exists(TDBMString path) override { return std::filesystem::exists(path.GetString() + ".vld"); }
@@ -257,7 +252,8 @@ struct TempDbFixture : ::testing::Test {
         }
         int lastMode = 0;
     };
-    std::filesystem::path folder;
+    vltest::TempDir scratch;
+    std::filesystem::path folder = scratch.path();
 };
 
 TEST_F(TempDbFixture, UnnamedTemporaryDatabasesTakeTheFirstFreeNumberInThePrivateFolder) {

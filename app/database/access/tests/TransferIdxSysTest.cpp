@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "VlFiles.h"
+#include "VlTestSupport.h"
 #include "database/access/TransferIdxFile.h"
 #include "database/access/TransferIdxSys.h"
 #include "database/testsupport/CDBHMemoryDatabase.h"
@@ -14,15 +15,7 @@
 namespace {
 
 struct TransferFixture : ::testing::Test {
-    void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("trf-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        sys.SetUserDataFolder(folder.string());
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
+    void SetUp() override { sys.SetUserDataFolder(folder.string()); }
     std::string Path(const std::string &file) const { return (folder / file).string(); }
     std::unique_ptr<CDBHMemoryDatabase> Open(const std::string &name, int id,
                                              int type = TDBMDataBase::kKindNative) {
@@ -39,7 +32,8 @@ struct TransferFixture : ::testing::Test {
             out.push_back(rec.Get());
         return out;
     }
-    std::filesystem::path folder;
+    vltest::TempDir scratch;
+    std::filesystem::path folder = scratch.path();
     CTransferIdxSys sys;
 };
 

@@ -160,6 +160,19 @@ TEST_F(ZorlCrashTest, PowerLossKeepsEveryBracketThatEnded) {
         ASSERT_EQ(db->Open(TDBMDataBase::kAccessAsAllowed), 0);
         DiskImage disk(base, base + ".disk");
         int ended = 0, added = 0;
+        // The power lost now: the image opens, rebuilt if it asks, with every reference of an
+        // ended bracket (and, between brackets, no other).
+        auto recovers = [&](const std::string &name, bool betweenBrackets) {
+            const std::string image = base + name;
+            disk.PowerLoss(image);
+            TZorlDataBase after;
+            int rebuilt = -1;
+            ASSERT_EQ(OpenRecovering(after, image, rebuilt), 0) << "rebuild answered " << rebuilt;
+            EXPECT_EQ(MissingReference(after, "P", ended), "");
+            if (betweenBrackets)
+                EXPECT_EQ(after.GetRecordCount(), uint32_t(ended));
+            after.Close();
+        };
         for (int bracket = 0; bracket < 6; ++bracket) {
             ASSERT_EQ(db->BeginWriteBatch(), 0);
             for (int i = 0; i < c.perBracket; ++i) {
@@ -168,27 +181,14 @@ TEST_F(ZorlCrashTest, PowerLossKeepsEveryBracketThatEnded) {
                 ASSERT_EQ(db->AddReference(rec, ref), 0);
                 if (i == c.perBracket / 2) {
                     // Power lost in the middle of a bracket: the ended ones are all there.
-                    const std::string image = base + "Mid" + std::to_string(bracket);
-                    disk.PowerLoss(image);
-                    TZorlDataBase after;
-                    int rebuilt = -1;
-                    ASSERT_EQ(OpenRecovering(after, image, rebuilt), 0) << "rebuild answered " << rebuilt;
-                    EXPECT_EQ(MissingReference(after, "P", ended), "");
-                    after.Close();
+                    ASSERT_NO_FATAL_FAILURE(recovers("Mid" + std::to_string(bracket), false));
                 }
             }
             ASSERT_EQ(db->EndWriteBatch(), 0);
             ended = added;
             // Power lost just after the bracket ended: its clean mark may not be on the disk
             // yet, so the open may ask for the rebuild, and what it opens is complete.
-            const std::string image = base + "End" + std::to_string(bracket);
-            disk.PowerLoss(image);
-            TZorlDataBase after;
-            int rebuilt = -1;
-            ASSERT_EQ(OpenRecovering(after, image, rebuilt), 0) << "rebuild answered " << rebuilt;
-            EXPECT_EQ(MissingReference(after, "P", ended), "");
-            EXPECT_EQ(after.GetRecordCount(), uint32_t(ended));
-            after.Close();
+            ASSERT_NO_FATAL_FAILURE(recovers("End" + std::to_string(bracket), true));
         }
         // After the close the image opens as it is, with no rebuild, complete.
         ASSERT_EQ(db->Close(), 0);

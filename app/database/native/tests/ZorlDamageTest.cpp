@@ -47,40 +47,6 @@ void ZeroRange(const std::string &path, uint64_t from, uint64_t to) {
     WriteAll(path, bytes);
 }
 
-class ZorlDamageTest : public ZorlOpenDatabase {
-protected:
-    void Fill(int from, int to) {
-        for (int i = from; i < to; ++i) {
-            TDBMRecNum rec;
-            TDBMReference ref = RefBuilder()
-                                    .Id("R" + std::to_string(i))
-                                    .Authors({"Author" + std::to_string(i % 7) + ", A."})
-                                    .Keywords({"Key" + std::to_string(i % 5)})
-                                    .Title("Title number " + std::to_string(i))
-                                    .Year(1990 + i % 30)
-                                    .ref;
-            ASSERT_EQ(fDb->AddReference(rec, ref), 0);
-        }
-    }
-    // A copy of the closed database's two files, to damage the files again and again.
-    std::string KeepPristine() {
-        const std::string pristine = fBase + ".pristine";
-        for (const char *ext : {".vld", ".vlx"})
-            std::filesystem::copy_file(fBase + ext, pristine + ext);
-        return pristine;
-    }
-    // The database's files as they were kept, and no recovery file of an earlier rebuild.
-    void RestorePristine(const std::string &pristine, bool dropRecoveryFiles = false) {
-        for (const char *ext : {".vld", ".vlx"})
-            std::filesystem::copy_file(pristine + ext, fBase + ext, std::filesystem::copy_options::overwrite_existing);
-        if (dropRecoveryFiles)
-            for (const auto &entry : std::filesystem::directory_iterator(fScratch.Dir()))
-                if (entry.path().string().find(".lost") != std::string::npos ||
-                    entry.path().string().find(".rejected") != std::string::npos)
-                    std::filesystem::remove(entry.path());
-    }
-};
-
 // Where each record of a data file lies: record number -> kind and the byte range of its chunk.
 struct Span {
     uint8_t kind = 0;
@@ -107,6 +73,60 @@ std::map<uint32_t, Span> RecordSpans(const std::string &base) {
     db.Close();
     return spans;
 }
+
+// The closed database as the damage tests compare with it: a pristine copy of its files,
+// where each record lies, and each reference's ID by record number.
+struct Survey {
+    std::string pristine;
+    std::map<uint32_t, Span> spans;
+    std::map<uint32_t, std::string> all;
+};
+
+class ZorlDamageTest : public ZorlOpenDatabase {
+protected:
+    void Fill(int from, int to) {
+        for (int i = from; i < to; ++i) {
+            TDBMRecNum rec;
+            TDBMReference ref = RefBuilder()
+                                    .Id("R" + std::to_string(i))
+                                    .Authors({"Author" + std::to_string(i % 7) + ", A."})
+                                    .Keywords({"Key" + std::to_string(i % 5)})
+                                    .Title("Title number " + std::to_string(i))
+                                    .Year(1990 + i % 30)
+                                    .ref;
+            ASSERT_EQ(fDb->AddReference(rec, ref), 0);
+        }
+    }
+    // A copy of the closed database's two files, to damage the files again and again.
+    std::string KeepPristine() {
+        const std::string pristine = fBase + ".pristine";
+        for (const char *ext : {".vld", ".vlx"})
+            std::filesystem::copy_file(fBase + ext, pristine + ext);
+        return pristine;
+    }
+    // Closes the database and takes its survey (the pristine copy only when asked).
+    void CloseAndSurvey(Survey &out, bool keepPristine = true) {
+        ASSERT_EQ(fDb->Close(), 0);
+        fDb.reset();
+        if (keepPristine)
+            out.pristine = KeepPristine();
+        out.spans = RecordSpans(fBase);
+        int rc = 0;
+        out.all = ReadReferences(fBase, rc);
+        ASSERT_EQ(rc, 0);
+    }
+    // The database's files as they were kept, and no recovery file of an earlier rebuild.
+    void RestorePristine(const std::string &pristine, bool dropRecoveryFiles = false) {
+        for (const char *ext : {".vld", ".vlx"})
+            std::filesystem::copy_file(pristine + ext, fBase + ext,
+                                       std::filesystem::copy_options::overwrite_existing);
+        if (dropRecoveryFiles)
+            for (const auto &entry : std::filesystem::directory_iterator(fScratch.Dir()))
+                if (entry.path().string().find(".lost") != std::string::npos ||
+                    entry.path().string().find(".rejected") != std::string::npos)
+                    std::filesystem::remove(entry.path());
+    }
+};
 
 struct Damage {
     std::string name;
@@ -148,13 +168,10 @@ TEST_F(ZorlDamageTest, DamagedFilesGiveACodeAndTheRebuildRecoversTheReferences) 
                                        std::filesystem::copy_options::overwrite_existing);
         ASSERT_EQ(fDb->Open(1), 0);
         Fill(2, references);
-        ASSERT_EQ(fDb->Close(), 0);
-        fDb.reset();
-        const std::string pristine = KeepPristine();
-        const std::map<uint32_t, Span> spans = RecordSpans(fBase);
+        Survey survey;
+        ASSERT_NO_FATAL_FAILURE(CloseAndSurvey(survey));
+        const auto &[pristine, spans, all] = survey;
         int rc = 0;
-        const std::map<uint32_t, std::string> all = ReadReferences(fBase, rc);
-        ASSERT_EQ(rc, 0);
         ASSERT_EQ(all.size(), size_t(references));
         auto spanOfKind = [&](uint8_t kind) {
             for (const auto &[number, span] : spans)
@@ -358,12 +375,10 @@ TEST_F(ZorlDamageTest, AChangedIndexByteNeverMakesAWalkEndlessOrShort) {
 // rebuild puts the record back under its own number, with every field, and says so by number.
 TEST_F(ZorlDamageTest, AChangedChunkMarkKeepsItsReference) {
     Fill(0, 40);
-    ASSERT_EQ(fDb->Close(), 0);
-    fDb.reset();
-    const std::map<uint32_t, Span> spans = RecordSpans(fBase);
+    Survey survey;
+    ASSERT_NO_FATAL_FAILURE(CloseAndSurvey(survey, false));
+    const auto &[pristine, spans, all] = survey;
     int rc = 0;
-    const std::map<uint32_t, std::string> all = ReadReferences(fBase, rc);
-    ASSERT_EQ(rc, 0);
     std::vector<uint32_t> references;
     for (const auto &[number, span] : spans)
         if (span.kind == kZorlRecReference)
@@ -408,13 +423,10 @@ TEST_F(ZorlDamageTest, AChangedChunkMarkKeepsItsReference) {
 TEST_F(ZorlDamageTest, AChangedByteInAReferenceCostsAtMostThatReference) {
     constexpr int kReferences = 304;
     Fill(0, kReferences);
-    ASSERT_EQ(fDb->Close(), 0);
-    fDb.reset();
-    const std::string pristine = KeepPristine();
-    const std::map<uint32_t, Span> spans = RecordSpans(fBase);
+    Survey survey;
+    ASSERT_NO_FATAL_FAILURE(CloseAndSurvey(survey));
+    const auto &[pristine, spans, all] = survey;
     int rc = 0;
-    const std::map<uint32_t, std::string> all = ReadReferences(fBase, rc);
-    ASSERT_EQ(rc, 0);
     std::vector<uint64_t> offsets;
     for (uint32_t n = 0; const auto &[number, span] : spans)
         if (span.kind == kZorlRecReference && n++ % 13 == 0)
@@ -458,13 +470,10 @@ TEST_F(ZorlDamageTest, AChangedByteInAReferenceCostsAtMostThatReference) {
 // comes back whole there.
 TEST_F(ZorlDamageTest, EveryReferenceTheRebuildRemovesIsReadBackByNumber) {
     Fill(0, 40);
-    ASSERT_EQ(fDb->Close(), 0);
-    fDb.reset();
-    const std::string pristine = KeepPristine();
-    const std::map<uint32_t, Span> spans = RecordSpans(fBase);
+    Survey survey;
+    ASSERT_NO_FATAL_FAILURE(CloseAndSurvey(survey));
+    const auto &[pristine, spans, all] = survey;
     int rc = 0;
-    const std::map<uint32_t, std::string> all = ReadReferences(fBase, rc);
-    ASSERT_EQ(rc, 0);
     // Each reference as it reads before the damage.
     std::vector<uint32_t> references;
     std::map<uint32_t, TDBMReference> before;
@@ -485,7 +494,7 @@ TEST_F(ZorlDamageTest, EveryReferenceTheRebuildRemovesIsReadBackByNumber) {
     struct Case {
         const char *name;
         std::vector<std::pair<uint64_t, uint8_t>> changes; // offset into the chunk, xor
-        bool recordWhole;                                   // the record's own bytes untouched
+        bool recordWhole;                                  // the record's own bytes untouched
     };
     const Case cases[] = {
         {"total length", {{3, 0x40}}, true},
@@ -498,7 +507,8 @@ TEST_F(ZorlDamageTest, EveryReferenceTheRebuildRemovesIsReadBackByNumber) {
         SCOPED_TRACE(c.name);
         RestorePristine(pristine, true);
         std::vector<uint8_t> bytes = ReadAll(fBase + ".vld");
-        const std::vector<uint32_t> hits = {references[2], references[references.size() / 2], references.back()};
+        const std::vector<uint32_t> hits = {references[2], references[references.size() / 2],
+                                            references.back()};
         for (uint32_t hit : hits)
             for (auto [into, change] : c.changes)
                 bytes[spans.at(hit).from + into] ^= change;

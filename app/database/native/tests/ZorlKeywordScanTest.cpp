@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 #include <set>
+#include <span>
 
 #include "database/model/TDBMSimpKey.h"
 #include "database/native/TZorlDBMSimpKey.h"
@@ -14,12 +15,27 @@
 
 namespace {
 
+// The keywords every test's database starts with.
+const char *const kSeedKeywords[] = {"machine learning",   "datum", "x-ray", "word(s)", "cell", "ion channel",
+                                     "ion channel blocker"};
+
+// Adds a keyword of one to three random words, unless the database has it already.
+void AddRandomKeyword(TDBMSimpKey *key, std::span<const char *const> words, std::mt19937 &random,
+                      std::set<std::string> &present) {
+    std::string phrase = words[random() % words.size()];
+    for (int more = int(random() % 3); more > 0; --more)
+        phrase += std::string(" ") + words[random() % words.size()];
+    if (present.insert(phrase).second) {
+        TDBMRecNum n;
+        ASSERT_EQ(key->AddTermText(TDBMString(phrase), n, 0, 0), 0) << phrase;
+    }
+}
+
 class ZorlKeywordScanTest : public ZorlOpenDatabase {
 protected:
     void SetUp() override {
         ZorlOpenDatabase::SetUp();
-        for (const char *k : {"machine learning", "datum", "x-ray", "word(s)", "cell", "ion channel",
-                              "ion channel blocker"}) {
+        for (const char *k : kSeedKeywords) {
             TDBMRecNum n;
             ASSERT_EQ(fDb->GetKey(TDBMDataBase::kKeyKeywords)->AddTermText(TDBMString(k), n, 0, 0), 0) << k;
         }
@@ -31,6 +47,35 @@ protected:
         std::vector<std::string> terms = TermsOf(ref, 7);
         std::sort(terms.begin(), terms.end());
         return terms;
+    }
+
+    // Adds random keywords (most of them beginning words the scans asked about before, many
+    // sharing their first words) between scans made under warmBudget, and after each one
+    // compares the scans with scans that remember nothing (no cache budget at all).
+    void GrowVocabularyComparingWithColdScans(unsigned seed, size_t warmBudget) {
+        const char *const words[] = {"ion",  "ions", "ionic", "io",     "channel", "channels", "pump",
+                                     "cell", "cel",  "cells", "neural", "network", "x",        "ray"};
+        const std::vector<std::string> texts = {
+            "Ionic pumps, ion channels and ion pump channels in neural cells.",
+            "An io channel; x rays of cel networks and ions",
+            "Neural network cells pump ions through channel pumps",
+        };
+        TDBMSimpKey *key = fDb->GetKey(TDBMDataBase::kKeyKeywords);
+        std::set<std::string> present(std::begin(kSeedKeywords), std::end(kSeedKeywords));
+        std::mt19937 random(seed);
+        const size_t budget = ZorlCacheBudget();
+        for (int step = 0; step < 60; ++step) {
+            SetZorlCacheBudget(warmBudget);
+            std::vector<std::vector<std::string>> warm;
+            for (const std::string &text : texts)
+                warm.push_back(Scan(text));
+            SetZorlCacheBudget(0);
+            for (size_t i = 0; i < texts.size(); ++i)
+                EXPECT_EQ(Scan(texts[i]), warm[i]) << "step " << step << ": " << texts[i];
+            SetZorlCacheBudget(warmBudget);
+            AddRandomKeyword(key, words, random, present);
+        }
+        SetZorlCacheBudget(budget);
     }
 };
 
@@ -120,19 +165,12 @@ TEST_F(ZorlKeywordScanTest, RememberedAnswersFindWhatAFreshScanFinds) {
         "The data (a study of ion channel blockers) and an x ray of the network",
         "Neural cell data; ions, rays and channels",
     };
-    std::set<std::string> present = {"machine learning",   "datum", "x-ray", "word(s)", "cell", "ion channel",
-                                     "ion channel blocker"};
+    std::set<std::string> present(std::begin(kSeedKeywords), std::end(kSeedKeywords));
     std::mt19937 random(5);
     for (int step = 0; step < 40; ++step) {
         TDBMSimpKey *key = fDb->GetKey(TDBMDataBase::kKeyKeywords);
         if (random() % 3 != 0 || present.empty()) {
-            std::string phrase = words[random() % std::size(words)];
-            for (int more = int(random() % 3); more > 0; --more)
-                phrase += std::string(" ") + words[random() % std::size(words)];
-            if (present.insert(phrase).second) {
-                TDBMRecNum n;
-                ASSERT_EQ(key->AddTermText(TDBMString(phrase), n, 0, 0), 0) << phrase;
-            }
+            AddRandomKeyword(key, words, random, present);
         } else {
             auto victim = std::next(present.begin(), long(random() % present.size()));
             TDBMString t(*victim);
@@ -155,72 +193,16 @@ TEST_F(ZorlKeywordScanTest, RememberedAnswersFindWhatAFreshScanFinds) {
 // from the index probe of its first word). After every added keyword the scans find what
 // they find with nothing remembered at all (no cache budget: every answer from the files).
 TEST_F(ZorlKeywordScanTest, AGrowingVocabularyScansAsWithNothingRemembered) {
-    const char *const words[] = {"ion",  "ions", "ionic", "io",     "channel", "channels", "pump",
-                                 "cell", "cel",  "cells", "neural", "network", "x",        "ray"};
-    const std::vector<std::string> texts = {
-        "Ionic pumps, ion channels and ion pump channels in neural cells.",
-        "An io channel; x rays of cel networks and ions",
-        "Neural network cells pump ions through channel pumps",
-    };
-    TDBMSimpKey *key = fDb->GetKey(TDBMDataBase::kKeyKeywords);
-    std::set<std::string> present = {"machine learning",   "datum", "x-ray", "word(s)", "cell", "ion channel",
-                                     "ion channel blocker"};
-    std::mt19937 random(11);
-    const size_t budget = ZorlCacheBudget();
-    for (int step = 0; step < 60; ++step) {
-        std::vector<std::vector<std::string>> warm;
-        for (const std::string &text : texts)
-            warm.push_back(Scan(text));
-        SetZorlCacheBudget(0);
-        for (size_t i = 0; i < texts.size(); ++i)
-            EXPECT_EQ(Scan(texts[i]), warm[i]) << "step " << step << ": " << texts[i];
-        SetZorlCacheBudget(budget);
-        std::string phrase = words[random() % std::size(words)];
-        for (int more = int(random() % 3); more > 0; --more)
-            phrase += std::string(" ") + words[random() % std::size(words)];
-        if (present.insert(phrase).second) {
-            TDBMRecNum n;
-            ASSERT_EQ(key->AddTermText(TDBMString(phrase), n, 0, 0), 0) << phrase;
-        }
-    }
+    GrowVocabularyComparingWithColdScans(11, ZorlCacheBudget());
 }
 
 // With a budget so small that every memo of the scan and of the key rolls over within a
 // scan, the answers dropped never leave a stale one behind: keywords added after a word was
 // asked about (and found to begin none) are still found.
 TEST_F(ZorlKeywordScanTest, MemosRollingOverFindWhatAScanWithNothingRememberedFinds) {
-    const char *const words[] = {"ion",  "ions", "ionic", "io",     "channel", "channels", "pump",
-                                 "cell", "cel",  "cells", "neural", "network", "x",        "ray"};
-    const std::vector<std::string> texts = {
-        "Ionic pumps, ion channels and ion pump channels in neural cells.",
-        "An io channel; x rays of cel networks and ions",
-        "Neural network cells pump ions through channel pumps",
-    };
-    TDBMSimpKey *key = fDb->GetKey(TDBMDataBase::kKeyKeywords);
-    std::set<std::string> present = {"machine learning",   "datum", "x-ray", "word(s)", "cell", "ion channel",
-                                     "ion channel blocker"};
-    std::mt19937 random(23);
-    const size_t budget = ZorlCacheBudget();
     // A few entries a generation: each memo rolls over many times in one scan.
     constexpr size_t kTiny = 16 * 1024;
-    for (int step = 0; step < 60; ++step) {
-        SetZorlCacheBudget(kTiny);
-        std::vector<std::vector<std::string>> warm;
-        for (const std::string &text : texts)
-            warm.push_back(Scan(text));
-        SetZorlCacheBudget(0);
-        for (size_t i = 0; i < texts.size(); ++i)
-            EXPECT_EQ(Scan(texts[i]), warm[i]) << "step " << step << ": " << texts[i];
-        SetZorlCacheBudget(kTiny);
-        std::string phrase = words[random() % std::size(words)];
-        for (int more = int(random() % 3); more > 0; --more)
-            phrase += std::string(" ") + words[random() % std::size(words)];
-        if (present.insert(phrase).second) {
-            TDBMRecNum n;
-            ASSERT_EQ(key->AddTermText(TDBMString(phrase), n, 0, 0), 0) << phrase;
-        }
-    }
-    SetZorlCacheBudget(budget);
+    GrowVocabularyComparingWithColdScans(23, kTiny);
 }
 
 // The key's prefix answers roll over when they fill their share; a "no" answer dropped so

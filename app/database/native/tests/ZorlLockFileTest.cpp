@@ -22,6 +22,18 @@ protected:
         TZorlLockFile::SetWaitLimitMs(30000);
         SetSharingMode(1);
     }
+    // Joins each lock object to the lock file at `path`, as one more session.
+    static void JoinAll(const std::string &path, std::initializer_list<TZorlLockFile *> locks) {
+        for (TZorlLockFile *lock : locks)
+            ASSERT_EQ(lock->CreateOrJoin(path, 1), 0);
+    }
+    // A new database at `base`, made and closed by a single user.
+    static void MakeDatabase(const std::string &base) {
+        SetSharingMode(1);
+        TZorlDataBase db;
+        db.SetPath(base);
+        ASSERT_EQ(db.Create(4), 0);
+    }
     ZorlScratch fScratch;
 };
 
@@ -62,8 +74,7 @@ TEST_F(ZorlLockFileTest, AHeldFileThatIsNoLockFileIsRefused) {
 TEST_F(ZorlLockFileTest, ReadersAndTheWriterGateExcludeEachOther) {
     std::string path = fScratch.Path("Base.loc");
     TZorlLockFile reader, writer;
-    ASSERT_EQ(reader.CreateOrJoin(path, 1), 0);
-    ASSERT_EQ(writer.CreateOrJoin(path, 1), 0);
+    ASSERT_NO_FATAL_FAILURE(JoinAll(path, {&reader, &writer}));
     int stamp = 0;
     ASSERT_EQ(reader.EnterRead(stamp), 0);
     EXPECT_EQ(stamp, 1);
@@ -84,8 +95,7 @@ TEST_F(ZorlLockFileTest, ReadersAndTheWriterGateExcludeEachOther) {
 TEST_F(ZorlLockFileTest, TheFileHoldsTheCountAndTheStamp) {
     std::string path = fScratch.Path("Base.loc");
     TZorlLockFile reader, writer;
-    ASSERT_EQ(reader.CreateOrJoin(path, 1), 0);
-    ASSERT_EQ(writer.CreateOrJoin(path, 1), 0);
+    ASSERT_NO_FATAL_FAILURE(JoinAll(path, {&reader, &writer}));
     int stamp = 0;
     ASSERT_EQ(reader.EnterRead(stamp), 0);
     EXPECT_EQ(ReadAll(path)[8], 1);
@@ -138,8 +148,7 @@ TEST_F(ZorlLockFileTest, ConcurrentReadersLeaveTheCountAtZero) {
 TEST_F(ZorlLockFileTest, AWriterThatIsItselfReadingDoesNotWaitForItself) {
     std::string path = fScratch.Path("Base.loc");
     TZorlLockFile lock, other;
-    ASSERT_EQ(lock.CreateOrJoin(path, 1), 0);
-    ASSERT_EQ(other.CreateOrJoin(path, 1), 0);
+    ASSERT_NO_FATAL_FAILURE(JoinAll(path, {&lock, &other}));
     int stamp = 0;
     ASSERT_EQ(lock.EnterRead(stamp), 0);
     ASSERT_EQ(lock.BeginWriteGate(true), 0);
@@ -171,12 +180,7 @@ TEST_F(ZorlLockFileTest, AStaleReaderCountIsCorrectedByTheNextWriter) {
 
 TEST_F(ZorlLockFileTest, AccessFollowsSharingModeAndRequest) {
     std::string base = fScratch.Path("Access");
-    SetSharingMode(1);
-    {
-        TZorlDataBase db;
-        db.SetPath(base);
-        ASSERT_EQ(db.Create(4), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(MakeDatabase(base));
     struct Case {
         int sharing;
         int requested;
@@ -229,12 +233,7 @@ TEST_F(ZorlLockFileTest, AccessFolderWhereNoFileCanBeMadeMeansReadOnly) {
 
 TEST_F(ZorlLockFileTest, ReadOnlyAccessFolderMakesSharedOpensReadOnly) {
     std::string base = fScratch.Path("Guarded");
-    SetSharingMode(1);
-    {
-        TZorlDataBase db;
-        db.SetPath(base);
-        ASSERT_EQ(db.Create(4), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(MakeDatabase(base));
     WriteAll(fScratch.Path("VLACCESS"), {0});
     SetSharingMode(2);
     TZorlDataBase db;

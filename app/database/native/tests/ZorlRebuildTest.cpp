@@ -76,9 +76,7 @@ TEST_F(ZorlRebuildTest, DuplicateIDIsReassignedAndReported) {
     kept << lost.rdbuf();
     EXPECT_NE(kept.str().find("\"A1\""), std::string::npos);
 
-    fDb = std::make_unique<TZorlDataBase>();
-    fDb->SetPath(fBase);
-    ASSERT_EQ(fDb->Open(1), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenAfresh());
     TDBMReference a, b;
     TDBMRecNum ra(first), rb(second);
     ASSERT_EQ(fDb->ReadWholeReference(ra, a), 0);
@@ -101,9 +99,7 @@ TEST_F(ZorlRebuildTest, CleanDatabaseRebuildsWithoutReport) {
     TZorlDBRebuilder rebuilder;
     EXPECT_EQ(rebuilder.Rebuild(TDBMString(fBase)), 0) << Report(rebuilder);
     EXPECT_TRUE(rebuilder.GetRecoveryFile().empty());
-    fDb = std::make_unique<TZorlDataBase>();
-    fDb->SetPath(fBase);
-    ASSERT_EQ(fDb->Open(1), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenAfresh());
     EXPECT_EQ(fDb->GetRecordCount(), 1u);
     TDBMBasicSimpKeyType ions(TDBMString("Ions"));
     ASSERT_EQ(fDb->GetKey(TDBMDataBase::kKeyKeywords)->FindTermEqual(ions), 0);
@@ -127,9 +123,7 @@ TEST_F(ZorlRebuildTest, RemovedRecordsAreKeptInTheRecoveryFile) {
     kept << lost.rdbuf();
     EXPECT_NE(kept.str().find("Record " + std::to_string(odd) + ": record of unknown kind 9"),
               std::string::npos);
-    fDb = std::make_unique<TZorlDataBase>();
-    fDb->SetPath(fBase);
-    ASSERT_EQ(fDb->Open(1), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenAfresh());
     TDBMReference ref;
     TDBMRecNum rec(keep);
     EXPECT_EQ(fDb->ReadWholeReference(rec, ref), 0);
@@ -157,9 +151,7 @@ TEST_F(ZorlRebuildTest, LostTermsAndMissingIDs) {
     EXPECT_NE(report.find("\r\nReference " + reassigned + ":\r\n\tWas given a new Reference ID\r\n"),
               std::string::npos)
         << report;
-    fDb = std::make_unique<TZorlDataBase>();
-    fDb->SetPath(fBase);
-    ASSERT_EQ(fDb->Open(1), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenAfresh());
     TDBMReference back;
     TDBMRecNum rec(withTerm);
     ASSERT_EQ(fDb->ReadWholeReference(rec, back), 0);
@@ -185,9 +177,7 @@ TEST_F(ZorlRebuildTest, CancelLeavesTheDatabaseAsItWas) {
     EXPECT_TRUE(ReadAll(fBase + ".vld") == data);
     EXPECT_TRUE(ReadAll(fBase + ".vlx") == index);
     EXPECT_FALSE(std::filesystem::exists(fBase + ".rebuilding.vld"));
-    fDb = std::make_unique<TZorlDataBase>();
-    fDb->SetPath(fBase);
-    ASSERT_EQ(fDb->Open(1), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenAfresh());
     EXPECT_EQ(fDb->GetRecordCount(), 5u);
     ASSERT_EQ(fDb->Close(), 0);
     TZorlDBRebuilder again;

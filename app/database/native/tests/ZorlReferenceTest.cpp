@@ -14,6 +14,20 @@
 
 namespace {
 
+// How many references the word index lists for `word`; -1 without an index or the word.
+int PostingCount(TDBMRefWordIdx *words, const char *word) {
+    uint32_t number = 0;
+    if (!words || words->GetWordNumber(words->SplitWords(TDBMString(word)).at(0), number))
+        return -1;
+    TDBMRecNum hit;
+    uint64_t fields = 0;
+    int n = 0;
+    for (int rc = words->GetFirstPosting(number, hit, fields); rc == 0;
+         rc = words->GetNextPosting(number, hit, fields))
+        ++n;
+    return n;
+}
+
 using ZorlReferenceTest = ZorlOpenDatabase;
 
 // Counts of everything a write touches, to see that a failed write left nothing behind.
@@ -455,9 +469,7 @@ TEST_F(ZorlReferenceTest, WordIndexFollowsReferencesAndItsStamp) {
     // A stamp that no longer matches the header drops the index at the next open.
     fDb->GetZorlWordIndex()->WriteStamp(12345);
     ASSERT_EQ(fDb->Close(), 0);
-    fDb = std::make_unique<TZorlDataBase>();
-    fDb->SetPath(fBase);
-    ASSERT_EQ(fDb->Open(1), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenAfresh());
     EXPECT_EQ(fDb->HasKey(TDBMDataBase::kKeyWordIndex), 0);
 }
 
@@ -467,19 +479,7 @@ TEST_F(ZorlReferenceTest, WordIndexRebuildAndCancel) {
         TDBMReference ref = RefBuilder().Title("alpha beta " + std::to_string(i)).ref;
         ASSERT_EQ(fDb->AddReference(rec, ref), 0);
     }
-    auto hitsOf = [&](const char *word) {
-        TDBMRefWordIdx *words = fDb->GetWordIndex();
-        uint32_t number = 0;
-        if (!words || words->GetWordNumber(words->SplitWords(TDBMString(word)).at(0), number))
-            return -1;
-        TDBMRecNum hit;
-        uint64_t fields = 0;
-        int n = 0;
-        for (int rc = words->GetFirstPosting(number, hit, fields); rc == 0;
-             rc = words->GetNextPosting(number, hit, fields))
-            ++n;
-        return n;
-    };
+    auto hitsOf = [&](const char *word) { return PostingCount(fDb->GetWordIndex(), word); };
     ASSERT_EQ(hitsOf("beta"), 25);
     ASSERT_EQ(fDb->RebuildWordIndex(nullptr, nullptr), 0);
     EXPECT_EQ(hitsOf("beta"), 25);
@@ -538,17 +538,7 @@ TEST_F(ZorlReferenceTest, TenThousandReferencesComeBackAfterReopening) {
     TDBMBasicSimpKeyType kw(TDBMString("kw5"));
     ASSERT_EQ(fDb->GetKey(TDBMDataBase::kKeyKeywords)->FindTermEqual(kw), 0);
     EXPECT_EQ(fDb->GetKey(TDBMDataBase::kKeyKeywords)->CountRecordsOfTerm(kw), (kCount - 5 + 30) / 31);
-    TDBMRefWordIdx *words = fDb->GetWordIndex();
-    ASSERT_NE(words, nullptr);
-    uint32_t number = 0;
-    ASSERT_EQ(words->GetWordNumber(words->SplitWords(TDBMString("word7")).at(0), number), 0);
-    TDBMRecNum hit;
-    uint64_t fields = 0;
-    int hits = 0;
-    for (int rc = words->GetFirstPosting(number, hit, fields); rc == 0;
-         rc = words->GetNextPosting(number, hit, fields))
-        ++hits;
-    EXPECT_EQ(hits, kCount / 50);
+    EXPECT_EQ(PostingCount(fDb->GetWordIndex(), "word7"), kCount / 50);
 }
 
 TEST_F(ZorlReferenceTest, RenamedTermKeepsTheSortOrderInStep) {

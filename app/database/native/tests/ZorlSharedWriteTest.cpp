@@ -46,6 +46,12 @@ protected:
         std::string problem;
         EXPECT_EQ(fDb->VerifyFiles(&problem), 0) << problem;
     }
+    void ExpectAllReadBackBeforeAndAfterReopening(const std::string &prefix, int count) {
+        ExpectAllReadBack(prefix, count);
+        Reopen();
+        EXPECT_EQ(fDb->GetRecordCount(), uint32_t(count));
+        ExpectAllReadBack(prefix, count);
+    }
     void Reopen() {
         ASSERT_EQ(fDb->Close(), 0);
         fDb = std::make_unique<TZorlDataBase>();
@@ -65,10 +71,7 @@ TEST_F(ZorlSharedWriteTest, ManyReferencesOneBracketEach) {
         TDBMRecNum rec;
         ASSERT_EQ(fDb->AddReference(rec, ref), 0) << i;
     }
-    ExpectAllReadBack("E", count);
-    Reopen();
-    EXPECT_EQ(fDb->GetRecordCount(), uint32_t(count));
-    ExpectAllReadBack("E", count);
+    ExpectAllReadBackBeforeAndAfterReopening("E", count);
 }
 
 TEST_F(ZorlSharedWriteTest, ManyReferencesInOneBracket) {
@@ -84,10 +87,7 @@ TEST_F(ZorlSharedWriteTest, ManyReferencesInOneBracket) {
     }
     handler->EndWrite(&rc);
     ASSERT_EQ(rc, 0);
-    ExpectAllReadBack("O", count);
-    Reopen();
-    EXPECT_EQ(fDb->GetRecordCount(), uint32_t(count));
-    ExpectAllReadBack("O", count);
+    ExpectAllReadBackBeforeAndAfterReopening("O", count);
 }
 
 TEST_F(ZorlSharedWriteTest, TwoProcessesAddingAtOnceLoseNothing) {

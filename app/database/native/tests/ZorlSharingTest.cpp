@@ -23,6 +23,16 @@ class ZorlSharingTest : public ZorlSharedFixture {
 protected:
     ZorlSharingTest() : ZorlSharedFixture("Shared") {}
     std::string OpenCommand(int mode = 4) { return "open " + fBase + " " + std::to_string(mode) + " 2"; }
+    // Opens the shared database in this process, as its second user.
+    void OpenHere(TZorlDataBase &db) {
+        db.SetPath(fBase);
+        ASSERT_EQ(db.Open(4), 0);
+    }
+    // The peer process opens the shared database first, then this one.
+    void OpenAfterPeer(Peer &peer, TZorlDataBase &db) {
+        ASSERT_EQ(peer.Ask(OpenCommand()), "0");
+        OpenHere(db);
+    }
 };
 
 TEST_F(ZorlSharingTest, LockFileExistsExactlyWhileTheDatabaseIsOpen) {
@@ -36,8 +46,7 @@ TEST_F(ZorlSharingTest, LockFileExistsExactlyWhileTheDatabaseIsOpen) {
     EXPECT_EQ(bytes[0] | bytes[1] << 8, 800);
 
     TZorlDataBase db;
-    db.SetPath(fBase);
-    ASSERT_EQ(db.Open(4), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenHere(db));
     EXPECT_EQ(db.GetAccessMode(), TDBMDataBase::kReadWriteShared);
     EXPECT_EQ(peer.Ask("close"), "0");
     EXPECT_TRUE(FileExists(loc)); // this process still has the database
@@ -47,8 +56,7 @@ TEST_F(ZorlSharingTest, LockFileExistsExactlyWhileTheDatabaseIsOpen) {
 
 TEST_F(ZorlSharingTest, AWriteInOneProcessReachesTheOtherWithinOnePoll) {
     TZorlDataBase db;
-    db.SetPath(fBase);
-    ASSERT_EQ(db.Open(4), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenHere(db));
     Peer peer;
     ASSERT_EQ(peer.Ask(OpenCommand()), "0");
     ASSERT_EQ(peer.Ask("write changed elsewhere"), "0");
@@ -85,8 +93,7 @@ TEST_F(ZorlSharingTest, AWriteInOneProcessReachesTheOtherWithinOnePoll) {
 
 TEST_F(ZorlSharingTest, RecordsAddedByOneProcessAreReadByTheOther) {
     TZorlDataBase db;
-    db.SetPath(fBase);
-    ASSERT_EQ(db.Open(4), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenHere(db));
     Peer peer;
     ASSERT_EQ(peer.Ask(OpenCommand()), "0");
     std::vector<uint32_t> added;
@@ -120,8 +127,7 @@ TEST_F(ZorlSharingTest, RecordsAddedByOneProcessAreReadByTheOther) {
 
 TEST_F(ZorlSharingTest, ReferencesStoredByOneProcessAreFoundByTheOther) {
     TZorlDataBase db;
-    db.SetPath(fBase);
-    ASSERT_EQ(db.Open(4), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenHere(db));
     Peer peer;
     ASSERT_EQ(peer.Ask(OpenCommand()), "0");
     uint32_t theirs = uint32_t(std::stoul(peer.Ask("ref P1 Peer, A.")));
@@ -152,8 +158,7 @@ TEST_F(ZorlSharingTest, AKilledReaderLeavesNoLockBehind) {
     peer.Kill();
 
     TZorlDataBase db;
-    db.SetPath(fBase);
-    ASSERT_EQ(db.Open(4), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenHere(db));
     int rc = 0;
     db.GetTransactionHandler()->BeginWrite(&rc);
     EXPECT_EQ(rc, 0);
@@ -166,8 +171,7 @@ TEST_F(ZorlSharingTest, AKilledReaderLeavesNoLockBehind) {
 
 TEST_F(ZorlSharingTest, AKilledWriterLeavesNoGateBehind) {
     TZorlDataBase db;
-    db.SetPath(fBase);
-    ASSERT_EQ(db.Open(4), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenHere(db));
     Peer peer;
     ASSERT_EQ(peer.Ask(OpenCommand()), "0");
     ASSERT_EQ(peer.Ask("gate"), "0"); // inside a write bracket
@@ -184,10 +188,8 @@ TEST_F(ZorlSharingTest, AKilledWriterLeavesNoGateBehind) {
 TEST_F(ZorlSharingTest, NoWriteWhileALiveReaderIsInside) {
     TZorlLockFile::SetWaitLimitMs(300);
     Peer peer;
-    ASSERT_EQ(peer.Ask(OpenCommand()), "0");
     TZorlDataBase db;
-    db.SetPath(fBase);
-    ASSERT_EQ(db.Open(4), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenAfterPeer(peer, db));
     ASSERT_EQ(peer.Ask("hold"), "0");
     int rc = 0;
     db.GetTransactionHandler()->BeginWrite(&rc);
@@ -203,10 +205,8 @@ TEST_F(ZorlSharingTest, NoWriteWhileALiveReaderIsInside) {
 TEST_F(ZorlSharingTest, NoReaderEntersWhileAWriterHoldsTheGate) {
     TZorlLockFile::SetWaitLimitMs(300);
     Peer peer;
-    ASSERT_EQ(peer.Ask(OpenCommand()), "0");
     TZorlDataBase db;
-    db.SetPath(fBase);
-    ASSERT_EQ(db.Open(4), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenAfterPeer(peer, db));
     ASSERT_EQ(peer.Ask("gate"), "0");
     EXPECT_EQ(db.BeginRead(), 12045);
     ASSERT_EQ(peer.Ask("ungate"), "0");

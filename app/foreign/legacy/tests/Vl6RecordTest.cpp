@@ -31,20 +31,16 @@ std::vector<std::uint8_t> hex(std::string_view text) {
 class StubResolver : public Vl6PartResolver {
 public:
     std::map<std::uint32_t, std::string> terms, periodicals;
-    int termText(std::uint32_t id, std::string &text) override {
-        auto it = terms.find(id);
-        if (it == terms.end())
+    // 255 (not found) for an id the map lacks, as the database answers.
+    static int Lookup(const std::map<std::uint32_t, std::string> &map, std::uint32_t id, std::string &text) {
+        auto it = map.find(id);
+        if (it == map.end())
             return 255;
         text = it->second;
         return 0;
     }
-    int periodicalName(std::uint32_t id, std::string &text) override {
-        auto it = periodicals.find(id);
-        if (it == periodicals.end())
-            return 255;
-        text = it->second;
-        return 0;
-    }
+    int termText(std::uint32_t id, std::string &text) override { return Lookup(terms, id, text); }
+    int periodicalName(std::uint32_t id, std::string &text) override { return Lookup(periodicals, id, text); }
 };
 
 Vl6FieldValue textValue(std::string s) {

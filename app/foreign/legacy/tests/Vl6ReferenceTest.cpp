@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 
 using namespace legacy;
 
@@ -38,13 +39,21 @@ std::vector<std::uint32_t> postingsOf(Vl6Database &db, int key, std::string text
     return postingsOfTerm(db, key, termId);
 }
 
-std::vector<std::uint32_t> periodicalPostings(Vl6Database &db, std::string name) {
+// The periodical whose form is `name`; none where it is not found (or the search fails).
+std::optional<std::uint32_t> periodicalNamed(Vl6Database &db, std::string name) {
     std::uint32_t id = 0;
-    int form = 0;
+    int form = -1;
     bool found = false;
     if (db.findPeriodicalExact(name, id, form, found) != kOk || !found)
+        return std::nullopt;
+    return id;
+}
+
+std::vector<std::uint32_t> periodicalPostings(Vl6Database &db, std::string name) {
+    const std::optional<std::uint32_t> id = periodicalNamed(db, name);
+    if (!id)
         return {};
-    return postingsOfTerm(db, kPeriodicalKey, id);
+    return postingsOfTerm(db, kPeriodicalKey, *id);
 }
 
 void setTerms(Vl6RefRecord &r, int f, std::vector<std::string> texts) {
@@ -110,13 +119,9 @@ TEST_F(LegacyReferences, AddRewriteDeleteKeepIndexesInStep) {
     EXPECT_EQ(postingsOf(db, kDateKey, "1999"), std::vector<std::uint32_t>{first});
     EXPECT_EQ(periodicalPostings(db, "j. biol. chem."), std::vector<std::uint32_t>{first});
     Vl6PeriodicalForms forms;
-    std::string name = "Nature";
-    std::uint32_t pid = 0;
-    int form = -1;
-    bool found = false;
-    ASSERT_EQ(db.findPeriodicalExact(name, pid, form, found), kOk);
-    ASSERT_TRUE(found);
-    ASSERT_EQ(db.readPeriodical(pid, forms), kOk);
+    const std::optional<std::uint32_t> pid = periodicalNamed(db, "Nature");
+    ASSERT_TRUE(pid);
+    ASSERT_EQ(db.readPeriodical(*pid, forms), kOk);
     EXPECT_EQ(forms[0], "Nature"); // no full stop: the full name
     std::uint32_t byId = 0;
     EXPECT_EQ(db.findRefId("2", byId), kOk);
