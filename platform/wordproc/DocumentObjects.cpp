@@ -222,12 +222,8 @@ public:
         info.author = m_type == wdCommentsStory ? u"Penroost" : u"";
         s.notes.push_back(info);
 
-        const char *refTag = m_type == wdFootnotesStory  ? "w:footnoteReference"
-                             : m_type == wdEndnotesStory ? "w:endnoteReference"
-                                                         : "w:commentReference";
-        const char *ownTag = m_type == wdFootnotesStory  ? "<w:footnoteRef/>"
-                             : m_type == wdEndnotesStory ? "<w:endnoteRef/>"
-                                                         : "<w:annotationRef/>";
+        const char *refTag = NoteTagsOf(m_type).reference;
+        const char *ownTag = NoteTagsOf(m_type).ownMark;
         RunFormat mark;
         mark.font.Superscript = m_type != wdCommentsStory;
         const uint32_t markFormat = m.InternFormat(mark);

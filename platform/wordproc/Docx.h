@@ -34,6 +34,19 @@ struct DocxLimits {
 // limits).
 DocxSourcePtr ReadDocx(const std::string &path, Model &model, const DocxLimits &limits = {});
 
+// The elements of a notes story in a `.docx`: a note, the part's root, the note's reference
+// mark in the text and the mark the note begins with.
+struct NoteTags {
+    const char *note, *root, *reference, *ownMark;
+};
+// Of footnotes, endnotes, and comments (any other story type).
+inline const NoteTags &NoteTagsOf(int storyType) {
+    static constexpr NoteTags kFootnotes{"w:footnote", "w:footnotes", "w:footnoteReference", "<w:footnoteRef/>"};
+    static constexpr NoteTags kEndnotes{"w:endnote", "w:endnotes", "w:endnoteReference", "<w:endnoteRef/>"};
+    static constexpr NoteTags kComments{"w:comment", "w:comments", "w:commentReference", "<w:annotationRef/>"};
+    return storyType == wdFootnotesStory ? kFootnotes : storyType == wdEndnotesStory ? kEndnotes : kComments;
+}
+
 // The package name of a relationship's target, relative to the part `base` that holds the
 // relationship ("" for the package's own relationships).
 std::string PartPath(const std::string &base, const std::string &target);

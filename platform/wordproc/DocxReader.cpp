@@ -483,9 +483,7 @@ bool ReadPart(const DocxPackage &pkg, const std::string &name, XmlPart &part, Bu
 void ReadNotes(Model &m, DocxSource &src, XmlPart &part, int type, Budget &budget) {
     Story &s = m.EnsureStory(type);
     s.part = part.name;
-    const char *tag = type == wdCommentsStory    ? "w:comment"
-                      : type == wdFootnotesStory ? "w:footnote"
-                                                 : "w:endnote";
+    const char *tag = NoteTagsOf(type).note;
     Builder b(m, src, budget, part.name);
     for (const auto &c : part.tree.Root()->children) {
         if (!c->Is(tag))

@@ -519,12 +519,8 @@ private:
         Story *s = m.FindStory(type);
         if (!s || !(s->dirty || (!s->part.empty() && PartChanged(s->part))))
             return;
-        const char *tag = type == wdCommentsStory    ? "w:comment"
-                          : type == wdFootnotesStory ? "w:footnote"
-                                                     : "w:endnote";
-        const char *rootTag = type == wdCommentsStory    ? "w:comments"
-                              : type == wdFootnotesStory ? "w:footnotes"
-                                                         : "w:endnotes";
+        const char *tag = NoteTagsOf(type).note;
+        const char *rootTag = NoteTagsOf(type).root;
         auto newNotes = [&](std::string &out) {
             for (const NoteInfo &n : s->notes) {
                 if (n.node)

@@ -30,6 +30,9 @@ public:
     const css::uno::Reference<css::frame::XDesktop2> &Desktop() const { return m_desktop; }
     // An instance of a service of the office.
     css::uno::Reference<css::uno::XInterface> Create(const char *service) const;
+    // Whether the host runs inside the office: a call into it is a function call, not a
+    // message over the socket.
+    bool InProcess() const { return !m_bridge.is(); }
     // Whether the office has gone (it crashed or was closed), as a call into it found.
     bool Gone() const { return m_gone.load(); }
     // Throws WordError(kErrDeleted, kWriterGone) once the office has gone: for the calls

@@ -45,6 +45,42 @@ namespace {
 double PointsOf(sal_Int32 hundredthsMm) { return hundredthsMm / 2540.0 * 72.0; }
 sal_Int32 HundredthsOf(double points) { return static_cast<sal_Int32>(points / 72.0 * 2540.0 + (points >= 0 ? 0.5 : -0.5)); }
 
+// Whether the text the kept cursor spans has each of `values` set directly, the same
+// throughout, and none of `defaults` set. Inside the office, where asking is cheap and every
+// edit is recorded for undo and broadcast, formatting the text has already (a result written
+// over one formatted so) is not set again.
+bool HasFormatting(WriterDoc::KeptCursor &at, const std::vector<std::pair<const char *, Any>> &values,
+                    const std::vector<const char *> &defaults) {
+    if (!at.states.is())
+        at.states.set(at.cursor, UNO_QUERY);
+    if (!at.multi.is())
+        at.multi.set(at.cursor, UNO_QUERY);
+    if (!at.states.is() || !at.multi.is())
+        return false;
+    css::uno::Sequence<rtl::OUString> names(static_cast<sal_Int32>(values.size() + defaults.size()));
+    for (size_t i = 0; i < values.size(); ++i)
+        names.getArray()[i] = rtl::OUString::createFromAscii(values[i].first);
+    for (size_t i = 0; i < defaults.size(); ++i)
+        names.getArray()[values.size() + i] = rtl::OUString::createFromAscii(defaults[i]);
+    const css::uno::Sequence<css::beans::PropertyState> states = at.states->getPropertyStates(names);
+    if (states.getLength() != names.getLength())
+        return false;
+    for (sal_Int32 i = 0; i < states.getLength(); ++i)
+        if (states[i] != (static_cast<size_t>(i) < values.size() ? css::beans::PropertyState_DIRECT_VALUE
+                                                                 : css::beans::PropertyState_DEFAULT_VALUE))
+            return false;
+    if (values.empty())
+        return true;
+    css::uno::Sequence<rtl::OUString> valueNames(names.getConstArray(), static_cast<sal_Int32>(values.size()));
+    const css::uno::Sequence<Any> now = at.multi->getPropertyValues(valueNames);
+    if (now.getLength() != valueNames.getLength())
+        return false;
+    for (size_t i = 0; i < values.size(); ++i)
+        if (now[static_cast<sal_Int32>(i)] != values[i].second)
+            return false;
+    return true;
+}
+
 // A field mark's parameters, asked of Writer once for a mark as read.
 Reference<css::container::XNameContainer> ParamsOf(const Reference<text::XFormField> &mark, const MarkRead *read) {
     if (read && read->params.is())
@@ -400,6 +436,11 @@ public:
             WriterDoc::KeptCursor &at = m_doc->FormatCursor(m_type, m_index, Start(), End());
             const rtl::OUString name = rtl::OUString::createFromAscii("CharLocale");
             const Any value(none);
+            if (off && Start() < End() && m_doc->Conn()->InProcess() &&
+                HasFormatting(at, {{"CharLocale", value}}, {})) {
+                m_doc->ProofingChanged(m_type, m_index, Start(), End(), off);
+                return;
+            }
             if (off && at.multi.is()) {
                 at.multi->setPropertyValues(css::uno::Sequence<rtl::OUString>(&name, 1), css::uno::Sequence<Any>(&value, 1));
             } else if (off) {
@@ -688,6 +729,8 @@ private:
                     names.getArray()[i] = rtl::OUString::createFromAscii(nameOf(list[i]));
                 return names;
             };
+            if (b > a && m_doc->Conn()->InProcess() && HasFormatting(at, values, defaults))
+                return;
             if (!values.empty()) {
                 if (!at.multi.is())
                     at.multi.set(at.cursor, UNO_QUERY);
