@@ -6,7 +6,7 @@
 #include "VlFolders.h"
 #include "VlSettings.h"
 #include "ui_ddx.h"
-#include "ui_dlgtemplate.h"
+#include "ui_newdlgtemplate.h"
 #include "ui_strings.h"
 
 VL_IMPLEMENT_DYNAMIC(CAboutDlg, CDialog)
@@ -16,10 +16,7 @@ namespace {
 void RegisterAboutTemplate() {
     if (UiDialogTemplates::Instance().Find(IDD_ABOUTBOX))
         return;
-    UiDlgTemplate t;
-    t.id = IDD_ABOUTBOX;
-    t.caption = "About Vellicor";
-    t.cx = 260, t.cy = 170;
+    UiDlgTemplate t = MakeDialogTemplate(IDD_ABOUTBOX, "About Vellicor", 260, 170);
     t.Add(UiControlKind::Static, 1087, "Vellicor %s Version %s", 10, 8, 240, 10)
         .Add(UiControlKind::Static, 1015, "", 10, 22, 240, 8)
         .Add(UiControlKind::Static, 1075, "", 10, 36, 240, 20)

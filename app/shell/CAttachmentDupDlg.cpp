@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "CFileAttachmentList.h"
-#include "ui_dlgtemplate.h"
+#include "ui_newdlgtemplate.h"
 
 VL_IMPLEMENT_DYNAMIC(CAttachmentDupDlg, CDialog)
 
@@ -15,10 +15,7 @@ void RegisterTemplate() {
     static std::once_flag once;
     std::call_once(once, [] {
         using K = UiControlKind;
-        UiDlgTemplate t;
-        t.id = IDD_ATTACHMENT_DUP;
-        t.caption = "File Attachment";
-        t.cx = 260, t.cy = 130;
+        UiDlgTemplate t = MakeDialogTemplate(IDD_ATTACHMENT_DUP, "File Attachment", 260, 130);
         t.Add(K::Static, IDC_AD_PICTURE, "", 10, 10, 34, 34)
             .Add(K::Static, IDC_AD_TEXT, "", 52, 10, 200, 30)
             .Add(K::RadioButton, IDC_AD_RENAME, "Insert the new file using a different name:", 52, 48, 200,

@@ -12,8 +12,8 @@
 #include "VlFiles.h"
 #include "ui_app.h"
 #include "ui_ddx.h"
-#include "ui_dlgtemplate.h"
 #include "ui_listctrls.h"
+#include "ui_newdlgtemplate.h"
 #include "ui_strings.h"
 
 VL_IMPLEMENT_DYNAMIC(CListDlg, CDialog)
@@ -24,10 +24,7 @@ void RegisterTemplate() {
     static std::once_flag once;
     std::call_once(once, [] {
         using K = UiControlKind;
-        UiDlgTemplate t;
-        t.id = IDD_TERM_LIST;
-        t.caption = "Term List";
-        t.cx = 220, t.cy = 190;
+        UiDlgTemplate t = MakeDialogTemplate(IDD_TERM_LIST, "Term List", 220, 190);
         t.Add(K::Static, IDC_TL_TEXT_LABEL, "", 7, 7, 140, 10)
             .Add(K::Edit, IDC_TL_TEXT, "", 7, 19, 140, 12, WS_GROUP | WS_TABSTOP)
             .Add(K::Static, IDC_TL_LIST_LABEL, "", 7, 37, 140, 10)
