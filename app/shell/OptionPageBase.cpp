@@ -7,6 +7,15 @@
 
 VL_IMPLEMENT_DYNAMIC(COptionPages, CPropertyPage)
 
+BOOL COptionPages::OnApply() {
+    if (!m_modified && !m_applyUnchanged)
+        return TRUE;
+    if (!ApplyChanges())
+        return FALSE;
+    m_modified = 0;
+    return CPropertyPage::OnApply();
+}
+
 namespace optset {
 
 namespace product = vl::settings::product;

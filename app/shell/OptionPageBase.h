@@ -46,7 +46,16 @@ public:
     void Broadcast(UINT message, WPARAM wParam, LPARAM lParam) {
         BroadcastOptionMessage(this, message, wParam, lParam);
     }
+    // A page with changes stores them; when it refuses, the sheet stays on the page.
+    // Stored, its changes count as applied.
+    BOOL OnApply() final;
     int m_modified = 0;
+
+protected:
+    // Checks and stores the page's settings; false when they cannot be stored.
+    virtual bool ApplyChanges() = 0;
+    // The page stores its settings on every apply, changed or not.
+    bool m_applyUnchanged = false;
 };
 
 // The duplicates tab of the reference list (database id 253), which a change of the

@@ -250,11 +250,9 @@ BOOL CRefEditPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     return COptionPages::OnCommand(wParam, lParam);
 }
 
-BOOL CRefEditPage::OnApply() {
-    if (!m_modified)
-        return TRUE;
+bool CRefEditPage::ApplyChanges() {
     if (!UpdateData(TRUE))
-        return FALSE;
+        return false;
     optset::SetInt(kSection, "Ref ID Auto-assign", m_autoId);
     optset::SetInt(kSection, "Check Dup Ref", m_checkDup);
     SettleScope(*this, IDC_RE_OWN_DB);
@@ -264,8 +262,7 @@ BOOL CRefEditPage::OnApply() {
     Broadcast(WM_OPT_REFEDIT_CHANGED, static_cast<WPARAM>(-1), 0);
     StoreShownState();
     SaveKeyTermStateColors(m_formats);
-    m_modified = 0;
-    return COptionPages::OnApply();
+    return true;
 }
 
 // ---- Duplicate Search ----
@@ -440,17 +437,14 @@ BOOL CDupCheckPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     return COptionPages::OnCommand(wParam, lParam);
 }
 
-BOOL CDupCheckPage::OnApply() {
-    if (!m_modified)
-        return TRUE;
+bool CDupCheckPage::ApplyChanges() {
     if (!StoreField())
-        return FALSE;
+        return false;
     CDupCheckSettingsStore store;
     SaveDupCheckFieldSettings(store, GetDupCheckFieldInfo());
     SettleScope(*this, IDC_DUP_OWN_DB);
     Broadcast(WM_OPT_REFEDIT_CHANGED, static_cast<WPARAM>(-1), 0);
-    m_modified = 0;
-    return COptionPages::OnApply();
+    return true;
 }
 
 void CDupCheckPage::OnReset() {

@@ -124,11 +124,9 @@ BOOL CGeneralPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     return COptionPages::OnCommand(wParam, lParam);
 }
 
-BOOL CGeneralPage::OnApply() {
-    if (!m_modified)
-        return TRUE;
+bool CGeneralPage::ApplyChanges() {
     if (!UpdateData(TRUE))
-        return FALSE;
+        return false;
     SetDefaultAccessRights(m_access);
     if (IShellServices *app = Services())
         app->SetDisplayFont(m_face, m_size);
@@ -139,8 +137,7 @@ BOOL CGeneralPage::OnApply() {
     SetReferenceViewEditable(m_editable);
     SetReferenceViewStyleName(m_viewStyle);
     Broadcast(WM_OPT_REFVIEW_DISPLAY, 0, 0);
-    m_modified = 0;
-    return COptionPages::OnApply();
+    return true;
 }
 
 // ---- Retrieval ----
@@ -253,15 +250,12 @@ BOOL CRetrievalPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     return COptionPages::OnCommand(wParam, lParam);
 }
 
-BOOL CRetrievalPage::OnApply() {
-    if (!m_modified)
-        return TRUE;
+bool CRetrievalPage::ApplyChanges() {
     optset::SetInt("Retrieval", "TypeList", m_typeList);
     char text[96];
     std::snprintf(text, sizeof text, "%d %d %d %d %d %d", FieldOf(IDC_RET_SORT1), m_directions[0],
                   FieldOf(IDC_RET_SORT2), m_directions[1], FieldOf(IDC_RET_SORT3), m_directions[2]);
     optset::SetString("Retrieval", "DefaultSortOrder", text);
     Broadcast(WM_OPT_RETRIEVAL_CHANGED, static_cast<WPARAM>(-1), 0);
-    m_modified = 0;
-    return COptionPages::OnApply();
+    return true;
 }

@@ -122,17 +122,14 @@ BOOL CCapturePage::OnCommand(WPARAM wParam, LPARAM lParam) {
     return COptionPages::OnCommand(wParam, lParam);
 }
 
-BOOL CCapturePage::OnApply() {
-    if (!m_modified)
-        return TRUE;
+bool CCapturePage::ApplyChanges() {
     if (!UpdateData(TRUE))
-        return FALSE;
+        return false;
     optset::SetInt(kSection, "ConfirmImport", m_confirm);
     optset::SetInt(kSection, "PreviousCapture", m_previous);
     optset::SetInt(kSection, "DuplicateReference", m_duplicates);
     if (m_duplicates == 2)
         optset::SetString(kSection, "DuplicateDatabase", m_dupPath);
-    m_modified = 0;
     SetModified(FALSE);
-    return COptionPages::OnApply();
+    return true;
 }
