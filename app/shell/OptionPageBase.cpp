@@ -16,6 +16,16 @@ BOOL COptionPages::OnApply() {
     return CPropertyPage::OnApply();
 }
 
+BOOL COptionPages::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const int code = static_cast<int16_t>(HiWord(wParam));
+    for (const Notification &n : m_markedBy)
+        if (n.code == code && n.id == LoWord(wParam)) {
+            MarkModified();
+            return TRUE;
+        }
+    return CPropertyPage::OnCommand(wParam, lParam);
+}
+
 namespace optset {
 
 namespace product = vl::settings::product;

@@ -104,6 +104,8 @@ bool IsAuthorField(int field) {
 // ---- Reference Edit ----
 
 CRefEditPage::CRefEditPage() : COptionPages(IDD_OPT_REFEDIT) {
+    MarkedBy(BN_CLICKED, {IDC_RE_SORT_KW});
+    MarkedBy(CBN_SELCHANGE, {IDC_RE_COLOUR});
     m_autoId = optset::GetInt(kSection, "Ref ID Auto-assign", 1);
     m_checkDup = optset::GetInt(kSection, "Check Dup Ref", 1);
     m_scan = optset::GetInt(kSection, "Scan for Keywords", 1);
@@ -210,9 +212,6 @@ BOOL CRefEditPage::OnCommand(WPARAM wParam, LPARAM lParam) {
             if ((id == IDC_RE_AUTHOR_DATE ? 1 : 0) != m_idMode)
                 MarkModified();
             return TRUE;
-        case IDC_RE_SORT_KW:
-            MarkModified();
-            return TRUE;
         case IDC_RE_NONE:
         case IDC_RE_BOLD:
         case IDC_RE_ITALIC:
@@ -240,10 +239,6 @@ BOOL CRefEditPage::OnCommand(WPARAM wParam, LPARAM lParam) {
             const CComboBox *states = Combo(*this, IDC_RE_STATE);
             const int sel = states ? states->GetCurSel() : 0;
             ShowState(sel >= 0 && sel < kStoredTermStates ? sel : 0);
-            return TRUE;
-        }
-        if (id == IDC_RE_COLOUR) {
-            MarkModified();
             return TRUE;
         }
     }
@@ -282,7 +277,10 @@ void ReloadStoredTable() {
 
 } // namespace
 
-CDupCheckPage::CDupCheckPage() : COptionPages(IDD_OPT_DUPCHECK) {}
+CDupCheckPage::CDupCheckPage() : COptionPages(IDD_OPT_DUPCHECK) {
+    MarkedBy(BN_CLICKED, {IDC_DUP_FIRST_INITIAL, IDC_DUP_PUNCT, IDC_DUP_IGNORE_EMPTY});
+    MarkedBy(EN_CHANGE, {IDC_DUP_PERCENT});
+}
 
 int CDupCheckPage::RowOfField(int field) const {
     const CListCtrl *list = DynamicDowncast<CListCtrl>(GetDlgItem(IDC_DUP_FIELDS));
@@ -422,17 +420,9 @@ BOOL CDupCheckPage::OnCommand(WPARAM wParam, LPARAM lParam) {
             GetDlgItem(IDC_DUP_FIRST_INITIAL)->EnableWindow(IsDlgButtonChecked(IDC_DUP_LAST_NAME));
             MarkModified();
             return TRUE;
-        case IDC_DUP_FIRST_INITIAL:
-        case IDC_DUP_PUNCT:
-        case IDC_DUP_IGNORE_EMPTY:
-            MarkModified();
-            return TRUE;
         default:
             break;
         }
-    } else if (code == EN_CHANGE && id == IDC_DUP_PERCENT) {
-        MarkModified();
-        return TRUE;
     }
     return COptionPages::OnCommand(wParam, lParam);
 }

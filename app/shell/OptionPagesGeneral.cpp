@@ -35,7 +35,11 @@ bool IsIndexedField(int field) {
 
 // ---- General ----
 
-CGeneralPage::CGeneralPage() : COptionPages(IDD_OPT_GENERAL) {}
+CGeneralPage::CGeneralPage() : COptionPages(IDD_OPT_GENERAL) {
+    MarkedBy(BN_CLICKED, {IDC_GEN_POPUP});
+    for (int code : {CBN_SELCHANGE, CBN_EDITCHANGE})
+        MarkedBy(code, {IDC_GEN_FACE, IDC_GEN_SIZE, IDC_GEN_CLIP_STYLE, IDC_GEN_VIEW_STYLE, IDC_GEN_ACCESS});
+}
 
 BOOL CGeneralPage::OnInitDialog() {
     const bool applyWasEnabled = GetSheet() && GetSheet()->IsApplyEnabled();
@@ -111,13 +115,6 @@ BOOL CGeneralPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (code == BN_CLICKED && (id == IDC_GEN_EDITABLE || id == IDC_GEN_OS_DISPLAY)) {
         m_editable = id == IDC_GEN_EDITABLE ? 1 : 0;
         EnableViewStyle();
-        MarkModified();
-        return TRUE;
-    }
-    if ((code == BN_CLICKED && id == IDC_GEN_POPUP) ||
-        ((code == CBN_SELCHANGE || code == CBN_EDITCHANGE) &&
-         (id == IDC_GEN_FACE || id == IDC_GEN_SIZE || id == IDC_GEN_CLIP_STYLE || id == IDC_GEN_VIEW_STYLE ||
-          id == IDC_GEN_ACCESS))) {
         MarkModified();
         return TRUE;
     }

@@ -36,6 +36,7 @@ std::string BrowseDuplicatesDatabase(CWnd *owner) {
 } // namespace
 
 CCapturePage::CCapturePage() : COptionPages(IDD_OPT_CAPTURE) {
+    MarkedBy(BN_CLICKED, {IDC_CAP_PROMPT, IDC_CAP_CLEAR, IDC_CAP_APPEND, IDC_CAP_CONFIRM});
     m_confirm = optset::GetInt(kSection, "ConfirmImport", 0);
     m_previous = optset::GetInt(kSection, "PreviousCapture", 0);
     m_duplicates = optset::GetInt(kSection, "DuplicateReference", 0);
@@ -100,12 +101,6 @@ BOOL CCapturePage::OnCommand(WPARAM wParam, LPARAM lParam) {
         case IDC_CAP_DUP_DB:
             MarkModified();
             EnablePath();
-            return TRUE;
-        case IDC_CAP_PROMPT:
-        case IDC_CAP_CLEAR:
-        case IDC_CAP_APPEND:
-        case IDC_CAP_CONFIRM:
-            MarkModified();
             return TRUE;
         case IDC_CAP_DUP_BROWSE:
             if (std::string chosen = BrowseDuplicatesDatabase(this); !chosen.empty())

@@ -155,6 +155,7 @@ bool CFileAttachPage::ApplyChanges() {
 
 CInternetPage::CInternetPage() : COptionPages(IDD_OPT_INTERNET) {
     m_applyUnchanged = true; // validates and writes on every apply
+    MarkedBy(EN_CHANGE, {IDC_NET_PATH, IDC_NET_PARAMS, IDC_NET_COUNT});
 }
 
 BOOL CInternetPage::OnInitDialog() {
@@ -241,10 +242,6 @@ BOOL CInternetPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
     if (code == BN_CLICKED && id == IDC_NET_RESTORE) {
         RestoreDefaults();
-        return TRUE;
-    }
-    if (code == EN_CHANGE && (id == IDC_NET_PATH || id == IDC_NET_PARAMS || id == IDC_NET_COUNT)) {
-        MarkModified();
         return TRUE;
     }
     return COptionPages::OnCommand(wParam, lParam);
