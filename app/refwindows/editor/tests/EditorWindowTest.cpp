@@ -187,9 +187,7 @@ TEST_F(EditorWindowTest, ClickingIntoTheDockedEditorGivesItTheWindowsCommands) {
     const uint32_t rec = Add(id, "DS1", "Docked");
     Docked d;
     ASSERT_NO_FATAL_FAILURE(OpenDocked(id, rec, d));
-    CRefEditDoc *docked = d.doc;
-    CRefListGridFrame *frame = d.frame;
-    CDockedRefEditView *view = d.view;
+    const auto [docked, frame, view] = d;
     CView *list = frame->GetActiveView();
     ASSERT_NE(list, nullptr);
     ASSERT_NE(list, view);
@@ -215,9 +213,7 @@ TEST_F(EditorWindowTest, CtrlSAndTheListsSaveStoreTheDockedEditorsOpenCell) {
     const uint32_t rec = Add(id, "DK1", "Docked");
     Docked d;
     ASSERT_NO_FATAL_FAILURE(OpenDocked(id, rec, d));
-    CRefEditDoc *docked = d.doc;
-    CRefListGridFrame *frame = d.frame;
-    CDockedRefEditView *view = d.view;
+    const auto [docked, frame, view] = d;
     CView *list = frame->GetActiveView();
     ASSERT_NE(list, view);
     const ROWCOL title = static_cast<ROWCOL>(docked->FindRow(kFieldTitle));
