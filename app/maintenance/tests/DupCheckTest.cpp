@@ -92,11 +92,6 @@ TEST(DupCheckSimilarity, Table) {
 
 class DupCheckTest : public ExportDatabase {
 protected:
-    uint32_t Add(TDBMReference ref) {
-        TDBMRecNum rec;
-        EXPECT_EQ(fDb->AddReference(rec, ref), 0);
-        return rec.Get();
-    }
     static TDBMReference Ref(const char *id, const char *author, int year, const char *title) {
         RefBuilder b;
         b.Id(id).Authors({author}).Year(year).Title(title);
