@@ -10,6 +10,12 @@ constexpr int kFirstLateField = 34;
 constexpr int kLastLateField = 37;
 } // namespace
 
+void CopyFieldChoices(const TDBMFieldDefType &from, TDBMFieldDefType &to) {
+    to.SetLabel(from.GetLabel());
+    to.SetInUse(from.GetInUse());
+    to.SetIsRequired(from.GetIsRequired());
+}
+
 void AddLateFieldsToOrder(TDBMDatabaseDef &definition) {
     for (int type = 0; definition.GetNextRefType(type) != 0;) {
         TDBMRefDefType *def = definition.GetRefType(type);
@@ -44,11 +50,8 @@ int CopyDefinitionWithLateFields(const TDBMDatabaseDef *source, TDBMDatabaseDef 
             ++position;
             const TDBMFieldDefType *field = from->GetField(f);
             TDBMFieldDefType *target = to->GetField(f);
-            if (field && target) {
-                target->SetLabel(field->GetLabel());
-                target->SetInUse(field->GetInUse());
-                target->SetIsRequired(field->GetIsRequired());
-            }
+            if (field && target)
+                CopyFieldChoices(*field, *target);
             to->SetFieldAt(f, position);
         }
     }
@@ -75,9 +78,7 @@ int MergeDatabaseDefinition(const TDBMDatabaseDef *source, TDBMDatabaseDef *dest
                 added->CopyFrom(*given);
             else
                 MakeDefaultFieldDef(added, f);
-            added->SetLabel(field->GetLabel());
-            added->SetInUse(field->GetInUse());
-            added->SetIsRequired(field->GetIsRequired());
+            CopyFieldChoices(*field, *added);
             to->SetField(f, added);
         }
     }

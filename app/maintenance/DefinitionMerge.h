@@ -8,6 +8,11 @@
 #pragma once
 
 class TDBMDatabaseDef;
+class TDBMFieldDefType;
+
+// Copies what the user chose for a field: its label, whether it is in use and whether it
+// is required.
+void CopyFieldChoices(const TDBMFieldDefType &from, TDBMFieldDefType &to);
 
 int CopyDefinitionWithLateFields(const TDBMDatabaseDef *source, TDBMDatabaseDef *destination);
 int MergeDatabaseDefinition(const TDBMDatabaseDef *source, TDBMDatabaseDef *destination);

@@ -8,8 +8,8 @@
 #include "database/dialogs/TransferIdxDlg.h"
 #include "ui_app.h"
 #include "ui_controls.h"
-#include "ui_dlgtemplate.h"
 #include "ui_listctrls.h"
+#include "ui_newdlgtemplate.h"
 
 namespace {
 
@@ -23,14 +23,11 @@ std::string RememberedDestination() {
 } // namespace
 
 void CCopyRefToDBDlg::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kTemplateId))
+    std::optional<UiDlgTemplate> tpl =
+        NewDialogTemplate(kTemplateId, "Copy References Between Databases", 280, 150);
+    if (!tpl)
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = "Copy References Between Databases";
-    tpl.cx = 280;
-    tpl.cy = 150;
-    tpl.Add(UiControlKind::GroupBox, 0xFFFF, "Source Reference List", 7, 7, 150, 100)
+    tpl->Add(UiControlKind::GroupBox, 0xFFFF, "Source Reference List", 7, 7, 150, 100)
         .Add(UiControlKind::ComboBox, kSourceId, "", 14, 19, 136, 80, CBS_DROPDOWNLIST | WS_TABSTOP)
         .Add(UiControlKind::RadioButton, kHighlighted, "&Highlighted Reference(s)", 14, 38, 136, 10,
              BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP)
@@ -45,7 +42,7 @@ void CCopyRefToDBDlg::RegisterTemplate() {
         .Add(UiControlKind::DefPushButton, IDOK, "Copy", 223, 7, 50, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 223, 24, 50, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, 57670, "&Help", 223, 41, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(tpl);
+    UiDialogTemplates::Instance().Register(std::move(*tpl));
 }
 
 CCopyRefToDBDlg::CCopyRefToDBDlg(CDBHDatabaseList &list, ITransferIdxFrame *frame, CWnd *parent)

@@ -20,7 +20,7 @@
 #include "maintenance/ui/CExportDlg.h"
 #include "ui_app.h"
 #include "ui_controls.h"
-#include "ui_dlgtemplate.h"
+#include "ui_newdlgtemplate.h"
 #include "ui_prompt.h"
 #include "ui_strings.h"
 
@@ -72,13 +72,8 @@ public:
                           kUnmarked = kHighlighted + 2, kAll = kHighlighted + 3;
 
     explicit CDlgDeleteRefs(int options) : CDialog(kTemplateId, nullptr), m_options(options) {
-        if (!UiDialogTemplates::Instance().Find(kTemplateId)) {
-            UiDlgTemplate tpl;
-            tpl.id = kTemplateId;
-            tpl.caption = "Delete";
-            tpl.cx = 200;
-            tpl.cy = 100;
-            tpl.Add(UiControlKind::GroupBox, 0xFFFF, "Delete options", 7, 7, 130, 80)
+        if (std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kTemplateId, "Delete", 200, 100)) {
+            tpl->Add(UiControlKind::GroupBox, 0xFFFF, "Delete options", 7, 7, 130, 80)
                 .Add(UiControlKind::RadioButton, kHighlighted, "&Highlighted reference(s)", 14, 20, 116, 10,
                      BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP)
                 .Add(UiControlKind::RadioButton, kMarked, "&Marked reference(s)", 14, 34, 116, 10,
@@ -90,7 +85,7 @@ public:
                 .Add(UiControlKind::DefPushButton, IDOK, "OK", 143, 7, 50, 14, WS_TABSTOP)
                 .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 143, 24, 50, 14, WS_TABSTOP)
                 .Add(UiControlKind::PushButton, 57670, "&Help", 143, 41, 50, 14, WS_TABSTOP);
-            UiDialogTemplates::Instance().Register(tpl);
+            UiDialogTemplates::Instance().Register(std::move(*tpl));
         }
     }
     RefChoice GetChoice() const { return m_choice; }

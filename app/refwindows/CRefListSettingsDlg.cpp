@@ -11,8 +11,8 @@
 #include "ui_app.h"
 #include "ui_commonctrls.h"
 #include "ui_controls.h"
-#include "ui_dlgtemplate.h"
 #include "ui_listctrls.h"
+#include "ui_newdlgtemplate.h"
 #include "ui_strings.h"
 
 namespace {
@@ -165,14 +165,10 @@ void CRefListGridWnd::OnModifyCell(ROWCOL row, ROWCOL col) {
 // ---- CRefListSettingsDlg ----
 
 void CRefListSettingsDlg::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kTemplateId))
+    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kTemplateId, "Reference List Display", 420, 160);
+    if (!tpl)
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = "Reference List Display";
-    tpl.cx = 420;
-    tpl.cy = 160;
-    tpl.Add(UiControlKind::Static, 0xFFFF, "Current List:", 7, 9, 50, 10)
+    tpl->Add(UiControlKind::Static, 0xFFFF, "Current List:", 7, 9, 50, 10)
         .Add(UiControlKind::ComboBox, kListId, "", 60, 7, 100, 80, CBS_DROPDOWNLIST | WS_TABSTOP)
         .Add(UiControlKind::Static, 0xFFFF, "Number of Columns:", 170, 9, 70, 10)
         .Add(UiControlKind::Edit, kCountId, "3", 242, 7, 30, 12, WS_TABSTOP)
@@ -186,7 +182,7 @@ void CRefListSettingsDlg::RegisterTemplate() {
         .Add(UiControlKind::PushButton, kSaveId, "&Save", 252, 138, 50, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, kCopyAllId, "Co&py To All", 307, 138, 50, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, IDCANCEL, "&Cancel", 362, 138, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(tpl);
+    UiDialogTemplates::Instance().Register(std::move(*tpl));
 }
 
 CRefListSettingsDlg::CRefListSettingsDlg(uint16_t activeListId, const IShellServices *app)

@@ -18,19 +18,12 @@
 #include <vector>
 
 #include "RefCommandDlgs.h"
+#include "RefEditSettings.h"
 #include "database/access/CDBHDatabaseList.h"
 
 class TDBMReference;
 
 // The "ReferenceEdit" settings the batch commands read.
-struct RefEditSettings {
-    int autoAssignRefId = 1;
-    int scanKeywords = 1;
-    int checkDuplicates = 1;
-    int dupOwnDbOnly = 0;
-    int numericRefIds = 1;
-    int sortKeywords = 1;
-};
 RefEditSettings LoadReferenceEditSettings();
 
 // The duplicate search of the maintenance subsystem: true when the reference has possible

@@ -7,21 +7,17 @@
 #include "ui_app.h"
 #include "ui_commonctrls.h"
 #include "ui_controls.h"
-#include "ui_dlgtemplate.h"
 #include "ui_listctrls.h"
+#include "ui_newdlgtemplate.h"
 #include "ui_strings.h"
 
 // ---- CConfirmCopyRefDlg ----
 
 void CConfirmCopyRefDlg::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kTemplateId))
+    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kTemplateId, "Confirm Copy Reference", 300, 110);
+    if (!tpl)
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = "Confirm Copy Reference";
-    tpl.cx = 300;
-    tpl.cy = 110;
-    tpl.Add(UiControlKind::Static, kTextId, "", 7, 7, 286, 40)
+    tpl->Add(UiControlKind::Static, kTextId, "", 7, 7, 286, 40)
         .Add(UiControlKind::Static, kFieldLabelId, "&Field to copy old Ref ID:", 7, 52, 100, 10, WS_DISABLED)
         .Add(UiControlKind::ComboBox, kFieldListId, "", 110, 50, 120, 80,
              CBS_DROPDOWNLIST | WS_TABSTOP | WS_DISABLED)
@@ -30,7 +26,7 @@ void CConfirmCopyRefDlg::RegisterTemplate() {
         .Add(UiControlKind::PushButton, reflist::kNo, "&No", 119, 88, 50, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, reflist::kNoToAll, "N&o to All", 175, 88, 50, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 231, 88, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(tpl);
+    UiDialogTemplates::Instance().Register(std::move(*tpl));
 }
 
 CConfirmCopyRefDlg::CConfirmCopyRefDlg(CDBHDatabase *target, CWnd *parent)
@@ -110,19 +106,15 @@ void CConfirmCopyRefDlg::Answer(int id) {
 // ---- CConfirmDelRefDlg ----
 
 void CConfirmDelRefDlg::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kTemplateId))
+    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kTemplateId, "Confirm Delete Reference", 250, 80);
+    if (!tpl)
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = "Confirm Delete Reference";
-    tpl.cx = 250;
-    tpl.cy = 80;
-    tpl.Add(UiControlKind::Static, 1018, "", 7, 7, 236, 40)
+    tpl->Add(UiControlKind::Static, 1018, "", 7, 7, 236, 40)
         .Add(UiControlKind::DefPushButton, reflist::kYes, "&Yes", 7, 58, 50, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, reflist::kYesToAll, "Yes to &All", 63, 58, 50, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, reflist::kNo, "&No", 119, 58, 50, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 175, 58, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(tpl);
+    UiDialogTemplates::Instance().Register(std::move(*tpl));
 }
 
 CConfirmDelRefDlg::CConfirmDelRefDlg(CWnd *parent, const char *caption)
@@ -144,19 +136,15 @@ BOOL CConfirmDelRefDlg::OnInitDialog() {
 // ---- CDelRefProgressDlg ----
 
 void CDelRefProgressDlg::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kTemplateId))
+    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kTemplateId, "Deleting References", 250, 70);
+    if (!tpl)
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = "Deleting References";
-    tpl.cx = 250;
-    tpl.cy = 70;
-    tpl.style |= WS_VISIBLE;
-    tpl.Add(UiControlKind::Static, kMessageId, "", 7, 7, 236, 20)
+    tpl->style |= WS_VISIBLE;
+    tpl->Add(UiControlKind::Static, kMessageId, "", 7, 7, 236, 20)
         .Add(UiControlKind::Progress, kBarId, "", 7, 30, 180, 12)
         .Add(UiControlKind::Static, kPercentId, " 0 %", 192, 32, 40, 10)
         .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 100, 50, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(tpl);
+    UiDialogTemplates::Instance().Register(std::move(*tpl));
 }
 
 CDelRefProgressDlg::CDelRefProgressDlg(int linksMode) : CDialog(kTemplateId, nullptr), m_links(linksMode) {

@@ -6,7 +6,7 @@
 #include "VlFolders.h"
 #include "VlSettings.h"
 #include "ui_ddx.h"
-#include "ui_dlgtemplate.h"
+#include "ui_newdlgtemplate.h"
 #include "ui_strings.h"
 
 VL_IMPLEMENT_DYNAMIC(CAboutDlg, CDialog)
@@ -14,19 +14,16 @@ VL_IMPLEMENT_DYNAMIC(CAboutDlg, CDialog)
 namespace {
 
 void RegisterAboutTemplate() {
-    if (UiDialogTemplates::Instance().Find(IDD_ABOUTBOX))
+    std::optional<UiDlgTemplate> t = NewDialogTemplate(IDD_ABOUTBOX, "About Vellicor", 260, 170);
+    if (!t)
         return;
-    UiDlgTemplate t;
-    t.id = IDD_ABOUTBOX;
-    t.caption = "About Vellicor";
-    t.cx = 260, t.cy = 170;
-    t.Add(UiControlKind::Static, 1087, "Vellicor %s Version %s", 10, 8, 240, 10)
+    t->Add(UiControlKind::Static, 1087, "Vellicor %s Version %s", 10, 8, 240, 10)
         .Add(UiControlKind::Static, 1015, "", 10, 22, 240, 8)
         .Add(UiControlKind::Static, 1075, "", 10, 36, 240, 20)
         .Add(UiControlKind::Static, 1121, "", 10, 60, 240, 60)
         .Add(UiControlKind::Static, 1127, "", 10, 124, 240, 20)
         .Add(UiControlKind::DefPushButton, 1, "OK", 105, 150, 50, 14);
-    UiDialogTemplates::Instance().Register(std::move(t));
+    UiDialogTemplates::Instance().Register(std::move(*t));
 }
 
 } // namespace

@@ -4,22 +4,20 @@
 #include <algorithm>
 #include <cctype>
 
-#include "ui_dlgtemplate.h"
+#include "ui_newdlgtemplate.h"
 #include "ui_strings.h"
 
 VL_IMPLEMENT_DYNAMIC(CGenericProgressDlg, CDialog)
 
 void CGenericProgressDlg::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(IDD_GENERIC_PROGRESS))
+    std::optional<UiDlgTemplate> t = NewDialogTemplate(IDD_GENERIC_PROGRESS, "", 186, 63);
+    if (!t)
         return;
-    UiDlgTemplate t;
-    t.id = IDD_GENERIC_PROGRESS;
-    t.cx = 186, t.cy = 63;
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
-    t.Add(UiControlKind::DefPushButton, 2, "Cancel", 67, 42, 50, 14)
+    t->style |= WS_VISIBLE;
+    t->Add(UiControlKind::DefPushButton, 2, "Cancel", 67, 42, 50, 14)
         .Add(UiControlKind::Progress, IDC_PROGRESS_BAR, "Progress1", 15, 18, 154, 13)
         .Add(UiControlKind::Static, IDC_PROGRESS_PERCENT, " 0 %", 83, 7, 18, 8);
-    UiDialogTemplates::Instance().Register(std::move(t));
+    UiDialogTemplates::Instance().Register(std::move(*t));
 }
 
 CGenericProgressDlg::CGenericProgressDlg(UINT captionId) : CDialog(IDD_GENERIC_PROGRESS) {

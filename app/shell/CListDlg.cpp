@@ -6,14 +6,13 @@
 
 #include <cctype>
 #include <fstream>
-#include <mutex>
 
 #include "CapDictionaries.h"
 #include "VlFiles.h"
 #include "ui_app.h"
 #include "ui_ddx.h"
-#include "ui_dlgtemplate.h"
 #include "ui_listctrls.h"
+#include "ui_newdlgtemplate.h"
 #include "ui_strings.h"
 
 VL_IMPLEMENT_DYNAMIC(CListDlg, CDialog)
@@ -21,24 +20,20 @@ VL_IMPLEMENT_DYNAMIC(CListDlg, CDialog)
 namespace {
 
 void RegisterTemplate() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        using K = UiControlKind;
-        UiDlgTemplate t;
-        t.id = IDD_TERM_LIST;
-        t.caption = "Term List";
-        t.cx = 220, t.cy = 190;
-        t.Add(K::Static, IDC_TL_TEXT_LABEL, "", 7, 7, 140, 10)
-            .Add(K::Edit, IDC_TL_TEXT, "", 7, 19, 140, 12, WS_GROUP | WS_TABSTOP)
-            .Add(K::Static, IDC_TL_LIST_LABEL, "", 7, 37, 140, 10)
-            .Add(K::ListBox, IDC_TL_LIST, "", 7, 49, 140, 134, LBS_SORT | LBS_NOTIFY | WS_TABSTOP)
-            .Add(K::DefPushButton, IDC_TL_ADD, "Add", 155, 19, 58, 14, WS_TABSTOP)
-            .Add(K::PushButton, IDOK, "Select", 155, 36, 58, 14, WS_TABSTOP)
-            .Add(K::PushButton, IDC_TL_DELETE, "Delete", 155, 53, 58, 14, WS_TABSTOP)
-            .Add(K::PushButton, IDCANCEL, "Close", 155, 70, 58, 14, WS_TABSTOP)
-            .Add(K::PushButton, 57670, "Help", 155, 87, 58, 14, WS_TABSTOP);
-        UiDialogTemplates::Instance().Register(t);
-    });
+    std::optional<UiDlgTemplate> t = NewDialogTemplate(IDD_TERM_LIST, "Term List", 220, 190);
+    if (!t)
+        return;
+    using K = UiControlKind;
+    t->Add(K::Static, IDC_TL_TEXT_LABEL, "", 7, 7, 140, 10)
+        .Add(K::Edit, IDC_TL_TEXT, "", 7, 19, 140, 12, WS_GROUP | WS_TABSTOP)
+        .Add(K::Static, IDC_TL_LIST_LABEL, "", 7, 37, 140, 10)
+        .Add(K::ListBox, IDC_TL_LIST, "", 7, 49, 140, 134, LBS_SORT | LBS_NOTIFY | WS_TABSTOP)
+        .Add(K::DefPushButton, IDC_TL_ADD, "Add", 155, 19, 58, 14, WS_TABSTOP)
+        .Add(K::PushButton, IDOK, "Select", 155, 36, 58, 14, WS_TABSTOP)
+        .Add(K::PushButton, IDC_TL_DELETE, "Delete", 155, 53, 58, 14, WS_TABSTOP)
+        .Add(K::PushButton, IDCANCEL, "Close", 155, 70, 58, 14, WS_TABSTOP)
+        .Add(K::PushButton, 57670, "Help", 155, 87, 58, 14, WS_TABSTOP);
+    UiDialogTemplates::Instance().Register(std::move(*t));
 }
 
 } // namespace
@@ -332,9 +327,22 @@ std::vector<std::string> CFileBasedPhraseList::GetTerms() const {
     return out;
 }
 
+// ---- the term dictionaries ----
+
+template <class Dictionary> int CDictionaryListDlg<Dictionary>::SaveList() {
+    return m_dict.Save();
+}
+
+template <class Dictionary> std::vector<std::string> CDictionaryListDlg<Dictionary>::GetTerms() const {
+    return {m_dict.Terms().begin(), m_dict.Terms().end()};
+}
+
+template class CDictionaryListDlg<CCasingDictionary>;
+template class CDictionaryListDlg<CPeriodicalDictionary>;
+
 // ---- the casing term dictionary ----
 
-CIgTermDlg::CIgTermDlg(CCasingDictionary &dict, CWnd *parent) : CListDlg(parent, 171), m_dict(dict) {
+CIgTermDlg::CIgTermDlg(CCasingDictionary &dict, CWnd *parent) : CDictionaryListDlg(dict, parent, 171) {
     m_caption = "Casing Term Dictionary";
     m_listLabel = "Casing Term List:";
     m_editLabel = "Casing Term:";
@@ -357,17 +365,9 @@ bool CIgTermDlg::ReplaceTerm(const std::string &oldTerm, const std::string &newT
     return false;
 }
 
-int CIgTermDlg::SaveList() {
-    return m_dict.Save();
-}
-
-std::vector<std::string> CIgTermDlg::GetTerms() const {
-    return {m_dict.Terms().begin(), m_dict.Terms().end()};
-}
-
 // ---- the periodical term dictionary ----
 
-CPerDictDlg::CPerDictDlg(CPeriodicalDictionary &dict, CWnd *parent) : CListDlg(parent, 170), m_dict(dict) {
+CPerDictDlg::CPerDictDlg(CPeriodicalDictionary &dict, CWnd *parent) : CDictionaryListDlg(dict, parent, 170) {
     m_caption = "Periodical Term Dictionary";
     m_listLabel = "List of periodical terms:";
     m_editLabel = "Periodical term:";
@@ -385,12 +385,4 @@ bool CPerDictDlg::AddTerm(const std::string &term) {
 
 bool CPerDictDlg::ReplaceTerm(const std::string &oldTerm, const std::string &newTerm) {
     return m_dict.ReplaceWord(oldTerm, newTerm) != 0;
-}
-
-int CPerDictDlg::SaveList() {
-    return m_dict.Save(); // a failed save is reported, not dropped
-}
-
-std::vector<std::string> CPerDictDlg::GetTerms() const {
-    return {m_dict.Terms().begin(), m_dict.Terms().end()};
 }

@@ -93,30 +93,33 @@ private:
     std::map<std::string, std::string> m_phrases;
 };
 
-class CIgTermDlg : public CListDlg {
+// A list kept in one of the program's term dictionaries, which saves and lists the
+// terms; the two dictionaries differ in how a term is added, removed and replaced.
+template <class Dictionary> class CDictionaryListDlg : public CListDlg {
+public:
+    int SaveList() override; // a failed save is reported, not dropped
+    std::vector<std::string> GetTerms() const override;
+
+protected:
+    CDictionaryListDlg(Dictionary &dict, CWnd *parent, UINT helpId)
+        : CListDlg(parent, helpId), m_dict(dict) {}
+    Dictionary &m_dict;
+};
+
+class CIgTermDlg : public CDictionaryListDlg<CCasingDictionary> {
 public:
     explicit CIgTermDlg(CCasingDictionary &dict, CWnd *parent = nullptr);
     bool DeleteTerm(const std::string &term) override;
     bool AddTerm(const std::string &term) override;
     bool ReplaceTerm(const std::string &oldTerm, const std::string &newTerm) override;
-    int SaveList() override;
-    std::vector<std::string> GetTerms() const override;
-
-private:
-    CCasingDictionary &m_dict;
 };
 
-class CPerDictDlg : public CListDlg {
+class CPerDictDlg : public CDictionaryListDlg<CPeriodicalDictionary> {
 public:
     explicit CPerDictDlg(CPeriodicalDictionary &dict, CWnd *parent = nullptr);
     bool DeleteTerm(const std::string &term) override;
     bool AddTerm(const std::string &term) override;
     bool ReplaceTerm(const std::string &oldTerm, const std::string &newTerm) override;
-    int SaveList() override;
-    std::vector<std::string> GetTerms() const override;
-
-private:
-    CPeriodicalDictionary &m_dict;
 };
 
 // The message of a word-list error id (1201 ... 1219).

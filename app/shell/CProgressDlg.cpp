@@ -6,7 +6,7 @@
 #include "ui_app.h"
 #include "ui_commonctrls.h"
 #include "ui_context.h"
-#include "ui_dlgtemplate.h"
+#include "ui_newdlgtemplate.h"
 #include "ui_strings.h"
 
 VL_IMPLEMENT_DYNAMIC(CProgressDlg, CDialog)
@@ -17,15 +17,13 @@ constexpr int kBarUnits = 100;
 } // namespace
 
 void CProgressDlg::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kTemplateId))
+    std::optional<UiDlgTemplate> t = NewDialogTemplate(kTemplateId, "", 186, 56);
+    if (!t)
         return;
-    UiDlgTemplate t;
-    t.id = kTemplateId;
-    t.cx = 186, t.cy = 56;
-    t.style = WS_POPUP | WS_CAPTION;
-    t.Add(UiControlKind::Progress, kBarId, "", 10, 10, 166, 13)
+    t->style = WS_POPUP | WS_CAPTION;
+    t->Add(UiControlKind::Progress, kBarId, "", 10, 10, 166, 13)
         .Add(UiControlKind::DefPushButton, IDCANCEL, "Stop", 68, 34, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(std::move(t));
+    UiDialogTemplates::Instance().Register(std::move(*t));
 }
 
 CProgressDlg::CProgressDlg(int lower, int upper, UINT captionId, CWnd *parent)

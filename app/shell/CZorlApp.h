@@ -222,6 +222,9 @@ protected:
                              std::string &path);
 
 private:
+    // Whether one more database may open; when the list is full it says so (unless silent).
+    bool RoomForAnotherDatabase(bool silent = false) const;
+
     CZorlStartOptions m_options;
     CCommandLineInfoEx m_cmdInfo;
     CZorlSettings m_settings;

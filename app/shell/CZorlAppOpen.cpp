@@ -193,6 +193,14 @@ int CZorlApp::AddDatabaseHandle(std::unique_ptr<CDBHDatabase> owned, uint16_t &i
     return kOpenOk;
 }
 
+bool CZorlApp::RoomForAnotherDatabase(bool silent) const {
+    if (m_pDatabases->GetCount() < CDBHDatabaseList::kMaxOpen)
+        return true;
+    if (!silent)
+        UiMessageBox(shellstr::kMsgTooMany, MB_OK | MB_ICONERROR);
+    return false;
+}
+
 int CZorlApp::OpenDatabaseFile(COpenDatabaseRequest &request) {
     const bool silent = request.silent != 0;
     if (!m_pDatabases)
@@ -202,11 +210,8 @@ int CZorlApp::OpenDatabaseFile(COpenDatabaseRequest &request) {
             UiMessageBox(shellstr::kMsgAlreadyOpen, MB_OK | MB_ICONERROR);
         return kOpenOk;
     }
-    if (m_pDatabases->GetCount() >= CDBHDatabaseList::kMaxOpen) {
-        if (!silent)
-            UiMessageBox(shellstr::kMsgTooMany, MB_OK | MB_ICONERROR);
+    if (!RoomForAnotherDatabase(silent))
         return kOpenTooMany;
-    }
     if (request.mode == 1 && IsWebPublishedDatabase(request.path))
         return kOpenWebPublished;
 

@@ -7,6 +7,25 @@
 
 VL_IMPLEMENT_DYNAMIC(COptionPages, CPropertyPage)
 
+BOOL COptionPages::OnApply() {
+    if (!m_modified && !m_applyUnchanged)
+        return TRUE;
+    if (!ApplyChanges())
+        return FALSE;
+    m_modified = 0;
+    return CPropertyPage::OnApply();
+}
+
+BOOL COptionPages::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const int code = static_cast<int16_t>(HiWord(wParam));
+    for (const Notification &n : m_markedBy)
+        if (n.code == code && n.id == LoWord(wParam)) {
+            MarkModified();
+            return TRUE;
+        }
+    return CPropertyPage::OnCommand(wParam, lParam);
+}
+
 namespace optset {
 
 namespace product = vl::settings::product;

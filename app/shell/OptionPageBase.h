@@ -5,7 +5,9 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "ui_propsheet.h"
 
@@ -46,7 +48,31 @@ public:
     void Broadcast(UINT message, WPARAM wParam, LPARAM lParam) {
         BroadcastOptionMessage(this, message, wParam, lParam);
     }
+    // A page with changes stores them; when it refuses, the sheet stays on the page.
+    // Stored, its changes count as applied.
+    BOOL OnApply() final;
+    // A notification of a control listed by MarkedBy marks the page changed.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     int m_modified = 0;
+
+protected:
+    // The controls whose notification `code` (BN_CLICKED, EN_CHANGE...) only changes the
+    // page; the page handles its other notifications itself.
+    void MarkedBy(int code, std::initializer_list<UINT> ids) {
+        for (UINT id : ids)
+            m_markedBy.push_back({code, id});
+    }
+    // Checks and stores the page's settings; false when they cannot be stored.
+    virtual bool ApplyChanges() = 0;
+    // The page stores its settings on every apply, changed or not.
+    bool m_applyUnchanged = false;
+
+private:
+    struct Notification {
+        int code;
+        UINT id;
+    };
+    std::vector<Notification> m_markedBy;
 };
 
 // The duplicates tab of the reference list (database id 253), which a change of the

@@ -106,7 +106,7 @@ class CGeneralPage : public COptionPages, public ShellServicesHolder {
 public:
     CGeneralPage();
     BOOL OnInitDialog() override;
-    BOOL OnApply() override;
+    bool ApplyChanges() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
     std::string m_face;
@@ -128,7 +128,7 @@ class CRetrievalPage : public COptionPages {
 public:
     CRetrievalPage();
     BOOL OnInitDialog() override;
-    BOOL OnApply() override;
+    bool ApplyChanges() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
     int m_typeList = 0;
@@ -147,8 +147,8 @@ class CCapturePage : public COptionPages {
 public:
     CCapturePage();
     BOOL OnInitDialog() override;
+    bool ApplyChanges() override;
     BOOL OnSetActive() override;
-    BOOL OnApply() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
     int m_confirm = 0;
@@ -169,7 +169,7 @@ class CRefEditPage : public COptionPages {
 public:
     CRefEditPage();
     BOOL OnInitDialog() override;
-    BOOL OnApply() override;
+    bool ApplyChanges() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
     int m_autoId = 1, m_checkDup = 1, m_scan = 1, m_sortKeywords = 1, m_idMode = 0;
@@ -191,7 +191,7 @@ class CDupCheckPage : public COptionPages {
 public:
     CDupCheckPage();
     BOOL OnInitDialog() override;
-    BOOL OnApply() override;
+    bool ApplyChanges() override;
     void OnReset() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam) override;
@@ -214,7 +214,7 @@ class CFileAttachPage : public COptionPages {
 public:
     CFileAttachPage();
     BOOL OnInitDialog() override;
-    BOOL OnApply() override;
+    bool ApplyChanges() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
     int m_enabled = 0;
@@ -231,7 +231,7 @@ class CInternetPage : public COptionPages {
 public:
     CInternetPage();
     BOOL OnInitDialog() override;
-    BOOL OnApply() override;
+    bool ApplyChanges() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void RestoreDefaults();
 

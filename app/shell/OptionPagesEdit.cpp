@@ -104,6 +104,8 @@ bool IsAuthorField(int field) {
 // ---- Reference Edit ----
 
 CRefEditPage::CRefEditPage() : COptionPages(IDD_OPT_REFEDIT) {
+    MarkedBy(BN_CLICKED, {IDC_RE_SORT_KW});
+    MarkedBy(CBN_SELCHANGE, {IDC_RE_COLOUR});
     m_autoId = optset::GetInt(kSection, "Ref ID Auto-assign", 1);
     m_checkDup = optset::GetInt(kSection, "Check Dup Ref", 1);
     m_scan = optset::GetInt(kSection, "Scan for Keywords", 1);
@@ -210,9 +212,6 @@ BOOL CRefEditPage::OnCommand(WPARAM wParam, LPARAM lParam) {
             if ((id == IDC_RE_AUTHOR_DATE ? 1 : 0) != m_idMode)
                 MarkModified();
             return TRUE;
-        case IDC_RE_SORT_KW:
-            MarkModified();
-            return TRUE;
         case IDC_RE_NONE:
         case IDC_RE_BOLD:
         case IDC_RE_ITALIC:
@@ -242,19 +241,13 @@ BOOL CRefEditPage::OnCommand(WPARAM wParam, LPARAM lParam) {
             ShowState(sel >= 0 && sel < kStoredTermStates ? sel : 0);
             return TRUE;
         }
-        if (id == IDC_RE_COLOUR) {
-            MarkModified();
-            return TRUE;
-        }
     }
     return COptionPages::OnCommand(wParam, lParam);
 }
 
-BOOL CRefEditPage::OnApply() {
-    if (!m_modified)
-        return TRUE;
+bool CRefEditPage::ApplyChanges() {
     if (!UpdateData(TRUE))
-        return FALSE;
+        return false;
     optset::SetInt(kSection, "Ref ID Auto-assign", m_autoId);
     optset::SetInt(kSection, "Check Dup Ref", m_checkDup);
     SettleScope(*this, IDC_RE_OWN_DB);
@@ -264,8 +257,7 @@ BOOL CRefEditPage::OnApply() {
     Broadcast(WM_OPT_REFEDIT_CHANGED, static_cast<WPARAM>(-1), 0);
     StoreShownState();
     SaveKeyTermStateColors(m_formats);
-    m_modified = 0;
-    return COptionPages::OnApply();
+    return true;
 }
 
 // ---- Duplicate Search ----
@@ -285,7 +277,10 @@ void ReloadStoredTable() {
 
 } // namespace
 
-CDupCheckPage::CDupCheckPage() : COptionPages(IDD_OPT_DUPCHECK) {}
+CDupCheckPage::CDupCheckPage() : COptionPages(IDD_OPT_DUPCHECK) {
+    MarkedBy(BN_CLICKED, {IDC_DUP_FIRST_INITIAL, IDC_DUP_PUNCT, IDC_DUP_IGNORE_EMPTY});
+    MarkedBy(EN_CHANGE, {IDC_DUP_PERCENT});
+}
 
 int CDupCheckPage::RowOfField(int field) const {
     const CListCtrl *list = DynamicDowncast<CListCtrl>(GetDlgItem(IDC_DUP_FIELDS));
@@ -425,32 +420,21 @@ BOOL CDupCheckPage::OnCommand(WPARAM wParam, LPARAM lParam) {
             GetDlgItem(IDC_DUP_FIRST_INITIAL)->EnableWindow(IsDlgButtonChecked(IDC_DUP_LAST_NAME));
             MarkModified();
             return TRUE;
-        case IDC_DUP_FIRST_INITIAL:
-        case IDC_DUP_PUNCT:
-        case IDC_DUP_IGNORE_EMPTY:
-            MarkModified();
-            return TRUE;
         default:
             break;
         }
-    } else if (code == EN_CHANGE && id == IDC_DUP_PERCENT) {
-        MarkModified();
-        return TRUE;
     }
     return COptionPages::OnCommand(wParam, lParam);
 }
 
-BOOL CDupCheckPage::OnApply() {
-    if (!m_modified)
-        return TRUE;
+bool CDupCheckPage::ApplyChanges() {
     if (!StoreField())
-        return FALSE;
+        return false;
     CDupCheckSettingsStore store;
     SaveDupCheckFieldSettings(store, GetDupCheckFieldInfo());
     SettleScope(*this, IDC_DUP_OWN_DB);
     Broadcast(WM_OPT_REFEDIT_CHANGED, static_cast<WPARAM>(-1), 0);
-    m_modified = 0;
-    return COptionPages::OnApply();
+    return true;
 }
 
 void CDupCheckPage::OnReset() {

@@ -35,7 +35,11 @@ bool IsIndexedField(int field) {
 
 // ---- General ----
 
-CGeneralPage::CGeneralPage() : COptionPages(IDD_OPT_GENERAL) {}
+CGeneralPage::CGeneralPage() : COptionPages(IDD_OPT_GENERAL) {
+    MarkedBy(BN_CLICKED, {IDC_GEN_POPUP});
+    for (int code : {CBN_SELCHANGE, CBN_EDITCHANGE})
+        MarkedBy(code, {IDC_GEN_FACE, IDC_GEN_SIZE, IDC_GEN_CLIP_STYLE, IDC_GEN_VIEW_STYLE, IDC_GEN_ACCESS});
+}
 
 BOOL CGeneralPage::OnInitDialog() {
     const bool applyWasEnabled = GetSheet() && GetSheet()->IsApplyEnabled();
@@ -114,21 +118,12 @@ BOOL CGeneralPage::OnCommand(WPARAM wParam, LPARAM lParam) {
         MarkModified();
         return TRUE;
     }
-    if ((code == BN_CLICKED && id == IDC_GEN_POPUP) ||
-        ((code == CBN_SELCHANGE || code == CBN_EDITCHANGE) &&
-         (id == IDC_GEN_FACE || id == IDC_GEN_SIZE || id == IDC_GEN_CLIP_STYLE || id == IDC_GEN_VIEW_STYLE ||
-          id == IDC_GEN_ACCESS))) {
-        MarkModified();
-        return TRUE;
-    }
     return COptionPages::OnCommand(wParam, lParam);
 }
 
-BOOL CGeneralPage::OnApply() {
-    if (!m_modified)
-        return TRUE;
+bool CGeneralPage::ApplyChanges() {
     if (!UpdateData(TRUE))
-        return FALSE;
+        return false;
     SetDefaultAccessRights(m_access);
     if (IShellServices *app = Services())
         app->SetDisplayFont(m_face, m_size);
@@ -139,8 +134,7 @@ BOOL CGeneralPage::OnApply() {
     SetReferenceViewEditable(m_editable);
     SetReferenceViewStyleName(m_viewStyle);
     Broadcast(WM_OPT_REFVIEW_DISPLAY, 0, 0);
-    m_modified = 0;
-    return COptionPages::OnApply();
+    return true;
 }
 
 // ---- Retrieval ----
@@ -253,15 +247,12 @@ BOOL CRetrievalPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     return COptionPages::OnCommand(wParam, lParam);
 }
 
-BOOL CRetrievalPage::OnApply() {
-    if (!m_modified)
-        return TRUE;
+bool CRetrievalPage::ApplyChanges() {
     optset::SetInt("Retrieval", "TypeList", m_typeList);
     char text[96];
     std::snprintf(text, sizeof text, "%d %d %d %d %d %d", FieldOf(IDC_RET_SORT1), m_directions[0],
                   FieldOf(IDC_RET_SORT2), m_directions[1], FieldOf(IDC_RET_SORT3), m_directions[2]);
     optset::SetString("Retrieval", "DefaultSortOrder", text);
     Broadcast(WM_OPT_RETRIEVAL_CHANGED, static_cast<WPARAM>(-1), 0);
-    m_modified = 0;
-    return COptionPages::OnApply();
+    return true;
 }

@@ -36,6 +36,7 @@ std::string BrowseDuplicatesDatabase(CWnd *owner) {
 } // namespace
 
 CCapturePage::CCapturePage() : COptionPages(IDD_OPT_CAPTURE) {
+    MarkedBy(BN_CLICKED, {IDC_CAP_PROMPT, IDC_CAP_CLEAR, IDC_CAP_APPEND, IDC_CAP_CONFIRM});
     m_confirm = optset::GetInt(kSection, "ConfirmImport", 0);
     m_previous = optset::GetInt(kSection, "PreviousCapture", 0);
     m_duplicates = optset::GetInt(kSection, "DuplicateReference", 0);
@@ -101,12 +102,6 @@ BOOL CCapturePage::OnCommand(WPARAM wParam, LPARAM lParam) {
             MarkModified();
             EnablePath();
             return TRUE;
-        case IDC_CAP_PROMPT:
-        case IDC_CAP_CLEAR:
-        case IDC_CAP_APPEND:
-        case IDC_CAP_CONFIRM:
-            MarkModified();
-            return TRUE;
         case IDC_CAP_DUP_BROWSE:
             if (std::string chosen = BrowseDuplicatesDatabase(this); !chosen.empty())
                 SetDlgItemText(IDC_CAP_DUP_PATH, chosen);
@@ -122,17 +117,14 @@ BOOL CCapturePage::OnCommand(WPARAM wParam, LPARAM lParam) {
     return COptionPages::OnCommand(wParam, lParam);
 }
 
-BOOL CCapturePage::OnApply() {
-    if (!m_modified)
-        return TRUE;
+bool CCapturePage::ApplyChanges() {
     if (!UpdateData(TRUE))
-        return FALSE;
+        return false;
     optset::SetInt(kSection, "ConfirmImport", m_confirm);
     optset::SetInt(kSection, "PreviousCapture", m_previous);
     optset::SetInt(kSection, "DuplicateReference", m_duplicates);
     if (m_duplicates == 2)
         optset::SetString(kSection, "DuplicateDatabase", m_dupPath);
-    m_modified = 0;
     SetModified(FALSE);
-    return COptionPages::OnApply();
+    return true;
 }

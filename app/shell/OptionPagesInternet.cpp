@@ -140,23 +140,23 @@ BOOL CFileAttachPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     return COptionPages::OnCommand(wParam, lParam);
 }
 
-BOOL CFileAttachPage::OnApply() {
-    if (!m_modified)
-        return TRUE;
+bool CFileAttachPage::ApplyChanges() {
     if (m_enabled && m_folder.empty()) {
         UiMessageBox(kNoFolder, MB_OK | MB_ICONEXCLAMATION);
-        return FALSE;
+        return false;
     }
     optset::SetInt(kGeneral, "RepositoryEnabled", m_enabled);
     optset::SetString(kGeneral, "RepositoryPath", m_folder);
     m_stored = m_folder;
-    m_modified = 0;
-    return COptionPages::OnApply();
+    return true;
 }
 
 // ---- Internet Search ----
 
-CInternetPage::CInternetPage() : COptionPages(IDD_OPT_INTERNET) {}
+CInternetPage::CInternetPage() : COptionPages(IDD_OPT_INTERNET) {
+    m_applyUnchanged = true; // validates and writes on every apply
+    MarkedBy(EN_CHANGE, {IDC_NET_PATH, IDC_NET_PARAMS, IDC_NET_COUNT});
+}
 
 BOOL CInternetPage::OnInitDialog() {
     COptionPages::OnInitDialog();
@@ -244,17 +244,12 @@ BOOL CInternetPage::OnCommand(WPARAM wParam, LPARAM lParam) {
         RestoreDefaults();
         return TRUE;
     }
-    if (code == EN_CHANGE && (id == IDC_NET_PATH || id == IDC_NET_PARAMS || id == IDC_NET_COUNT)) {
-        MarkModified();
-        return TRUE;
-    }
     return COptionPages::OnCommand(wParam, lParam);
 }
 
-BOOL CInternetPage::OnApply() {
-    // This page validates and writes on every apply, changed or not.
+bool CInternetPage::ApplyChanges() {
     if (!UpdateData(TRUE))
-        return FALSE;
+        return false;
     if (m_path.empty())
         m_path = DefaultOpenUrlPath();
     if (m_params.empty())
@@ -264,6 +259,5 @@ BOOL CInternetPage::OnApply() {
     optset::SetInt(kOpenUrl, "OpenURLEnabled", m_enabled);
     optset::SetInt(kOpenUrl, kAutoName, m_auto);
     optset::SetString(kOpenUrl, kCountName, m_count);
-    m_modified = 0;
-    return COptionPages::OnApply();
+    return true;
 }

@@ -87,12 +87,8 @@ void CZorlApp::ChangeSortOrderCommand() {
 // New Database: the file dialog in its new form, whose "Advanced..." edits the options the
 // database starts from; the database is created, listed and given those options.
 void CZorlApp::NewDatabaseCommand() {
-    if (!m_pDatabases)
+    if (!m_pDatabases || !RoomForAnotherDatabase())
         return;
-    if (m_pDatabases->GetCount() >= CDBHDatabaseList::kMaxOpen) {
-        UiMessageBox(shellstr::kMsgTooMany, MB_OK | MB_ICONERROR);
-        return;
-    }
     CNewDBOptions options = NewDatabaseOptions(m_sortOrder, m_folders.userData + "Default.def");
     std::string path;
     if (!BrowseForDatabaseFile(path, kHelpNewDatabase, m_folders.userData, &options))
@@ -120,12 +116,8 @@ void CZorlApp::NewDatabaseCommand() {
 // choice; each file opens as the kind it names, and web-published ones are refused in one
 // message.
 void CZorlApp::OpenDatabaseCommand() {
-    if (!m_pDatabases)
+    if (!m_pDatabases || !RoomForAnotherDatabase())
         return;
-    if (m_pDatabases->GetCount() >= CDBHDatabaseList::kMaxOpen) {
-        UiMessageBox(shellstr::kMsgTooMany, MB_OK | MB_ICONERROR);
-        return;
-    }
     CVLDBDirectory dlg(true, kHelpOpenDatabase, true, 0, nullptr, m_folders.userData, {}, true, m_pMainWnd);
     if (dlg.DoModal() != IDOK)
         return;

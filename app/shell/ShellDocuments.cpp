@@ -14,38 +14,46 @@
 namespace {
 const CRuntimeClass *gListFrameClass = nullptr;
 const CRuntimeClass *gListViewClass = nullptr;
-const CRuntimeClass *gRetrieveClasses[3] = {};
-const CRuntimeClass *gBrowserClasses[3] = {};
+
+// The document, frame and view classes of a window kind: those installed, else the
+// bare ones. `which` 0 is the document, 1 the frame, anything else the view.
+struct WindowClasses {
+    const CRuntimeClass *installed[3] = {};
+    const CRuntimeClass *bare[3];
+    void Install(const CRuntimeClass *doc, const CRuntimeClass *frame, const CRuntimeClass *view) {
+        installed[0] = doc;
+        installed[1] = frame;
+        installed[2] = view;
+    }
+    const CRuntimeClass *Get(int which) const {
+        const int k = which == 0 || which == 1 ? which : 2;
+        return installed[k] ? installed[k] : bare[k];
+    }
+};
+WindowClasses gRetrieveClasses{{},
+                               {VL_RUNTIME_CLASS(CRetrieveBareDoc), VL_RUNTIME_CLASS(CRetrieveBareFrame),
+                                VL_RUNTIME_CLASS(CRetrieveBareView)}};
+WindowClasses gBrowserClasses{{},
+                              {VL_RUNTIME_CLASS(CBrowserBareDoc), VL_RUNTIME_CLASS(CBrowserBareFrame),
+                               VL_RUNTIME_CLASS(CBrowserBareView)}};
 } // namespace
 
 void SetBrowserWindowClasses(const CRuntimeClass *doc, const CRuntimeClass *frame,
                              const CRuntimeClass *view) {
-    gBrowserClasses[0] = doc;
-    gBrowserClasses[1] = frame;
-    gBrowserClasses[2] = view;
+    gBrowserClasses.Install(doc, frame, view);
 }
 
 const CRuntimeClass *GetBrowserClass(int which) {
-    if (which >= 0 && which < 3 && gBrowserClasses[which])
-        return gBrowserClasses[which];
-    if (which == 0)
-        return VL_RUNTIME_CLASS(CBrowserBareDoc);
-    return which == 1 ? VL_RUNTIME_CLASS(CBrowserBareFrame) : VL_RUNTIME_CLASS(CBrowserBareView);
+    return gBrowserClasses.Get(which);
 }
 
 void SetRetrieveWindowClasses(const CRuntimeClass *doc, const CRuntimeClass *frame,
                               const CRuntimeClass *view) {
-    gRetrieveClasses[0] = doc;
-    gRetrieveClasses[1] = frame;
-    gRetrieveClasses[2] = view;
+    gRetrieveClasses.Install(doc, frame, view);
 }
 
 const CRuntimeClass *GetRetrieveClass(int which) {
-    if (which >= 0 && which < 3 && gRetrieveClasses[which])
-        return gRetrieveClasses[which];
-    if (which == 0)
-        return VL_RUNTIME_CLASS(CRetrieveBareDoc);
-    return which == 1 ? VL_RUNTIME_CLASS(CRetrieveBareFrame) : VL_RUNTIME_CLASS(CRetrieveBareView);
+    return gRetrieveClasses.Get(which);
 }
 
 void SetRefListWindowClasses(const CRuntimeClass *frame, const CRuntimeClass *view) {

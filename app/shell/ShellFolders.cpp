@@ -107,11 +107,12 @@ ShellFolders CreateAppFolders(const std::string &userPathSetting, const std::str
 namespace {
 
 // The first run of a user makes `name` in the user data folder and copies the shipped
-// files with extension `ext` into it, never over a file that is there. Answers the
-// number copied, and the user's folder in `mine` whenever it exists.
-int PrepareUserFolder(const ShellFolders &folders, const std::string &shipped, const char *name,
-                      const char *ext, std::string &mine) {
-    mine.clear();
+// files with extension `ext` (from the folder in use, `inUse`) into it, never over a
+// file that is there. Answers the number copied; whenever the user's folder exists it
+// becomes the folder in use, also as system path `pathIndex`.
+int PrepareUserFolder(const ShellFolders &folders, std::string &inUse, const char *name, const char *ext,
+                      int pathIndex) {
+    const std::string shipped = inUse;
     if (folders.userData.empty() || folders.userData == folders.program)
         return 0;
     std::string folder = folders.userData + name + "/";
@@ -134,28 +135,17 @@ int PrepareUserFolder(const ShellFolders &folders, const std::string &shipped, c
                 ++copied;
         }
     }
-    mine = folder;
+    inUse = folder;
+    cZorlSysInfo::Get().SetPath(pathIndex, folder);
     return copied;
 }
 
 } // namespace
 
 int PrepareUserImportFolder(ShellFolders &folders) {
-    std::string mine;
-    int copied = PrepareUserFolder(folders, folders.import, "Import", ".cap", mine);
-    if (!mine.empty()) {
-        folders.import = mine;
-        cZorlSysInfo::Get().SetPath(3, mine);
-    }
-    return copied;
+    return PrepareUserFolder(folders, folders.import, "Import", ".cap", 3);
 }
 
 int PrepareUserStylesFolder(ShellFolders &folders) {
-    std::string mine;
-    int copied = PrepareUserFolder(folders, folders.styles, "Styles", ".os", mine);
-    if (!mine.empty()) {
-        folders.styles = mine;
-        cZorlSysInfo::Get().SetPath(4, mine);
-    }
-    return copied;
+    return PrepareUserFolder(folders, folders.styles, "Styles", ".os", 4);
 }

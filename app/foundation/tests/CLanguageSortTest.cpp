@@ -160,35 +160,42 @@ TEST(CLanguageSort, SortOrdersPerLanguage) {
 
 TEST(CLanguageSort, EastEuropeanAndCyrillicTables) {
     CLanguageSort polish(7), czech(2), russian(9);
-    char a[64], b[64];
-    // Polish in code page 1250: \xA3 (L with stroke) after L, before M.
-    polish.MakeSortKey(a, 64, "Lata", 1);
-    polish.MakeSortKey(b, 64,
-                       "\x9B\xA3"
-                       "ata",
-                       1);
-    EXPECT_LT(std::string(a), std::string(b));
-    polish.MakeSortKey(a, 64, "Mata", 1);
-    EXPECT_GT(std::string(a), std::string(b));
-    // Czech: \xC8 (C with caron) after C, \x8E (Z with caron) after Z.
-    czech.MakeSortKey(a, 64, "Cuk", 1);
-    czech.MakeSortKey(b, 64,
-                      "\x9B\xC8"
-                      "ap",
-                      1);
-    EXPECT_LT(std::string(a), std::string(b));
-    czech.MakeSortKey(a, 64, "Zub", 1);
-    czech.MakeSortKey(b, 64,
-                      "\x9B\x8E"
-                      "aba",
-                      1);
-    EXPECT_LT(std::string(a), std::string(b));
-    // Russian in code page 1251: \xE0 (a) sorts with \xC0 (A), before \xE1 (b).
-    russian.MakeSortKey(a, 64, "\x99\xE0", 3);
-    russian.MakeSortKey(b, 64, "\x99\xC0", 3);
-    EXPECT_EQ(std::string(a), std::string(b));
-    russian.MakeSortKey(b, 64, "\x99\xE1", 3);
-    EXPECT_LT(std::string(a), std::string(b));
+    const struct Case {
+        const char *what;
+        CLanguageSort &sort;
+        const char *first, *second;
+        int mode;
+        int order; // of the first's key against the second's: -1, 0 or 1
+    } cases[] = {
+        // Polish in code page 1250: \xA3 (L with stroke) after L, before M.
+        {"Polish L before L with stroke", polish, "Lata",
+         "\x9B\xA3"
+         "ata",
+         1, -1},
+        {"Polish M after L with stroke", polish, "Mata",
+         "\x9B\xA3"
+         "ata",
+         1, 1},
+        // Czech: \xC8 (C with caron) after C, \x8E (Z with caron) after Z.
+        {"Czech C before C with caron", czech, "Cuk",
+         "\x9B\xC8"
+         "ap",
+         1, -1},
+        {"Czech Z before Z with caron", czech, "Zub",
+         "\x9B\x8E"
+         "aba",
+         1, -1},
+        // Russian in code page 1251: \xE0 (a) sorts with \xC0 (A), before \xE1 (b).
+        {"Russian a with A", russian, "\x99\xE0", "\x99\xC0", 3, 0},
+        {"Russian a before b", russian, "\x99\xE0", "\x99\xE1", 3, -1},
+    };
+    for (const Case &c : cases) {
+        char a[64], b[64];
+        c.sort.MakeSortKey(a, 64, c.first, c.mode);
+        c.sort.MakeSortKey(b, 64, c.second, c.mode);
+        const int order = std::string(a).compare(b);
+        EXPECT_EQ((order > 0) - (order < 0), c.order) << c.what;
+    }
 }
 
 TEST(CLanguageSort, SelectionVersionsAndArchive) {

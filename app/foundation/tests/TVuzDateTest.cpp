@@ -159,19 +159,30 @@ TEST_F(DateTest, DayYearAndMonthFormatters) {
     TVuzDate::sOrdinalDays = 0;
     TString out;
     EXPECT_STREQ(FormatDateDay(out, 7, 0), "7");
-    EXPECT_STREQ(FormatDateMonth(out, 7, 1), "07");
-    EXPECT_STREQ(FormatDateMonth(out, 12, 1), "12");
-    EXPECT_STREQ(FormatDateMonth(out, 13, 1), "");
-    EXPECT_STREQ(FormatDateMonth(out, 0, 1), "");
-
     TVuzDate::sCenturyOption = 0;
-    EXPECT_STREQ(FormatDateYear(out, static_cast<int16_t>(32860), 1), "");
-    EXPECT_STREQ(FormatDateYear(out, 32767, 1), "");
-    EXPECT_STREQ(FormatDateYear(out, 32766, 1), "32766");
-    EXPECT_STREQ(FormatDateYear(out, 1998, 0), "98");
-    EXPECT_STREQ(FormatDateYear(out, 2005, 0), "05");
-    EXPECT_STREQ(FormatDateYear(out, 1998, 1), "1998");
-    EXPECT_STREQ(FormatDateYear(out, 5, 1), "05");
+    using Formatter = const char *(*)(TString &, int16_t, int);
+    const struct {
+        const char *what;
+        Formatter format;
+        int16_t value;
+        int option;
+        const char *expected;
+    } cases[] = {
+        {"month", FormatDateMonth, 7, 1, "07"},
+        {"month", FormatDateMonth, 12, 1, "12"},
+        {"month", FormatDateMonth, 13, 1, ""},
+        {"month", FormatDateMonth, 0, 1, ""},
+        {"year", FormatDateYear, static_cast<int16_t>(32860), 1, ""},
+        {"year", FormatDateYear, 32767, 1, ""},
+        {"year", FormatDateYear, 32766, 1, "32766"},
+        {"year", FormatDateYear, 1998, 0, "98"},
+        {"year", FormatDateYear, 2005, 0, "05"},
+        {"year", FormatDateYear, 1998, 1, "1998"},
+        {"year", FormatDateYear, 5, 1, "05"},
+    };
+    for (const auto &c : cases)
+        EXPECT_STREQ(c.format(out, c.value, c.option), c.expected)
+            << c.what << " " << c.value << "/" << c.option;
     TVuzDate::sCenturyOption = 1;
     const int century = ThisYear() - ThisYear() % 100;
     EXPECT_EQ(std::atoi(FormatDateYear(out, 5, 1)), century + 5);

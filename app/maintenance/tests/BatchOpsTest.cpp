@@ -27,14 +27,7 @@ TEST(BatchScanFields, SettingText) {
     EXPECT_EQ(FormatScanFields({25}), only25);
 }
 
-class BatchOpsTest : public ExportDatabase {
-protected:
-    uint32_t Add(TDBMReference ref) {
-        TDBMRecNum rec;
-        EXPECT_EQ(fDb->AddReference(rec, ref), 0);
-        return rec.Get();
-    }
-};
+using BatchOpsTest = ExportDatabase;
 
 TEST_F(BatchOpsTest, KeywordSortWritesOnlyChangedReferences) {
     Add(RefBuilder().Id("1").Keywords({"beta", "alpha"}).ref);

@@ -92,10 +92,15 @@ TEST(DupCheckSimilarity, Table) {
 
 class DupCheckTest : public ExportDatabase {
 protected:
-    uint32_t Add(TDBMReference ref) {
-        TDBMRecNum rec;
-        EXPECT_EQ(fDb->AddReference(rec, ref), 0);
-        return rec.Get();
+    // Two tagged records, a paper and a book, to import twice.
+    static constexpr const char *kTwoRecords =
+        "TY  - JOUR\nAU  - Roe, Ann\nPY  - 2005\nTI  - A titled paper\nJO  - Journal of Ice\nER  - \n\n"
+        "TY  - BOOK\nAU  - Poe, Bob\nPY  - 2011\nTI  - Another book\nPB  - Example Press\nER  - \n";
+    // The records written to a file "twice.vuz" of the scratch folder; its path.
+    static std::string WriteRecords(ZorlScratch &scratch, const std::string &records) {
+        const std::string file = scratch.Path("twice.vuz");
+        std::ofstream(file, std::ios::binary) << records;
+        return file;
     }
     static TDBMReference Ref(const char *id, const char *author, int year, const char *title) {
         RefBuilder b;
@@ -193,13 +198,7 @@ TEST_F(DupCheckTest, StyledAndPlainTitlesCompareByTheirText) {
 // second time, through the shipped filter and the installed test.
 TEST_F(DupCheckTest, ImportingAFileTwiceWithDiscardStoresItOnce) {
     ZorlScratch scratch;
-    const std::string file = scratch.Path("twice.vuz");
-    {
-        std::ofstream out(file, std::ios::binary);
-        out << "TY  - JOUR\nAU  - Roe, Ann\nPY  - 2005\nTI  - A titled paper\nJO  - Journal of Ice\nER  - "
-               "\n\n"
-               "TY  - BOOK\nAU  - Poe, Bob\nPY  - 2011\nTI  - Another book\nPB  - Example Press\nER  - \n";
-    }
+    const std::string file = WriteRecords(scratch, kTwoRecords);
     CCapService filter;
     ASSERT_EQ(filter.Load(std::string(VL_TESTDATA) + "/../content/Import/VUZ.cap"), 0);
     CFieldsDupCheckInfo info = Defaults();
@@ -220,14 +219,9 @@ TEST_F(DupCheckTest, ImportingAFileTwiceWithDiscardStoresItOnce) {
 // them: imported (the default), not imported, or put in the duplicates database.
 TEST_F(DupCheckTest, ImportingAFileTwiceFindsEveryDuplicateAndTheLogSaysSo) {
     ZorlScratch scratch;
-    const std::string file = scratch.Path("twice.vuz");
-    {
-        std::ofstream out(file, std::ios::binary);
-        out << "TY  - JOUR\nAU  - Roe, Ann\nPY  - 2005\nTI  - A titled paper\nJO  - Journal of Ice\nER  - "
-               "\n\n"
-               "TY  - BOOK\nAU  - Poe, Bob\nPY  - 2011\nTI  - Another book\nPB  - Example Press\nER  - \n\n"
-               "TY  - THES\nAU  - Doe, Cat\nPY  - 2014\nTI  - Groundwater recharge\nER  - \n";
-    }
+    const std::string file = WriteRecords(
+        scratch, std::string(kTwoRecords) +
+                     "\nTY  - THES\nAU  - Doe, Cat\nPY  - 2014\nTI  - Groundwater recharge\nER  - \n");
     CCapService filter;
     ASSERT_EQ(filter.Load(std::string(VL_TESTDATA) + "/../content/Import/VUZ.cap"), 0);
     SetCapDuplicateCheckFactory([info = Defaults()] { return MakeImportDuplicateCheck(info); });

@@ -129,4 +129,10 @@ protected:
         synonyms.GetSlot(1)->SetTermAttribute(-1);
         ASSERT_EQ(journals->SetSynonymsOfNumber(term, synonyms), 0);
     }
+    // Stores a reference; its record number.
+    uint32_t Add(TDBMReference ref) {
+        TDBMRecNum rec;
+        EXPECT_EQ(fDb->AddReference(rec, ref), 0);
+        return rec.Get();
+    }
 };

@@ -38,27 +38,29 @@ std::string Lower(std::string s) {
     return s;
 }
 
+// A group that copies a part of the new database from another: where from, and the
+// database's path with its browse button.
+void AddCopyFromGroup(UiDlgTemplate &tpl, const char *title, int y, UINT choice, UINT label, UINT path,
+                      UINT browse) {
+    tpl.Add(UiControlKind::GroupBox, 0xFFFF, title, 7, y, 205, 50)
+        .Add(UiControlKind::Static, 0xFFFF, "Copy From:", 13, y + 12, 45, 10)
+        .Add(UiControlKind::ComboBox, choice, "", 60, y + 10, 140, 80, CBS_DROPDOWNLIST | WS_TABSTOP)
+        .Add(UiControlKind::Static, label, "Select Database:", 13, y + 28, 60, 10)
+        .Add(UiControlKind::Edit, path, "", 13, y + 38, 160, 12, ES_AUTOHSCROLL | WS_TABSTOP)
+        .Add(UiControlKind::PushButton, browse, "...", 178, y + 38, 20, 12, WS_TABSTOP);
+}
+
 void RegisterTemplate() {
     using D = CNewDBOptionsDlg;
     std::optional<UiDlgTemplate> tpl =
         NewDialogTemplate(D::kTemplateId, "New Database Advanced Options", 437, 186);
     if (!tpl)
         return;
-    tpl->Add(UiControlKind::GroupBox, 0xFFFF, "Database Definition", 7, 7, 205, 50)
-        .Add(UiControlKind::Static, 0xFFFF, "Copy From:", 13, 19, 45, 10)
-        .Add(UiControlKind::ComboBox, D::kDefinitionChoice, "", 60, 17, 140, 80,
-             CBS_DROPDOWNLIST | WS_TABSTOP)
-        .Add(UiControlKind::Static, D::kDefinitionLabel, "Select Database:", 13, 35, 60, 10)
-        .Add(UiControlKind::Edit, D::kDefinitionPath, "", 13, 45, 160, 12, ES_AUTOHSCROLL | WS_TABSTOP)
-        .Add(UiControlKind::PushButton, D::kDefinitionBrowse, "...", 178, 45, 20, 12, WS_TABSTOP)
-        .Add(UiControlKind::GroupBox, 0xFFFF, "Periodical Synonyms", 7, 62, 205, 50)
-        .Add(UiControlKind::Static, 0xFFFF, "Copy From:", 13, 74, 45, 10)
-        .Add(UiControlKind::ComboBox, D::kPeriodicalChoice, "", 60, 72, 140, 80,
-             CBS_DROPDOWNLIST | WS_TABSTOP)
-        .Add(UiControlKind::Static, D::kPeriodicalLabel, "Select Database:", 13, 90, 60, 10)
-        .Add(UiControlKind::Edit, D::kPeriodicalPath, "", 13, 100, 160, 12, ES_AUTOHSCROLL | WS_TABSTOP)
-        .Add(UiControlKind::PushButton, D::kPeriodicalBrowse, "...", 178, 100, 20, 12, WS_TABSTOP)
-        .Add(UiControlKind::Static, 0xFFFF, "Database Author:", 7, 120, 60, 10)
+    AddCopyFromGroup(*tpl, "Database Definition", 7, D::kDefinitionChoice, D::kDefinitionLabel,
+                     D::kDefinitionPath, D::kDefinitionBrowse);
+    AddCopyFromGroup(*tpl, "Periodical Synonyms", 62, D::kPeriodicalChoice, D::kPeriodicalLabel,
+                     D::kPeriodicalPath, D::kPeriodicalBrowse);
+    tpl->Add(UiControlKind::Static, 0xFFFF, "Database Author:", 7, 120, 60, 10)
         .Add(UiControlKind::Edit, D::kAuthor, "", 70, 118, 142, 12, ES_AUTOHSCROLL | WS_TABSTOP)
         .Add(UiControlKind::Static, 0xFFFF, "Database Subject:", 7, 136, 60, 10)
         .Add(UiControlKind::Edit, D::kSubject, "", 70, 134, 142, 40, ES_MULTILINE | WS_VSCROLL | WS_TABSTOP)

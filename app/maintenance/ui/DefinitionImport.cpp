@@ -1,6 +1,7 @@
 // Definition import from a database or a definition file, and the export to a file.
 #include "DefinitionImport.h"
 
+#include "CopySource.h"
 #include "StringFormat.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "database/model/DBMCodes.h"
@@ -40,24 +41,13 @@ int ImportDefinitionFile(const std::string &source, TDBMDataBase &destination,
         if (std::filesystem::equivalent(source + ".vld", destination.GetPathString() + ".vld", ec))
             return 0;
         // A database that is open already is used as it is, and stays open.
-        TDBMDataBase *open = nullptr;
-        std::unique_ptr<TZorlDataBase> opened;
-        if (!openDatabases || openDatabases->FindEngineDatabaseByPath(source, open) != 0 || !open) {
-            opened = std::make_unique<TZorlDataBase>();
-            opened->SetPath(source);
-            if (int code = opened->Open(TDBMDataBase::kAccessAsAllowed); code != 0) {
-                UiMessageBox(
-                    StringFormat("The file %s cannot be opened.  The database definition will not be "
-                                 "copied.%d",
-                                 source.c_str(), code),
-                    MB_OK | MB_ICONERROR);
-                return code;
-            }
-            open = opened.get();
-        }
-        rc = CopyDefinitionWithLateFields(open->GetDatabaseDef(), to);
-        if (opened)
-            opened->Close();
+        CopySource from;
+        if (int code = OpenCopySource(source, openDatabases, false,
+                                      "The database definition will not be copied.", from);
+            code != 0)
+            return code;
+        rc = CopyDefinitionWithLateFields(from.db->GetDatabaseDef(), to);
+        from.Close();
     } else {
         rc = to->ImportFromFile(TDBMString(source));
         if (rc != 0) {

@@ -5,6 +5,7 @@
 #include "database/model/DBMCodes.h"
 #include "database/model/TDBMDataBase.h"
 #include "database/model/TDBMDefinition.h"
+#include "maintenance/DefinitionMerge.h"
 
 #include <algorithm>
 #include <array>
@@ -58,11 +59,8 @@ void CopyDefinition(const TDBMDatabaseDef &source, TDBMDatabaseDef &target) {
         while (from->GetNextField(f) != 0 && int(listed.size()) < kFields) {
             const TDBMFieldDefType *fromField = from->GetField(f);
             TDBMFieldDefType *toField = to->GetField(f);
-            if (fromField && toField) {
-                toField->SetLabel(fromField->GetLabel());
-                toField->SetInUse(fromField->GetInUse());
-                toField->SetIsRequired(fromField->GetIsRequired());
-            }
+            if (fromField && toField)
+                CopyFieldChoices(*fromField, *toField);
             if (std::find(listed.begin(), listed.end(), f) != listed.end())
                 break; // an order that lists a field twice ends there
             listed.push_back(f);

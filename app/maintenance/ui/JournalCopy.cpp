@@ -2,6 +2,8 @@
 // index, and the import of a database's or a term list file's periodicals.
 #include "JournalCopy.h"
 
+#include "CopySource.h"
+
 #include "StringFormat.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "database/model/DBMCodes.h"
@@ -399,27 +401,16 @@ int ImportJournalTermList(const std::string &source, TDBMDataBase &destination,
     if (!key)
         return kDBMNotSupported;
 
-    TDBMDataBase *from = nullptr;
-    std::unique_ptr<TZorlDataBase> opened;
+    CopySource from;
     if (isDatabase) {
         // The destination's own files under another spelling hold nothing new.
         std::error_code ec;
         if (std::filesystem::equivalent(source + ".vld", destination.GetPathString() + ".vld", ec))
             return 0;
-        if (!openDatabases || openDatabases->FindEngineDatabaseByPath(source, from) != 0 || !from ||
-            from->GetType() != TDBMDataBase::kKindNative) {
-            opened = std::make_unique<TZorlDataBase>();
-            opened->SetPath(source);
-            if (int rc = opened->Open(TDBMDataBase::kAccessAsAllowed); rc != 0) {
-                UiMessageBox(
-                    StringFormat("The file %s cannot be opened.  The periodicals will not be copied into "
-                                 "the database.%d",
-                                 source.c_str(), rc),
-                    MB_OK | MB_ICONERROR);
-                return rc;
-            }
-            from = opened.get();
-        }
+        if (int rc = OpenCopySource(source, openDatabases, true,
+                                    "The periodicals will not be copied into the database.", from);
+            rc != 0)
+            return rc;
     }
     int rc = 0;
     {
@@ -427,14 +418,13 @@ int ImportJournalTermList(const std::string &source, TDBMDataBase &destination,
         if (write.BeginResult()) {
             rc = write.BeginResult();
         } else {
-            rc = from ? ImportDatabase(*from, *key, merger, progress, failures)
-                      : ImportTermList(source, *key, merger, progress, failures);
+            rc = from.db ? ImportDatabase(*from.db, *key, merger, progress, failures)
+                         : ImportTermList(source, *key, merger, progress, failures);
             if (const int end = write.End(); rc == 0 && end != 0)
                 rc = end;
         }
     }
-    if (opened)
-        opened->Close();
+    from.Close();
     if (rc != 0 && rc != journalcopy::kSourceNotOpened)
         UiMessageBox(StringFormat("The periodicals could not be copied into the database (error %d).", rc),
                      MB_OK | MB_ICONERROR);

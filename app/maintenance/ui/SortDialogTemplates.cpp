@@ -30,6 +30,12 @@ void AddSortKeys(UiDlgTemplate &tpl, int x, int y, bool groups) {
     }
 }
 
+// OK above Cancel at the top right.
+void AddOkCancel(UiDlgTemplate &tpl, int x) {
+    tpl.Add(UiControlKind::DefPushButton, IDOK, "OK", x, 7, 50, 14, WS_TABSTOP)
+        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", x, 24, 50, 14, WS_TABSTOP);
+}
+
 } // namespace
 
 void RegisterSortDialogTemplates() {
@@ -38,8 +44,7 @@ void RegisterSortDialogTemplates() {
             NewDialogTemplate(CDBSortGeneric::kTemplateId, "Database Sort Order", 280, 130)) {
         tpl->Add(UiControlKind::GroupBox, kGroupDefault, "Default Sort", 7, 7, 212, 116);
         AddSortKeys(*tpl, 13, 18, true);
-        tpl->Add(UiControlKind::DefPushButton, IDOK, "OK", 225, 7, 50, 14, WS_TABSTOP)
-            .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 225, 24, 50, 14, WS_TABSTOP);
+        AddOkCancel(*tpl, 225);
         templates.Register(std::move(*tpl));
     }
     if (std::optional<UiDlgTemplate> tpl =
@@ -48,8 +53,7 @@ void RegisterSortDialogTemplates() {
                  10, BS_AUTOCHECKBOX | WS_TABSTOP)
             .Add(UiControlKind::GroupBox, kGroupDefault, "Default Sort", 7, 22, 212, 116);
         AddSortKeys(*tpl, 13, 33, true);
-        tpl->Add(UiControlKind::DefPushButton, IDOK, "OK", 225, 7, 50, 14, WS_TABSTOP)
-            .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 225, 24, 50, 14, WS_TABSTOP);
+        AddOkCancel(*tpl, 225);
         templates.Register(std::move(*tpl));
     }
     if (std::optional<UiDlgTemplate> tpl =

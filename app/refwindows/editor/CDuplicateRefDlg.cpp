@@ -9,8 +9,8 @@
 #include "database/model/TDBMDefinition.h"
 #include "database/model/TDBMFieldValues.h"
 #include "ui_controls.h"
-#include "ui_dlgtemplate.h"
 #include "ui_listctrls.h"
+#include "ui_newdlgtemplate.h"
 
 using namespace refedit;
 
@@ -22,14 +22,10 @@ bool TypeHasField(const TDBMRefDefType *type, int field) {
 } // namespace
 
 void CDuplicateRefDlg::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kTemplateId))
+    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kTemplateId, "Duplicate Reference", 230, 190);
+    if (!tpl)
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = "Duplicate Reference";
-    tpl.cx = 230;
-    tpl.cy = 190;
-    tpl.Add(UiControlKind::Static, 0, "Fields containing data:", 7, 7, 150, 10)
+    tpl->Add(UiControlKind::Static, 0, "Fields containing data:", 7, 7, 150, 10)
         .Add(UiControlKind::ListBox, kFieldListId, "", 7, 19, 150, 164,
              LBS_SORT | LBS_MULTIPLESEL | LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP)
         .Add(UiControlKind::DefPushButton, IDOK, "OK", 166, 19, 57, 14, WS_TABSTOP)
@@ -37,7 +33,7 @@ void CDuplicateRefDlg::RegisterTemplate() {
         .Add(UiControlKind::PushButton, kIncludeAllId, "&Include All", 166, 65, 57, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, kExcludeAllId, "&Exclude All", 166, 83, 57, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, 57670, "Help", 166, 169, 57, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(tpl);
+    UiDialogTemplates::Instance().Register(std::move(*tpl));
 }
 
 CDuplicateRefDlg::CDuplicateRefDlg(const TDBMReference &reference, const TDBMRefDefType *type, bool numbered,

@@ -11,8 +11,8 @@
 #include "database/model/TDBMDefinition.h"
 #include "ui_app.h"
 #include "ui_controls.h"
-#include "ui_dlgtemplate.h"
 #include "ui_listctrls.h"
+#include "ui_newdlgtemplate.h"
 
 using namespace refedit;
 
@@ -166,19 +166,15 @@ FieldRunAsker CFieldRunDlg::Asker(const std::string &caption,
 // ---- CFieldAssignDlg ----
 
 void CFieldAssignDlg::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kTemplateId))
+    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kTemplateId, "Copy Field", 320, 158);
+    if (!tpl)
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = "Copy Field";
-    tpl.cx = 320;
-    tpl.cy = 158;
-    tpl.Add(UiControlKind::Static, 0, "Field data to copy:", 7, 7, 70, 10)
+    tpl->Add(UiControlKind::Static, 0, "Field data to copy:", 7, 7, 70, 10)
         .Add(UiControlKind::Edit, kDataId, "", 80, 5, 230, 14, ES_READONLY)
         .Add(UiControlKind::Static, 0, "To field:", 7, 27, 70, 10)
         .Add(UiControlKind::ComboBox, kTargetId, "", 80, 25, 150, 80, CBS_DROPDOWNLIST | WS_TABSTOP);
-    AddRunControls(tpl, "Copy");
-    UiDialogTemplates::Instance().Register(tpl);
+    AddRunControls(*tpl, "Copy");
+    UiDialogTemplates::Instance().Register(std::move(*tpl));
 }
 
 CFieldAssignDlg::CFieldAssignDlg(int field, std::unique_ptr<TDBMBaseRefFieldType> value,
@@ -244,19 +240,15 @@ void CFieldAssignDlg::OnOK() {
 // ---- CFieldMoveDlg ----
 
 void CFieldMoveDlg::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kTemplateId))
+    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kTemplateId, "Move Field", 320, 158);
+    if (!tpl)
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = "Move Field";
-    tpl.cx = 320;
-    tpl.cy = 158;
-    tpl.Add(UiControlKind::Static, 0, "&From field:", 7, 7, 70, 10)
+    tpl->Add(UiControlKind::Static, 0, "&From field:", 7, 7, 70, 10)
         .Add(UiControlKind::ComboBox, kFromId, "", 80, 5, 150, 80, CBS_DROPDOWNLIST | WS_TABSTOP)
         .Add(UiControlKind::Static, 0, "&To field:", 7, 27, 70, 10)
         .Add(UiControlKind::ComboBox, kToId, "", 80, 25, 150, 80, CBS_DROPDOWNLIST | WS_TABSTOP);
-    AddRunControls(tpl, "Move");
-    UiDialogTemplates::Instance().Register(tpl);
+    AddRunControls(*tpl, "Move");
+    UiDialogTemplates::Instance().Register(std::move(*tpl));
 }
 
 CFieldMoveDlg::CFieldMoveDlg(int field, CDBHDatabaseList &list, IShellServices *app, CWnd *parent,

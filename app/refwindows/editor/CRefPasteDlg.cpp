@@ -11,8 +11,8 @@
 #include "database/model/TDBMDefinition.h"
 #include "database/model/TDBMFieldValues.h"
 #include "ui_controls.h"
-#include "ui_dlgtemplate.h"
 #include "ui_listctrls.h"
+#include "ui_newdlgtemplate.h"
 #include "ui_richedit.h"
 
 namespace {
@@ -37,14 +37,10 @@ std::unique_ptr<TDBMBaseRefFieldType> PastedCopy(const TDBMBaseRefFieldType &val
 } // namespace
 
 void CRefPasteDlg::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kTemplateId))
+    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kTemplateId, "Paste Special", 330, 200);
+    if (!tpl)
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = "Paste Special";
-    tpl.cx = 330;
-    tpl.cy = 200;
-    tpl.Add(UiControlKind::Static, 0, "Fields to paste:", 7, 7, 120, 10)
+    tpl->Add(UiControlKind::Static, 0, "Fields to paste:", 7, 7, 120, 10)
         .Add(UiControlKind::ListBox, kFieldListId, "", 7, 19, 130, 150,
              LBS_SORT | LBS_MULTIPLESEL | LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP)
         .Add(UiControlKind::Static, 0, "*  Field contains data.", 7, 172, 130, 10)
@@ -56,7 +52,7 @@ void CRefPasteDlg::RegisterTemplate() {
         .Add(UiControlKind::DefPushButton, IDOK, "Paste", 145, 179, 55, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 205, 179, 55, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, 57670, "Help", 268, 179, 55, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(tpl);
+    UiDialogTemplates::Instance().Register(std::move(*tpl));
 }
 
 CRefPasteDlg::CRefPasteDlg(TDBMReference *target, TDBMDataBase *db, CWnd *parent, bool numbered)

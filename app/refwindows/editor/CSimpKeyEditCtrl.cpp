@@ -11,13 +11,6 @@
 #include "ui_context.h"
 
 namespace {
-std::string Trim(const std::string &s) {
-    const size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
-
 // The browser all keyed cells share, and how many cells use it.
 struct SharedBrowserState {
     std::unique_ptr<CPopupBrowser> browser;
@@ -56,7 +49,7 @@ CSimpKeyEditCtrl::CSimpKeyEditCtrl(CGXGridCore *grid, UINT id) : COGRISEditCtrl(
     Ext().SetTermListHandler([this](const std::vector<std::string> &list) {
         std::vector<std::string> plain;
         for (const std::string &t : list)
-            plain.push_back(Trim(RISPlainTextOf(t)));
+            plain.push_back(TrimTerm(RISPlainTextOf(t)));
         InsertTermList(plain);
     });
 }
@@ -148,7 +141,7 @@ std::vector<std::string> CSimpKeyEditCtrl::TermTexts() const {
     const std::string &text = const_cast<CSimpKeyEditCtrl *>(this)->Edit().Model().Text();
     std::vector<std::string> out;
     for (const TermRun &r : Runs()) {
-        std::string t = Trim(text.substr(static_cast<size_t>(r.start), static_cast<size_t>(r.length)));
+        std::string t = TrimTerm(text.substr(static_cast<size_t>(r.start), static_cast<size_t>(r.length)));
         if (t == ";")
             t.clear(); // a lone ";" counts as empty
         out.push_back(t.size() > static_cast<size_t>(kMaxTermLength) ? t.substr(0, kMaxTermLength) : t);
@@ -310,7 +303,7 @@ void CSimpKeyEditCtrl::InsertTermList(const std::vector<std::string> &texts) {
     if (terms.empty())
         terms.emplace_back();
     for (const std::string &raw : texts) {
-        const std::string text = Trim(raw);
+        const std::string text = TrimTerm(raw);
         if (text.empty())
             continue;
         if (!terms[static_cast<size_t>(at)].empty()) {
@@ -389,7 +382,7 @@ BOOL CSimpKeyEditCtrl::OnEditorClipboard(UINT command) {
         if (auto *grid = dynamic_cast<IReferencePasteTarget *>(m_grid))
             grid->PasteReference(data);
     } else if (data.GetRtf(text) || data.GetText(text)) {
-        text = Trim(RISPlainTextOf(text));
+        text = TrimTerm(RISPlainTextOf(text));
         if (CanPasteText(text))
             InsertTermList({text});
         else

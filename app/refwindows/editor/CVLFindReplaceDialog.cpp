@@ -8,8 +8,8 @@
 #include "database/model/TDBMDefinition.h"
 #include "ui_app.h"
 #include "ui_controls.h"
-#include "ui_dlgtemplate.h"
 #include "ui_listctrls.h"
+#include "ui_newdlgtemplate.h"
 
 namespace {
 const char *const kCaption = "Find/Replace";
@@ -25,14 +25,10 @@ bool SameText(const std::string &a, const std::string &b, bool matchCase) {
 } // namespace
 
 void CVLFindReplaceDialog::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kTemplateId))
+    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kTemplateId, kCaption, 330, 220);
+    if (!tpl)
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = kCaption;
-    tpl.cx = 330;
-    tpl.cy = 220;
-    tpl.Add(UiControlKind::Static, 0, "Find Text:", 7, 7, 60, 10)
+    tpl->Add(UiControlKind::Static, 0, "Find Text:", 7, 7, 60, 10)
         .Add(UiControlKind::Edit, kFindId, "", 70, 5, 250, 14, WS_TABSTOP)
         .Add(UiControlKind::Static, 0, "Replace With:", 7, 25, 60, 10)
         .Add(UiControlKind::Edit, kReplaceId, "", 70, 23, 250, 14, WS_TABSTOP)
@@ -53,7 +49,7 @@ void CVLFindReplaceDialog::RegisterTemplate() {
         .Add(UiControlKind::RadioButton, kAllId, "&All references in list", 170, 154, 140, 10)
         .Add(UiControlKind::DefPushButton, IDOK, "OK", 210, 198, 50, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 270, 198, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(tpl);
+    UiDialogTemplates::Instance().Register(std::move(*tpl));
 }
 
 CVLFindReplaceDialog::CVLFindReplaceDialog(CDBHDatabaseList &list, IShellServices *app, CWnd *parent)

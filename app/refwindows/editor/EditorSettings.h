@@ -7,14 +7,10 @@
 
 #include <string>
 
-struct RefEditorSettings {
+#include "RefEditSettings.h"
+
+struct RefEditorSettings : RefEditSettings {
     int browserDynaLink = 1;
-    int autoAssignRefId = 1;
-    int scanKeywords = 1;
-    int checkDuplicates = 1;
-    int dupOwnDbOnly = 0;
-    int numericRefIds = 1; // the inverse of "Ref ID Mode"
-    int sortKeywords = 1;
     int pubYearFormat = 0;  // field 5: 0 spelled out, 1 year only
     int pubYear2Format = 0; // other date fields
 };

@@ -14,8 +14,8 @@
 #include "database/model/TDBMFieldValues.h"
 #include "ui_app.h"
 #include "ui_controls.h"
-#include "ui_dlgtemplate.h"
 #include "ui_listctrls.h"
+#include "ui_newdlgtemplate.h"
 
 struct SpellSession::Handle {
     Hunhandle *hun = nullptr;
@@ -100,14 +100,10 @@ bool SpellSession::AddUserWord(const std::string &word) {
 // ---- the spelling dialog ----
 
 void CSpellCheckDlg::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kTemplateId))
+    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kTemplateId, "Check Spelling", 280, 150);
+    if (!tpl)
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = "Check Spelling";
-    tpl.cx = 280;
-    tpl.cy = 150;
-    tpl.Add(UiControlKind::Static, kFieldId, "Not in dictionary:", 7, 7, 200, 10)
+    tpl->Add(UiControlKind::Static, kFieldId, "Not in dictionary:", 7, 7, 200, 10)
         .Add(UiControlKind::Edit, kWordId, "", 7, 19, 200, 14, ES_READONLY | WS_TABSTOP)
         .Add(UiControlKind::Static, 0, "Change &to:", 7, 39, 200, 10)
         .Add(UiControlKind::Edit, kChangeToId, "", 7, 51, 200, 14, ES_AUTOHSCROLL | WS_TABSTOP)
@@ -118,7 +114,7 @@ void CSpellCheckDlg::RegisterTemplate() {
         .Add(UiControlKind::DefPushButton, kChange, "&Change", 216, 59, 57, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, kAdd, "&Add", 216, 77, 57, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 216, 129, 57, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(tpl);
+    UiDialogTemplates::Instance().Register(std::move(*tpl));
 }
 
 CSpellCheckDlg::CSpellCheckDlg(const SpellProblem &problem, const std::string &fieldLabel, CWnd *parent)

@@ -10,21 +10,21 @@
 #include "database/model/TDBMDefinition.h"
 
 namespace {
-std::string Trim(const std::string &s) {
-    const size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
-
 // A term as the cell keeps it: trimmed and cut to the longest a term may be.
 std::string TermText(const std::string &text) {
-    std::string t = Trim(text);
+    std::string t = TrimTerm(text);
     if (t.size() > static_cast<size_t>(kMaxTermLength))
         t.resize(static_cast<size_t>(kMaxTermLength));
     return t;
 }
 } // namespace
+
+std::string TrimTerm(const std::string &s) {
+    const size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos)
+        return {};
+    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
 
 std::vector<std::string> SplitTerms(const std::string &text, bool singleTerm) {
     std::vector<std::string> out;

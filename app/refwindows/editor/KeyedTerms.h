@@ -26,6 +26,9 @@ struct KeyedTerm {
 inline constexpr int kMaxTerms = 256;
 inline constexpr int kMaxTermLength = 255;
 
+// A text without the blanks, tabs and line ends at its ends.
+std::string TrimTerm(const std::string &text);
+
 // The terms of a cell text: split at ";" (term lists) or taken whole (single term);
 // blank terms are dropped, at most kMaxTerms, each cut to kMaxTermLength.
 std::vector<std::string> SplitTerms(const std::string &text, bool singleTerm);

@@ -6,27 +6,11 @@
 #include "RefListFormats.h"
 #include "RefListSaveAs.h"
 #include "RefWindowsTestEnv.h"
+#include "shell/testsupport/RawSettings.h"
 
 namespace {
 
 using ColumnsTest = RefWindowsTest;
-
-std::string Raw(const std::string &section, const std::string &name) {
-    vl::settings::Key key;
-    std::string out;
-    if (vl::settings::Key::Open(vl::settings::Root::CurrentUser,
-                                "Software\\Orvid Kestrelwood\\Vellicor 12.0\\" + section, key) == 0)
-        key.GetString(name, out);
-    return out;
-}
-
-void WriteRaw(const std::string &section, const std::string &name, const std::string &value) {
-    vl::settings::Key key;
-    ASSERT_EQ(vl::settings::Key::Create(vl::settings::Root::CurrentUser,
-                                        "Software\\Orvid Kestrelwood\\Vellicor 12.0\\" + section, key),
-              0);
-    key.SetString(name, value);
-}
 
 TEST_F(ColumnsTest, EachListKindIsStoredInItsSectionInTheExactStrings) {
     const struct {
@@ -43,9 +27,10 @@ TEST_F(ColumnsTest, EachListKindIsStoredInItsSectionInTheExactStrings) {
         cols.AddColumn(4, 100 + c.id % 7, "Authors");
         cols.AddColumn(34, 40, "File Attachments");
         EXPECT_EQ(cols.Save(c.id), 1);
-        EXPECT_EQ(Raw(c.section, "Column Fields"), "2||4||34||") << c.section;
-        EXPECT_EQ(Raw(c.section, "Column Headers"), "Ref ID||Authors||File Attachments||") << c.section;
-        EXPECT_EQ(Raw(c.section, "Column Widths"), "70||" + std::to_string(100 + c.id % 7) + "||40||");
+        EXPECT_EQ(RawSetting(c.section, "Column Fields"), "2||4||34||") << c.section;
+        EXPECT_EQ(RawSetting(c.section, "Column Headers"), "Ref ID||Authors||File Attachments||")
+            << c.section;
+        EXPECT_EQ(RawSetting(c.section, "Column Widths"), "70||" + std::to_string(100 + c.id % 7) + "||40||");
 
         CColInfoLst back;
         ASSERT_EQ(back.Load(c.id), 1);
@@ -55,10 +40,10 @@ TEST_F(ColumnsTest, EachListKindIsStoredInItsSectionInTheExactStrings) {
 }
 
 TEST_F(ColumnsTest, ParsingStopsAtTheShortestValueAndRestoresEmptyHeaders) {
-    WriteRaw("ReferenceList\\Imported", "Column Fields", "3||0||5||7||");
-    WriteRaw("ReferenceList\\Imported", "Column Headers", "Title||Skipped||||Third");
-    WriteRaw("ReferenceList\\Imported", "Column Widths", "600||10||55||80||");
-    WriteRaw("ReferenceList\\Imported", "Column Sort", "0||1||0||0||0||0||");
+    WriteRawSetting("ReferenceList\\Imported", "Column Fields", "3||0||5||7||");
+    WriteRawSetting("ReferenceList\\Imported", "Column Headers", "Title||Skipped||||Third");
+    WriteRawSetting("ReferenceList\\Imported", "Column Widths", "600||10||55||80||");
+    WriteRawSetting("ReferenceList\\Imported", "Column Sort", "0||1||0||0||0||0||");
     CColInfoLst cols;
     ASSERT_EQ(cols.Load(254), 1);
     ASSERT_EQ(cols.GetCount(), 2); // field 0 skipped, the fourth header lacks its separator
@@ -72,7 +57,7 @@ TEST_F(ColumnsTest, ParsingStopsAtTheShortestValueAndRestoresEmptyHeaders) {
 }
 
 TEST_F(ColumnsTest, MissingValuesGiveTheDefaultLayout) {
-    WriteRaw("ReferenceList\\Database", "Column Fields", "3||");
+    WriteRawSetting("ReferenceList\\Database", "Column Fields", "3||");
     CColInfoLst cols;
     EXPECT_EQ(cols.Load(1), 0);
     EXPECT_EQ(cols.GetCount(), 0);

@@ -38,6 +38,13 @@ protected:
             b.Authors(authors);
         return Add(id, std::move(b));
     }
+    // The stored text of a record's field; the test fails when the record cannot be read.
+    std::string StoredText(uint16_t id, uint32_t record, int field) {
+        TDBMReference ref;
+        TDBMRecNum r(record);
+        EXPECT_EQ(Handle(id)->ReadWholeReference(r, ref), 0);
+        return TextOf(ref, field);
+    }
     // The Ref IDs of a list in list order.
     std::vector<std::string> RefIds(uint16_t id) {
         std::vector<std::string> out;

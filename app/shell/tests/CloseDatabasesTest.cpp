@@ -35,19 +35,19 @@ public:
     int currentChanged = 0;
 };
 
-class CloseDatabasesTest : public ShellAppTest {
+class CloseDatabasesTest : public StartedShellTest {
 protected:
     void SetUp() override {
-        ShellAppTest::SetUp();
-        ASSERT_TRUE(StartApp(Options()));
-        frame = app->GetMainFrame();
+        StartedShellTest::SetUp();
+        if (HasFatalFailure())
+            return;
         listener.CreateEx(0, "Static", {}, WS_CHILD, CRect{0, 0, 10, 10}, frame, 5999);
     }
     void TearDown() override {
         listener.refusing.clear();
         if (listener.GetSafeHwnd())
             listener.DestroyWindow();
-        ShellAppTest::TearDown();
+        StartedShellTest::TearDown();
     }
     uint16_t Open(const std::string &name) {
         COpenDatabaseRequest r{CopySample(name), 3, 0, 2};
@@ -59,7 +59,6 @@ protected:
         CDBHDatabase *h = nullptr;
         return List().GetDatabase(id, h) == 0;
     }
-    CMainFrame *frame = nullptr;
     Listener listener;
 };
 

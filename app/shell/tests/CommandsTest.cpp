@@ -19,13 +19,8 @@
 
 namespace {
 
-class CommandsTest : public ShellAppTest {
+class CommandsTest : public StartedShellTest {
 protected:
-    void SetUp() override {
-        ShellAppTest::SetUp();
-        ASSERT_TRUE(StartApp(Options()));
-        frame = app->GetMainFrame();
-    }
     int Open(const std::string &path) {
         COpenDatabaseRequest r{path, 3, 0, 2};
         return app->OpenDatabaseFile(r);
@@ -43,7 +38,6 @@ protected:
             d.ClickButton(IDOK);
         });
     }
-    CMainFrame *frame = nullptr;
 };
 
 TEST_F(CommandsTest, DeleteDatabaseAsksAndRemovesTheFiles) {

@@ -11,15 +11,7 @@
 
 namespace {
 
-class ServiceCommandsTest : public ShellAppTest {
-protected:
-    void SetUp() override {
-        ShellAppTest::SetUp();
-        ASSERT_TRUE(StartApp(Options()));
-        frame = app->GetMainFrame();
-    }
-    CMainFrame *frame = nullptr;
-};
+class ServiceCommandsTest : public StartedShellTest {};
 
 TEST_F(ServiceCommandsTest, OptionsAndWordListsOpenFromTheirCommands) {
     prompts->ExpectDialogClass("COptionsPropSheet", [](CDialog &d) {

@@ -2,6 +2,7 @@
 // codes, window placements and the open-database entries.
 #include "CZorlSettings.h"
 #include "ShellTestEnv.h"
+#include "shell/testsupport/RawSettings.h"
 #include "ui_strings.h"
 
 namespace {
@@ -11,14 +12,6 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         ASSERT_TRUE(settings.SetRegistryKey(shellstr::kCompanyKey, shellstr::kAppTitle));
-    }
-    std::string RawValue(const std::string &section, const std::string &name) {
-        vl::settings::Key key;
-        std::string out;
-        if (vl::settings::Key::Open(vl::settings::Root::CurrentUser,
-                                    "Software\\Orvid Kestrelwood\\Vellicor 12.0\\" + section, key) == 0)
-            key.GetString(name, out);
-        return out;
     }
     CZorlSettings settings;
 };
@@ -35,7 +28,7 @@ TEST_F(SettingsTest, IntegersKeepTheCallersDefaultUntilWritten) {
 TEST_F(SettingsTest, StringsLiveUnderTheProductKeyAndSection) {
     EXPECT_EQ(settings.WriteProfileString(shellstr::kSecReferenceList, shellstr::kValRefViewStyle, "Mine.os"),
               0);
-    EXPECT_EQ(RawValue("ReferenceList", "Reference View Output Style Name"), "Mine.os");
+    EXPECT_EQ(RawSetting("ReferenceList", "Reference View Output Style Name"), "Mine.os");
     std::string out = "default";
     EXPECT_EQ(settings.GetProfileString(shellstr::kSecReferenceList, shellstr::kValRefViewStyle, out), 0);
     EXPECT_EQ(out, "Mine.os");
@@ -124,7 +117,7 @@ TEST_F(SettingsTest, PlacementRoundTripsAndInvalidReadsAs13000) {
     CRect r{10, 20, 310, 220};
     ASSERT_EQ(settings.WriteWindowPlacement(shellstr::kSecDesktop, shellstr::kValWindowInfo, &r, 16777216),
               0);
-    EXPECT_EQ(RawValue("Desktop", "WindowInfo"), "10,20,300,200,16777216");
+    EXPECT_EQ(RawSetting("Desktop", "WindowInfo"), "10,20,300,200,16777216");
     CRect back;
     int flags = 0;
     EXPECT_EQ(settings.GetWindowPlacement(shellstr::kSecDesktop, shellstr::kValWindowInfo, &back, &flags), 0);
@@ -144,7 +137,7 @@ TEST_F(SettingsTest, PlacementRoundTripsAndInvalidReadsAs13000) {
 
 TEST_F(SettingsTest, OpenDatabaseEntriesSplitAtTheLastBlank) {
     ASSERT_EQ(settings.SetOpenDatabaseEntry(1, "/home/a user/My Refs", 1), 0);
-    EXPECT_EQ(RawValue("Desktop", "OpenDB1Path"), "/home/a user/My Refs 1");
+    EXPECT_EQ(RawSetting("Desktop", "OpenDB1Path"), "/home/a user/My Refs 1");
     std::string path;
     int kind = 0;
     EXPECT_EQ(settings.GetOpenDatabaseEntry(1, path, kind), 0);

@@ -87,6 +87,17 @@ protected:
     std::vector<std::string> steps;
 };
 
+// The program started with the default options, its main frame at hand.
+class StartedShellTest : public ShellAppTest {
+protected:
+    void SetUp() override {
+        ShellAppTest::SetUp();
+        ASSERT_TRUE(StartApp(Options()));
+        frame = app->GetMainFrame();
+    }
+    CMainFrame *frame = nullptr;
+};
+
 inline std::vector<int> Range(int from, int to, std::vector<int> skip = {}) {
     std::vector<int> out;
     for (int i = from; i <= to; ++i)

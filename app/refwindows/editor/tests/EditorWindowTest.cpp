@@ -102,10 +102,7 @@ TEST_F(EditorWindowTest, TypeAndSaveInTheEditorWindow) {
     grid->UserKey(VK_TAB);
     EXPECT_TRUE(view->ExecuteCommand(kCmdSave));
     EXPECT_FALSE(doc->IsModified());
-    TDBMReference stored;
-    TDBMRecNum r(rec);
-    ASSERT_EQ(Handle(id)->ReadWholeReference(r, stored), 0);
-    EXPECT_EQ(TextOf(stored, kFieldTitle), "New title");
+    EXPECT_EQ(StoredText(id, rec, kFieldTitle), "New title");
 }
 
 // Edit > Paste reaches the current cell: the digits of a year set the date's year.
@@ -190,9 +187,7 @@ TEST_F(EditorWindowTest, ClickingIntoTheDockedEditorGivesItTheWindowsCommands) {
     const uint32_t rec = Add(id, "DS1", "Docked");
     Docked d;
     ASSERT_NO_FATAL_FAILURE(OpenDocked(id, rec, d));
-    CRefEditDoc *docked = d.doc;
-    CRefListGridFrame *frame = d.frame;
-    CDockedRefEditView *view = d.view;
+    const auto [docked, frame, view] = d;
     CView *list = frame->GetActiveView();
     ASSERT_NE(list, nullptr);
     ASSERT_NE(list, view);
@@ -205,10 +200,7 @@ TEST_F(EditorWindowTest, ClickingIntoTheDockedEditorGivesItTheWindowsCommands) {
     ASSERT_TRUE(view->Grid()->IsActiveCurrentCell());
     EXPECT_TRUE(frame->QueryCommandState(kCmdSave).enabled);
     ASSERT_TRUE(frame->ExecuteCommand(kCmdSave));
-    TDBMReference stored;
-    TDBMRecNum r(rec);
-    ASSERT_EQ(Handle(id)->ReadWholeReference(r, stored), 0);
-    EXPECT_EQ(TextOf(stored, kFieldTitle), "Typed in the pane");
+    EXPECT_EQ(StoredText(id, rec, kFieldTitle), "Typed in the pane");
 
     UiInput::Click(list, CPoint{40, 40});
     EXPECT_EQ(frame->GetActiveView(), list);
@@ -221,18 +213,10 @@ TEST_F(EditorWindowTest, CtrlSAndTheListsSaveStoreTheDockedEditorsOpenCell) {
     const uint32_t rec = Add(id, "DK1", "Docked");
     Docked d;
     ASSERT_NO_FATAL_FAILURE(OpenDocked(id, rec, d));
-    CRefEditDoc *docked = d.doc;
-    CRefListGridFrame *frame = d.frame;
-    CDockedRefEditView *view = d.view;
+    const auto [docked, frame, view] = d;
     CView *list = frame->GetActiveView();
     ASSERT_NE(list, view);
     const ROWCOL title = static_cast<ROWCOL>(docked->FindRow(kFieldTitle));
-    auto stored = [&] {
-        TDBMReference ref;
-        TDBMRecNum r(rec);
-        EXPECT_EQ(Handle(id)->ReadWholeReference(r, ref), 0);
-        return TextOf(ref, kFieldTitle);
-    };
 
     UiInput::Click(view->Grid(), CPoint{40, 30});
     ASSERT_TRUE(view->Grid()->UserEditCell(title, CRefEditGrid::kDataCol, "Saved by the key"));
@@ -240,14 +224,14 @@ TEST_F(EditorWindowTest, CtrlSAndTheListsSaveStoreTheDockedEditorsOpenCell) {
     CWnd *focus = CWnd::GetFocus();
     ASSERT_NE(focus, nullptr);
     UiInput::PressKey('S', UI_MOD_CONTROL, focus);
-    EXPECT_EQ(stored(), "Saved by the key");
+    EXPECT_EQ(StoredText(id, rec, kFieldTitle), "Saved by the key");
 
     ASSERT_TRUE(view->Grid()->UserEditCell(title, CRefEditGrid::kDataCol, "Saved from the list"));
     frame->SetActiveView(list);
     ASSERT_EQ(frame->GetActiveView(), list);
     EXPECT_TRUE(frame->QueryCommandState(kCmdSave).enabled);
     ASSERT_TRUE(frame->ExecuteCommand(kCmdSave));
-    EXPECT_EQ(stored(), "Saved from the list");
+    EXPECT_EQ(StoredText(id, rec, kFieldTitle), "Saved from the list");
 }
 
 } // namespace
@@ -267,10 +251,7 @@ TEST_F(EditorWindowTest, ContextMenuSaveAndNew) {
         return kCmdSaveAndNew;
     });
     EXPECT_TRUE(grid->OnRButtonClickedRowCol(title, CRefEditGrid::kDataCol, 0, CPoint{10, 10}));
-    TDBMReference stored;
-    TDBMRecNum r(rec);
-    ASSERT_EQ(Handle(id)->ReadWholeReference(r, stored), 0);
-    EXPECT_EQ(TextOf(stored, kFieldTitle), "Kept");
+    EXPECT_EQ(StoredText(id, rec, kFieldTitle), "Kept");
     EXPECT_TRUE(doc->IsNewReference());
     EXPECT_EQ(doc->GetRecordNumber(), 0u);
 }
@@ -345,10 +326,7 @@ TEST_F(EditorWindowTest, TextTypedIntoAnOpenCellIsKept) {
         ASSERT_TRUE(view->Grid()->IsActiveCurrentCell()); // the cell is still open
         c.leave(*doc, *view);
         EXPECT_FALSE(doc->IsModified());
-        TDBMReference stored;
-        TDBMRecNum r(rec);
-        ASSERT_EQ(Handle(id)->ReadWholeReference(r, stored), 0);
-        EXPECT_EQ(TextOf(stored, c.field), "Testing");
+        EXPECT_EQ(StoredText(id, rec, c.field), "Testing");
         view->GetParentFrame()->DestroyWindow();
     }
 }
@@ -416,10 +394,7 @@ TEST_F(EditorWindowTest, LinkToAddsAFileLinkAndOpenUrlTakesTheWorkingCopy) {
     EXPECT_NE(opened[0].find("Typed title"), std::string::npos) << opened[0];
 
     EXPECT_TRUE(view->ExecuteCommand(kCmdSave));
-    TDBMReference stored;
-    TDBMRecNum r(rec);
-    ASSERT_EQ(Handle(id)->ReadWholeReference(r, stored), 0);
-    EXPECT_EQ(TextOf(stored, kFieldUrl), "http://a.example/x;file:///data/paper one.pdf");
+    EXPECT_EQ(StoredText(id, rec, kFieldUrl), "http://a.example/x;file:///data/paper one.pdf");
 }
 
 } // namespace

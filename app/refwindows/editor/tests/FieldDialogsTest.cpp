@@ -13,12 +13,6 @@ namespace {
 
 class FieldDialogsTest : public RefWindowsTest {
 protected:
-    std::string Field(uint16_t id, uint32_t rec, int field) {
-        TDBMReference ref;
-        TDBMRecNum r(rec);
-        EXPECT_EQ(Handle(id)->ReadWholeReference(r, ref), 0);
-        return TextOf(ref, field);
-    }
     static void ChooseAll(CDialog &d) {
         d.CheckRadioButton(CFieldRunDlg::kHighlightedId, CFieldRunDlg::kAllId, CFieldRunDlg::kAllId);
         d.CheckRadioButton(CFieldRunDlg::kOverwriteId, CFieldRunDlg::kAppendId, CFieldRunDlg::kOverwriteId);
@@ -38,7 +32,7 @@ TEST_F(FieldDialogsTest, CopyFieldAsksUntilYesToAll) {
     prompts->ExpectDialog(CConfirmDelRefDlg::kTemplateId, [](CDialog &d) { d.EndDialog(kYesToAll); });
     prompts->ExpectMessageBox("2 out of 3 reference(s) modified", IDOK);
     EXPECT_EQ(dlg.DoModal(), IDOK);
-    std::vector<std::string> notes{Field(id, a, 9), Field(id, b, 9), Field(id, c, 9)};
+    std::vector<std::string> notes{StoredText(id, a, 9), StoredText(id, b, 9), StoredText(id, c, 9)};
     EXPECT_EQ(std::count(notes.begin(), notes.end(), "a note"), 2);
 }
 
@@ -74,7 +68,7 @@ TEST_F(FieldDialogsTest, MoveFieldOntoItselfIsRefusedThenMoves) {
     prompts->ExpectDialog(CConfirmDelRefDlg::kTemplateId, [](CDialog &d) { d.EndDialog(reflist::kYes); });
     prompts->ExpectMessageBox("1 out of 1 reference(s) modified", IDOK);
     EXPECT_EQ(dlg.DoModal(), IDOK);
-    EXPECT_EQ(Field(id, a, 3), "");
+    EXPECT_EQ(StoredText(id, a, 3), "");
 }
 
 } // namespace
