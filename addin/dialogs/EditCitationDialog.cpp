@@ -4,6 +4,7 @@
 #include "AddinUtility.h"
 #include "CitationSearchDialog.h"
 #include "CommandRoutines.h"
+#include "DialogTemplates.h"
 #include "LinkText.h"
 #include "ProductIdentity.h"
 #include "SearchDialog.h"
@@ -98,12 +99,7 @@ void CEditCite_Note::Exchange(CDataExchange *pDX, EditCitationItem &item) {
 void CEditCitationDlg::RegisterTemplate() {
     if (UiDialogTemplates::Instance().Find(kTemplateId))
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = "%ls Edit Citation";
-    tpl.cx = 330;
-    tpl.cy = 210;
-    tpl.fontFace = "MS Shell Dlg";
+    UiDlgTemplate tpl = DialogTemplate(kTemplateId, "%ls Edit Citation", 330, 210);
     tpl.style |= kSizingBorder; // resizable from the start: the screen gives it no fixed size
     tpl.Add(UiControlKind::Static, 0xFFFF, "Citations in document:", 7, 5, 150, 8)
         .Add(UiControlKind::ListBox, kListId, "", 7, 15, 250, 62, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP)

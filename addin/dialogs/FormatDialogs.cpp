@@ -2,6 +2,7 @@
 
 #include "CommandRoutines.h"
 #include "DialogHelpers.h"
+#include "DialogTemplates.h"
 #include "LinkText.h"
 
 #include "ui_controls.h"
@@ -29,12 +30,7 @@ void FillFontSizeCombo(CComboBox &combo) {
 void CTextFormatDlg::RegisterTemplate() {
     if (UiDialogTemplates::Instance().Find(kTemplateId))
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = "%ls Text Format";
-    tpl.cx = 230;
-    tpl.cy = 96;
-    tpl.fontFace = "MS Shell Dlg";
+    UiDlgTemplate tpl = DialogTemplate(kTemplateId, "%ls Text Format", 230, 96);
     tpl.Add(UiControlKind::Static, 0xFFFF, "&Font:", 7, 9, 30, 8)
         .Add(UiControlKind::ComboBox, kFontId, "", 40, 7, 118, 120, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP)
         .Add(UiControlKind::Static, 0xFFFF, "&Size:", 7, 28, 30, 8)
@@ -80,12 +76,7 @@ void CTextFormatDlg::DoDataExchange(CDataExchange *pDX) {
 void CInstantFormattingDlg::RegisterTemplate() {
     if (UiDialogTemplates::Instance().Find(kTemplateId))
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = "Vellicor Instant Formatting";
-    tpl.cx = 250;
-    tpl.cy = 100;
-    tpl.fontFace = "MS Shell Dlg";
+    UiDlgTemplate tpl = DialogTemplate(kTemplateId, "Vellicor Instant Formatting", 250, 100);
     tpl.Add(UiControlKind::Static, 0xFFFF,
             "Instant Formatting automatically updates your reference list as new citations are added to a "
             "document. ",

@@ -1,8 +1,8 @@
 #include "InstantFormatPage.h"
 
 #include "CommandRoutines.h"
+#include "DialogTemplates.h"
 #include "HostAccess.h"
-#include "PageTemplate.h"
 #include "PreferenceKeys.h"
 #include "ProductIdentity.h"
 
@@ -97,12 +97,7 @@ void CInstantFormatPrefsDlg::RegisterTemplates() {
         const UINT id = withInterval ? kTemplateWithInterval : kTemplateWithoutInterval;
         if (UiDialogTemplates::Instance().Find(id))
             continue;
-        UiDlgTemplate tpl;
-        tpl.id = id;
-        tpl.caption = "%ls Instant Formatting Settings";
-        tpl.cx = 280;
-        tpl.cy = 62;
-        tpl.fontFace = "MS Shell Dlg";
+        UiDlgTemplate tpl = DialogTemplate(id, "%ls Instant Formatting Settings", 280, 62);
         tpl.Add(UiControlKind::CheckBox, kScanUnformattedId,
                 withInterval ? "&Scan for temporary citations every:" : "&Scan for temporary citations", 7, 9, 130,
                 10, BS_AUTOCHECKBOX | WS_TABSTOP);

@@ -2,8 +2,8 @@
 
 #include "AddinPrefs.h"
 #include "CommandRoutines.h"
+#include "DialogTemplates.h"
 #include "HostAccess.h"
-#include "PageTemplate.h"
 #include "PreferenceKeys.h"
 #include "ProductIdentity.h"
 #include "SheetButtons.h"

@@ -2,6 +2,7 @@
 
 #include "AddinPrefs.h"
 #include "CommandRoutines.h"
+#include "DialogTemplates.h"
 #include "ProductIdentity.h"
 #include "VlCodePage.h"
 
@@ -36,12 +37,7 @@ int CompareNoCase(const std::u16string &a, const std::u16string &b) {
 void CStyleBrowserDlg::RegisterTemplate() {
     if (UiDialogTemplates::Instance().Find(kTemplateId))
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = "%ls Styles";
-    tpl.cx = 240;
-    tpl.cy = 180;
-    tpl.fontFace = "MS Shell Dlg";
+    UiDlgTemplate tpl = DialogTemplate(kTemplateId, "%ls Styles", 240, 180);
     tpl.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | 0x00040000; // sizing border
     tpl.Add(UiControlKind::ListView, kListId, "", 7, 7, 226, 128,
             LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP)
