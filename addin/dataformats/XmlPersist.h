@@ -208,7 +208,8 @@ template <class T> class WrapperPersist : public ItemListPersist {
 public:
     template <class Target>
     WrapperPersist(std::u16string name, Target *target)
-        : ItemListPersist(std::move(name), [target](CXMLPersistParser &p) { p.PushHandler(new T(target)); }) {}
+        : ItemListPersist(std::move(name), [target](CXMLPersistParser &p) { p.PushHandler(new T(target)); }) {
+    }
 };
 
 // A plain decimal reading: leading blanks, a sign, digits up to the first non-digit;
