@@ -18,6 +18,18 @@ inline UiDlgTemplate DialogTemplate(UINT id, std::string caption, int cx, int cy
     return tpl;
 }
 
+// OK (the default), Cancel and Help, 14 high and `cx` wide, from (x, y) down a column 18
+// apart or along a row 57 apart.
+enum class ButtonLine { Column, Row };
+inline UiDlgTemplate &AddOkCancelHelp(UiDlgTemplate &tpl, UINT helpId, ButtonLine line, int x, int y,
+                                      int cx = 53) {
+    const int dx = line == ButtonLine::Row ? 57 : 0;
+    const int dy = line == ButtonLine::Column ? 18 : 0;
+    return tpl.Add(UiControlKind::DefPushButton, IDOK, "OK", x, y, cx, 14, WS_TABSTOP)
+        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", x + dx, y + dy, cx, 14, WS_TABSTOP)
+        .Add(UiControlKind::PushButton, helpId, "&Help", x + 2 * dx, y + 2 * dy, cx, 14, WS_TABSTOP);
+}
+
 inline UiDlgTemplate PageTemplate(UINT id, std::string caption, int cx, int cy) {
     UiDlgTemplate tpl = DialogTemplate(id, std::move(caption), cx, cy);
     tpl.style = WS_CHILD | WS_CAPTION;

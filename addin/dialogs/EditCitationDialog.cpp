@@ -123,10 +123,8 @@ void CEditCitationDlg::RegisterTemplate() {
         .Add(UiControlKind::Static, CEditCite_Note::kNoteLabelId, "&Note:", 7, 82, 60, 8)
         .Add(UiControlKind::RichEdit, CEditCite_Note::kNoteId, "", 7, 92, 250, 44,
              ES_MULTILINE | WS_VSCROLL | WS_BORDER | WS_TABSTOP)
-        .Add(UiControlKind::RichEdit, kPreviewId, "", 7, 140, 315, 36, ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER)
-        .Add(UiControlKind::DefPushButton, IDOK, "OK", 156, 180, 52, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 213, 180, 52, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, kHelpId, "&Help", 270, 180, 52, 14, WS_TABSTOP)
+        .Add(UiControlKind::RichEdit, kPreviewId, "", 7, 140, 315, 36, ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER);
+    AddOkCancelHelp(tpl, kHelpId, ButtonLine::Row, 156, 180, 52)
         .Add(UiControlKind::Static, kStatusId, "", 4, 198, 200, 10)
         .Add(UiControlKind::Static, kCountId, "", 240, 198, 86, 10);
     UiDialogTemplates::Instance().Register(tpl);

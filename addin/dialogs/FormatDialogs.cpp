@@ -38,10 +38,8 @@ void CTextFormatDlg::RegisterTemplate() {
         .Add(UiControlKind::GroupBox, 0xFFFF, "Attributes", 7, 44, 151, 45)
         .Add(UiControlKind::CheckBox, kBoldId, "&Bold", 14, 56, 60, 10, BS_AUTOCHECKBOX | WS_TABSTOP)
         .Add(UiControlKind::CheckBox, kItalicId, "&Italic", 14, 70, 60, 10, BS_AUTOCHECKBOX | WS_TABSTOP)
-        .Add(UiControlKind::CheckBox, kUnderlineId, "&Underline", 84, 56, 66, 10, BS_AUTOCHECKBOX | WS_TABSTOP)
-        .Add(UiControlKind::DefPushButton, IDOK, "OK", 170, 7, 53, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 170, 25, 53, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, kHelpId, "&Help", 170, 43, 53, 14, WS_TABSTOP);
+        .Add(UiControlKind::CheckBox, kUnderlineId, "&Underline", 84, 56, 66, 10, BS_AUTOCHECKBOX | WS_TABSTOP);
+    AddOkCancelHelp(tpl, kHelpId, ButtonLine::Column, 170, 7);
     UiDialogTemplates::Instance().Register(tpl);
 }
 
@@ -86,10 +84,8 @@ void CInstantFormattingDlg::RegisterTemplate() {
         .Add(UiControlKind::CheckBox, kScanUnformattedId, "&Scan for temporary citations", 19, 56, 164, 10,
              BS_AUTOCHECKBOX | WS_TABSTOP)
         .Add(UiControlKind::CheckBox, kScanChangesId, "&Check for citation changes", 19, 72, 164, 10,
-             BS_AUTOCHECKBOX | WS_TABSTOP)
-        .Add(UiControlKind::DefPushButton, IDOK, "OK", 190, 7, 53, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 190, 25, 53, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, kHelpId, "&Help", 190, 43, 53, 14, WS_TABSTOP);
+             BS_AUTOCHECKBOX | WS_TABSTOP);
+    AddOkCancelHelp(tpl, kHelpId, ButtonLine::Column, 190, 7);
     UiDialogTemplates::Instance().Register(tpl);
 }
 

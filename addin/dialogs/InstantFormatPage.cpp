@@ -106,10 +106,8 @@ void CInstantFormatPrefsDlg::RegisterTemplates() {
                 .Add(UiControlKind::Spin, kSpinId, "", 166, 7, 10, 13)
                 .Add(UiControlKind::Static, kSecondsId, "s&econds", 178, 9, 30, 8);
         tpl.Add(UiControlKind::CheckBox, kScanChangesId, "&Check for citation changes", 7, 27, 130, 10,
-                BS_AUTOCHECKBOX | WS_TABSTOP)
-            .Add(UiControlKind::DefPushButton, IDOK, "OK", 106, 43, 53, 14, WS_TABSTOP)
-            .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 163, 43, 53, 14, WS_TABSTOP)
-            .Add(UiControlKind::PushButton, kHelpId, "&Help", 220, 43, 53, 14, WS_TABSTOP);
+                BS_AUTOCHECKBOX | WS_TABSTOP);
+        AddOkCancelHelp(tpl, kHelpId, ButtonLine::Row, 106, 43);
         UiDialogTemplates::Instance().Register(tpl);
     }
 }

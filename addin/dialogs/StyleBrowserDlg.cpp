@@ -40,10 +40,8 @@ void CStyleBrowserDlg::RegisterTemplate() {
     UiDlgTemplate tpl = DialogTemplate(kTemplateId, "%ls Styles", 240, 180);
     tpl.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | 0x00040000; // sizing border
     tpl.Add(UiControlKind::ListView, kListId, "", 7, 7, 226, 128,
-            LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP)
-        .Add(UiControlKind::DefPushButton, IDOK, "OK", 66, 142, 53, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 123, 142, 53, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, kHelpId, "&Help", 180, 142, 53, 14, WS_TABSTOP)
+            LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP);
+    AddOkCancelHelp(tpl, kHelpId, ButtonLine::Row, 66, 142)
         .Add(UiControlKind::Static, kStatusId, "", 0, 166, 240, 14, WS_BORDER);
     UiDialogTemplates::Instance().Register(tpl);
 }
