@@ -343,7 +343,11 @@ bool CSearchDlg::RunSearch(const std::u16string &text, bool cachedOnly, WT::IRec
     *result = nullptr;
     if (!m_server)
         return false;
-    return m_server->SearchLibrary(MakeSearchSpec(text, cachedOnly), result, m_documentSink);
+    WT::SearchSpec spec;
+    spec.Text = text;
+    spec.Kind = SearchKind();
+    spec.UseCachedResults = cachedOnly ? 1 : 0;
+    return m_server->SearchLibrary(spec, result, m_documentSink);
 }
 
 bool CSearchDlg::Search(bool fromButton) {
