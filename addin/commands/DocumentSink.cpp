@@ -114,14 +114,12 @@ bool CFormatRequestDocument::ShouldRunInstantFormatting() {
 
 WT::TCounted<CFormatRequestDocument> CreateFormatRequestDocument(std::shared_ptr<WTDocumentImp> document,
                                                                  FormatPassOptions options) {
-    auto *doc = new Kestrelwood::CBaseObject<CFormatRequestDocument>(std::move(document), std::move(options));
-    doc->Retain();
+    auto *doc = Kestrelwood::NewCounted<CFormatRequestDocument>(std::move(document), std::move(options));
     return WT::TCounted<CFormatRequestDocument>::Adopt(doc);
 }
 
 WT::TCounted<WT::IMDLSink> CreateDocumentSink(std::shared_ptr<WTDocumentImp> document) {
-    auto *sink = new Kestrelwood::CBaseObject<DocumentSink>(std::move(document));
-    sink->Retain();
+    auto *sink = Kestrelwood::NewCounted<DocumentSink>(std::move(document));
     return WT::TCounted<WT::IMDLSink>::Adopt(sink);
 }
 

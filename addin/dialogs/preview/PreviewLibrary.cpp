@@ -93,8 +93,7 @@ std::vector<int> Matches(const std::u16string &text) {
 class BirdServerImpl : public test::FakeServerBase {
 public:
     bool SearchLibrary(const WT::SearchSpec &spec, WT::IRecordSet **result, WT::IMDLSink *) override {
-        auto *set = new Kestrelwood::CBaseObject<BirdRecordsImpl>(Matches(spec.Text));
-        set->Retain();
+        auto *set = Kestrelwood::NewCounted<BirdRecordsImpl>(Matches(spec.Text));
         *result = set;
         return true;
     }
@@ -106,9 +105,7 @@ public:
 };
 
 WT::IServer *NewBirdServer() {
-    auto *s = new Kestrelwood::CBaseObject<BirdServerImpl>();
-    s->Retain();
-    return s;
+    return Kestrelwood::NewCounted<BirdServerImpl>();
 }
 
 EditCitationItem Item(const char16_t *author, const char16_t *year, const char16_t *context, int group) {

@@ -327,8 +327,7 @@ public:
 };
 
 int Export(int mode) {
-    auto *server = new Kestrelwood::CBaseObject<PreviewServerImpl>();
-    server->Retain();
+    auto *server = Kestrelwood::NewCounted<PreviewServerImpl>();
     int result = 0;
     {
         penroost::CExportMdlDlg dlg(mode, nullptr, server);
