@@ -2,6 +2,7 @@
 
 #include "AddinPrefs.h"
 #include "CommandRoutines.h"
+#include "DialogHelpers.h"
 #include "DialogTemplates.h"
 #include "ProductIdentity.h"
 #include "VlCodePage.h"
@@ -19,17 +20,6 @@ constexpr int kScrollBarWidth = 17;
 
 std::string Utf8(const std::u16string &s) {
     return vl::os::WideToUtf8(s);
-}
-
-int CompareNoCase(const std::u16string &a, const std::u16string &b) {
-    auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        const char16_t x = lower(a[i]), y = lower(b[i]);
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 } // namespace
