@@ -13,13 +13,7 @@ public:
     std::u16string GetDocName() override { return m_doc->GetName(); }
     int32_t GetDocID() override { return 1; }
     void GetCitations(std::vector<WT::Citation> &out) override {
-        for (auto c = m_doc->GetFirstCitation(&WTDocumentImp::IsCitationField); c; c = c->Next()) {
-            std::vector<WT::Citation> cites;
-            if (c->GetCitations(cites))
-                for (WT::Citation &one : cites)
-                    if (!one.MDL.empty())
-                        out.push_back(std::move(one));
-        }
+        AppendCitationRecords(*m_doc, &WTDocumentImp::IsCitationField, out);
     }
 
 protected:
