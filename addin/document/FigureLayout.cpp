@@ -11,7 +11,6 @@ using namespace wordproc;
 
 namespace {
 
-
 // Hidden (or shown) text over a range, each run keeping the rest of its font.
 void SetHidden(Range &range, bool hidden) {
     int at = range.Start();
