@@ -5,6 +5,7 @@
 #include "HostAccess.h"
 #include "PreferenceKeys.h"
 #include "ProductIdentity.h"
+#include "ScanIntervalControls.h"
 
 #include "ui_commonctrls.h"
 #include "ui_controls.h"
@@ -121,10 +122,7 @@ CInstantFormatPrefsDlg::CInstantFormatPrefsDlg(bool withInterval, CWnd *parent)
 BOOL CInstantFormatPrefsDlg::OnInitDialog() {
     ApplyProductNameToWindowText(*this);
     const BOOL result = CDialog::OnInitDialog();
-    if (auto *spin = DynamicDowncast<CSpinButtonCtrl>(GetDlgItem(kSpinId))) {
-        spin->SetRange(kScanIntervalMin, kScanIntervalMax);
-        spin->SetBuddy(GetDlgItem(kIntervalId));
-    }
+    SetUpIntervalSpin(*this, kSpinId, kIntervalId);
     EnableInterval();
     return result;
 }
@@ -135,8 +133,7 @@ void CInstantFormatPrefsDlg::DoDataExchange(CDataExchange *pDX) {
     DDX_Check(pDX, kScanChangesId, m_scanChanges);
     // Without the field the interval passes through unchanged.
     if (m_withInterval) {
-        DDX_Text(pDX, kIntervalId, m_scanInterval);
-        DDV_MinMaxInt(pDX, m_scanInterval, kScanIntervalMin, kScanIntervalMax);
+        ExchangeInterval(pDX, kIntervalId, m_scanInterval);
     }
 }
 
