@@ -69,46 +69,33 @@ bool IsUrlSafe(unsigned char c) {
 } // namespace
 
 bool GetFolderPath(int kind, std::u16string &out) {
-    std::string folder;
-    switch (kind) {
-    case CPath::kFolderProgram:
-        folder = vl::os::ExecutableFolder();
-        break;
-    case CPath::kFolderProgramFile:
-        folder = vl::os::ExecutablePath();
-        break;
-    case CPath::kFolderAppData:
-    case CPath::kFolderAppDataRoaming:
-        folder = vl::os::UserDataFolder();
-        break;
-    case CPath::kFolderCurrent:
-        folder = vl::os::CurrentFolder();
-        break;
-    case CPath::kFolderTemp:
-        folder = vl::os::TempFolder();
-        break;
-    case CPath::kFolderProgramFiles:
-        folder = vl::os::ProgramFilesFolder();
-        break;
-    case CPath::kFolderCommonProgramFiles:
-        folder = vl::os::CommonProgramFilesFolder();
-        break;
-    case CPath::kFolderDocuments:
-        folder = vl::os::DocumentsFolder();
-        break;
-    case CPath::kFolderCommonDocuments:
-        folder = vl::os::SharedDocumentsFolder();
-        break;
-    case CPath::kFolderDesktop:
-        folder = vl::os::DesktopFolder();
-        break;
-    default:
-        return false;
+    // The folder each kind names: both application-data kinds are the user's data folder.
+    static constexpr struct {
+        int kind;
+        std::string (*folder)();
+    } kFolders[] = {
+        {CPath::kFolderProgram, vl::os::ExecutableFolder},
+        {CPath::kFolderProgramFile, vl::os::ExecutablePath},
+        {CPath::kFolderAppData, vl::os::UserDataFolder},
+        {CPath::kFolderAppDataRoaming, vl::os::UserDataFolder},
+        {CPath::kFolderCurrent, vl::os::CurrentFolder},
+        {CPath::kFolderTemp, vl::os::TempFolder},
+        {CPath::kFolderProgramFiles, vl::os::ProgramFilesFolder},
+        {CPath::kFolderCommonProgramFiles, vl::os::CommonProgramFilesFolder},
+        {CPath::kFolderDocuments, vl::os::DocumentsFolder},
+        {CPath::kFolderCommonDocuments, vl::os::SharedDocumentsFolder},
+        {CPath::kFolderDesktop, vl::os::DesktopFolder},
+    };
+    for (const auto &entry : kFolders) {
+        if (entry.kind != kind)
+            continue;
+        const std::string folder = entry.folder();
+        if (folder.empty())
+            return false;
+        out = vl::os::Utf8ToWide(folder);
+        return true;
     }
-    if (folder.empty())
-        return false;
-    out = vl::os::Utf8ToWide(folder);
-    return true;
+    return false;
 }
 
 CPath::CPath(const char *utf8) {

@@ -10,6 +10,25 @@
 
 namespace Kestrelwood::CP {
 
+namespace {
+
+// One form of the text, converted from the other on first use (empty when that fails).
+template <class To, class From, class Convert>
+const To &MadeOnce(std::optional<To> &to, const std::optional<From> &from, Convert convert) {
+    if (!to) {
+        try {
+            to.emplace();
+        } catch (const std::bad_alloc &) {
+            throw CException(CException::kNullPointer);
+        }
+        if (from && !convert(*from, *to))
+            to->clear();
+    }
+    return *to;
+}
+
+} // namespace
+
 CStringConverter::CStringConverter(const char *narrow, int mode, int codePage)
     : m_mode(mode), m_codePage(codePage), m_narrow(narrow ? std::string(narrow) : std::string()) {}
 
@@ -40,29 +59,13 @@ unsigned CStringConverter::CodePage() const {
 }
 
 const std::string &CStringConverter::GetNarrow() {
-    if (!m_narrow) {
-        try {
-            m_narrow.emplace();
-        } catch (const std::bad_alloc &) {
-            throw CException(CException::kNullPointer);
-        }
-        if (m_wide && !ConvertToNarrow(*m_wide, *m_narrow))
-            m_narrow->clear();
-    }
-    return *m_narrow;
+    return MadeOnce(m_narrow, m_wide,
+                    [this](const std::u16string &w, std::string &n) { return ConvertToNarrow(w, n); });
 }
 
 const std::u16string &CStringConverter::GetWide() {
-    if (!m_wide) {
-        try {
-            m_wide.emplace();
-        } catch (const std::bad_alloc &) {
-            throw CException(CException::kNullPointer);
-        }
-        if (m_narrow && !ConvertToWide(*m_narrow, *m_wide))
-            m_wide->clear();
-    }
-    return *m_wide;
+    return MadeOnce(m_wide, m_narrow,
+                    [this](const std::string &n, std::u16string &w) { return ConvertToWide(n, w); });
 }
 
 bool CStringConverter::ConvertToNarrow(const std::u16string &wide, std::string &narrow) {

@@ -31,7 +31,7 @@ protected:
 };
 
 // CBaseObject<T>: derives from the implementation T and adds the count behind T's members.
-// A new object starts with the count 0; whoever keeps it calls Retain.
+// A new object starts with the count 0; whoever keeps it calls Retain (NewCounted does both).
 template <class T> class CBaseObject final : public T {
 public:
     template <class... Args> explicit CBaseObject(Args &&...args) : T(std::forward<Args>(args)...) {}
@@ -52,5 +52,12 @@ public:
 private:
     int m_nRefCount = 0;
 };
+
+// A new counted object holding one reference, its creator's.
+template <class T, class... Args> CBaseObject<T> *NewCounted(Args &&...args) {
+    auto *p = new CBaseObject<T>(std::forward<Args>(args)...);
+    p->Retain();
+    return p;
+}
 
 } // namespace Kestrelwood

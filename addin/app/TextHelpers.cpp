@@ -100,13 +100,19 @@ std::u16string BuildContextRtf(const std::u16string &before, const std::u16strin
     return rtf;
 }
 
-std::u16string BuildCitationContextRtf(const wordproc::Range &citation) {
-    auto story = citation.Duplicate();
+StoryPlace PlaceInStory(const wordproc::Range &range) {
+    auto story = range.Duplicate();
     story->WholeStory();
-    const std::u16string text = story->Text();
+    StoryPlace place;
+    place.text = story->Text();
     const size_t origin = static_cast<size_t>(story->Start());
-    const size_t start = std::min(text.size(), static_cast<size_t>(citation.Start()) - origin);
-    const size_t end = std::min(text.size(), static_cast<size_t>(citation.End()) - origin);
+    place.start = std::min(place.text.size(), static_cast<size_t>(range.Start()) - origin);
+    place.end = std::min(place.text.size(), static_cast<size_t>(range.End()) - origin);
+    return place;
+}
+
+std::u16string BuildCitationContextRtf(const wordproc::Range &citation) {
+    const auto [text, start, end] = PlaceInStory(citation);
     const size_t from = WordsBack(text, start, 5);
     const size_t to = WordsForward(text, end, 50);
     const std::u16string before = u"... " + text.substr(from, start - from);

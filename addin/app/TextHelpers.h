@@ -31,6 +31,13 @@ void AppendRtfEscaped(std::u16string &target, const std::u16string &source);
 // colour 6 (red), the text after.
 std::u16string BuildContextRtf(const std::u16string &before, const std::u16string &after,
                                const std::u16string &highlighted);
+// The whole text of the range's story, and where the range starts and ends in it (clamped to
+// the text).
+struct StoryPlace {
+    std::u16string text;
+    size_t start = 0, end = 0;
+};
+StoryPlace PlaceInStory(const wordproc::Range &range);
 // The citation's range in its context: "... " and five words before it, the citation, and
 // fifty words after it. Errors of the document are thrown.
 std::u16string BuildCitationContextRtf(const wordproc::Range &citation);

@@ -126,15 +126,19 @@ CSplitPath::CSplitPath(const std::string &path) {
     }
 }
 
-bool CompareNoCaseLess(const std::u16string &a, const std::u16string &b) {
+int CompareNoCase(const std::u16string &a, const std::u16string &b) {
     auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
         const char16_t x = lower(a[i]), y = lower(b[i]);
         if (x != y)
-            return x < y;
+            return x < y ? -1 : 1;
     }
-    return a.size() < b.size();
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool CompareNoCaseLess(const std::u16string &a, const std::u16string &b) {
+    return CompareNoCase(a, b) < 0;
 }
 
 bool StringEquals(const std::u16string &a, const std::u16string &b) {

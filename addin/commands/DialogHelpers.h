@@ -57,6 +57,9 @@ struct CSplitPath {
     std::string drive, folder, fileName, extension;
 };
 
+// Order without regard to the case of A to Z: below 0, 0 or above 0 as a sorts before, with
+// or after b.
+int CompareNoCase(const std::u16string &a, const std::u16string &b);
 bool CompareNoCaseLess(const std::u16string &a, const std::u16string &b);
 bool StringEquals(const std::u16string &a, const std::u16string &b);
 

@@ -111,8 +111,6 @@ void ConvertWordCitationsCommand();
 // dialog); false when the user cancelled or the program has no figure layout.
 bool GetFigureLayoutForDocument(WTDocumentImp &document, WT::FigureLayoutSpec &layout);
 void InsertFigureCommand();
-// "Inserting figure 2 of 3..." (FigureCommands.cpp).
-std::u16string FormatFigureProgressText(int number, int count);
 // The figure insertion's progress in the shared progress window (which the caller opens with
 // the number of figures as its range): the text of the figure coming, the bar at the figures
 // done, false once the person cancelled.

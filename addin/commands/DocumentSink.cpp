@@ -13,13 +13,7 @@ public:
     std::u16string GetDocName() override { return m_doc->GetName(); }
     int32_t GetDocID() override { return 1; }
     void GetCitations(std::vector<WT::Citation> &out) override {
-        for (auto c = m_doc->GetFirstCitation(&WTDocumentImp::IsCitationField); c; c = c->Next()) {
-            std::vector<WT::Citation> cites;
-            if (c->GetCitations(cites))
-                for (WT::Citation &one : cites)
-                    if (!one.MDL.empty())
-                        out.push_back(std::move(one));
-        }
+        AppendCitationRecords(*m_doc, &WTDocumentImp::IsCitationField, out);
     }
 
 protected:
@@ -114,14 +108,12 @@ bool CFormatRequestDocument::ShouldRunInstantFormatting() {
 
 WT::TCounted<CFormatRequestDocument> CreateFormatRequestDocument(std::shared_ptr<WTDocumentImp> document,
                                                                  FormatPassOptions options) {
-    auto *doc = new Kestrelwood::CBaseObject<CFormatRequestDocument>(std::move(document), std::move(options));
-    doc->Retain();
+    auto *doc = Kestrelwood::NewCounted<CFormatRequestDocument>(std::move(document), std::move(options));
     return WT::TCounted<CFormatRequestDocument>::Adopt(doc);
 }
 
 WT::TCounted<WT::IMDLSink> CreateDocumentSink(std::shared_ptr<WTDocumentImp> document) {
-    auto *sink = new Kestrelwood::CBaseObject<DocumentSink>(std::move(document));
-    sink->Retain();
+    auto *sink = Kestrelwood::NewCounted<DocumentSink>(std::move(document));
     return WT::TCounted<WT::IMDLSink>::Adopt(sink);
 }
 

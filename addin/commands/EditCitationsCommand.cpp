@@ -7,6 +7,7 @@
 #include "HostAccess.h"
 #include "ScopedLocks.h"
 #include "TempCitationParser.h"
+#include "TextHelpers.h"
 #include "WideStyledString.h"
 
 #include <algorithm>
@@ -80,12 +81,7 @@ void NumberNoteMarks(std::u16string &text, int &counter) {
 // The context of a citation: up to five words before it in its paragraph (fewer until it
 // is shorter than 31 characters), "(...)", and the rest of its line after it.
 std::u16string CitationContextText(const wordproc::Range &whole, int &noteCounter) {
-    auto story = whole.Duplicate();
-    story->WholeStory();
-    const std::u16string text = story->Text();
-    const size_t origin = static_cast<size_t>(story->Start());
-    const size_t start = std::min(text.size(), static_cast<size_t>(whole.Start()) - origin);
-    const size_t end = std::min(text.size(), static_cast<size_t>(whole.End()) - origin);
+    const auto [text, start, end] = PlaceInStory(whole);
     const size_t mark = text.find_last_of(u'\r', start == 0 ? 0 : start - 1);
     const size_t paragraphStart = start == 0 || mark == std::u16string::npos ? 0 : mark + 1;
     std::u16string before = LastWords(VisibleText(text, paragraphStart, start), kContextWords);

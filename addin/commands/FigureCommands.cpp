@@ -22,7 +22,6 @@ namespace penroost {
 
 namespace {
 
-constexpr unsigned kIdsInsertingFigure = 22010;
 // The values the library program's figure layout starts from, in member order.
 constexpr WT::FigureLayoutSpec kStartLayout{{1, 0, 2, 2, 0, 0, 1, 0, 0, 0, 0}};
 
@@ -41,17 +40,6 @@ struct FigureWorkLocks {
     CScreenUpdatingLock screen;
     CFigureLinkLock links;
 };
-
-std::u16string Numbered(std::u16string pattern, int first, int second) {
-    for (int n : {first, second}) {
-        const size_t at = pattern.find(u"%d");
-        if (at == std::u16string::npos)
-            break;
-        const std::string digits = std::to_string(n);
-        pattern.replace(at, 2, std::u16string(digits.begin(), digits.end()));
-    }
-    return pattern;
-}
 
 } // namespace
 
@@ -72,10 +60,6 @@ bool GetFigureLayoutForDocument(WTDocumentImp &document, WT::FigureLayoutSpec &f
         InvalidateStyleList();
     }
     return server->GetFigureLayout(layout.Style, figureLayout);
-}
-
-std::u16string FormatFigureProgressText(int number, int count) {
-    return Numbered(LoadResourceString(kIdsInsertingFigure), number, count);
 }
 
 FigureProgress FigureProgressInDialog() {

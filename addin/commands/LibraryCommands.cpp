@@ -15,6 +15,7 @@
 #include "ui_app.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace penroost {
 
@@ -76,25 +77,32 @@ void InstallDocumentCommands() {
             }
         }
     });
-    SetCommandAction(CommandId::FindCitations, FindCitationsCommand);
-    SetCommandAction(CommandId::InsertCitationsAsk, [] { InsertCitationsCommand(true); });
-    SetCommandAction(CommandId::InsertCitationsSilent, [] { InsertCitationsCommand(false); });
-    SetCommandAction(CommandId::InsertNote, InsertNoteCommand);
-    SetCommandAction(CommandId::EditCitations, EditCitationsCommand);
-    SetCommandAction(CommandId::ExcludeAuthor, [] { ToggleExcludeCommand(true, false); });
-    SetCommandAction(CommandId::ExcludeYear, [] { ToggleExcludeCommand(false, true); });
-    SetCommandAction(CommandId::UnformatCitations, UnformatCitationsCommand);
-    SetCommandAction(CommandId::GoToLibraryProgram, GoToLibraryProgram);
-    SetCommandAction(CommandId::ShowLibraryHelp, ShowLibraryHelp);
-    SetCommandAction(CommandId::ShowPromo, ShowPromo);
-    SetCommandAction(CommandId::EditLibraryReferences, EditLibraryReferencesCommand);
-    SetCommandAction(CommandId::RemoveFieldCodes, RemoveFieldCodesCommand);
-    SetCommandAction(CommandId::ExportTravelingLibrary, ExportTravelingLibraryCommand);
-    SetCommandAction(CommandId::ImportTravelingLibrary, ImportTravelingLibraryCommand);
-    SetCommandAction(CommandId::ExportWordCitations, ExportWordCitationsCommand);
-    SetCommandAction(CommandId::ExportWordMasterList, ExportWordMasterListCommand);
-    SetCommandAction(CommandId::ConvertWordCitations, ConvertWordCitationsCommand);
-    SetCommandAction(CommandId::UpdateCitations, UpdateCitationsCommand);
+    // The commands and what each runs.
+    const std::pair<CommandId, CommandAction> actions[] = {
+        {CommandId::FindCitations, FindCitationsCommand},
+        {CommandId::InsertCitationsAsk, [] { InsertCitationsCommand(true); }},
+        {CommandId::InsertCitationsSilent, [] { InsertCitationsCommand(false); }},
+        {CommandId::InsertNote, InsertNoteCommand},
+        {CommandId::EditCitations, EditCitationsCommand},
+        {CommandId::ExcludeAuthor, [] { ToggleExcludeCommand(true, false); }},
+        {CommandId::ExcludeYear, [] { ToggleExcludeCommand(false, true); }},
+        {CommandId::UnformatCitations, UnformatCitationsCommand},
+        {CommandId::GoToLibraryProgram, GoToLibraryProgram},
+        {CommandId::ShowLibraryHelp, ShowLibraryHelp},
+        {CommandId::ShowPromo, ShowPromo},
+        {CommandId::EditLibraryReferences, EditLibraryReferencesCommand},
+        {CommandId::RemoveFieldCodes, RemoveFieldCodesCommand},
+        {CommandId::ExportTravelingLibrary, ExportTravelingLibraryCommand},
+        {CommandId::ImportTravelingLibrary, ImportTravelingLibraryCommand},
+        {CommandId::ExportWordCitations, ExportWordCitationsCommand},
+        {CommandId::ExportWordMasterList, ExportWordMasterListCommand},
+        {CommandId::ConvertWordCitations, ConvertWordCitationsCommand},
+        {CommandId::UpdateCitations, UpdateCitationsCommand},
+        {CommandId::InsertFigure, InsertFigureCommand},
+        {CommandId::FormatFigures, FormatFiguresCommand},
+    };
+    for (const auto &[id, action] : actions)
+        SetCommandAction(id, action);
     SetChangedRecordHandler([](const std::vector<std::u16string> &values, int matchFlag) {
         ChangedRecord change;
         if (values.size() >= 6) {
@@ -107,8 +115,6 @@ void InstallDocumentCommands() {
         }
         UpdateChangedRecordCitations(change);
     });
-    SetCommandAction(CommandId::InsertFigure, InsertFigureCommand);
-    SetCommandAction(CommandId::FormatFigures, FormatFiguresCommand);
 }
 
 } // namespace penroost

@@ -37,20 +37,13 @@ unsigned NoRecordsMessage(int mode) {
 
 void Tell(unsigned id, UINT type = MB_OK) { TellUser(LoadResourceString(id), type); }
 
-// The records of the document's citation fields of one kind that carry their record data, in
-// document order (a word-processor citation whose tag names no source of the document brings
-// none).
+// The records of the document's citation fields of one kind, with the screen and the
+// revisions view held still while they are read.
 std::vector<WT::Citation> CitationRecords(WTDocumentImp &document, FieldPredicate kind) {
     CScreenUpdatingLock screen(document);
     CRevisionsViewLock revisions(document);
     std::vector<WT::Citation> out;
-    for (auto citation = document.GetFirstCitation(kind); citation; citation = citation->Next()) {
-        std::vector<WT::Citation> records;
-        citation->GetCitations(records);
-        for (WT::Citation &record : records)
-            if (!record.MDL.empty())
-                out.push_back(std::move(record));
-    }
+    AppendCitationRecords(document, kind, out);
     return out;
 }
 

@@ -9,27 +9,10 @@ namespace penroost {
 
 namespace {
 
-// ---- a root that accepts one element name ----
-
-template <class Persist, class Target> class RootPersist : public XMLPersistBase {
-public:
-    RootPersist(std::u16string name, Target *target) : m_name(std::move(name)), m_target(target) {}
-    void StartChild(CXMLPersistParser &p, const std::u16string &name) override {
-        if (name == m_name)
-            p.PushHandler(new Persist(m_target));
-        else
-            PushUnknownElementHandler(p);
-    }
-
-private:
-    std::u16string m_name;
-    Target *m_target;
-};
-
 template <class Persist, class Target>
 int ParseDocument(std::string_view text, std::u16string root, Target &target) {
     CXMLPersistParser parser;
-    return parser.Parse(text, new RootPersist<Persist, Target>(std::move(root), &target));
+    return parser.Parse(text, new WrapperPersist<Persist>(std::move(root), &target));
 }
 
 template <class Persist, class Target>

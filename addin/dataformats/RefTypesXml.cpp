@@ -78,20 +78,6 @@ private:
     std::map<std::u16string, RefType> *m_m;
 };
 
-class RefTypesRoot : public XMLPersistBase {
-public:
-    explicit RefTypesRoot(XMLRefTypes *t) : m_t(t) {}
-    void StartChild(CXMLPersistParser &p, const std::u16string &name) override {
-        if (name == u"REFTYPES")
-            p.PushHandler(new TypeMapPersist(&m_t->types));
-        else
-            PushUnknownElementHandler(p);
-    }
-
-private:
-    XMLRefTypes *m_t;
-};
-
 constexpr std::u16string_view kRecordNames[] = {u"Abstract",
                                                 u"Address",
                                                 u"Authors_Primary",
@@ -173,32 +159,18 @@ private:
     MDLRecord *m_r;
 };
 
-class RecordRoot : public XMLPersistBase {
-public:
-    explicit RecordRoot(MDLRecord *r) : m_r(r) {}
-    void StartChild(CXMLPersistParser &p, const std::u16string &name) override {
-        if (name == u"MDL")
-            p.PushHandler(new RecordPersist(m_r));
-        else
-            PushUnknownElementHandler(p);
-    }
-
-private:
-    MDLRecord *m_r;
-};
-
 std::unique_ptr<XMLRefTypes> gTypes;
 
 } // namespace
 
 int ParseRefTypes(std::string_view text, XMLRefTypes &out) {
     CXMLPersistParser parser;
-    return parser.Parse(text, new RefTypesRoot(&out));
+    return parser.Parse(text, new WrapperPersist<TypeMapPersist>(u"REFTYPES", &out.types));
 }
 
 int ParseMDLRecord(std::string_view text, MDLRecord &out) {
     CXMLPersistParser parser;
-    return parser.Parse(text, new RecordRoot(&out));
+    return parser.Parse(text, new WrapperPersist<RecordPersist>(u"MDL", &out));
 }
 
 void ResetRefTypes() {

@@ -128,28 +128,6 @@ const std::unordered_map<std::string, KeywordEntry> &Keywords() {
 
 } // namespace
 
-uint32_t CRTFStringInput::Get() {
-    if (m_pos >= m_s.size())
-        return 0;
-    return static_cast<uint8_t>(m_s[m_pos++]);
-}
-
-void CRTFStringInput::Unget() {
-    if (m_pos > 0)
-        --m_pos;
-}
-
-uint32_t CRTFWideStringInput::Get() {
-    if (m_pos >= m_s.size())
-        return 0;
-    return m_s[m_pos++];
-}
-
-void CRTFWideStringInput::Unget() {
-    if (m_pos > 0)
-        --m_pos;
-}
-
 CRTFOutput::CRTFOutput(CStyledString &target, const CFontSpec &defaultFont)
     : m_target(target), m_defaultFace(defaultFont.face), m_defaultSize(defaultFont.size) {
     m_target = CStyledString();

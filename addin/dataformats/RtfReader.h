@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace penroost {
@@ -38,29 +39,27 @@ public:
     virtual void Unget() = 0;
 };
 
-// Bytes of a narrow string (0 to 255).
-class CRTFStringInput : public IRTFInput {
+// The units of a string: bytes of a narrow one (0 to 255), UTF-16 code units of a wide one;
+// 0 past its end.
+template <class Char> class TRTFStringInput : public IRTFInput {
 public:
-    explicit CRTFStringInput(std::string_view s) : m_s(s) {}
-    uint32_t Get() override;
-    void Unget() override;
+    explicit TRTFStringInput(std::basic_string_view<Char> s) : m_s(s) {}
+    uint32_t Get() override {
+        if (m_pos >= m_s.size())
+            return 0;
+        return static_cast<std::make_unsigned_t<Char>>(m_s[m_pos++]);
+    }
+    void Unget() override {
+        if (m_pos > 0)
+            --m_pos;
+    }
 
 private:
-    std::string_view m_s;
+    std::basic_string_view<Char> m_s;
     size_t m_pos = 0;
 };
-
-// UTF-16 code units of a wide string.
-class CRTFWideStringInput : public IRTFInput {
-public:
-    explicit CRTFWideStringInput(std::u16string_view s) : m_s(s) {}
-    uint32_t Get() override;
-    void Unget() override;
-
-private:
-    std::u16string_view m_s;
-    size_t m_pos = 0;
-};
+using CRTFStringInput = TRTFStringInput<char>;
+using CRTFWideStringInput = TRTFStringInput<char16_t>;
 
 struct RtfFontEntry {
     uint8_t charset = 0, family = 0, pitch = 0;

@@ -325,18 +325,18 @@ std::string CRTFStream::Escaped(std::u16string_view text) const {
 }
 
 void CRTFStream::WriteHeader() {
-    if (!page.pageNumbers || page.pageNumberPosition != 0)
-        return;
-    Emit(std::string("{\\header \\pard") + AlignmentControl(page.pageNumberAlignment) + "\\li0\\ri0\\fi0\\f" +
-         Num(FontNumber(page.defaultFont)) + "\\fs" + Num(2 * page.defaultFont.size) +
-         "{\\field{\\*\\fldinst PAGE}}\\par }");
+    WritePageNumber("header", 0);
 }
 
 void CRTFStream::WriteFooter() {
-    if (!page.pageNumbers || page.pageNumberPosition != 1)
+    WritePageNumber("footer", 1);
+}
+
+void CRTFStream::WritePageNumber(const char *destination, int position) {
+    if (!page.pageNumbers || page.pageNumberPosition != position)
         return;
-    Emit(std::string("{\\footer \\pard") + AlignmentControl(page.pageNumberAlignment) + "\\li0\\ri0\\fi0\\f" +
-         Num(FontNumber(page.defaultFont)) + "\\fs" + Num(2 * page.defaultFont.size) +
+    Emit(std::string("{\\") + destination + " \\pard" + AlignmentControl(page.pageNumberAlignment) +
+         "\\li0\\ri0\\fi0\\f" + Num(FontNumber(page.defaultFont)) + "\\fs" + Num(2 * page.defaultFont.size) +
          "{\\field{\\*\\fldinst PAGE}}\\par }");
 }
 

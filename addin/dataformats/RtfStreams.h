@@ -103,6 +103,8 @@ public:
     void WriteFooter();
 
 private:
+    // The page number in the header (position 0) or the footer (1), when the page asks there.
+    void WritePageNumber(const char *destination, int position);
     void WritePendingRuns();
     void WriteRun(std::u16string_view text);
     void WriteParaFormat();

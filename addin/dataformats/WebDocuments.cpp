@@ -205,20 +205,6 @@ private:
     WT::FormatResult *m_r;
 };
 
-class FormatResultParent : public XMLPersistBase {
-public:
-    explicit FormatResultParent(WT::FormatResult *r) : m_r(r) {}
-    void StartChild(CXMLPersistParser &p, const std::u16string &name) override {
-        if (name == u"manuscript")
-            p.PushHandler(new FormatResultPersist(m_r));
-        else
-            PushUnknownElementHandler(p);
-    }
-
-private:
-    WT::FormatResult *m_r;
-};
-
 // ---- search response ----
 
 class SearchResponsePersist : public XMLPersistBase {
@@ -292,7 +278,7 @@ std::string BuildFormatRequestXml(const WT::FormatSpec &spec) {
 
 int ParseFormatResultXml(std::string_view utf8, WT::FormatResult &result) {
     CXMLPersistParser parser;
-    return parser.Parse(utf8, new FormatResultParent(&result));
+    return parser.Parse(utf8, new WrapperPersist<FormatResultPersist>(u"manuscript", &result));
 }
 
 int ParseSearchResponseXml(std::string_view utf8, std::vector<std::u16string> &records) {

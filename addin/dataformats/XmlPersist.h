@@ -202,6 +202,16 @@ private:
     Start m_start;
 };
 
+// The child named `name` read by a new T(target), any other child skipped: a document's root,
+// or an element that only wraps another.
+template <class T> class WrapperPersist : public ItemListPersist {
+public:
+    template <class Target>
+    WrapperPersist(std::u16string name, Target *target)
+        : ItemListPersist(std::move(name), [target](CXMLPersistParser &p) { p.PushHandler(new T(target)); }) {
+    }
+};
+
 // A plain decimal reading: leading blanks, a sign, digits up to the first non-digit;
 // none gives 0; clamped to int.
 int DecimalValue(std::u16string_view text);

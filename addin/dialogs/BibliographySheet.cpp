@@ -1,12 +1,12 @@
 #include "BibliographySheet.h"
 
 #include "CommandRoutines.h"
+#include "DialogTemplates.h"
 #include "FormatDocument.h"
-#include "PageTemplate.h"
 #include "ProductIdentity.h"
+#include "SheetButtons.h"
 #include "StyledDdx.h"
 #include "VLServerWrapper.h"
-#include "SheetButtons.h"
 #include "VlCodePage.h"
 
 #include "ui_app.h"

@@ -43,14 +43,6 @@ void CCitationSearchDlg::ClearPreview() {
     m_preview.EnableWindow(FALSE);
 }
 
-WT::SearchSpec CCitationSearchDlg::MakeSearchSpec(const std::u16string &text, bool cachedOnly) {
-    WT::SearchSpec spec;
-    spec.Text = text;
-    spec.Kind = 0;
-    spec.UseCachedResults = cachedOnly ? 1 : 0;
-    return spec;
-}
-
 void CCitationSearchDlg::OnOK() {
     if (!UpdateData(TRUE))
         return;

@@ -30,7 +30,7 @@ protected:
     void CreatePanes() override;
     void ShowPreview(const WT::RecordID &id) override;
     void ClearPreview() override;
-    WT::SearchSpec MakeSearchSpec(const std::u16string &text, bool cachedOnly) override;
+    int SearchKind() const override { return 0; }
     CWnd *PreviewWindow() override { return &m_preview; }
 
 private:

@@ -25,6 +25,23 @@ int Start(const std::vector<SplitterRowColInfo> &info, int index, int origin, in
     return at;
 }
 
+// Rows and columns keep the same settings: `lines` is the one or the other; an index outside
+// them sets nothing and reads 0.
+void SetLineInfo(std::vector<SplitterRowColInfo> &lines, int index, int ideal, int minimum) {
+    if (index < 0 || index >= static_cast<int>(lines.size()))
+        return;
+    lines[index].ideal = ideal;
+    lines[index].minimum = minimum;
+}
+
+void GetLineInfo(const std::vector<SplitterRowColInfo> &lines, int index, int &current, int &minimum) {
+    current = minimum = 0;
+    if (index < 0 || index >= static_cast<int>(lines.size()))
+        return;
+    current = lines[index].current;
+    minimum = lines[index].minimum;
+}
+
 } // namespace
 
 void LayoutSplitterRowCol(std::vector<SplitterRowColInfo> &info, int size, int gap) {
@@ -91,33 +108,19 @@ CWnd *CDialogSplitterWnd::GetPane(int row, int column) const {
 }
 
 void CDialogSplitterWnd::SetRowInfo(int row, int ideal, int minimum) {
-    if (row < 0 || row >= GetRowCount())
-        return;
-    m_rows[row].ideal = ideal;
-    m_rows[row].minimum = minimum;
+    SetLineInfo(m_rows, row, ideal, minimum);
 }
 
 void CDialogSplitterWnd::GetRowInfo(int row, int &current, int &minimum) const {
-    current = minimum = 0;
-    if (row < 0 || row >= GetRowCount())
-        return;
-    current = m_rows[row].current;
-    minimum = m_rows[row].minimum;
+    GetLineInfo(m_rows, row, current, minimum);
 }
 
 void CDialogSplitterWnd::SetColumnInfo(int column, int ideal, int minimum) {
-    if (column < 0 || column >= GetColumnCount())
-        return;
-    m_columns[column].ideal = ideal;
-    m_columns[column].minimum = minimum;
+    SetLineInfo(m_columns, column, ideal, minimum);
 }
 
 void CDialogSplitterWnd::GetColumnInfo(int column, int &current, int &minimum) const {
-    current = minimum = 0;
-    if (column < 0 || column >= GetColumnCount())
-        return;
-    current = m_columns[column].current;
-    minimum = m_columns[column].minimum;
+    GetLineInfo(m_columns, column, current, minimum);
 }
 
 CRect CDialogSplitterWnd::InsideRect() const {

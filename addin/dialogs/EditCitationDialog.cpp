@@ -4,6 +4,7 @@
 #include "AddinUtility.h"
 #include "CitationSearchDialog.h"
 #include "CommandRoutines.h"
+#include "DialogTemplates.h"
 #include "LinkText.h"
 #include "ProductIdentity.h"
 #include "SearchDialog.h"
@@ -98,12 +99,7 @@ void CEditCite_Note::Exchange(CDataExchange *pDX, EditCitationItem &item) {
 void CEditCitationDlg::RegisterTemplate() {
     if (UiDialogTemplates::Instance().Find(kTemplateId))
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = "%ls Edit Citation";
-    tpl.cx = 330;
-    tpl.cy = 210;
-    tpl.fontFace = "MS Shell Dlg";
+    UiDlgTemplate tpl = DialogTemplate(kTemplateId, "%ls Edit Citation", 330, 210);
     tpl.style |= kSizingBorder; // resizable from the start: the screen gives it no fixed size
     tpl.Add(UiControlKind::Static, 0xFFFF, "Citations in document:", 7, 5, 150, 8)
         .Add(UiControlKind::ListBox, kListId, "", 7, 15, 250, 62, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP)
@@ -127,10 +123,8 @@ void CEditCitationDlg::RegisterTemplate() {
         .Add(UiControlKind::Static, CEditCite_Note::kNoteLabelId, "&Note:", 7, 82, 60, 8)
         .Add(UiControlKind::RichEdit, CEditCite_Note::kNoteId, "", 7, 92, 250, 44,
              ES_MULTILINE | WS_VSCROLL | WS_BORDER | WS_TABSTOP)
-        .Add(UiControlKind::RichEdit, kPreviewId, "", 7, 140, 315, 36, ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER)
-        .Add(UiControlKind::DefPushButton, IDOK, "OK", 156, 180, 52, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 213, 180, 52, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, kHelpId, "&Help", 270, 180, 52, 14, WS_TABSTOP)
+        .Add(UiControlKind::RichEdit, kPreviewId, "", 7, 140, 315, 36, ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER);
+    AddOkCancelHelp(tpl, kHelpId, ButtonLine::Row, 156, 180, 52)
         .Add(UiControlKind::Static, kStatusId, "", 4, 198, 200, 10)
         .Add(UiControlKind::Static, kCountId, "", 240, 198, 86, 10);
     UiDialogTemplates::Instance().Register(tpl);

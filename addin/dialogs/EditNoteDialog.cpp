@@ -1,6 +1,7 @@
 #include "EditNoteDialog.h"
 
 #include "CommandRoutines.h"
+#include "DialogTemplates.h"
 #include "LinkText.h"
 
 #include "ui_controls.h"
@@ -13,17 +14,10 @@ namespace penroost {
 void CEditNoteDlg::RegisterTemplate() {
     if (UiDialogTemplates::Instance().Find(kTemplateId))
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = "%ls Insert Note\t%ls Edit Citation";
-    tpl.cx = 260;
-    tpl.cy = 110;
-    tpl.fontFace = "MS Shell Dlg";
+    UiDlgTemplate tpl = DialogTemplate(kTemplateId, "%ls Insert Note\t%ls Edit Citation", 260, 110);
     tpl.Add(UiControlKind::Static, 0xFFFF, "&Note:", 7, 7, 60, 8)
-        .Add(UiControlKind::RichEdit, kNoteId, "", 7, 18, 190, 85, ES_MULTILINE | WS_VSCROLL | WS_TABSTOP | WS_BORDER)
-        .Add(UiControlKind::DefPushButton, IDOK, "OK", 203, 18, 50, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 203, 36, 50, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, kHelpId, "&Help", 203, 54, 50, 14, WS_TABSTOP);
+        .Add(UiControlKind::RichEdit, kNoteId, "", 7, 18, 190, 85, ES_MULTILINE | WS_VSCROLL | WS_TABSTOP | WS_BORDER);
+    AddOkCancelHelp(tpl, kHelpId, ButtonLine::Column, 203, 18, 50);
     UiDialogTemplates::Instance().Register(tpl);
 }
 

@@ -37,14 +37,6 @@ void CFigureSearchDlg::ClearPreview() {
     m_image.Invalidate();
 }
 
-WT::SearchSpec CFigureSearchDlg::MakeSearchSpec(const std::u16string &text, bool cachedOnly) {
-    WT::SearchSpec spec;
-    spec.Text = text;
-    spec.Kind = 1;
-    spec.UseCachedResults = cachedOnly ? 1 : 0;
-    return spec;
-}
-
 void CFigureSearchDlg::OnOK() {
     if (!UpdateData(TRUE))
         return;

@@ -26,7 +26,7 @@ protected:
     void CreatePanes() override;
     void ShowPreview(const WT::RecordID &id) override;
     void ClearPreview() override;
-    WT::SearchSpec MakeSearchSpec(const std::u16string &text, bool cachedOnly) override;
+    int SearchKind() const override { return 1; }
     CWnd *PreviewWindow() override { return &m_image; }
 
 private:

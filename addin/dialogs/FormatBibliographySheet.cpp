@@ -1,10 +1,10 @@
 #include "FormatBibliographySheet.h"
 
 #include "CommandRoutines.h"
+#include "DialogTemplates.h"
 #include "FormatDocument.h"
-#include "PageTemplate.h"
-#include "StyleBrowserDlg.h"
 #include "SheetButtons.h"
+#include "StyleBrowserDlg.h"
 #include "VlCodePage.h"
 
 #include "ui_app.h"

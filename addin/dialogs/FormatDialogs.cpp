@@ -2,6 +2,7 @@
 
 #include "CommandRoutines.h"
 #include "DialogHelpers.h"
+#include "DialogTemplates.h"
 #include "LinkText.h"
 
 #include "ui_controls.h"
@@ -29,12 +30,7 @@ void FillFontSizeCombo(CComboBox &combo) {
 void CTextFormatDlg::RegisterTemplate() {
     if (UiDialogTemplates::Instance().Find(kTemplateId))
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = "%ls Text Format";
-    tpl.cx = 230;
-    tpl.cy = 96;
-    tpl.fontFace = "MS Shell Dlg";
+    UiDlgTemplate tpl = DialogTemplate(kTemplateId, "%ls Text Format", 230, 96);
     tpl.Add(UiControlKind::Static, 0xFFFF, "&Font:", 7, 9, 30, 8)
         .Add(UiControlKind::ComboBox, kFontId, "", 40, 7, 118, 120, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP)
         .Add(UiControlKind::Static, 0xFFFF, "&Size:", 7, 28, 30, 8)
@@ -42,10 +38,8 @@ void CTextFormatDlg::RegisterTemplate() {
         .Add(UiControlKind::GroupBox, 0xFFFF, "Attributes", 7, 44, 151, 45)
         .Add(UiControlKind::CheckBox, kBoldId, "&Bold", 14, 56, 60, 10, BS_AUTOCHECKBOX | WS_TABSTOP)
         .Add(UiControlKind::CheckBox, kItalicId, "&Italic", 14, 70, 60, 10, BS_AUTOCHECKBOX | WS_TABSTOP)
-        .Add(UiControlKind::CheckBox, kUnderlineId, "&Underline", 84, 56, 66, 10, BS_AUTOCHECKBOX | WS_TABSTOP)
-        .Add(UiControlKind::DefPushButton, IDOK, "OK", 170, 7, 53, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 170, 25, 53, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, kHelpId, "&Help", 170, 43, 53, 14, WS_TABSTOP);
+        .Add(UiControlKind::CheckBox, kUnderlineId, "&Underline", 84, 56, 66, 10, BS_AUTOCHECKBOX | WS_TABSTOP);
+    AddOkCancelHelp(tpl, kHelpId, ButtonLine::Column, 170, 7);
     UiDialogTemplates::Instance().Register(tpl);
 }
 
@@ -80,12 +74,7 @@ void CTextFormatDlg::DoDataExchange(CDataExchange *pDX) {
 void CInstantFormattingDlg::RegisterTemplate() {
     if (UiDialogTemplates::Instance().Find(kTemplateId))
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = "Vellicor Instant Formatting";
-    tpl.cx = 250;
-    tpl.cy = 100;
-    tpl.fontFace = "MS Shell Dlg";
+    UiDlgTemplate tpl = DialogTemplate(kTemplateId, "Vellicor Instant Formatting", 250, 100);
     tpl.Add(UiControlKind::Static, 0xFFFF,
             "Instant Formatting automatically updates your reference list as new citations are added to a "
             "document. ",
@@ -95,10 +84,8 @@ void CInstantFormattingDlg::RegisterTemplate() {
         .Add(UiControlKind::CheckBox, kScanUnformattedId, "&Scan for temporary citations", 19, 56, 164, 10,
              BS_AUTOCHECKBOX | WS_TABSTOP)
         .Add(UiControlKind::CheckBox, kScanChangesId, "&Check for citation changes", 19, 72, 164, 10,
-             BS_AUTOCHECKBOX | WS_TABSTOP)
-        .Add(UiControlKind::DefPushButton, IDOK, "OK", 190, 7, 53, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 190, 25, 53, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, kHelpId, "&Help", 190, 43, 53, 14, WS_TABSTOP);
+             BS_AUTOCHECKBOX | WS_TABSTOP);
+    AddOkCancelHelp(tpl, kHelpId, ButtonLine::Column, 190, 7);
     UiDialogTemplates::Instance().Register(tpl);
 }
 

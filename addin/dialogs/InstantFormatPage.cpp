@@ -1,10 +1,11 @@
 #include "InstantFormatPage.h"
 
 #include "CommandRoutines.h"
+#include "DialogTemplates.h"
 #include "HostAccess.h"
-#include "PageTemplate.h"
 #include "PreferenceKeys.h"
 #include "ProductIdentity.h"
+#include "ScanIntervalControls.h"
 
 #include "ui_commonctrls.h"
 #include "ui_controls.h"
@@ -97,12 +98,7 @@ void CInstantFormatPrefsDlg::RegisterTemplates() {
         const UINT id = withInterval ? kTemplateWithInterval : kTemplateWithoutInterval;
         if (UiDialogTemplates::Instance().Find(id))
             continue;
-        UiDlgTemplate tpl;
-        tpl.id = id;
-        tpl.caption = "%ls Instant Formatting Settings";
-        tpl.cx = 280;
-        tpl.cy = 62;
-        tpl.fontFace = "MS Shell Dlg";
+        UiDlgTemplate tpl = DialogTemplate(id, "%ls Instant Formatting Settings", 280, 62);
         tpl.Add(UiControlKind::CheckBox, kScanUnformattedId,
                 withInterval ? "&Scan for temporary citations every:" : "&Scan for temporary citations", 7, 9, 130,
                 10, BS_AUTOCHECKBOX | WS_TABSTOP);
@@ -111,10 +107,8 @@ void CInstantFormatPrefsDlg::RegisterTemplates() {
                 .Add(UiControlKind::Spin, kSpinId, "", 166, 7, 10, 13)
                 .Add(UiControlKind::Static, kSecondsId, "s&econds", 178, 9, 30, 8);
         tpl.Add(UiControlKind::CheckBox, kScanChangesId, "&Check for citation changes", 7, 27, 130, 10,
-                BS_AUTOCHECKBOX | WS_TABSTOP)
-            .Add(UiControlKind::DefPushButton, IDOK, "OK", 106, 43, 53, 14, WS_TABSTOP)
-            .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 163, 43, 53, 14, WS_TABSTOP)
-            .Add(UiControlKind::PushButton, kHelpId, "&Help", 220, 43, 53, 14, WS_TABSTOP);
+                BS_AUTOCHECKBOX | WS_TABSTOP);
+        AddOkCancelHelp(tpl, kHelpId, ButtonLine::Row, 106, 43);
         UiDialogTemplates::Instance().Register(tpl);
     }
 }
@@ -128,10 +122,7 @@ CInstantFormatPrefsDlg::CInstantFormatPrefsDlg(bool withInterval, CWnd *parent)
 BOOL CInstantFormatPrefsDlg::OnInitDialog() {
     ApplyProductNameToWindowText(*this);
     const BOOL result = CDialog::OnInitDialog();
-    if (auto *spin = DynamicDowncast<CSpinButtonCtrl>(GetDlgItem(kSpinId))) {
-        spin->SetRange(kScanIntervalMin, kScanIntervalMax);
-        spin->SetBuddy(GetDlgItem(kIntervalId));
-    }
+    SetUpIntervalSpin(*this, kSpinId, kIntervalId);
     EnableInterval();
     return result;
 }
@@ -142,8 +133,7 @@ void CInstantFormatPrefsDlg::DoDataExchange(CDataExchange *pDX) {
     DDX_Check(pDX, kScanChangesId, m_scanChanges);
     // Without the field the interval passes through unchanged.
     if (m_withInterval) {
-        DDX_Text(pDX, kIntervalId, m_scanInterval);
-        DDV_MinMaxInt(pDX, m_scanInterval, kScanIntervalMin, kScanIntervalMax);
+        ExchangeInterval(pDX, kIntervalId, m_scanInterval);
     }
 }
 

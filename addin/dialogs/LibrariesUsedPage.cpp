@@ -1,6 +1,6 @@
 #include "LibrariesUsedPage.h"
 
-#include "PageTemplate.h"
+#include "DialogTemplates.h"
 #include "VlCodePage.h"
 
 #include "ui_dlgtemplate.h"

@@ -2,6 +2,7 @@
 
 #include "AddinPrefs.h"
 #include "CommandRoutines.h"
+#include "DialogTemplates.h"
 #include "LinkText.h"
 #include "ProductIdentity.h"
 #include "VlCodePage.h"
@@ -48,12 +49,7 @@ bool FileExists(const std::string &path) {
 void RegisterExportTemplate(UINT id, bool thisProduct) {
     if (UiDialogTemplates::Instance().Find(id))
         return;
-    UiDlgTemplate tpl;
-    tpl.id = id;
-    tpl.caption = "Export Traveling Library";
-    tpl.cx = 250;
-    tpl.cy = 112;
-    tpl.fontFace = "MS Shell Dlg";
+    UiDlgTemplate tpl = DialogTemplate(id, "Export Traveling Library", 250, 112);
     const UINT icons[2] = {thisProduct ? 257u : 129u, thisProduct ? 258u : 130u};
     tpl.Add(UiControlKind::GroupBox, CExportMdlDlg::kGroupId, "Export Library to:", 7, 7, 176, 98)
         .Add(UiControlKind::Static, icons[0], "", 14, 22, 20, 20)
@@ -78,12 +74,7 @@ void RegisterWarningTemplate(UINT id, const std::string &text, const std::string
                              const std::vector<std::pair<UINT, std::string>> &buttons, UINT defaultButton) {
     if (UiDialogTemplates::Instance().Find(id))
         return;
-    UiDlgTemplate tpl;
-    tpl.id = id;
-    tpl.caption = "Penroost";
-    tpl.cx = 260;
-    tpl.cy = question.empty() ? 74 : 94;
-    tpl.fontFace = "MS Shell Dlg";
+    UiDlgTemplate tpl = DialogTemplate(id, "Penroost", 260, question.empty() ? 74 : 94);
     tpl.Add(UiControlKind::Static, CFieldCodesUnsavedDlg::kIconId, "", 7, 7, 21, 20, SS_ICON)
         .Add(UiControlKind::Static, 0xFFFF, text, 36, 7, 217, 40);
     if (!question.empty())

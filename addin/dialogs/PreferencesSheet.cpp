@@ -2,10 +2,11 @@
 
 #include "AddinPrefs.h"
 #include "CommandRoutines.h"
+#include "DialogTemplates.h"
 #include "HostAccess.h"
-#include "PageTemplate.h"
 #include "PreferenceKeys.h"
 #include "ProductIdentity.h"
+#include "ScanIntervalControls.h"
 #include "SheetButtons.h"
 #include "VlCodePage.h"
 
@@ -108,10 +109,7 @@ BOOL CGeneralPrefsPage::OnInitDialog() {
         if (CWnd *w = GetDlgItem(h))
             w->ShowWindow(SW_HIDE);
     const BOOL result = CPropertyPage::OnInitDialog();
-    if (auto *spin = DynamicDowncast<CSpinButtonCtrl>(GetDlgItem(kSpinId))) {
-        spin->SetRange(kScanIntervalMin, kScanIntervalMax);
-        spin->SetBuddy(GetDlgItem(kIntervalId));
-    }
+    SetUpIntervalSpin(*this, kSpinId, kIntervalId);
     EnableControls();
     return result;
 }
@@ -126,8 +124,7 @@ void CGeneralPrefsPage::DoDataExchange(CDataExchange *pDX) {
     DDX_Check(pDX, kScanChangesId, m_scanChanges);
     // A hidden interval field passes the interval through: it may not hold a value to check.
     if (GetTemplateId() == kSiblingOld) {
-        DDX_Text(pDX, kIntervalId, m_scanInterval);
-        DDV_MinMaxInt(pDX, m_scanInterval, kScanIntervalMin, kScanIntervalMax);
+        ExchangeInterval(pDX, kIntervalId, m_scanInterval);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "AddinPrefs.h"
 #include "CommandRoutines.h"
+#include "DialogTemplates.h"
 #include "LinkText.h"
 #include "ProductIdentity.h"
 #include "RecentStrings.h"
@@ -73,12 +74,7 @@ std::string CStatusLine::GetPaneText(int part) const {
 
 UiDlgTemplate MakeSearchTemplate(UINT id, const std::string &caption, const std::string &statusText,
                                  bool withHint) {
-    UiDlgTemplate tpl;
-    tpl.id = id;
-    tpl.caption = caption;
-    tpl.cx = 397;
-    tpl.cy = 300;
-    tpl.fontFace = "MS Shell Dlg";
+    UiDlgTemplate tpl = DialogTemplate(id, caption, 397, 300);
     tpl.style |= kSizingBorder; // resizable from the start: the screen gives it no fixed size
     const int listTop = withHint ? 48 : 26;
     tpl.Add(UiControlKind::Static, 0xFFFF, "&Find:", 7, 9, 24, 8)
@@ -347,7 +343,11 @@ bool CSearchDlg::RunSearch(const std::u16string &text, bool cachedOnly, WT::IRec
     *result = nullptr;
     if (!m_server)
         return false;
-    return m_server->SearchLibrary(MakeSearchSpec(text, cachedOnly), result, m_documentSink);
+    WT::SearchSpec spec;
+    spec.Text = text;
+    spec.Kind = SearchKind();
+    spec.UseCachedResults = cachedOnly ? 1 : 0;
+    return m_server->SearchLibrary(spec, result, m_documentSink);
 }
 
 bool CSearchDlg::Search(bool fromButton) {

@@ -119,7 +119,8 @@ protected:
     virtual void InitPreview() {}
     virtual void ShowPreview(const WT::RecordID &) {}
     virtual void ClearPreview() {}
-    virtual WT::SearchSpec MakeSearchSpec(const std::u16string &text, bool cachedOnly) = 0;
+    // What the search looks for: 0 references, 1 figures.
+    virtual int SearchKind() const = 0;
     // The preview window the subclass made for the lower pane.
     virtual CWnd *PreviewWindow() = 0;
 

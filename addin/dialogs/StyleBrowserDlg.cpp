@@ -2,6 +2,8 @@
 
 #include "AddinPrefs.h"
 #include "CommandRoutines.h"
+#include "DialogHelpers.h"
+#include "DialogTemplates.h"
 #include "ProductIdentity.h"
 #include "VlCodePage.h"
 
@@ -20,34 +22,16 @@ std::string Utf8(const std::u16string &s) {
     return vl::os::WideToUtf8(s);
 }
 
-int CompareNoCase(const std::u16string &a, const std::u16string &b) {
-    auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        const char16_t x = lower(a[i]), y = lower(b[i]);
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
 } // namespace
 
 void CStyleBrowserDlg::RegisterTemplate() {
     if (UiDialogTemplates::Instance().Find(kTemplateId))
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = "%ls Styles";
-    tpl.cx = 240;
-    tpl.cy = 180;
-    tpl.fontFace = "MS Shell Dlg";
+    UiDlgTemplate tpl = DialogTemplate(kTemplateId, "%ls Styles", 240, 180);
     tpl.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | 0x00040000; // sizing border
     tpl.Add(UiControlKind::ListView, kListId, "", 7, 7, 226, 128,
-            LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP)
-        .Add(UiControlKind::DefPushButton, IDOK, "OK", 66, 142, 53, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 123, 142, 53, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, kHelpId, "&Help", 180, 142, 53, 14, WS_TABSTOP)
+            LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP);
+    AddOkCancelHelp(tpl, kHelpId, ButtonLine::Row, 66, 142)
         .Add(UiControlKind::Static, kStatusId, "", 0, 166, 240, 14, WS_BORDER);
     UiDialogTemplates::Instance().Register(tpl);
 }

@@ -1,7 +1,7 @@
 #include "TempCitesPage.h"
 
+#include "DialogTemplates.h"
 #include "LinkText.h"
-#include "PageTemplate.h"
 #include "TempCitationParser.h"
 
 #include "ui_app.h"

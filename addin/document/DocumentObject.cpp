@@ -181,37 +181,39 @@ std::shared_ptr<Range> WTDocumentImp::GetNextStory(const Range &story) {
     return nullptr;
 }
 
-// The first accepted field from `field` on (or from the story's first field when none),
-// then in the stories after it.
-std::shared_ptr<Field> WTDocumentImp::FirstAcceptedFrom(std::shared_ptr<Range> story,
-                                                        std::shared_ptr<Field> field,
-                                                        FieldPredicate predicate) {
-    while (story) {
-        if (!field) {
-            auto fields = story->GetFields();
-            if (fields->Count() > 0)
-                field = fields->Item(1);
-        }
-        for (; field; field = field->Next())
-            if ((this->*predicate)(*field))
+// The first field that passes, from the story's first field on, then in the stories after it.
+std::shared_ptr<Field> WTDocumentImp::FirstPassingFrom(std::shared_ptr<Range> story,
+                                                       const std::function<bool(Field &)> &test) {
+    for (; story; story = GetNextStory(*story)) {
+        auto fields = story->GetFields();
+        for (auto field = fields->Count() > 0 ? fields->Item(1) : nullptr; field; field = field->Next())
+            if (test(*field))
                 return field;
-        story = GetNextStory(*story);
     }
     return nullptr;
 }
 
-std::shared_ptr<Field> WTDocumentImp::FindFirstField(FieldPredicate predicate) {
-    return FirstAcceptedFrom(GetFirstStory(), nullptr, predicate);
+std::shared_ptr<Field> WTDocumentImp::FindFirstFieldThat(const std::function<bool(Field &)> &test) {
+    return FirstPassingFrom(GetFirstStory(), test);
 }
 
-std::shared_ptr<Field> WTDocumentImp::FindNextField(const Field &after, FieldPredicate predicate) {
+std::shared_ptr<Field> WTDocumentImp::FindNextFieldThat(const Field &after,
+                                                        const std::function<bool(Field &)> &test) {
     for (auto f = after.Next(); f; f = f->Next())
-        if ((this->*predicate)(*f))
+        if (test(*f))
             return f;
     auto result = after.Result();
     if (!result)
         NoObject();
-    return FirstAcceptedFrom(GetNextStory(*result), nullptr, predicate);
+    return FirstPassingFrom(GetNextStory(*result), test);
+}
+
+std::shared_ptr<Field> WTDocumentImp::FindFirstField(FieldPredicate predicate) {
+    return FindFirstFieldThat([this, predicate](Field &f) { return (this->*predicate)(f); });
+}
+
+std::shared_ptr<Field> WTDocumentImp::FindNextField(const Field &after, FieldPredicate predicate) {
+    return FindNextFieldThat(after, [this, predicate](Field &f) { return (this->*predicate)(f); });
 }
 
 std::shared_ptr<WTFormattedCitation> WTDocumentImp::GetFirstCitation(FieldPredicate predicate) {

@@ -140,6 +140,11 @@ public:
     std::shared_ptr<WTFormattedCitation> GetCitation(std::shared_ptr<wordproc::Field> field);
     std::shared_ptr<wordproc::Field> FindFirstField(FieldPredicate predicate);
     std::shared_ptr<wordproc::Field> FindNextField(const wordproc::Field &after, FieldPredicate predicate);
+    // The same walks with any test: from the first story on, or after `after` and then in the
+    // stories that follow it.
+    std::shared_ptr<wordproc::Field> FindFirstFieldThat(const std::function<bool(wordproc::Field &)> &test);
+    std::shared_ptr<wordproc::Field> FindNextFieldThat(const wordproc::Field &after,
+                                                       const std::function<bool(wordproc::Field &)> &test);
 
     // Inserts citations at a range: as a citation field while instant formatting is on,
     // else as plain text.
@@ -213,9 +218,8 @@ public:
 private:
     bool IsCachedReferenceListValid();
     void FillLayoutDefaults(WT::LayoutSpec &layout);
-    std::shared_ptr<wordproc::Field> FirstAcceptedFrom(std::shared_ptr<wordproc::Range> story,
-                                                       std::shared_ptr<wordproc::Field> field,
-                                                       FieldPredicate predicate);
+    std::shared_ptr<wordproc::Field> FirstPassingFrom(std::shared_ptr<wordproc::Range> story,
+                                                      const std::function<bool(wordproc::Field &)> &test);
 
     SourceCache m_sources;
     std::shared_ptr<wordproc::Application> m_app;

@@ -174,6 +174,16 @@ bool WTFormattedCitation::GetCitations(std::vector<WT::Citation> &out) {
     return true;
 }
 
+void AppendCitationRecords(WTDocumentImp &document, FieldPredicate kind, std::vector<WT::Citation> &out) {
+    for (auto citation = document.GetFirstCitation(kind); citation; citation = citation->Next()) {
+        std::vector<WT::Citation> records;
+        citation->GetCitations(records);
+        for (WT::Citation &record : records)
+            if (!record.MDL.empty())
+                out.push_back(std::move(record));
+    }
+}
+
 std::shared_ptr<WTFormattedCitation> WTFormattedCitation::Next() {
     auto f = m_doc->FindNextField(F(), m_predicate);
     return f ? std::make_shared<WTFormattedCitation>(f, m_doc, m_predicate) : nullptr;

@@ -67,6 +67,11 @@ private:
     FieldPredicate m_predicate;
 };
 
+// Appends the records of the document's citation fields of one kind that carry their record
+// data, in document order (a word-processor citation whose tag names no source of the
+// document brings none).
+void AppendCitationRecords(WTDocumentImp &document, FieldPredicate kind, std::vector<WT::Citation> &out);
+
 // The bibliography field of a document.
 class WTReferenceListImp {
 public:

@@ -35,31 +35,6 @@ std::array<std::u16string, 4> &Codes() {
     return codes;
 }
 
-// The first field from `f` (or the story's first) that passes, then the following stories.
-template <class Test>
-std::shared_ptr<Field> WalkFrom(WTDocumentImp &doc, std::shared_ptr<Range> story, std::shared_ptr<Field> f,
-                                Test test) {
-    while (story) {
-        if (!f) {
-            auto fields = story->GetFields();
-            if (fields->Count() > 0)
-                f = fields->Item(1);
-        }
-        for (; f; f = f->Next())
-            if (test(*f))
-                return f;
-        story = doc.GetNextStory(*story);
-    }
-    return nullptr;
-}
-
-template <class Test> std::shared_ptr<Field> WalkAfter(WTDocumentImp &doc, const Field &after, Test test) {
-    for (auto f = after.Next(); f; f = f->Next())
-        if (test(*f))
-            return f;
-    return WalkFrom(doc, doc.GetNextStory(*after.Result()), nullptr, test);
-}
-
 // The first two blank-separated words of a REF code; false when it has fewer or a word
 // longer than 256 characters.
 bool SecondWord(const std::u16string &code, std::u16string &word) {
@@ -104,10 +79,10 @@ bool IsFigureListField(const WTDocumentImp &doc, Field &field, int kind) {
 }
 
 std::shared_ptr<Field> FieldFinder::First() {
-    return WalkFrom(m_doc, m_doc.GetFirstStory(), nullptr, m_test);
+    return m_doc.FindFirstFieldThat(m_test);
 }
 std::shared_ptr<Field> FieldFinder::Next(const Field &after) {
-    return WalkAfter(m_doc, after, m_test);
+    return m_doc.FindNextFieldThat(after, m_test);
 }
 
 FigureFieldFinder::FigureFieldFinder(WTDocumentImp &doc, int kind)

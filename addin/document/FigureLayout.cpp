@@ -11,19 +11,6 @@ using namespace wordproc;
 
 namespace {
 
-std::u16string FormatProgress(int done, int total) {
-    // "Inserting figure %d of %d..."
-    std::u16string text = LoadResourceString(22010);
-    for (int value : {done, total}) {
-        const size_t at = text.find(u"%d");
-        if (at == std::u16string::npos)
-            break;
-        const std::string digits = std::to_string(value);
-        text.replace(at, 2, std::u16string(digits.begin(), digits.end()));
-    }
-    return text;
-}
-
 // Hidden (or shown) text over a range, each run keeping the rest of its font.
 void SetHidden(Range &range, bool hidden) {
     int at = range.Start();
@@ -43,6 +30,19 @@ void SetHidden(Range &range, bool hidden) {
 
 } // namespace
 
+std::u16string FormatFigureProgressText(int number, int count) {
+    // "Inserting figure %d of %d..."
+    std::u16string text = LoadResourceString(22010);
+    for (int value : {number, count}) {
+        const size_t at = text.find(u"%d");
+        if (at == std::u16string::npos)
+            break;
+        const std::string digits = std::to_string(value);
+        text.replace(at, 2, std::u16string(digits.begin(), digits.end()));
+    }
+    return text;
+}
+
 void InsertFigures(WTDocumentImp &doc, const std::vector<WT::Figure> &figures, const WT::FigureLayoutSpec &layout,
                    bool deleteSelection, const FigureProgress &progress) {
     auto selection = doc.GetSelection();
@@ -61,7 +61,7 @@ void InsertFigures(WTDocumentImp &doc, const std::vector<WT::Figure> &figures, c
             if ((figure.Kind == kTable ? kTable : kFigure) != kind)
                 continue;
             ++count;
-            if (progress && !progress(count - 1, total, FormatProgress(count, total)))
+            if (progress && !progress(count - 1, total, FormatFigureProgressText(count, total)))
                 break;
             auto at = doc.GetSelection();
             const int number = inserter->Insert(*at, figure);
@@ -76,7 +76,7 @@ void InsertFigures(WTDocumentImp &doc, const std::vector<WT::Figure> &figures, c
                 at->Collapse(wdCollapseEnd);
                 at->Select();
             }
-            if (progress && !progress(count, total, FormatProgress(count, total)))
+            if (progress && !progress(count, total, FormatFigureProgressText(count, total)))
                 break;
         }
     }

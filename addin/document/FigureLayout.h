@@ -17,6 +17,8 @@ using FigureProgress = std::function<bool(int done, int total, const std::u16str
 // Figures (kind 0) first, then tables, in the order given. A non-empty selection is
 // deleted with `deleteSelection`, else collapsed to its end. A cancel ends the loop of the
 // kind being inserted; what was inserted stays.
+// "Inserting figure 2 of 3...".
+std::u16string FormatFigureProgressText(int number, int count);
 void InsertFigures(WTDocumentImp &doc, const std::vector<WT::Figure> &figures, const WT::FigureLayoutSpec &layout,
                    bool deleteSelection, const FigureProgress &progress = {});
 

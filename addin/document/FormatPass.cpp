@@ -288,8 +288,7 @@ FormatPassSummary RunFormattingPass(IFormatPassDocument &document, WT::IServer &
         explicit FlagRaised(IFormatPassDocument &d) : doc(d) { doc.SetFormattingFlag(true); }
         ~FlagRaised() { doc.SetFormattingFlag(false); }
     } flag(document);
-    auto *requestSink = new Kestrelwood::CBaseObject<PassSink>(options.progress);
-    requestSink->Retain();
+    auto *requestSink = Kestrelwood::NewCounted<PassSink>(options.progress);
     auto held = WT::TCounted<PassSink>::Adopt(requestSink);
     struct DetachAtEnd {
         PassSink *sink;

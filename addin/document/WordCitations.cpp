@@ -273,6 +273,7 @@ private:
     std::vector<std::u16string> *m_out;
 };
 
+// Not a WrapperPersist: the root is matched by its local name, whatever its prefix.
 class SourcesRoot : public XMLPersistBase {
 public:
     explicit SourcesRoot(std::vector<std::u16string> *out) : m_out(out) {}

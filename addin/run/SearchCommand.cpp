@@ -49,8 +49,7 @@ int RunSearchCommand(const std::vector<std::string> &words, std::ostream &out, s
         [&err](const std::string &message) { err << "penroost-run: " << message << "\n"; });
     try {
         Kestrelwood::CBaseObject<CVLServer> server;
-        auto *document = new Kestrelwood::CBaseObject<NoDocumentSink>();
-        document->Retain();
+        auto *document = Kestrelwood::NewCounted<NoDocumentSink>();
         VL::IRecordSet *set = nullptr;
         bool found = false;
         try {

@@ -39,13 +39,7 @@ void ReadDocumentRecords(const std::string &path, std::vector<WT::Citation> &out
     auto doc = app->GetDocuments()->Open(path);
     auto object = std::make_shared<WTDocumentImp>(app, doc);
     TempCitationParserUse syntax;
-    for (auto c = object->GetFirstCitation(&WTDocumentImp::IsCitationField); c; c = c->Next()) {
-        std::vector<WT::Citation> cites;
-        if (c->GetCitations(cites))
-            for (WT::Citation &one : cites)
-                if (!one.MDL.empty())
-                    out.push_back(std::move(one));
-    }
+    AppendCitationRecords(*object, &WTDocumentImp::IsCitationField, out);
 }
 
 // The waiting thread of a command without a screen: nothing to pump, nothing to cancel.

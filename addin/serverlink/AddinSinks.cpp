@@ -55,17 +55,13 @@ void WTFormatSinkImp::OnComplete(WT::IFormatResult *result) {
 }
 
 WT::IFormatSink *CreateFormatSink(ISinkDocument *document) {
-    auto *sink = new Kestrelwood::CBaseObject<WTFormatSinkImp>(document);
-    sink->Retain();
-    return sink;
+    return Kestrelwood::NewCounted<WTFormatSinkImp>(document);
 }
 
 // ---- Document sink ----------------------------------------------------------------------
 
 WT::IMDLSink *CMDLSinkImp::Create(ISinkDocument *document) {
-    auto *sink = new Kestrelwood::CBaseObject<CMDLSinkImp>(document);
-    sink->Retain();
-    return sink;
+    return Kestrelwood::NewCounted<CMDLSinkImp>(document);
 }
 
 CMDLSinkImp::CMDLSinkImp(ISinkDocument *document) : m_document(document) {

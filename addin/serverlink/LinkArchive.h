@@ -1,5 +1,5 @@
-// A record as the byte-array variant that carries it to a library program, and the record
-// set object a program's search answers with.
+// A record as the byte-array variant that carries it to a library program, the record set
+// object a program's search answers with, and the start of a program's server.
 #pragma once
 
 #include "ArchiveVariant.h"
@@ -20,9 +20,17 @@ template <class Set> Set *AnsweredRecordSet(const vlcom::Variant &set, const cha
     CBasePtr<vlcom::IDispatch> p;
     if (vlcom::Failed(set.ToDispatch(p.Out())) || !p)
         throw vlcom::CComError(vlcom::E_INVALIDARG, missing);
-    auto *records = new Kestrelwood::CBaseObject<Set>(p.Detach());
-    records->Retain();
-    return records;
+    return Kestrelwood::NewCounted<Set>(p.Detach());
+}
+
+// Starts the server `progId` names and attaches `driver` to it; a failed start throws its
+// error.
+inline void StartServer(vlcom::CDispatchDriver &driver, const std::string &progId) {
+    CBasePtr<vlcom::IDispatch> p;
+    const vlcom::HRESULT hr = vlcom::ComCreateInstance(progId, p.Out());
+    if (vlcom::Failed(hr) || !p)
+        throw vlcom::CComError(vlcom::Failed(hr) ? hr : vlcom::E_FAIL);
+    driver.Attach(p.Detach());
 }
 
 } // namespace penroost::link

@@ -135,19 +135,13 @@ std::u16string ReadCurrentStyle() {
 // ---- Server -----------------------------------------------------------------------------
 
 VL::IServer *CreateVLServer() {
-    auto *server = new Kestrelwood::CBaseObject<CVLServer>();
-    server->Retain();
-    return server;
+    return Kestrelwood::NewCounted<CVLServer>();
 }
 
 void CVLServer::Connect() {
     if (m_driver)
         return;
-    CBasePtr<vlcom::IDispatch> p;
-    const vlcom::HRESULT hr = vlcom::ComCreateInstance(VL::kServerProgId, p.Out());
-    if (vlcom::Failed(hr) || !p)
-        throw CComError(vlcom::Failed(hr) ? hr : vlcom::E_FAIL);
-    m_driver.Attach(p.Detach());
+    link::StartServer(m_driver, VL::kServerProgId);
     // The program that serves the class, when it is another process: a formatting request
     // watches that its owner stays on the bus.
     vlcom::ServerClassRegistration reg;

@@ -24,13 +24,6 @@ VLServerMaker &Maker() {
     return maker;
 }
 
-// A counted object with one reference for its creator.
-template <class T, class... A> T *NewCounted(A &&...args) {
-    auto *p = new Kestrelwood::CBaseObject<T>(std::forward<A>(args)...);
-    p->Retain();
-    return p;
-}
-
 template <class To, class From> void ConvertAll(const std::vector<From> &from, std::vector<To> &to) {
     to.resize(from.size());
     for (size_t i = 0; i < from.size(); ++i)
@@ -214,7 +207,7 @@ void SetVLServerMaker(VLServerMaker maker) {
 // The server wrapper.
 
 WT::IServer *CreateVLServerWrapper() {
-    return NewCounted<CVLServerWrapper>();
+    return Kestrelwood::NewCounted<CVLServerWrapper>();
 }
 
 VL::IServer &CVLServerWrapper::Ensure() {
@@ -237,7 +230,7 @@ bool CVLServerWrapper::SearchLibrary(const WT::SearchSpec &spec, WT::IRecordSet 
     VL::IRecordSet *set = nullptr;
     if (!server.SearchLibrary(spec.Text, &set, sink.Get()))
         return false;
-    WT::IRecordSet *wrapped = NewCounted<CVLRecordSetWrapper>(set);
+    WT::IRecordSet *wrapped = Kestrelwood::NewCounted<CVLRecordSetWrapper>(set);
     if (*result != nullptr)
         (*result)->Release();
     *result = wrapped;
@@ -409,7 +402,7 @@ void CVLRecordSetWrapper::GetFigure(const WT::RecordID &, WT::Figure &) {}
 VL::IFormatSink *CVLFormatSink::Create(WT::IFormatSink *sink) {
     if (sink == nullptr)
         return nullptr;
-    return NewCounted<CVLFormatSink>(sink);
+    return Kestrelwood::NewCounted<CVLFormatSink>(sink);
 }
 
 bool CVLFormatSink::OnUpdate(const std::u16string &message, int32_t minimum, int32_t maximum, int32_t value) {
@@ -428,7 +421,7 @@ void CVLFormatSink::OnComplete(VL::IFormatResult *result) {
 VL::IMDLSink *CMDLSinkWrapper::Create(WT::IMDLSink *sink) {
     if (sink == nullptr)
         return nullptr;
-    return NewCounted<CMDLSinkWrapper>(sink);
+    return Kestrelwood::NewCounted<CMDLSinkWrapper>(sink);
 }
 
 std::u16string CMDLSinkWrapper::GetDocName() {
@@ -446,7 +439,7 @@ void CMDLSinkWrapper::GetCitations(std::vector<VL::Citation> &citations) {
 }
 
 VL::IMDLSink *CCitationsSinkWrapper::Create(const std::vector<WT::Citation> *citations) {
-    return NewCounted<CCitationsSinkWrapper>(citations);
+    return Kestrelwood::NewCounted<CCitationsSinkWrapper>(citations);
 }
 
 void CCitationsSinkWrapper::GetCitations(std::vector<VL::Citation> &citations) {

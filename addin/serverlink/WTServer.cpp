@@ -75,19 +75,13 @@ std::u16string WithoutStyleExtension(std::u16string name) {
 }
 
 WT::IServer *CreateWTServer() {
-    auto *server = new Kestrelwood::CBaseObject<WTServer>();
-    server->Retain();
-    return server;
+    return Kestrelwood::NewCounted<WTServer>();
 }
 
 void WTServer::Connect() {
     if (m_driver)
         return;
-    CBasePtr<vlcom::IDispatch> p;
-    const vlcom::HRESULT hr = vlcom::ComCreateInstance(kSiblingServerProgId, p.Out());
-    if (vlcom::Failed(hr) || !p)
-        throw CComError(vlcom::Failed(hr) ? hr : vlcom::E_FAIL);
-    m_driver.Attach(p.Detach());
+    link::StartServer(m_driver, kSiblingServerProgId);
 }
 
 Variant WTServer::Call(vlcom::DISPID id, std::vector<Variant> args) {

@@ -1,6 +1,7 @@
 // The login dialog.
 #include "WebLogin.h"
 
+#include "DialogTemplates.h"
 #include "VlCodePage.h"
 #include "WebAddress.h"
 #include "WebPrefs.h"
@@ -15,13 +16,7 @@ namespace penroost {
 void CLoginDlg::RegisterTemplate() {
     if (UiDialogTemplates::Instance().Find(kTemplateId))
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = "Quiverly Web Login";
-    tpl.cx = 257;
-    tpl.cy = 63;
-    tpl.fontFace = "MS Shell Dlg";
-    tpl.fontSize = 8;
+    UiDlgTemplate tpl = DialogTemplate(kTemplateId, "Quiverly Web Login", 257, 63);
     tpl.Add(UiControlKind::Static, 0xFFFF, "E-mail address:", 7, 9, 56, 8)
         .Add(UiControlKind::Edit, kUserId, "", 66, 7, 130, 13, ES_AUTOHSCROLL | WS_TABSTOP)
         .Add(UiControlKind::Static, 0xFFFF, "Password:", 7, 27, 56, 8)

@@ -76,9 +76,7 @@ bool KeyBefore(int column, const std::u16string &a, const std::u16string &b) {
 // --- the set ---
 
 CQVWebRecordSet *NewWebRecordSet() {
-    auto *set = new Kestrelwood::CBaseObject<CQVWebRecordSet>();
-    set->Retain();
-    return set;
+    return Kestrelwood::NewCounted<CQVWebRecordSet>();
 }
 
 const CWebRecordEntry *CQVWebRecordSet::Entry(int index) const {

@@ -335,17 +335,22 @@ void WebGetOutputStyles(std::vector<std::string> &names) {
 
 namespace {
 
-std::string ApplicationAddress() {
+// An address the service gives once its endpoint is known (no session check).
+template <class Op> std::string EndpointAddress(int type, Op op) {
     CWebSoapSession &s = Session();
     auto result = std::make_shared<std::string>();
     s.Run(
-        kCallApplicationUrl,
-        [&s, result](SoapClient &client) {
+        type,
+        [&s, result, op](SoapClient &client) {
             s.EnsureEndpoint(client);
-            *result = s.Exchange(client, client.Endpoint(), [&] { return client.ApplicationUrl(); });
+            *result = s.Exchange(client, client.Endpoint(), [&] { return op(client); });
         },
         true);
     return *result;
+}
+
+std::string ApplicationAddress() {
+    return EndpointAddress(kCallApplicationUrl, [](SoapClient &client) { return client.ApplicationUrl(); });
 }
 
 } // namespace
@@ -356,21 +361,13 @@ void OpenWebHomePage() {
 
 void OpenWebHelpTopic(int topic) {
     (void)topic; // the service takes no topic in its parameters
-    CWebSoapSession &s = Session();
-    auto result = std::make_shared<std::string>();
-    s.Run(
-        kCallHelpUrl,
-        [&s, result](SoapClient &client) {
-            s.EnsureEndpoint(client);
-            *result = s.Exchange(client, client.Endpoint(), [&] {
-                return client.HelpUrl({kSoapVersion, "1"});
-            });
-        },
-        true);
-    if (result->empty())
+    const std::string address = EndpointAddress(kCallHelpUrl, [](SoapClient &client) {
+        return client.HelpUrl({kSoapVersion, "1"});
+    });
+    if (address.empty())
         OpenWebHomePage();
     else
-        OpenUrlInBrowser(*result);
+        OpenUrlInBrowser(address);
 }
 
 void GetWebServerAddress(std::string &address, std::string &user) {

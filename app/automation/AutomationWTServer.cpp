@@ -279,6 +279,15 @@ CBasePtr<WT::IMDLSink> SinkArg(DispArgs &a, size_t i) {
     return CBasePtr<WT::IMDLSink>(CreateMDLSink(a.Dispatch(i)));
 }
 
+// A method that has the server fill in one object and hands it back through its one argument.
+template <class T> auto FilledOut(const CBasePtr<WT::IServer> &imp, void (WT::IServer::*fill)(T &)) {
+    return [&imp, fill](DispArgs &a) {
+        T value;
+        ((*imp).*fill)(value);
+        a.Out(0) = ObjectToVariant(value);
+    };
+}
+
 } // namespace
 
 WTServer::WTServer() {
@@ -337,24 +346,10 @@ WTServer::WTServer() {
         kEditRefs);
     AddMethod(
         "GetMainWnd", 0, [this](DispArgs &a) { a.SetResult(Variant::I4(m_imp->GetMainWnd())); }, kGetMainWnd);
-    AddMethod(
-        "GetSelectedRefs", 1,
-        [this](DispArgs &a) {
-            std::vector<WT::Citation> citations;
-            m_imp->GetSelectedRefs(citations);
-            a.Out(0) = ObjectToVariant(citations);
-        },
-        kGetSelectedRefs);
+    AddMethod("GetSelectedRefs", 1, FilledOut(m_imp, &WT::IServer::GetSelectedRefs), kGetSelectedRefs);
     AddMethod(
         "Help", 1, [this](DispArgs &a) { m_imp->Help(a.I4(0)); }, kHelp);
-    AddMethod(
-        "GetStyleList", 1,
-        [this](DispArgs &a) {
-            WT::StringArray styles;
-            m_imp->GetStyleList(styles);
-            a.Out(0) = ObjectToVariant(styles);
-        },
-        kGetStyleList);
+    AddMethod("GetStyleList", 1, FilledOut(m_imp, &WT::IServer::GetStyleList), kGetStyleList);
     AddMethod(
         "GetCurrentStyle", 0, [this](DispArgs &a) { a.SetResult(TextResult(m_imp->GetCurrentStyle())); },
         kGetCurrentStyle);
@@ -406,14 +401,7 @@ WTServer::WTServer() {
             a.Out(0) = StyledStringToVariant(text);
         },
         kGetRefTypes);
-    AddMethod(
-        "GetLibList", 1,
-        [this](DispArgs &a) {
-            WT::StringArray paths;
-            m_imp->GetLibList(paths);
-            a.Out(0) = ObjectToVariant(paths);
-        },
-        kGetLibList);
+    AddMethod("GetLibList", 1, FilledOut(m_imp, &WT::IServer::GetLibList), kGetLibList);
     AddMethod(
         "ImportMDL", 3,
         [this](DispArgs &a) {

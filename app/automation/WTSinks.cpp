@@ -146,22 +146,23 @@ std::unique_ptr<CPnrtDatabaseEventClientImpl> &EventClient() {
     return client;
 }
 
-} // namespace
-
-WT::IMDLSink *CreateMDLSink(vlcom::IDispatch *sink) {
+// A sink over the caller's object, holding the one reference the caller takes over.
+template <class Imp> CBaseObject<Imp> *NewSink(vlcom::IDispatch *sink, const char *missing) {
     if (sink == nullptr)
-        throw vlcom::CComError(vlcom::E_INVALIDARG, "No document sink was given.");
-    auto *p = new CBaseObject<IMDLSinkImp>(sink);
+        throw vlcom::CComError(vlcom::E_INVALIDARG, missing);
+    auto *p = new CBaseObject<Imp>(sink);
     p->AddRef();
     return p;
 }
 
+} // namespace
+
+WT::IMDLSink *CreateMDLSink(vlcom::IDispatch *sink) {
+    return NewSink<IMDLSinkImp>(sink, "No document sink was given.");
+}
+
 WT::IFormatSink *CreateFormatSink(vlcom::IDispatch *sink) {
-    if (sink == nullptr)
-        throw vlcom::CComError(vlcom::E_INVALIDARG, "No format sink was given.");
-    auto *p = new CBaseObject<IFormatSinkImp>(sink);
-    p->AddRef();
-    return p;
+    return NewSink<IFormatSinkImp>(sink, "No format sink was given.");
 }
 
 WT::IAddinSink *GetAddinSinkObject() {

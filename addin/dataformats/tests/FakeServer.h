@@ -48,9 +48,7 @@ protected:
 
 // A new server of type T with one reference, the caller's (what a server factory returns).
 template <class T> WT::IServer *NewServer() {
-    auto *s = new Kestrelwood::CBaseObject<T>();
-    s->Retain();
-    return s;
+    return Kestrelwood::NewCounted<T>();
 }
 
 inline WT::IServer *NewFakeServer() {

@@ -24,6 +24,37 @@ TEST(RtfStreams, EmptyDocument) {
         "Roman;}}\\margl1800\\margr1800\\margt1440\\margb1440\\sectd}");
 }
 
+// The page number goes into the header or the footer the page names, and nowhere when off.
+TEST(RtfStreams, PageNumberInTheHeaderOrFooterThePageNames) {
+    const std::string field = " \\pard\\qc\\li0\\ri0\\fi0\\f1\\fs24{\\field{\\*\\fldinst PAGE}}\\par }";
+    const struct {
+        const char *name;
+        int pageNumbers, position;
+        std::string header, footer; // expected parts; empty: none
+    } cases[] = {
+        {"header", 1, 0, "{\\header" + field, ""},
+        {"footer", 1, 1, "", "{\\footer" + field},
+        {"off", 0, 0, "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto part = [&](void (CRTFStream::*write)()) {
+            return Document(0, [&](CRTFStream &s) {
+                s.page.pageNumbers = c.pageNumbers;
+                s.page.pageNumberPosition = c.position;
+                (s.*write)();
+            });
+        };
+        const std::string empty = Document(0, [](CRTFStream &) {});
+        const auto added = [&](const std::string &doc) {
+            // What the call wrote: the document less the empty document's closing brace.
+            return doc.substr(empty.size() - 1, doc.size() - empty.size());
+        };
+        EXPECT_EQ(added(part(&CRTFStream::WriteHeader)), c.header);
+        EXPECT_EQ(added(part(&CRTFStream::WriteFooter)), c.footer);
+    }
+}
+
 TEST(RtfStreams, OnePlainCharacter) {
     CFontSpec def;
     def.Set(u"Times New Roman", 0, 10, 0);

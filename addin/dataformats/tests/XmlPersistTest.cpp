@@ -50,25 +50,11 @@ private:
     Sample *m_s;
 };
 
-// The document root: accepts "sample" and pushes the record's persister.
-class SampleRoot : public XMLPersistBase {
-public:
-    explicit SampleRoot(Sample *s) : m_s(s) {}
-    void StartChild(CXMLPersistParser &p, const std::u16string &name) override {
-        if (name == u"sample")
-            p.PushHandler(new SamplePersist(m_s));
-        else
-            PushUnknownElementHandler(p);
-    }
-
-private:
-    Sample *m_s;
-};
-
+// Reads a document whose root "sample" holds the record.
 Sample Read(const std::string &xml, int *ok = nullptr) {
     Sample s;
     CXMLPersistParser parser;
-    const int rc = parser.Parse(xml, new SampleRoot(&s));
+    const int rc = parser.Parse(xml, new WrapperPersist<SamplePersist>(u"sample", &s));
     if (ok)
         *ok = rc;
     return s;
@@ -198,7 +184,7 @@ TEST(XmlPersist, SyntaxErrorsKeepWhatWasReadAndEntitiesStayOut) {
     bomb += "]><sample><name>&a9;</name></sample>";
     CXMLPersistParser parser;
     Sample target;
-    EXPECT_EQ(parser.Parse(bomb, new SampleRoot(&target)), 0);
+    EXPECT_EQ(parser.Parse(bomb, new WrapperPersist<SamplePersist>(u"sample", &target)), 0);
     EXPECT_LT(target.name.size(), 100000000u);
     EXPECT_FALSE(parser.ErrorText().empty());
 }
@@ -209,7 +195,7 @@ TEST(XmlPersist, DocumentTypeIsRefused) {
     CXMLPersistParser parser;
     Sample target;
     EXPECT_EQ(parser.Parse("<!DOCTYPE sample [<!ENTITY t \"Injected\">]><sample><name>&t;</name></sample>",
-                           new SampleRoot(&target)),
+                           new WrapperPersist<SamplePersist>(u"sample", &target)),
               0);
     EXPECT_EQ(parser.ErrorText(), "document type declarations are not accepted at line 1");
     EXPECT_TRUE(target.name.empty());

@@ -93,8 +93,7 @@ std::vector<int> Matches(const std::u16string &text) {
 class BirdServerImpl : public test::FakeServerBase {
 public:
     bool SearchLibrary(const WT::SearchSpec &spec, WT::IRecordSet **result, WT::IMDLSink *) override {
-        auto *set = new Kestrelwood::CBaseObject<BirdRecordsImpl>(Matches(spec.Text));
-        set->Retain();
+        auto *set = Kestrelwood::NewCounted<BirdRecordsImpl>(Matches(spec.Text));
         *result = set;
         return true;
     }
@@ -106,9 +105,7 @@ public:
 };
 
 WT::IServer *NewBirdServer() {
-    auto *s = new Kestrelwood::CBaseObject<BirdServerImpl>();
-    s->Retain();
-    return s;
+    return Kestrelwood::NewCounted<BirdServerImpl>();
 }
 
 EditCitationItem Item(const char16_t *author, const char16_t *year, const char16_t *context, int group) {
@@ -118,6 +115,14 @@ EditCitationItem Item(const char16_t *author, const char16_t *year, const char16
     item.context = context;
     item.group = group;
     return item;
+}
+
+// The chosen items' texts, joined by ';' for the on-screen test to read.
+template <class T, class Member> std::string Joined(const std::vector<T> &items, Member text) {
+    std::string out;
+    for (const T &item : items)
+        out += (out.empty() ? "" : ";") + link::ToAnsi(item.*text);
+    return out;
 }
 
 } // namespace
@@ -131,10 +136,7 @@ int RunCitationDialog(const char *what, const char *text) {
             std::printf("cancel\n");
             return 0;
         }
-        std::string authors;
-        for (const WT::Citation &c : chosen)
-            authors += (authors.empty() ? "" : ";") + link::ToAnsi(c.Author);
-        std::printf("ok %s\n", authors.c_str());
+        std::printf("ok %s\n", Joined(chosen, &WT::Citation::Author).c_str());
         return 0;
     }
     if (std::strcmp(what, "matchcitation") == 0) {
@@ -144,10 +146,7 @@ int RunCitationDialog(const char *what, const char *text) {
         request.searchText = search;
         request.contextRtf = u"{\\rtf1\\ansi Braces around {\\b \\{" + search + u"\\}} stay as typed.}";
         const CitationSearchAnswer answer = RunCitationSearchForMatch(request);
-        std::string authors;
-        for (const WT::Citation &c : answer.chosen)
-            authors += (authors.empty() ? "" : ";") + link::ToAnsi(c.Author);
-        std::printf("%d %s\n", answer.result, authors.c_str());
+        std::printf("%d %s\n", answer.result, Joined(answer.chosen, &WT::Citation::Author).c_str());
         return 0;
     }
     if (std::strcmp(what, "findfigure") == 0) {
@@ -156,10 +155,7 @@ int RunCitationDialog(const char *what, const char *text) {
             std::printf("cancel\n");
             return 0;
         }
-        std::string files;
-        for (const WT::Figure &f : chosen)
-            files += (files.empty() ? "" : ";") + link::ToAnsi(f.ImageFile);
-        std::printf("ok %s\n", files.c_str());
+        std::printf("ok %s\n", Joined(chosen, &WT::Figure::ImageFile).c_str());
         return 0;
     }
     if (std::strcmp(what, "editcitation") == 0) {

@@ -40,6 +40,7 @@
 //                               closes (RANGES: the range requests the list made)
 #include "DialogSplitter.h"
 #include "DialogState.h"
+#include "DialogTemplates.h"
 #include "FakeServer.h"
 #include "FormatDialogs.h"
 #include "IBaseKestrelwood.h"
@@ -121,12 +122,7 @@ int InstantPage() {
 
 // A resizable preview dialog: an area for its content, OK and Cancel to its right.
 void RegisterAreaDialog(UINT templateId, UINT areaId, const char *caption, int cx, int cy) {
-    UiDlgTemplate tpl;
-    tpl.id = templateId;
-    tpl.caption = caption;
-    tpl.cx = cx;
-    tpl.cy = cy;
-    tpl.fontFace = "MS Shell Dlg";
+    UiDlgTemplate tpl = penroost::DialogTemplate(templateId, caption, cx, cy);
     tpl.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | 0x00040000;
     tpl.Add(UiControlKind::Static, areaId, "", 7, 7, cx - 74, cy - 14)
         .Add(UiControlKind::DefPushButton, IDOK, "OK", cx - 60, 7, 53, 14, WS_TABSTOP)
@@ -331,8 +327,7 @@ public:
 };
 
 int Export(int mode) {
-    auto *server = new Kestrelwood::CBaseObject<PreviewServerImpl>();
-    server->Retain();
+    auto *server = Kestrelwood::NewCounted<PreviewServerImpl>();
     int result = 0;
     {
         penroost::CExportMdlDlg dlg(mode, nullptr, server);

@@ -1,4 +1,5 @@
 #include "AddinPrefs.h"
+#include "AddinBranchTest.h"
 #include "VlSettings.h"
 #include "VlTestSupport.h"
 
@@ -14,31 +15,7 @@ using vl::settings::Value;
 namespace {
 
 // Each test gets a settings folder of its own.
-class AddinPrefsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        env = std::make_unique<vltest::ScopedEnv>("VELLICOR_CONFIG_DIR", dir.path().c_str());
-        vl::settings::Store::ResetRoots();
-    }
-    void TearDown() override {
-        env.reset();
-        vl::settings::Store::ResetRoots();
-    }
-    Key Section(const std::string &section) {
-        Key key;
-        EXPECT_EQ(Key::Create(Root::CurrentUser, AddinBranch() + "\\" + section, key), vl::settings::kOk);
-        return key;
-    }
-    void Store(const std::string &section, const std::string &name, const Value &v) {
-        ASSERT_EQ(Section(section).SetValue(name, v), vl::settings::kOk);
-    }
-    bool Stored(const std::string &section, const std::string &name, Value &v) {
-        return Section(section).GetValue(name, v) == vl::settings::kOk;
-    }
-
-    vltest::TempDir dir;
-    std::unique_ptr<vltest::ScopedEnv> env;
-};
+using AddinPrefsTest = test::AddinBranchTest;
 
 TEST_F(AddinPrefsTest, DefaultsWhenNothingIsStoredAndNothingIsWrittenByReading) {
     Common::CPrefString s("Preferences", "PrefsString(004)", u"}");

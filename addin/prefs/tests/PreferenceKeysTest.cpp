@@ -1,4 +1,5 @@
 #include "PreferenceKeys.h"
+#include "AddinBranchTest.h"
 #include "CPProtect.h"
 #include "KeyCommandPrefs.h"
 #include "VlSettings.h"
@@ -12,37 +13,11 @@
 
 using namespace penroost;
 using vl::settings::Key;
-using vl::settings::Root;
 using vl::settings::Value;
 
 namespace {
 
-class PreferenceKeysTest : public ::testing::Test {
-protected:
-    void SetUp() override { UseConfigDir(dir.path()); }
-    void TearDown() override {
-        env.reset();
-        vl::settings::Store::ResetRoots();
-    }
-    void UseConfigDir(const std::string &path) {
-        env.reset();
-        env = std::make_unique<vltest::ScopedEnv>("VELLICOR_CONFIG_DIR", path.c_str());
-        vl::settings::Store::ResetRoots();
-    }
-    void Store(const std::string &section, const std::string &name, const Value &v) {
-        Key key;
-        ASSERT_EQ(Key::Create(Root::CurrentUser, AddinBranch() + "\\" + section, key), vl::settings::kOk);
-        ASSERT_EQ(key.SetValue(name, v), vl::settings::kOk);
-    }
-    bool Stored(const std::string &section, const std::string &name, Value &v) {
-        Key key;
-        return Key::Open(Root::CurrentUser, AddinBranch() + "\\" + section, key) == vl::settings::kOk &&
-               key.GetValue(name, v) == vl::settings::kOk;
-    }
-
-    vltest::TempDir dir;
-    std::unique_ptr<vltest::ScopedEnv> env;
-};
+using PreferenceKeysTest = test::AddinBranchTest;
 
 TEST_F(PreferenceKeysTest, HotKeyTextRoundTrips) {
     EXPECT_EQ(FormatHotKeyText(49, 1024), "49 1024 0 0");

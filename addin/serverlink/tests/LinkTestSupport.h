@@ -155,10 +155,6 @@ protected:
     ~ListDocumentSink() = default;
 };
 
-template <class T> Kestrelwood::CBaseObject<T> *NewCounted() {
-    auto *p = new Kestrelwood::CBaseObject<T>();
-    p->Retain();
-    return p;
-}
+using Kestrelwood::NewCounted;
 
 } // namespace penroost::test

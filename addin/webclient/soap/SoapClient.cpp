@@ -405,13 +405,7 @@ std::string SoapClient::HttpGet(const std::string &url) {
         }
         if (st != SOAP_OK)
             Check(st);
-        size_t length = 0;
-        const char *body = soap_http_get_body(m_soap, &length);
-        std::string text = body ? std::string(body, length) : std::string();
-        st = soap_end_recv(m_soap);
-        soap_closesock(m_soap);
-        Check(st);
-        return text;
+        return ReceiveBody();
     }
     Check(SOAP_HTTP_ERROR); // too many redirects
     return {};
@@ -440,10 +434,14 @@ std::string SoapClient::HttpPostForm(const std::string &url, const std::string &
         st = soap_begin_recv(m_soap);
     if (st != SOAP_OK)
         Check(st);
+    return ReceiveBody();
+}
+
+std::string SoapClient::ReceiveBody() {
     size_t length = 0;
-    const char *answer = soap_http_get_body(m_soap, &length);
-    std::string text = answer ? std::string(answer, length) : std::string();
-    st = soap_end_recv(m_soap);
+    const char *body = soap_http_get_body(m_soap, &length);
+    std::string text = body ? std::string(body, length) : std::string();
+    const int st = soap_end_recv(m_soap);
     soap_closesock(m_soap);
     Check(st);
     return text;

@@ -94,6 +94,8 @@ private:
     // response: the local name the body's element must have (null: plain HTTP).
     void BeginCall(const char *response = nullptr);
     void Check(int status);
+    // The answer's body once its headers are read; the connection is closed after it.
+    std::string ReceiveBody();
     // Refuses a result document that a bounded reader must not take (see above).
     void CheckResultDocument(const std::string &xml);
 

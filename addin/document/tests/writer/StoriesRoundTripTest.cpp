@@ -247,8 +247,7 @@ protected:
 
     Outcome RoundTrip(const std::shared_ptr<Application> &app, const std::string &path, size_t temporaries) {
         Outcome out;
-        auto *server = new Kestrelwood::CBaseObject<FormattingServer>();
-        server->Retain();
+        auto *server = Kestrelwood::NewCounted<FormattingServer>();
         auto doc = app->GetDocuments()->Open(path);
         {
             auto object = std::make_shared<WTDocumentImp>(app, doc);

@@ -74,8 +74,7 @@ TEST_F(WriterGoneTest, TheOfficeKilledInTheMiddleOfAFormatPassIsAnErrorNotACrash
     auto object = std::make_shared<WTDocumentImp>(writer, doc);
     auto binding = BindFormatPassDocument(object);
 
-    auto *server = new Kestrelwood::CBaseObject<KillingServer>();
-    server->Retain();
+    auto *server = Kestrelwood::NewCounted<KillingServer>();
     server->office = &office;
     FormatPassOptions options;
     std::vector<std::u16string> told;
