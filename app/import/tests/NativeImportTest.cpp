@@ -16,10 +16,7 @@
 #include "ImportTestEnv.h"
 #include "database/native/TZorlDataBase.h"
 
-using importtest::ImportEnv;
-using importtest::ReadFile;
-using importtest::Shipped;
-using importtest::TestData;
+using namespace importtest;
 
 namespace {
 
