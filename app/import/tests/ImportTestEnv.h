@@ -92,8 +92,7 @@ inline void BuildTaggedFilter(CCapService &f, std::initializer_list<std::tuple<c
 
 // An import into a memory database with the log open; a test binds the parts it uses
 // (`auto &[db, log, parse] = run;`) and sets what it needs before importing.
-template <class Parse = CCapParse>
-struct LoggedImport {
+template <class Parse = CCapParse> struct LoggedImport {
     CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
     CCapLogFile log;
     Parse parse;

@@ -4,6 +4,7 @@
 #include "Bibliography.h"
 #include "COutputStyleDoc.h"
 #include "CRTFStream.h"
+#include "TestRecords.h"
 #include "database/model/VLDBRecord.h"
 
 namespace {
@@ -18,34 +19,21 @@ struct Fixture {
     }
 };
 
-VLDBRecord Ref(int recNum, std::initializer_list<std::pair<int, const char *>> fields) {
-    VLDBRecord r;
-    r.SetRefType(0);
-    r.SetRecNum(recNum);
-    for (auto &[field, text] : fields)
-        r.SetField(CStyledString(text), field);
-    return r;
-}
+using formattest::MakeRecord;
 
 Fixture Sample() {
     Fixture f;
-    f.records.push_back(Ref(1, {{4, "Zeller, Anna B.\nKohl, Peter"},
-                                {5, "1998"},
-                                {3, "Rivers of the north"},
-                                {11, "J. Hydrol."},
-                                {12, "12"},
-                                {15, "3"},
-                                {9, "101"},
-                                {10, "108"}}));
-    f.records.push_back(Ref(2, {{4, "Adams, Carl"},
-                                {5, "2004"},
-                                {3, "Mountain soils"},
-                                {11, "Soil Sci."},
-                                {12, "7"},
-                                {9, "5"},
-                                {10, "9"}}));
-    f.records.push_back(
-        Ref(3, {{4, "Adams, Carl"}, {5, "1990"}, {3, "Early work"}, {16, "Oslo"}, {17, "Norsk Forlag"}}));
+    f.records.push_back(MakeRecord(formattest::kJournalArticle, 0, 1));
+    f.records.push_back(MakeRecord({{4, "Adams, Carl"},
+                                    {5, "2004"},
+                                    {3, "Mountain soils"},
+                                    {11, "Soil Sci."},
+                                    {12, "7"},
+                                    {9, "5"},
+                                    {10, "9"}},
+                                   0, 2));
+    f.records.push_back(MakeRecord(
+        {{4, "Adams, Carl"}, {5, "1990"}, {3, "Early work"}, {16, "Oslo"}, {17, "Norsk Forlag"}}, 0, 3));
     return f;
 }
 

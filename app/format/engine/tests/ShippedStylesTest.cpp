@@ -13,37 +13,24 @@
 #include "Bibliography.h"
 #include "COutputStyleDoc.h"
 #include "CRTFStream.h"
+#include "TestRecords.h"
 #include "database/model/VLDBRecord.h"
 
 namespace {
 
 struct Fields {
     int type;
-    std::vector<std::pair<int, const char *>> values;
+    formattest::FieldTexts values;
 };
 
 VLDBRecord Make(int recNum, const Fields &f) {
-    VLDBRecord r;
-    r.SetRefType(static_cast<int16_t>(f.type));
-    r.SetRecNum(recNum);
-    for (auto &[field, text] : f.values)
-        r.SetField(CStyledString(text), field);
-    return r;
+    return formattest::MakeRecord(f.values, f.type, recNum);
 }
 
 // The references of the table, by a short name.
 const std::map<std::string, Fields> &References() {
     static const std::map<std::string, Fields> refs = {
-        {"journal",
-         {1,
-          {{4, "Zeller, Anna B.\nKohl, Peter"},
-           {5, "1998"},
-           {3, "Rivers of the north"},
-           {11, "J. Hydrol."},
-           {12, "12"},
-           {15, "3"},
-           {9, "101"},
-           {10, "108"}}}},
+        {"journal", {1, formattest::kJournalArticle}},
         {"book",
          {2,
           {{4, "Marwick, Ben"},
