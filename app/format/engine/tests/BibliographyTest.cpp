@@ -4,19 +4,14 @@
 #include "Bibliography.h"
 #include "COutputStyleDoc.h"
 #include "CRTFStream.h"
-#include "TestRecords.h"
+#include "EngineTestSupport.h"
 #include "database/model/VLDBRecord.h"
 
 namespace {
 
 struct Fixture {
     std::vector<VLDBRecord> records;
-    std::vector<VLDBRecord *> Pointers() {
-        std::vector<VLDBRecord *> out;
-        for (VLDBRecord &r : records)
-            out.push_back(&r);
-        return out;
-    }
+    std::vector<VLDBRecord *> Pointers() { return formattest::PointersTo(records); }
 };
 
 using formattest::MakeRecord;
@@ -37,23 +32,11 @@ Fixture Sample() {
     return f;
 }
 
-bool OpenShipped(COutputStyleDoc &doc, const char *name) {
-    return doc.OpenFile(std::string(VL_SHIPPED_STYLES) + "/" + name, kOpenForFormatting);
-}
-
 std::string Text(const char *styleName, Fixture &f, std::vector<uint32_t> *order = nullptr) {
     COutputStyleDoc doc;
-    EXPECT_TRUE(OpenShipped(doc, styleName)) << styleName;
-    std::string out;
+    EXPECT_TRUE(formattest::OpenShippedStyle(doc, styleName)) << styleName;
     CTextStream stream;
-    stream.SetBuffer(&out);
-    BibliographyRun run;
-    run.style = &doc;
-    run.stream = &stream;
-    auto written = FormatBibliography(run, f.Pointers());
-    if (order)
-        *order = written;
-    return out;
+    return formattest::WriteList(doc, stream, f.Pointers(), order);
 }
 
 TEST(Bibliography, NumberedAlphabeticalToText) {
@@ -87,12 +70,9 @@ TEST(Bibliography, CitationOrderKeepsInputOrder) {
 TEST(Bibliography, RtfHoldsEntries) {
     Fixture f = Sample();
     COutputStyleDoc doc;
-    ASSERT_TRUE(OpenShipped(doc, "Modern Language Association.os"));
-    std::string out;
+    ASSERT_TRUE(formattest::OpenShippedStyle(doc, "Modern Language Association.os"));
     CRTFStream stream;
-    stream.SetBuffer(&out);
-    BibliographyRun run{&doc, &stream};
-    FormatBibliography(run, f.Pointers());
+    const std::string out = formattest::WriteList(doc, stream, f.Pointers());
     EXPECT_EQ(out.rfind("{\\rtf", 0), 0u);
     EXPECT_NE(out.find("Mountain soils"), std::string::npos);
     EXPECT_NE(out.find("Works Cited"), std::string::npos);

@@ -8,7 +8,7 @@
 #include "CRefFormatter.h"
 #include "RecordSortKeys.h"
 #include "StyleTemplates.h"
-#include "TestRecords.h"
+#include "EngineTestSupport.h"
 #include "database/model/VLDBRecord.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "Bibliography.h"
 #include "COutputStyleDoc.h"
 #include "CRTFStream.h"
-#include "TestRecords.h"
+#include "EngineTestSupport.h"
 #include "database/model/VLDBRecord.h"
 
 namespace {
@@ -136,7 +136,7 @@ const std::map<std::string, Fields> &References() {
 }
 
 bool OpenShipped(COutputStyleDoc &doc, const std::string &name) {
-    return doc.OpenFile(std::string(VL_SHIPPED_STYLES) + "/" + name + ".os", kOpenForFormatting);
+    return formattest::OpenShippedStyle(doc, name + ".os");
 }
 
 // Styled text with its italic runs between asterisks.
@@ -174,9 +174,7 @@ std::string Marked(const CStyledString &text) {
 
 // The entries of a list without its title, each without its number and line ends.
 std::vector<std::string> Entries(const COutputStyleDoc &style, std::vector<VLDBRecord> &records) {
-    std::vector<VLDBRecord *> pointers;
-    for (VLDBRecord &r : records)
-        pointers.push_back(&r);
+    const std::vector<VLDBRecord *> pointers = formattest::PointersTo(records);
     CStyledStringStream stream;
     BibliographyRun run;
     run.style = &style;
@@ -522,21 +520,14 @@ TEST(ShippedStyles, RtfListsReadInAWordProcessorAsTheTableSays) {
     std::vector<VLDBRecord> records;
     for (const Expected &e : kTable)
         records.push_back(Make(static_cast<int>(records.size()) + 1, References().at(e.reference)));
-    std::vector<VLDBRecord *> pointers;
-    for (VLDBRecord &r : records)
-        pointers.push_back(&r);
+    const std::vector<VLDBRecord *> pointers = formattest::PointersTo(records);
     std::string files;
     int index = 0;
     for (const Style &s : styles) {
         COutputStyleDoc doc;
         ASSERT_TRUE(OpenShipped(doc, s.name));
-        std::string rtf;
         CRTFStream stream;
-        stream.SetBuffer(&rtf);
-        BibliographyRun run;
-        run.style = &doc;
-        run.stream = &stream;
-        FormatBibliography(run, pointers);
+        const std::string rtf = formattest::WriteList(doc, stream, pointers);
         const std::string file = (dir / ("list" + std::to_string(index++) + ".rtf")).string();
         std::ofstream(file, std::ios::binary) << rtf;
         files += " '" + file + "'";

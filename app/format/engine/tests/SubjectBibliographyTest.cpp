@@ -3,7 +3,7 @@
 #include "COutputStyleDoc.h"
 #include "StyleTemplates.h"
 #include "SubjectBibliography.h"
-#include "TestRecords.h"
+#include "EngineTestSupport.h"
 #include "database/model/VLDBRecord.h"
 
 namespace {
