@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "StepHits.h"
+#include "RetrievalTestDb.h"
 #include "TRTEResultType.h"
 #include "TVuzDate.h"
 #include "database/access/CDBHResultSet.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-class DriverFixture : public ZorlOpenDatabase {
+class DriverFixture : public RetrievalDbTest {
 protected:
     void SetUp() override {
         ZorlOpenDatabase::SetUp();
@@ -34,13 +34,6 @@ protected:
                 .Keywords({"growth"}));
         Add(RefBuilder().Id("4").Authors({"Brown, C.", "Smith, J."}).Title("Mice and men").Year(2001));
     }
-    void Add(RefBuilder b) {
-        TDBMRecNum rec;
-        ASSERT_EQ(fDb->BeginWrite(), 0);
-        ASSERT_EQ(fDb->AddReference(rec, b.ref), 0);
-        ASSERT_EQ(fDb->EndWrite(), 0);
-        fRecs.push_back(rec.Get());
-    }
     // The reference numbers (1-based order of adding) found by the last line.
     std::vector<int> Run(const std::vector<std::tuple<int, int, int, std::string>> &lines) {
         TRTEResultType driver;
@@ -51,9 +44,8 @@ protected:
             EXPECT_EQ(driver.Params().AddParameter(line - 1, connector, kind, code, text, line), 0);
         }
         EXPECT_EQ(driver.Execute(), 0);
-        return StepHits(driver, line, fRecs);
+        return Hits(driver, line);
     }
-    std::vector<uint32_t> fRecs;
 };
 
 using V = std::vector<int>;
