@@ -23,22 +23,11 @@ const char *const kPredefined[] = {
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 ",
 };
 
-// Reads an int16 count that must not be negative.
-int ReadCount(CCapReader &in, int &count) {
-    int16_t n;
-    if (int rc = in.Int16(n))
-        return rc;
-    if (n < 0)
-        return kCapFilterReadError;
-    count = n;
-    return 0;
-}
-
 // Reads a counted list of items that read themselves.
 template <class Item> int ReadCounted(CCapReader &in, std::vector<Item> &items) {
     items.clear();
     int count;
-    if (int rc = ReadCount(in, count))
+    if (int rc = in.Count(count))
         return rc;
     for (int i = 0; i < count; ++i) {
         Item item;
@@ -371,7 +360,7 @@ int AppendTagDefinition(std::vector<std::unique_ptr<CCapTagDefinition>> &tags,
 int ReadTagDefinitions(CCapReader &in, std::vector<std::unique_ptr<CCapTagDefinition>> &tags,
                        std::vector<CCapTagInfo> &infos) {
     int count;
-    if (int rc = ReadCount(in, count))
+    if (int rc = in.Count(count))
         return rc;
     for (int i = 0; i < count; ++i) {
         if (!AppendTagDefinition(tags, infos))
@@ -468,17 +457,8 @@ int CCapDatabase::Read(CCapReader &in, const CCapService &service) {
     int rc;
     if ((rc = in.Text(fName)) || (rc = fIdentifier.Read(in)))
         return rc;
-    int count;
-    if ((rc = ReadCount(in, count)))
+    if ((rc = ReadOwnedList(in, fRefTypes, [&](CCapRefTypeDefinition &t) { return t.Read(in, service); })))
         return rc;
-    for (int i = 0; i < count; ++i) {
-        std::unique_ptr<CCapRefTypeDefinition> type(new (std::nothrow) CCapRefTypeDefinition());
-        if (!type)
-            return kCapNoMemory;
-        if ((rc = type->Read(in, service)))
-            return rc;
-        fRefTypes.push_back(std::move(type));
-    }
     return in.Int16(fDefaultRefType);
 }
 
