@@ -126,11 +126,9 @@ int CCapReader::Text(std::string &out) {
 }
 
 int CCapReader::Block(CCapBuffer &out) {
-    int16_t n;
-    if (int rc = Int16(n))
+    int n;
+    if (int rc = Count(n))
         return rc;
-    if (n < 0)
-        return kCapFilterReadError;
     if (!out.Reserve(n))
         return kCapNoMemory;
     if (n == 0)
