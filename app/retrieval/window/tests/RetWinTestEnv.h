@@ -14,6 +14,7 @@
 #include "CRetrieveServices.h"
 #include "CRetrieveView.h"
 #include "RetrieveIds.h"
+#include "RetrieveServicesForTests.h"
 #include "shell/testsupport/WindowTestBase.h"
 #include "ui_app.h"
 #include "ui_doctemplate.h"
@@ -26,11 +27,7 @@ protected:
         WindowTestBase::SetUp();
         if (HasFatalFailure())
             return;
-        CRetrieveServices &s = RetrieveServices();
-        s = CRetrieveServices{};
-        s.list = list.get();
-        s.userDataFolder = root + "/strategies/";
-        s.showRetrievalStep = [this](int step) { shownSteps.push_back(step); };
+        FreshRetrieveServices(list.get(), shownSteps).userDataFolder = root + "/strategies/";
     }
     void TearDown() override {
         CloseMainFrame();
