@@ -19,20 +19,8 @@ class DriverFixture : public RetrievalDbTest {
 protected:
     void SetUp() override {
         ZorlOpenDatabase::SetUp();
-        Add(RefBuilder()
-                .Id("1")
-                .Authors({"Smith, J."})
-                .Title("Cancer in mice")
-                .Year(1990)
-                .Keywords({"cancer"}));
-        Add(RefBuilder().Id("2").Authors({"Smithson, A.", "Jones, B."}).Title("Virus and cancer").Year(1994));
-        Add(RefBuilder()
-                .Id("3")
-                .Authors({"Jones, B."})
-                .Title("Plant growth")
-                .Year(1999)
-                .Keywords({"growth"}));
-        Add(RefBuilder().Id("4").Authors({"Brown, C.", "Smith, J."}).Title("Mice and men").Year(2001));
+        for (RefBuilder &b : SmallLibrary())
+            Add(std::move(b));
     }
     // The reference numbers (1-based order of adding) found by the last line.
     std::vector<int> Run(const std::vector<std::tuple<int, int, int, std::string>> &lines) {

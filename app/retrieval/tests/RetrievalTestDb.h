@@ -26,6 +26,16 @@ inline std::vector<int> StepHits(TRTEResultType &driver, int line, const std::ve
     return out;
 }
 
+// The small library most retrieval tests search: four references by three authors.
+inline std::vector<RefBuilder> SmallLibrary() {
+    std::vector<RefBuilder> refs(4);
+    refs[0].Id("1").Authors({"Smith, J."}).Title("Cancer in mice").Year(1990).Keywords({"cancer"});
+    refs[1].Id("2").Authors({"Smithson, A.", "Jones, B."}).Title("Virus and cancer").Year(1994);
+    refs[2].Id("3").Authors({"Jones, B."}).Title("Plant growth").Year(1999).Keywords({"growth"});
+    refs[3].Id("4").Authors({"Brown, C.", "Smith, J."}).Title("Mice and men").Year(2001);
+    return refs;
+}
+
 // A scratch native database filled one reference at a time; the record numbers are kept
 // in the order added, so that hits read as places in that order.
 class RetrievalDbTest : public ZorlOpenDatabase {

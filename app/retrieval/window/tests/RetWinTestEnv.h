@@ -15,6 +15,7 @@
 #include "CRetrieveView.h"
 #include "RetrieveIds.h"
 #include "RetrieveServicesForTests.h"
+#include "retrieval/tests/RetrievalTestDb.h"
 #include "shell/testsupport/WindowTestBase.h"
 #include "ui_app.h"
 #include "ui_doctemplate.h"
@@ -35,28 +36,11 @@ protected:
         SetShowFieldNumbersSource({});
         WindowTestBase::TearDown();
     }
-    // The small library most tests search: four references by three authors.
+    // The small library (SmallLibrary) in a database of its own.
     uint16_t OpenLibrary() {
         const uint16_t id = OpenDatabase("Library");
-        recs.push_back(Add(id, RefBuilder()
-                                   .Id("1")
-                                   .Authors({"Smith, J."})
-                                   .Title("Cancer in mice")
-                                   .Year(1990)
-                                   .Keywords({"cancer"})));
-        recs.push_back(Add(id, RefBuilder()
-                                   .Id("2")
-                                   .Authors({"Smithson, A.", "Jones, B."})
-                                   .Title("Virus and cancer")
-                                   .Year(1994)));
-        recs.push_back(Add(id, RefBuilder()
-                                   .Id("3")
-                                   .Authors({"Jones, B."})
-                                   .Title("Plant growth")
-                                   .Year(1999)
-                                   .Keywords({"growth"})));
-        recs.push_back(Add(
-            id, RefBuilder().Id("4").Authors({"Brown, C.", "Smith, J."}).Title("Mice and men").Year(2001)));
+        for (RefBuilder &b : SmallLibrary())
+            recs.push_back(Add(id, std::move(b)));
         return id;
     }
 
