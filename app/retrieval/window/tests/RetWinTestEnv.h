@@ -4,6 +4,7 @@
 // window opened through its template under a main frame.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,19 @@ protected:
         ASSERT_TRUE(view->TransferCurrentCell(TRUE));
     }
     std::string Cell(unsigned row, unsigned col) { return doc->GetCellValue(row, col); }
+    // A line's connector, field and parameter.
+    using LineCells = std::array<std::string, 3>;
+    LineCells CellsOf(unsigned row) {
+        return {Cell(row, retwin::kColConnector), Cell(row, retwin::kColField), Cell(row, retwin::kColParam)};
+    }
+    // Puts a line's cells straight into the grid, as a loaded strategy does; an empty
+    // connector is left as it is.
+    void SetLine(unsigned row, const LineCells &cells) {
+        if (!cells[0].empty())
+            doc->SetCellValue(row, retwin::kColConnector, cells[0]);
+        doc->SetCellValue(row, retwin::kColField, cells[1]);
+        doc->SetCellValue(row, retwin::kColParam, cells[2]);
+    }
     // The record numbers of the retrieval results' list (the "Retrieved" list).
     std::vector<uint32_t> Retrieved() {
         std::vector<uint32_t> out;
