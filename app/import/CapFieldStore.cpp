@@ -91,20 +91,14 @@ int CCapParse::OpenDuplicatesDatabase() {
     if (!db)
         return 0;
     TDBMString path(fDuplicatesPath);
-    int rc;
-    if (!db->Exists(path)) {
-        db->SetPath(path);
-        rc = db->Create(TDBMDataBase::kReadWriteExclusive);
-        if (rc != 0)
-            return rc;
-        fOwnedDuplicates = std::move(db);
-        fDuplicatesDatabase = fOwnedDuplicates.get();
-    } else if (IsDuplicatesDatabaseOpen()) {
+    const bool exists = db->Exists(path);
+    if (exists && IsDuplicatesDatabaseOpen()) {
         fDuplicatesDatabase = GetOpenDuplicatesDatabase();
     } else {
+        // A missing duplicates database is made; one the program does not hold open is opened.
         db->SetPath(path);
-        rc = db->Open(TDBMDataBase::kReadWriteExclusive);
-        if (rc != 0)
+        if (int rc = exists ? db->Open(TDBMDataBase::kReadWriteExclusive)
+                            : db->Create(TDBMDataBase::kReadWriteExclusive))
             return rc;
         fOwnedDuplicates = std::move(db);
         fDuplicatesDatabase = fOwnedDuplicates.get();

@@ -80,6 +80,16 @@ int CCapReader::Int16(int16_t &v) {
     return 0;
 }
 
+int CCapReader::Count(int &count) {
+    int16_t n;
+    if (int rc = Int16(n))
+        return rc;
+    if (n < 0)
+        return kCapFilterReadError;
+    count = n;
+    return 0;
+}
+
 int CCapReader::Int32(int32_t &v) {
     uint8_t b[4];
     if (int rc = Raw(b, 4))
@@ -116,11 +126,9 @@ int CCapReader::Text(std::string &out) {
 }
 
 int CCapReader::Block(CCapBuffer &out) {
-    int16_t n;
-    if (int rc = Int16(n))
+    int n;
+    if (int rc = Count(n))
         return rc;
-    if (n < 0)
-        return kCapFilterReadError;
     if (!out.Reserve(n))
         return kCapNoMemory;
     if (n == 0)

@@ -19,9 +19,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "CapBuffer.h"
+#include "CapStatus.h"
 #include "database/native/TDataMover.h"
 
 class TCompressedFile;
@@ -62,6 +66,8 @@ public:
     // Decodes exactly n raw bytes; 6030 when fewer could be decoded.
     virtual int Raw(void *dest, int n);
     int Int16(int16_t &v);
+    // An int16 count of list items; a negative one is a read error.
+    int Count(int &count);
     int Int32(int32_t &v);
     int Flag(int32_t &v);
     int Byte(uint8_t &v) { return Raw(&v, 1); }
@@ -74,3 +80,22 @@ private:
     TCompressedFile &fFile;
     int &fBitPos;
 };
+
+// Reads a count and that many items held by pointer, each made new and filled by
+// `read(item)`; the list is replaced once the count is read.
+template <class Item, class Read>
+int ReadOwnedList(CCapReader &in, std::vector<std::unique_ptr<Item>> &items, Read read) {
+    int count;
+    if (int rc = in.Count(count))
+        return rc;
+    items.clear();
+    for (int i = 0; i < count; ++i) {
+        std::unique_ptr<Item> item(new (std::nothrow) Item());
+        if (!item)
+            return kCapNoMemory;
+        if (int rc = read(*item))
+            return rc;
+        items.push_back(std::move(item));
+    }
+    return 0;
+}

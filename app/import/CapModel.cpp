@@ -23,14 +23,26 @@ const char *const kPredefined[] = {
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 ",
 };
 
-// Reads an int16 count that must not be negative.
-int ReadCount(CCapReader &in, int &count) {
-    int16_t n;
-    if (int rc = in.Int16(n))
+// Reads a counted list of items that read themselves.
+template <class Item> int ReadCounted(CCapReader &in, std::vector<Item> &items) {
+    items.clear();
+    int count;
+    if (int rc = in.Count(count))
         return rc;
-    if (n < 0)
-        return kCapFilterReadError;
-    count = n;
+    for (int i = 0; i < count; ++i) {
+        Item item;
+        if (int rc = item.Read(in))
+            return rc;
+        items.push_back(std::move(item));
+    }
+    return 0;
+}
+
+template <class Item> int WriteCounted(CCapWriter &out, const std::vector<Item> &items) {
+    out.Int16(static_cast<int>(items.size()));
+    for (const Item &item : items)
+        if (int rc = item.Write(out))
+            return rc;
     return 0;
 }
 
@@ -80,25 +92,11 @@ int CCapCharRun::GetMaxLength() const {
 }
 
 int CCapCharRun::Read(CCapReader &in) {
-    fSets.clear();
-    int count;
-    if (int rc = ReadCount(in, count))
-        return rc;
-    for (int i = 0; i < count; ++i) {
-        CCapCharSet set;
-        if (int rc = set.Read(in))
-            return rc;
-        fSets.push_back(std::move(set));
-    }
-    return 0;
+    return ReadCounted(in, fSets);
 }
 
 int CCapCharRun::Write(CCapWriter &out) const {
-    out.Int16(static_cast<int>(fSets.size()));
-    for (const CCapCharSet &s : fSets)
-        if (int rc = s.Write(out))
-            return rc;
-    return 0;
+    return WriteCounted(out, fSets);
 }
 
 void CCapCharRun::SetLiteral(std::string_view text) {
@@ -215,25 +213,11 @@ int CCapReplace::Write(CCapWriter &out) const {
 }
 
 int CCapReplaceList::Read(CCapReader &in) {
-    fItems.clear();
-    int count;
-    if (int rc = ReadCount(in, count))
-        return rc;
-    for (int i = 0; i < count; ++i) {
-        CCapReplace item;
-        if (int rc = item.Read(in))
-            return rc;
-        fItems.push_back(std::move(item));
-    }
-    return 0;
+    return ReadCounted(in, fItems);
 }
 
 int CCapReplaceList::Write(CCapWriter &out) const {
-    out.Int16(static_cast<int>(fItems.size()));
-    for (const auto &item : fItems)
-        if (int rc = item.Write(out))
-            return rc;
-    return 0;
+    return WriteCounted(out, fItems);
 }
 
 // ---- tags ----
@@ -359,7 +343,8 @@ void CCapRefTypeDefinition::Clear() {
     fCommonInfos.clear();
 }
 
-int AppendTagDefinition(std::vector<std::unique_ptr<CCapTagDefinition>> &tags, std::vector<CCapTagInfo> &infos) {
+int AppendTagDefinition(std::vector<std::unique_ptr<CCapTagDefinition>> &tags,
+                        std::vector<CCapTagInfo> &infos) {
     if (tags.size() >= static_cast<size_t>(CCapBuffer::kMaxLength))
         return 0;
     std::unique_ptr<CCapTagDefinition> tag(new (std::nothrow) CCapTagDefinition());
@@ -370,6 +355,34 @@ int AppendTagDefinition(std::vector<std::unique_ptr<CCapTagDefinition>> &tags, s
     tags.push_back(std::move(tag));
     infos.push_back(std::move(info));
     return 1;
+}
+
+int ReadTagDefinitions(CCapReader &in, std::vector<std::unique_ptr<CCapTagDefinition>> &tags,
+                       std::vector<CCapTagInfo> &infos) {
+    int count;
+    if (int rc = in.Count(count))
+        return rc;
+    for (int i = 0; i < count; ++i) {
+        if (!AppendTagDefinition(tags, infos))
+            return kCapNoMemory;
+        if (int rc = tags.back()->Read(in))
+            return rc;
+    }
+    for (int i = 0; i < count; ++i)
+        if (int rc = infos[static_cast<size_t>(i)].Read(in))
+            return rc;
+    return 0;
+}
+
+int WriteTagDefinitions(CCapWriter &out, const std::vector<std::unique_ptr<CCapTagDefinition>> &tags,
+                        const std::vector<CCapTagInfo> &infos) {
+    out.Int16(static_cast<int>(tags.size()));
+    for (const auto &t : tags)
+        if (int rc = t->Write(out))
+            return rc;
+    for (const auto &info : infos)
+        info.Write(out);
+    return 0;
 }
 
 int CCapRefTypeDefinition::AddTag() {
@@ -390,18 +403,8 @@ int CCapRefTypeDefinition::Read(CCapReader &in, const CCapService &service) {
     if ((rc = in.Int16(type)) || (rc = fIdentifier.Read(in)))
         return rc;
     fRefType = type;
-    int count;
-    if ((rc = ReadCount(in, count)))
+    if ((rc = ReadTagDefinitions(in, fTags, fTagInfos)))
         return rc;
-    for (int i = 0; i < count; ++i) {
-        if (!AddTag())
-            return kCapNoMemory;
-        if ((rc = fTags.back()->Read(in)))
-            return rc;
-    }
-    for (int i = 0; i < count; ++i)
-        if ((rc = fTagInfos[static_cast<size_t>(i)].Read(in)))
-            return rc;
     for (int i = 0; i < service.CommonTagCount(); ++i) {
         if (!AddCommonInfo())
             return kCapNoMemory;
@@ -417,12 +420,8 @@ int CCapRefTypeDefinition::Write(CCapWriter &out) const {
     uint8_t raw[2] = {static_cast<uint8_t>(type & 0xFF), static_cast<uint8_t>((type >> 8) & 0xFF)};
     out.Raw(raw, 2);
     fIdentifier.Write(out);
-    out.Int16(TagCount());
-    for (const auto &t : fTags)
-        if (int rc = t->Write(out))
-            return rc;
-    for (const auto &info : fTagInfos)
-        info.Write(out);
+    if (int rc = WriteTagDefinitions(out, fTags, fTagInfos))
+        return rc;
     for (const auto &info : fCommonInfos)
         info.Write(out);
     return 0;
@@ -458,17 +457,8 @@ int CCapDatabase::Read(CCapReader &in, const CCapService &service) {
     int rc;
     if ((rc = in.Text(fName)) || (rc = fIdentifier.Read(in)))
         return rc;
-    int count;
-    if ((rc = ReadCount(in, count)))
+    if ((rc = ReadOwnedList(in, fRefTypes, [&](CCapRefTypeDefinition &t) { return t.Read(in, service); })))
         return rc;
-    for (int i = 0; i < count; ++i) {
-        std::unique_ptr<CCapRefTypeDefinition> type(new (std::nothrow) CCapRefTypeDefinition());
-        if (!type)
-            return kCapNoMemory;
-        if ((rc = type->Read(in, service)))
-            return rc;
-        fRefTypes.push_back(std::move(type));
-    }
     return in.Int16(fDefaultRefType);
 }
 

@@ -226,7 +226,15 @@ public:
 
 // Appends an empty tag definition and the info that views it, both lists at most
 // CCapBuffer::kMaxLength long; 1, or 0 when it cannot.
-int AppendTagDefinition(std::vector<std::unique_ptr<CCapTagDefinition>> &tags, std::vector<CCapTagInfo> &infos);
+int AppendTagDefinition(std::vector<std::unique_ptr<CCapTagDefinition>> &tags,
+                        std::vector<CCapTagInfo> &infos);
+// Reads a counted list of tag definitions followed by their infos, as a filter file holds
+// them; the lists are filled through AppendTagDefinition.
+int ReadTagDefinitions(CCapReader &in, std::vector<std::unique_ptr<CCapTagDefinition>> &tags,
+                       std::vector<CCapTagInfo> &infos);
+// Writes the count, the tag definitions and then their infos.
+int WriteTagDefinitions(CCapWriter &out, const std::vector<std::unique_ptr<CCapTagDefinition>> &tags,
+                        const std::vector<CCapTagInfo> &infos);
 
 class CCapRefTypeDefinition {
 public:

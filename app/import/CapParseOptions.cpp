@@ -149,31 +149,14 @@ int CCapSourceParse::AddSubfield() {
 
 int CCapSourceParse::Read(CCapReader &in) {
     Clear();
-    int16_t n;
-    int rc;
-    if ((rc = in.Int16(n)))
+    if (int rc = ReadTagDefinitions(in, fSubfields, fSubfieldInfos))
         return rc;
-    if (n < 0)
-        return kCapFilterReadError;
-    for (int i = 0; i < n; ++i) {
-        if (!AddSubfield())
-            return kCapNoMemory;
-        if ((rc = fSubfields.back()->Read(in)))
-            return rc;
-    }
-    for (int i = 0; i < n; ++i)
-        if ((rc = fSubfieldInfos[static_cast<size_t>(i)].Read(in)))
-            return rc;
     return in.Flag(fInOrder);
 }
 
 int CCapSourceParse::Write(CCapWriter &out) const {
-    out.Int16(static_cast<int>(fSubfields.size()));
-    for (const auto &t : fSubfields)
-        if (int rc = t->Write(out))
-            return rc;
-    for (const auto &info : fSubfieldInfos)
-        info.Write(out);
+    if (int rc = WriteTagDefinitions(out, fSubfields, fSubfieldInfos))
+        return rc;
     return out.Flag(fInOrder);
 }
 

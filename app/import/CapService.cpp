@@ -139,33 +139,9 @@ int CCapService::ReadModel(TCompressedFile &file, int &bitPosition) {
     if ((rc = in.Text(fServiceName)) || (rc = fProperties.Read(in)) || (rc = fTextStyle.Read(in)) ||
         (rc = fTagFormat.Read(in)) || (rc = fRefFormat.Read(in)))
         return rc;
-    int16_t count;
-    if ((rc = in.Int16(count)))
+    if ((rc = ReadOwnedList(in, fCommonTags, [&](CCapTagDefinition &tag) { return tag.Read(in); })) ||
+        (rc = ReadOwnedList(in, fDatabases, [&](CCapDatabase &db) { return db.Read(in, *this); })))
         return rc;
-    if (count < 0)
-        return kCapFilterReadError;
-    fCommonTags.clear();
-    for (int i = 0; i < count; ++i) {
-        std::unique_ptr<CCapTagDefinition> tag(new (std::nothrow) CCapTagDefinition());
-        if (!tag)
-            return kCapNoMemory;
-        if ((rc = tag->Read(in)))
-            return rc;
-        fCommonTags.push_back(std::move(tag));
-    }
-    if ((rc = in.Int16(count)))
-        return rc;
-    if (count < 0)
-        return kCapFilterReadError;
-    fDatabases.clear();
-    for (int i = 0; i < count; ++i) {
-        std::unique_ptr<CCapDatabase> db(new (std::nothrow) CCapDatabase());
-        if (!db)
-            return kCapNoMemory;
-        if ((rc = db->Read(in, *this)))
-            return rc;
-        fDatabases.push_back(std::move(db));
-    }
     return in.Int16(fDefaultDatabase);
 }
 

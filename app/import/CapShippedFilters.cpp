@@ -63,6 +63,24 @@ void SetCommonProperties(CCapService &s, const char *name, const char *descripti
     s.SetModified();
 }
 
+// Every record opens with this text, which belongs to the record and is no tag.
+void SetRecordStart(CCapService &s, const char *separator) {
+    s.fRefFormat.fSeparator.SetLiteral(separator);
+    s.fRefFormat.fSeparatorBegins = 1;
+    s.fRefFormat.fSeparatorIsTag = 0;
+}
+
+// One database holding one reference type, which every record gets.
+void AddSingleTypeDatabase(CCapService &s, const char *name, int refType) {
+    s.AddDatabase();
+    CCapDatabase &db = *s.fDatabases.back();
+    db.fName = name;
+    db.AddRefType(s);
+    db.fRefTypes.back()->fRefType = refType;
+    db.fDefaultRefType = 0;
+    s.fDefaultDatabase = 0;
+}
+
 // The generic reference type, whose field names label the notes of tags a type has no field for.
 constexpr int kGenericVuzType = 33;
 
@@ -297,9 +315,7 @@ void BuildVuzFilter(CCapService &s) {
                           CCapCharSet(CCapCharSet::kUpper, "", 1),
                           CCapCharSet(CCapCharSet::kUser, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 1),
                           CCapCharSet(CCapCharSet::kLiteral, "  -", 3)};
-    s.fRefFormat.fSeparator.SetLiteral("TY  -");
-    s.fRefFormat.fSeparatorBegins = 1;
-    s.fRefFormat.fSeparatorIsTag = 0;
+    SetRecordStart(s, "TY  -");
 
     static const char *const noteTags[][2] = {
         {"LA  -", "Language:"},
@@ -450,9 +466,7 @@ void BuildMedlineFilter(CCapService &s) {
                           CCapCharSet(CCapCharSet::kLiteral, "-", 1)};
     // PubMed starts every record, the first one too, on a new line: the line
     // break belongs to the record, so that its "PMID- " is found as a tag.
-    s.fRefFormat.fSeparator.SetLiteral("\rPMID-");
-    s.fRefFormat.fSeparatorBegins = 1;
-    s.fRefFormat.fSeparatorIsTag = 0;
+    SetRecordStart(s, "\rPMID-");
 
     // Fields as the journal type labels them: user fields 1 to 3 hold the
     // PubMed ID, the publisher item identifier and the language, field 22 the
@@ -514,13 +528,7 @@ void BuildMedlineFilter(CCapService &s) {
         AddNoteTag(s, n[0], n[1]);
     AddArticleIdTag(s, "LID -", kUser1 + 1);
     AddArticleIdTag(s, "AID -", kUser1 + 1);
-    s.AddDatabase();
-    CCapDatabase &db = *s.fDatabases.back();
-    db.fName = "MEDLINE";
-    db.AddRefType(s);
-    db.fRefTypes.back()->fRefType = 1;
-    db.fDefaultRefType = 0;
-    s.fDefaultDatabase = 0;
+    AddSingleTypeDatabase(s, "MEDLINE", 1);
 }
 
 void BuildUsmarcFilter(CCapService &s) {
@@ -534,9 +542,7 @@ void BuildUsmarcFilter(CCapService &s) {
                           CCapCharSet(CCapCharSet::kUser, "0123456789", 3),
                           CCapCharSet(CCapCharSet::kUser, "abcdefghijklmnopqrstuvwxyz0123456789", 1),
                           CCapCharSet(CCapCharSet::kLiteral, "\t", 1)};
-    s.fRefFormat.fSeparator.SetLiteral("Record_Format:");
-    s.fRefFormat.fSeparatorBegins = 1;
-    s.fRefFormat.fSeparatorIsTag = 0;
+    SetRecordStart(s, "Record_Format:");
 
     static const TagSpec tags[] = {
         {"100a\t", kAuthors, kParseAuthor},     {"110a\t", kAuthors, kParseNormal},
@@ -563,31 +569,27 @@ void BuildUsmarcFilter(CCapService &s) {
             AddReplace(tag, "", "245b\t", ": ");
         }
     }
-    s.AddDatabase();
-    CCapDatabase &db = *s.fDatabases.back();
-    db.fName = "USMARC";
-    db.AddRefType(s);
-    db.fRefTypes.back()->fRefType = 2; // a catalogue record is a book unless told otherwise
-    db.fDefaultRefType = 0;
-    s.fDefaultDatabase = 0;
+    AddSingleTypeDatabase(s, "USMARC", 2); // a catalogue record is a book unless told otherwise
 }
 
 int WriteShippedFilters(const std::string &folder) {
     std::string base = folder;
     if (!base.empty() && base.back() != '/')
         base += '/';
-    CCapService vuz;
-    BuildVuzFilter(vuz);
-    vuz.fProperties.fFixedTime = kShippedTime;
-    if (int rc = vuz.Save(base + kVuzFilterFile, true))
-        return rc;
-    CCapService medline;
-    BuildMedlineFilter(medline);
-    medline.fProperties.fFixedTime = kShippedTime;
-    if (int rc = medline.Save(base + kMedlineFilterFile, true))
-        return rc;
-    CCapService usmarc;
-    BuildUsmarcFilter(usmarc);
-    usmarc.fProperties.fFixedTime = kShippedTime;
-    return usmarc.Save(base + kUsmarcFilterFile, true);
+    static const struct {
+        void (*build)(CCapService &);
+        const char *file;
+    } kFilters[] = {
+        {BuildVuzFilter, kVuzFilterFile},
+        {BuildMedlineFilter, kMedlineFilterFile},
+        {BuildUsmarcFilter, kUsmarcFilterFile},
+    };
+    for (const auto &f : kFilters) {
+        CCapService service;
+        f.build(service);
+        service.fProperties.fFixedTime = kShippedTime;
+        if (int rc = service.Save(base + f.file, true))
+            return rc;
+    }
+    return 0;
 }

@@ -162,12 +162,16 @@ void CCapSourceFile::Close() {
     fFile = nullptr;
 }
 
-int CCapSourceFile::ReadWindow(int64_t position) {
-    if (!fFile || position < 0 || position >= fSize)
+int CCapSourceData::ReadInputWindow(int64_t position, int64_t size) {
+    if (position < 0 || position >= size)
         return 0;
     if (fUtf8)
         return ReadConverted(position);
-    return ReadRaw(position, fData, static_cast<int>(std::min<int64_t>(fCapacity, fSize - position)));
+    return ReadRaw(position, fData, static_cast<int>(std::min<int64_t>(fCapacity, size - position)));
+}
+
+int CCapSourceFile::ReadWindow(int64_t position) {
+    return fFile ? ReadInputWindow(position, fSize) : 0;
 }
 
 int CCapSourceFile::ReadRaw(int64_t offset, uint8_t *out, int n) {
@@ -189,11 +193,7 @@ int CCapSourceBuffer::Open(const char *text) {
 }
 
 int CCapSourceBuffer::ReadWindow(int64_t position) {
-    if (!fText || position < 0 || position >= fSize)
-        return 0;
-    if (fUtf8)
-        return ReadConverted(position);
-    return ReadRaw(position, fData, static_cast<int>(std::min<int64_t>(fCapacity, fSize - position)));
+    return fText ? ReadInputWindow(position, fSize) : 0;
 }
 
 int CCapSourceBuffer::ReadRaw(int64_t offset, uint8_t *out, int n) {

@@ -62,6 +62,9 @@ protected:
     int64_t ExamineInput(int64_t rawSize);
     // Fills the window from a position of the converted input.
     int ReadConverted(int64_t position);
+    // Fills the window from a position of an input of `size` bytes read through ReadRaw
+    // (converted when it is UTF-8); 0 outside the input.
+    int ReadInputWindow(int64_t position, int64_t size);
 
     int64_t fWindowOffset = 0;
     std::unique_ptr<CCapUtf8Text> fUtf8;

@@ -58,8 +58,18 @@ void AppendFieldGroupChoice(std::vector<CRetParamInfo> &choices, int code, bool 
     choices.push_back(e);
 }
 
-bool IsOwnFieldChoice(int field) {
-    return field != 1 && field != 2 && field != 7 && field != 8 && field != 11;
+void ForEachOwnFieldChoice(const TDBMDatabaseDef *def,
+                           const std::function<void(int field, const TDBMFieldDefType &definition)> &visit) {
+    const TDBMRefDefType *type = def ? def->GetRefType(TDBMDataBase::kGenericType) : nullptr;
+    if (!type)
+        return;
+    int field = 0;
+    while (type->GetNextField(field) != 0) {
+        if (field == 1 || field == 2 || field == 7 || field == 8 || field == 11)
+            continue;
+        if (const TDBMFieldDefType *f = type->GetField(field))
+            visit(field, *f);
+    }
 }
 
 void AppendCompleteFieldChoices(std::vector<CRetParamInfo> &choices, TDBMDataBase *db, bool numbers) {
@@ -77,26 +87,18 @@ void AppendCompleteFieldChoices(std::vector<CRetParamInfo> &choices, TDBMDataBas
         AppendFieldGroupChoice(choices, 10, numbers);
     AppendFieldGroupChoice(choices, 11, numbers);
     AppendFieldGroupChoice(choices, 12, numbers);
-    const TDBMDatabaseDef *def = db ? db->GetDatabaseDef() : nullptr;
-    const TDBMRefDefType *type = def ? def->GetRefType(TDBMDataBase::kGenericType) : nullptr;
-    if (!type)
-        return;
-    int field = 0;
-    while (type->GetNextField(field) != 0) {
-        if (!IsOwnFieldChoice(field))
-            continue;
-        const TDBMFieldDefType *f = type->GetField(field);
-        if (!f || f->GetValueKind() == 0)
-            continue;
+    ForEachOwnFieldChoice(db ? db->GetDatabaseDef() : nullptr, [&](int field, const TDBMFieldDefType &f) {
+        if (f.GetValueKind() == 0)
+            return;
         CRetParamInfo e;
         e.kind = 2;
         e.number = static_cast<uint8_t>(field);
         std::string plain, withNumber;
-        f->GetLabelText(field, 0, plain, 0);
-        f->GetLabelText(field, 1, withNumber, 0);
+        f.GetLabelText(field, 0, plain, 0);
+        f.GetLabelText(field, 1, withNumber, 0);
         e.name = Trim(numbers ? withNumber : plain);
         e.altName = Trim(numbers ? plain : withNumber);
-        e.keyKind = f->GetKeyKind() == 0 ? -1 : f->GetKeyKind();
+        e.keyKind = f.GetKeyKind() == 0 ? -1 : f.GetKeyKind();
         choices.push_back(e);
-    }
+    });
 }

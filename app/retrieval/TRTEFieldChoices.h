@@ -5,10 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 class TDBMDataBase;
+class TDBMDatabaseDef;
+class TDBMFieldDefType;
 
 struct CRetParamInfo {
     int kind = 0;       // 0 online service field, 1 field group, 2 generic field
@@ -32,9 +35,10 @@ const CRetFieldGroup *FindFieldGroup(int code);
 // numbers in the name.
 void AppendFieldGroupChoice(std::vector<CRetParamInfo> &choices, int code, bool numbers,
                             const std::string &label = {}, char shortcut = 0);
-// Whether a generic field is a choice of its own: not the fields a group covers (1, 2,
-// 7, 8 and 11).
-bool IsOwnFieldChoice(int field);
+// Calls `visit` with each generic field of `def` that is a choice of its own: not the
+// fields a group covers (1, 2, 7, 8 and 11).
+void ForEachOwnFieldChoice(const TDBMDatabaseDef *def,
+                           const std::function<void(int field, const TDBMFieldDefType &definition)> &visit);
 // Appends the complete list of a database: the groups its keys serve, then every generic
 // field of its definition that a group does not cover.
 void AppendCompleteFieldChoices(std::vector<CRetParamInfo> &choices, TDBMDataBase *db, bool numbers);

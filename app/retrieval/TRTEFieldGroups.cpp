@@ -144,22 +144,28 @@ int TRTEGeneralToSpecific::Check() const {
     return 0;
 }
 
+namespace {
+
+// The next value of a walk over `list`, or `end` once it has none left.
+int TakeNext(const std::vector<int> &list, size_t &pos, int &out, int end) {
+    if (pos >= list.size())
+        return end;
+    out = list[pos++];
+    return 0;
+}
+
+} // namespace
+
 int TRTEGeneralToSpecific::FirstKeyKind(int &keyKind) {
     if (int rc = Check())
         return rc;
     fKeyKinds = KeyKinds(fDatabase, fKind, fCode);
     fKeyPos = 0;
-    if (fKeyKinds.empty())
-        return rte::kNoKeyKind;
-    keyKind = fKeyKinds[fKeyPos++];
-    return 0;
+    return TakeNext(fKeyKinds, fKeyPos, keyKind, rte::kNoKeyKind);
 }
 
 int TRTEGeneralToSpecific::NextKeyKind(int &keyKind) {
-    if (fKeyPos >= fKeyKinds.size())
-        return rte::kNoFurtherKeyKind;
-    keyKind = fKeyKinds[fKeyPos++];
-    return 0;
+    return TakeNext(fKeyKinds, fKeyPos, keyKind, rte::kNoFurtherKeyKind);
 }
 
 int TRTEGeneralToSpecific::FirstField(int &field) {
@@ -167,17 +173,11 @@ int TRTEGeneralToSpecific::FirstField(int &field) {
         return rc;
     fFields = Fields(fKind, fCode);
     fFieldPos = 0;
-    if (fFields.empty())
-        return rte::kNoFields;
-    field = fFields[fFieldPos++];
-    return 0;
+    return TakeNext(fFields, fFieldPos, field, rte::kNoFields);
 }
 
 int TRTEGeneralToSpecific::NextField(int &field) {
-    if (fFieldPos >= fFields.size())
-        return rte::kNoFurtherField;
-    field = fFields[fFieldPos++];
-    return 0;
+    return TakeNext(fFields, fFieldPos, field, rte::kNoFurtherField);
 }
 
 bool TRTEGeneralToSpecific::FieldsIntersect(int kind, int code, uint64_t fieldSet) {

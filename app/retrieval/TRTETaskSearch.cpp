@@ -168,6 +168,20 @@ Holds HoldsTerm(TDBMDataBase &db, TDBMSimpKey &key, uint32_t rec, int field, con
 
 int TRTETaskNode::SearchTerms(int keyKind, const TRTETaskSearchInfo &info, bool authorRestriction,
                               std::vector<uint32_t> &found) {
+    return SearchKeyTerms(keyKind, authorRestriction ? info.code : 0, found,
+                          [&](TDBMSimpKey &key, std::vector<uint32_t> &terms) -> int {
+                              if (info.kind == rte::kKindGroup && info.code == rte::kGroupAuthors &&
+                                  !info.term.HasWildcard() && DupCheckSettings().AuthorsIgnorePunctuation())
+                                  CollectTermsIgnoringPunctuation(key, info.term.text, terms);
+                              else if (int rc = CollectTerms(key, info, terms))
+                                  return rc;
+                              return fDriver.fCancelled ? rte::kCancelled : 0;
+                          });
+}
+
+int TRTETaskNode::SearchKeyTerms(
+    int keyKind, int restrictedField, std::vector<uint32_t> &found,
+    const std::function<int(TDBMSimpKey &key, std::vector<uint32_t> &terms)> &collect) {
     TDBMDataBase &db = *fDriver.fDatabase;
     TDBMSimpKey *key = db.GetKey(keyKind);
     if (!key)
@@ -176,14 +190,9 @@ int TRTETaskNode::SearchTerms(int keyKind, const TRTETaskSearchInfo &info, bool 
     if (hold.Result())
         return hold.Result();
     std::vector<uint32_t> terms;
-    if (info.kind == rte::kKindGroup && info.code == rte::kGroupAuthors && !info.term.HasWildcard() &&
-        DupCheckSettings().AuthorsIgnorePunctuation())
-        CollectTermsIgnoringPunctuation(*key, info.term.text, terms);
-    else if (int rc = CollectTerms(*key, info, terms))
+    if (int rc = collect(*key, terms))
         return rc;
-    if (fDriver.fCancelled)
-        return rte::kCancelled;
-    return ListRecords(*key, terms, authorRestriction ? info.code : 0, found);
+    return ListRecords(*key, terms, restrictedField, found);
 }
 
 int TRTETaskNode::ListRecords(TDBMSimpKey &key, const std::vector<uint32_t> &terms, int restrictedField,
@@ -233,35 +242,29 @@ int TRTETaskNode::SearchRanges(int keyKind, const TRTETaskSearchInfo &info, std:
         ranges = &parsed;
     if (!ranges)
         return SearchTerms(keyKind, info, false, found);
-    TDBMDataBase &db = *fDriver.fDatabase;
-    TDBMSimpKey *key = db.GetKey(keyKind);
-    if (!key)
+    return SearchKeyTerms(keyKind, 0, found, [&](TDBMSimpKey &key, std::vector<uint32_t> &terms) -> int {
+        for (const auto &[low, high] : ranges->Ranges()) {
+            TDBMString t(low);
+            const TDBMString last(high);
+            const size_t before = terms.size();
+            if (const int walked = key.CollectTermsBetween(t, last, terms); walked != kDBMNotSupported) {
+                if (walked)
+                    return walked;
+                ShowLastTerm(key, terms, before);
+                continue;
+            }
+            TDBMRecNum n;
+            for (int rc = key.FindTermTextAtLeast(t, n); rc == 0; rc = key.FindTermTextGreater(t, n)) {
+                if (key.CompareTermTexts(t, last, 255) > 0)
+                    break;
+                if (fDriver.Poll())
+                    return rte::kCancelled;
+                fDriver.fProgress.currentTerm = t;
+                terms.push_back(n.Get());
+            }
+        }
         return 0;
-    const TReadHold hold(db);
-    if (hold.Result())
-        return hold.Result();
-    std::vector<uint32_t> terms;
-    for (const auto &[low, high] : ranges->Ranges()) {
-        TDBMString t(low);
-        const TDBMString last(high);
-        const size_t before = terms.size();
-        if (const int walked = key->CollectTermsBetween(t, last, terms); walked != kDBMNotSupported) {
-            if (walked)
-                return walked;
-            ShowLastTerm(*key, terms, before);
-            continue;
-        }
-        TDBMRecNum n;
-        for (int rc = key->FindTermTextAtLeast(t, n); rc == 0; rc = key->FindTermTextGreater(t, n)) {
-            if (key->CompareTermTexts(t, last, 255) > 0)
-                break;
-            if (fDriver.Poll())
-                return rte::kCancelled;
-            fDriver.fProgress.currentTerm = t;
-            terms.push_back(n.Get());
-        }
-    }
-    return ListRecords(*key, terms, 0, found);
+    });
 }
 
 int TRTETaskNode::SearchReferenceIndex(const TRTETaskSearchInfo &info, std::vector<uint32_t> &found) {

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -153,6 +154,11 @@ protected:
 private:
     int SearchTerms(int keyKind, const TRTETaskSearchInfo &info, bool authorRestriction,
                     std::vector<uint32_t> &found);
+    // Under a read hold on the database, `collect` gathers term numbers of the key of
+    // `keyKind` (0 or a code to return) and the records of those terms are listed; no
+    // such key finds nothing.
+    int SearchKeyTerms(int keyKind, int restrictedField, std::vector<uint32_t> &found,
+                       const std::function<int(TDBMSimpKey &key, std::vector<uint32_t> &terms)> &collect);
     // The records of the key's terms; with a field, only records holding the term there.
     int ListRecords(TDBMSimpKey &key, const std::vector<uint32_t> &terms, int restrictedField,
                     std::vector<uint32_t> &found);

@@ -3,6 +3,9 @@
 // one group per format change so that the RTF stays small and regular.
 #include "DBMStrHandler.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace StyleCode {
 bool IsStyleCommand(uint8_t c) {
     switch (c) {
@@ -53,6 +56,22 @@ uint8_t Upper1252(uint8_t c) {
 bool On(uint8_t flag) {
     return flag != 0;
 }
+
+// The character properties that codes carry, with their codes and RTF control words, in
+// the order they are written.
+struct CharStyle {
+    uint8_t RTFCharProps::*prop;
+    uint8_t on, off;
+    const char *rtf;
+};
+constexpr CharStyle kCharStyles[] = {
+    {&RTFCharProps::bold, StyleCode::kBoldOn, StyleCode::kBoldOff, "\\b"},
+    {&RTFCharProps::underline, StyleCode::kUnderlineOn, StyleCode::kUnderlineOff, "\\ul"},
+    {&RTFCharProps::italic, StyleCode::kItalicOn, StyleCode::kItalicOff, "\\i"},
+    {&RTFCharProps::superscript, StyleCode::kSuperOn, StyleCode::kSuperOff, "\\super"},
+    {&RTFCharProps::subscript, StyleCode::kSubOn, StyleCode::kSubOff, "\\sub"},
+    {&RTFCharProps::protect, StyleCode::kProtectOn, StyleCode::kProtectOff, "\\protect"},
+};
 } // namespace
 
 DBMStrHandler::DBMStrHandler() : fPrivateTable(RTFFontTableCapacity()) {
@@ -148,35 +167,15 @@ void DBMStrHandler::UngetChar() {
 // ---- reading RTF into codes ----
 
 void DBMStrHandler::WriteOffCommands(const RTFCharProps &f) {
-    using namespace StyleCode;
-    if (On(f.bold))
-        WriteByte(kBoldOff);
-    if (On(f.underline))
-        WriteByte(kUnderlineOff);
-    if (On(f.italic))
-        WriteByte(kItalicOff);
-    if (On(f.superscript))
-        WriteByte(kSuperOff);
-    if (On(f.subscript))
-        WriteByte(kSubOff);
-    if (On(f.protect))
-        WriteByte(kProtectOff);
+    for (const CharStyle &s : kCharStyles)
+        if (On(f.*s.prop))
+            WriteByte(s.off);
 }
 
 void DBMStrHandler::WriteOnCommands(const RTFCharProps &f) {
-    using namespace StyleCode;
-    if (On(f.bold))
-        WriteByte(kBoldOn);
-    if (On(f.underline))
-        WriteByte(kUnderlineOn);
-    if (On(f.italic))
-        WriteByte(kItalicOn);
-    if (On(f.superscript))
-        WriteByte(kSuperOn);
-    if (On(f.subscript))
-        WriteByte(kSubOn);
-    if (On(f.protect))
-        WriteByte(kProtectOn);
+    for (const CharStyle &s : kCharStyles)
+        if (On(f.*s.prop))
+            WriteByte(s.on);
 }
 
 void DBMStrHandler::PutChar(int ch) {
@@ -207,16 +206,9 @@ void DBMStrHandler::EmitFormatted(int ch) {
             WriteByte(static_cast<uint8_t>(p.fontIndex + 1));
         }
     }
-    auto step = [this](uint8_t now, uint8_t was, uint8_t on, uint8_t off) {
-        if (On(now) != On(was))
-            WriteByte(On(now) ? on : off);
-    };
-    step(p.bold, fWritten.bold, kBoldOn, kBoldOff);
-    step(p.underline, fWritten.underline, kUnderlineOn, kUnderlineOff);
-    step(p.italic, fWritten.italic, kItalicOn, kItalicOff);
-    step(p.superscript, fWritten.superscript, kSuperOn, kSuperOff);
-    step(p.subscript, fWritten.subscript, kSubOn, kSubOff);
-    step(p.protect, fWritten.protect, kProtectOn, kProtectOff);
+    for (const CharStyle &s : kCharStyles)
+        if (On(p.*s.prop) != On(fWritten.*s.prop))
+            WriteByte(On(p.*s.prop) ? s.on : s.off);
     WriteByte(static_cast<uint8_t>(ch));
     fWritten = p;
 }
@@ -320,8 +312,8 @@ void DBMStrHandler::RewriteGroup() {
     const RTFCharProps &f = fCodeFormat;
     if (fGroupOpen)
         WriteByte('}');
-    bool anyStyle = On(f.bold) || On(f.underline) || On(f.italic) || On(f.superscript) || On(f.subscript) ||
-                    On(f.protect);
+    const bool anyStyle = std::any_of(std::begin(kCharStyles), std::end(kCharStyles),
+                                      [&](const CharStyle &s) { return On(f.*s.prop); });
     fGroupOpen = anyStyle;
     if (anyStyle)
         WriteByte('{');
@@ -333,18 +325,9 @@ void DBMStrHandler::RewriteGroup() {
         WriteText("\\f");
         WriteNumber(f.fontIndex);
     }
-    if (On(f.bold))
-        WriteText("\\b");
-    if (On(f.underline))
-        WriteText("\\ul");
-    if (On(f.italic))
-        WriteText("\\i");
-    if (On(f.superscript))
-        WriteText("\\super");
-    if (On(f.subscript))
-        WriteText("\\sub");
-    if (On(f.protect))
-        WriteText("\\protect");
+    for (const CharStyle &s : kCharStyles)
+        if (On(f.*s.prop))
+            WriteText(s.rtf);
     if (fGroupOpen)
         WriteByte(' ');
 }

@@ -49,6 +49,13 @@ int LookUp(TDBMSimpKey &key, const std::string &text, uint32_t &number) {
     return rc;
 }
 
+// The number and synonym group of a stored term; kSourceNotFound when no term has the text.
+int GroupOf(TDBMSimpKey &key, const std::string &text, uint32_t &number, TDBMSimpSynonyms &group) {
+    if (LookUp(key, text, number) != 0)
+        return termlists::kSourceNotFound;
+    return key.GetSynonymsOfNumber(TDBMRecNum(number), group);
+}
+
 } // namespace
 
 // What an action changed, so that a failed action can be taken back. The term groups go
@@ -443,10 +450,8 @@ int TGlobalEdit::ReadGroup(const std::string &term, std::vector<std::string> &fo
     if (!fKey)
         return termlists::kNoKey;
     uint32_t number = 0;
-    if (LookUp(*fKey, term, number) != 0)
-        return termlists::kSourceNotFound;
     TDBMSimpSynonyms group;
-    if (int rc = fKey->GetSynonymsOfNumber(TDBMRecNum(number), group))
+    if (int rc = GroupOf(*fKey, term, number, group))
         return rc;
     for (int i = 0; i < group.GetSlotEnd(); ++i)
         if (auto &slot = group.GetSlot(i))
@@ -510,10 +515,8 @@ int TGlobalEdit::Extract(const std::string &form) {
     if (bracket.BeginResult())
         return bracket.BeginResult();
     uint32_t number = 0;
-    if (LookUp(*fKey, form, number) != 0)
-        return termlists::kSourceNotFound;
     auto before = std::make_unique<TDBMSimpSynonyms>();
-    if (int rc = fKey->GetSynonymsOfNumber(TDBMRecNum(number), *before))
+    if (int rc = GroupOf(*fKey, form, number, *before))
         return rc;
     // The form's slot first takes a stand-in text, so that its own text is free for the new
     // term while the references still find theirs (and their sort entries, made with the
@@ -666,10 +669,8 @@ int TGlobalEdit::SetJournalForms(const std::string &term, const std::array<std::
     if (bracket.BeginResult())
         return bracket.BeginResult();
     uint32_t number = 0;
-    if (LookUp(*fKey, term, number) != 0)
-        return termlists::kSourceNotFound;
     auto before = std::make_unique<TDBMSimpSynonyms>();
-    if (int rc = fKey->GetSynonymsOfNumber(TDBMRecNum(number), *before))
+    if (int rc = GroupOf(*fKey, term, number, *before))
         return rc;
     // A name of another periodical, or one name in two places, would make two periodicals one.
     for (size_t i = 0; i < forms.size(); ++i) {

@@ -80,9 +80,25 @@ void COSCopyBaseDialog::CheckAll(UINT listId, bool on) {
             list->SetSel(i, on);
 }
 
-void COSCopyBaseDialog::UpdateOk(UINT a, UINT b) {
+void COSCopyBaseDialog::UpdateOk(PartBoxes boxes) {
     if (CWnd *ok = GetDlgItem(IDOK))
-        ok->EnableWindow(IsDlgButtonChecked(a) || IsDlgButtonChecked(b));
+        ok->EnableWindow(IsDlgButtonChecked(boxes.citation) || IsDlgButtonChecked(boxes.bibliography));
+}
+
+void COSCopyBaseDialog::WatchParts(PartBoxes boxes) {
+    MapNotify(boxes.citation, BN_CLICKED, [this, boxes] { UpdateOk(boxes); });
+    MapNotify(boxes.bibliography, BN_CLICKED, [this, boxes] { UpdateOk(boxes); });
+}
+
+void COSCopyBaseDialog::ShowParts(PartBoxes boxes, int citation, int bibliography) {
+    CheckDlgButton(boxes.citation, citation);
+    CheckDlgButton(boxes.bibliography, bibliography);
+    UpdateOk(boxes);
+}
+
+void COSCopyBaseDialog::TakeParts(PartBoxes boxes) {
+    m_request.m_copyCitations = IsDlgButtonChecked(boxes.citation);
+    m_request.m_copyBibliography = IsDlgButtonChecked(boxes.bibliography);
 }
 
 void COSCopyBaseDialog::OnOK() {
@@ -101,14 +117,18 @@ void COSCopyBaseDialog::OnOK() {
 
 // ---- simple ----
 
+namespace {
+constexpr UINT kSimpleCitation = 7345, kSimpleBibliography = 7346;
+constexpr UINT kAdvancedCitation = 7375, kAdvancedBibliography = 7376;
+constexpr UINT kFieldCitation = 7373, kFieldBibliography = 7374;
+} // namespace
+
 COSCopySimpleDialog::COSCopySimpleDialog(const std::string &sourceType, CWnd *parent)
     : COSCopyBaseDialog(sourceType, kTplCopySimple, parent) {
-    MapNotify(7345, BN_CLICKED, [this] { UpdateOk(7345, 7346); });
-    MapNotify(7346, BN_CLICKED, [this] { UpdateOk(7345, 7346); });
+    WatchParts({kSimpleCitation, kSimpleBibliography});
     MapNotify(7329, BN_CLICKED, [this] {
         UpdateData(TRUE);
-        m_request.m_copyCitations = IsDlgButtonChecked(7345);
-        m_request.m_copyBibliography = IsDlgButtonChecked(7346);
+        TakeParts({kSimpleCitation, kSimpleBibliography});
         EndDialog(kResultAdvanced);
     });
 }
@@ -116,15 +136,12 @@ COSCopySimpleDialog::COSCopySimpleDialog(const std::string &sourceType, CWnd *pa
 BOOL COSCopySimpleDialog::OnInitDialog() {
     int cite = m_request.m_copyCitations, bib = m_request.m_copyBibliography;
     COSCopyBaseDialog::OnInitDialog();
-    CheckDlgButton(7345, cite);
-    CheckDlgButton(7346, bib);
-    UpdateOk(7345, 7346);
+    ShowParts({kSimpleCitation, kSimpleBibliography}, cite, bib);
     return TRUE;
 }
 
 void COSCopySimpleDialog::OnOK() {
-    m_request.m_copyCitations = IsDlgButtonChecked(7345);
-    m_request.m_copyBibliography = IsDlgButtonChecked(7346);
+    TakeParts({kSimpleCitation, kSimpleBibliography});
     m_request.m_copyAllFields = 1;
     m_request.m_fields.fill(true);
     COSCopyBaseDialog::OnOK();
@@ -134,14 +151,12 @@ void COSCopySimpleDialog::OnOK() {
 
 COSCopyAdvancedDialog::COSCopyAdvancedDialog(const std::string &sourceType, CWnd *parent)
     : COSCopyBaseDialog(sourceType, kTplCopyAdvanced, parent) {
-    MapNotify(7375, BN_CLICKED, [this] { UpdateOk(7375, 7376); });
-    MapNotify(7376, BN_CLICKED, [this] { UpdateOk(7375, 7376); });
+    WatchParts({kAdvancedCitation, kAdvancedBibliography});
     MapNotify(7314, BN_CLICKED, [this] { CheckAll(7316, true); });
     MapNotify(7315, BN_CLICKED, [this] { CheckAll(7316, false); });
     MapNotify(7340, BN_CLICKED, [this] {
         UpdateData(TRUE);
-        m_request.m_copyCitations = IsDlgButtonChecked(7375);
-        m_request.m_copyBibliography = IsDlgButtonChecked(7376);
+        TakeParts({kAdvancedCitation, kAdvancedBibliography});
         EndDialog(kResultSimple);
     });
 }
@@ -156,15 +171,12 @@ BOOL COSCopyAdvancedDialog::OnInitDialog() {
             fields->SetSel(i, TRUE);
     }
     CheckDlgButton(7312, m_request.m_copyAllFields);
-    CheckDlgButton(7375, cite);
-    CheckDlgButton(7376, bib);
-    UpdateOk(7375, 7376);
+    ShowParts({kAdvancedCitation, kAdvancedBibliography}, cite, bib);
     return TRUE;
 }
 
 void COSCopyAdvancedDialog::OnOK() {
-    m_request.m_copyCitations = IsDlgButtonChecked(7375);
-    m_request.m_copyBibliography = IsDlgButtonChecked(7376);
+    TakeParts({kAdvancedCitation, kAdvancedBibliography});
     m_request.m_copyAllFields = IsDlgButtonChecked(7312);
     m_request.m_fields.fill(false);
     if (CListBox *fields = List(this, 7316))
@@ -182,22 +194,19 @@ COSCopyFieldDialog::COSCopyFieldDialog(const std::string &sourceType, int field,
     m_request.m_fields.fill(false);
     m_request.m_fields[static_cast<size_t>(field & 0xFF)] = true;
     m_request.m_copyCitationFieldProps = m_request.m_copyBibliographyFieldProps = 1;
-    MapNotify(7373, BN_CLICKED, [this] { UpdateOk(7373, 7374); });
-    MapNotify(7374, BN_CLICKED, [this] { UpdateOk(7373, 7374); });
+    WatchParts({kFieldCitation, kFieldBibliography});
 }
 
 BOOL COSCopyFieldDialog::OnInitDialog() {
     int cite = m_request.m_copyCitationFieldProps, bib = m_request.m_copyBibliographyFieldProps;
     COSCopyBaseDialog::OnInitDialog();
     SetDlgItemText(7330, CopyFieldName(m_field));
-    CheckDlgButton(7373, cite);
-    CheckDlgButton(7374, bib);
-    UpdateOk(7373, 7374);
+    ShowParts({kFieldCitation, kFieldBibliography}, cite, bib);
     return TRUE;
 }
 
 void COSCopyFieldDialog::OnOK() {
-    m_request.m_copyCitationFieldProps = IsDlgButtonChecked(7373);
-    m_request.m_copyBibliographyFieldProps = IsDlgButtonChecked(7374);
+    m_request.m_copyCitationFieldProps = IsDlgButtonChecked(kFieldCitation);
+    m_request.m_copyBibliographyFieldProps = IsDlgButtonChecked(kFieldBibliography);
     COSCopyBaseDialog::OnOK();
 }

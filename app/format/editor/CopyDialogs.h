@@ -28,9 +28,19 @@ public:
     static std::vector<std::string> TargetNames();
 
 protected:
+    // The two boxes that choose the parts copied (citation and bibliography, or their
+    // field properties); OK is enabled only while one of them is checked.
+    struct PartBoxes {
+        UINT citation, bibliography;
+    };
     void CheckAll(UINT listId, bool on);
-    // OK only while one of the two boxes is checked.
-    void UpdateOk(UINT a, UINT b);
+    void WatchParts(PartBoxes boxes);
+    void ShowParts(PartBoxes boxes, int citation, int bibliography);
+    // The citation and bibliography choices of the request, from the boxes.
+    void TakeParts(PartBoxes boxes);
+
+private:
+    void UpdateOk(PartBoxes boxes);
 };
 
 class COSCopySimpleDialog : public COSCopyBaseDialog {

@@ -71,20 +71,19 @@ void RegisterTemplates() {
 
 CSBFieldsDlog::CSBFieldsDlog(CSBFieldsModel &model) : CDialog(kTplSBFields), m_model(model) {
     RegisterTemplates();
-    MapNotify(15, BN_CLICKED, [this] {
-        m_model.SelectAll();
+    // Select All and Clear: the model and the list both change.
+    auto selectAll = [this](bool on) {
+        if (on)
+            m_model.SelectAll();
+        else
+            m_model.ClearSelection();
         if (auto *l = DynamicDowncast<CListBox>(GetDlgItem(7256)))
             for (int i = 0; i < l->GetCount(); ++i)
-                l->SetSel(i, TRUE);
+                l->SetSel(i, on);
         UpdateOk();
-    });
-    MapNotify(16, BN_CLICKED, [this] {
-        m_model.ClearSelection();
-        if (auto *l = DynamicDowncast<CListBox>(GetDlgItem(7256)))
-            for (int i = 0; i < l->GetCount(); ++i)
-                l->SetSel(i, FALSE);
-        UpdateOk();
-    });
+    };
+    MapNotify(15, BN_CLICKED, [selectAll] { selectAll(true); });
+    MapNotify(16, BN_CLICKED, [selectAll] { selectAll(false); });
     MapNotify(7256, LBN_SELCHANGE, [this] {
         Take();
         UpdateOk();

@@ -69,16 +69,10 @@ void PNCFldCiteAuth::SetCiteAuthFormat(const STYLDLG_Author_Manuscript &format) 
     m_authors.repeatMode = 0;
 }
 
-static void StripCommaOf(CStyledString &text) {
-    const std::string &s = text.GetText();
-    if (s.size() >= 2 && s.compare(s.size() - 2, 2, ", ") == 0)
-        text = text.Left(text.GetLength() - 2);
-}
-
 void PNCFldAuthor::StripTrailingSeparator() {
-    StripCommaOf(m_suffix);
-    StripCommaOf(m_authors.singleAfter);
-    StripCommaOf(m_authors.multipleAfter);
+    StripTrailingComma(m_suffix);
+    StripTrailingComma(m_authors.singleAfter);
+    StripTrailingComma(m_authors.multipleAfter);
 }
 
 // What follows a name given as initials, by the initials setting.

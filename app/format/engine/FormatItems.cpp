@@ -217,14 +217,14 @@ void PNCTextItem::Format(CFormatterCore &context) const {
 
 // ---- generic field ----------------------------------------------------------
 
-static void StripComma(CStyledString &text) {
+void StripTrailingComma(CStyledString &text) {
     const std::string &s = text.GetText();
     if (s.size() >= 2 && s.compare(s.size() - 2, 2, ", ") == 0)
         text = text.Left(text.GetLength() - 2);
 }
 
 void PNCFldGeneric::StripTrailingSeparator() {
-    StripComma(m_suffix);
+    StripTrailingComma(m_suffix);
 }
 
 bool PNCFldGeneric::IsEmpty(VLDBRecord &record, const CFormatterCore &) const {

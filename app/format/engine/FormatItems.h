@@ -314,5 +314,7 @@ CStyledString ApplyTextCase(const CStyledString &text, int mode);
 std::string FormatRomanNumeral(int value);
 // Resolves "\\", "\«" and "\»" to the second character.
 void ResolveEscapes(CStyledString &text);
+// Drops a trailing ", " (what a field's suffix ends with before a removed separator).
+void StripTrailingComma(CStyledString &text);
 // Initials of one given name ("Jean-Pierre" gives "J.-P" with periods).
 std::string FormatInitials(const std::string &name, bool periods);

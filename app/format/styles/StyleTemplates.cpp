@@ -156,14 +156,7 @@ void ParseTemplateSegments(const CFieldNameTable &table, const std::string &text
         }
     };
     auto append = [&](uint8_t kind, int p1, int p2, int p3 = 0, int p4 = 0, uint8_t code = 0) {
-        CTemplateSegment s;
-        s.kind = kind;
-        s.code = code;
-        s.p1 = p1;
-        s.p2 = p2;
-        s.p3 = p3;
-        s.p4 = p4;
-        segs.push_back(s);
+        segs.push_back(CTemplateSegment{kind, code, p1, p2, p3, p4});
     };
 
     for (int i = 0; i < length; ++i) {

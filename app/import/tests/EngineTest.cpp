@@ -14,10 +14,7 @@
 #include "ImportTestEnv.h"
 #include "database/testsupport/CDBHMemoryDatabase.h"
 
-using importtest::ImportEnv;
-using importtest::ReadFile;
-using importtest::TestData;
-using importtest::WriteFile;
+using namespace importtest;
 
 namespace {
 
@@ -179,10 +176,8 @@ TEST_F(Engine, ReplacementsNeverGrowAFieldPastItsBuffer) {
     filter.fCommonTags[0]->fReplaceList.fItems.push_back(ok);
     // The title is the input's first field: nothing lies before it to grow into.
     WriteFile(Path("r.txt"), "T1  - ab\r\nN1  - note\r\nER  - \r\n");
-    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
-    CCapLogFile log;
-    CCapParse parse;
-    parse.SetLog(&log);
+    LoggedImport<> run;
+    auto &[db, log, parse] = run;
     ASSERT_EQ(parse.ImportFile(Path("r.txt"), &filter, &db), 0);
     ASSERT_EQ(db.References().size(), 1u);
     EXPECT_EQ(db.FieldText(0, 3), "aB");
@@ -268,10 +263,8 @@ TEST_F(Engine, DuplicatesAreCountedAndDiscarded) {
     CCapService filter;
     BuildSmallFilter(filter);
     WriteFile(Path("r.txt"), "T1  - Same\r\nER  - \r\nT1  - Same\r\nER  - \r\nT1  - Other\r\nER  - \r\n");
-    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
-    CCapLogFile log;
-    DuplicateParse parse;
-    parse.SetLog(&log);
+    LoggedImport<DuplicateParse> run;
+    auto &[db, log, parse] = run;
     parse.fDuplicateHandling = CCapParse::kDiscardDuplicates;
     ASSERT_EQ(parse.ImportFile(Path("r.txt"), &filter, &db), 0);
     EXPECT_EQ(parse.Imported(), 2);
@@ -285,11 +278,9 @@ TEST_F(Engine, RefusedReferenceEndsTheImport) {
     CCapService filter;
     BuildSmallFilter(filter);
     WriteFile(Path("r.txt"), "T1  - One\r\nER  - \r\nT1  - Two\r\nER  - \r\n");
-    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
+    LoggedImport<> run;
+    auto &[db, log, parse] = run;
     db.failWrites = 12000;
-    CCapLogFile log;
-    CCapParse parse;
-    parse.SetLog(&log);
     EXPECT_EQ(parse.ImportFile(Path("r.txt"), &filter, &db), kCapAddReferenceFailed);
     EXPECT_EQ(parse.Processed(), 1);
     std::string text = ReadFile(CCapLogFile::GetPath());

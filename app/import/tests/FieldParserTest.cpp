@@ -12,9 +12,7 @@
 #include "ImportTestEnv.h"
 #include "database/testsupport/CDBHMemoryDatabase.h"
 
-using importtest::ImportEnv;
-using importtest::ReadFile;
-using importtest::WriteFile;
+using namespace importtest;
 
 namespace {
 

@@ -17,9 +17,7 @@
 #include "ImportTestEnv.h"
 #include "TCompressedFile.h"
 
-using importtest::ImportEnv;
-using importtest::ReadFile;
-using importtest::WriteFile;
+using namespace importtest;
 
 namespace {
 

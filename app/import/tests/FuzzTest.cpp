@@ -15,10 +15,7 @@
 #include "TCompressedFile.h"
 #include "database/testsupport/CDBHMemoryDatabase.h"
 
-using importtest::ImportEnv;
-using importtest::RawStream;
-using importtest::ReadFile;
-using importtest::WriteFile;
+using namespace importtest;
 
 namespace {
 

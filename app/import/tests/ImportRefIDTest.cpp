@@ -13,8 +13,7 @@
 #include "database/native/TZorlDBMSimpKey.h"
 #include "database/native/TZorlDataBase.h"
 
-using importtest::ImportEnv;
-using importtest::WriteFile;
+using namespace importtest;
 
 namespace {
 

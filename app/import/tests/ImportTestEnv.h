@@ -12,10 +12,13 @@
 #include <string>
 #include <tuple>
 
+#include "CapDisplay.h"
 #include "CapModel.h"
+#include "CapParse.h"
 #include "TCompressedFile.h"
 #include "TVuzDate.h"
 #include "database/model/TDBMSimpKey.h"
+#include "database/testsupport/CDBHMemoryDatabase.h"
 
 #ifndef VL_IMPORT_SOURCE_DIR
 #define VL_IMPORT_SOURCE_DIR VL_TESTDATA "/../app/import"
@@ -86,6 +89,15 @@ inline void BuildTaggedFilter(CCapService &f, std::initializer_list<std::tuple<c
     f.fDatabases[0]->AddRefType(f);
     f.fDatabases[0]->fRefTypes[0]->fRefType = type;
 }
+
+// An import into a memory database with the log open; a test binds the parts it uses
+// (`auto &[db, log, parse] = run;`) and sets what it needs before importing.
+template <class Parse = CCapParse> struct LoggedImport {
+    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
+    CCapLogFile log;
+    Parse parse;
+    LoggedImport() { parse.SetLog(&log); }
+};
 
 // Gives every test its own temporary, program and user data folders.
 class ImportEnv : public ::testing::Test {

@@ -15,11 +15,7 @@
 #include "ImportTestEnv.h"
 #include "database/testsupport/CDBHMemoryDatabase.h"
 
-using importtest::ImportEnv;
-using importtest::ReadFile;
-using importtest::Shipped;
-using importtest::TestData;
-using importtest::WriteFile;
+using namespace importtest;
 
 namespace {
 

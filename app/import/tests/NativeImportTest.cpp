@@ -16,10 +16,7 @@
 #include "ImportTestEnv.h"
 #include "database/native/TZorlDataBase.h"
 
-using importtest::ImportEnv;
-using importtest::ReadFile;
-using importtest::Shipped;
-using importtest::TestData;
+using namespace importtest;
 
 namespace {
 
@@ -86,9 +83,11 @@ protected:
         return rc == 0 ? std::move(db) : nullptr;
     }
 
+    using Refs = std::map<std::string, std::unique_ptr<TDBMReference>>;
+
     // Every stored reference, by its title.
-    std::map<std::string, std::unique_ptr<TDBMReference>> ReadBack(TZorlDataBase &db) {
-        std::map<std::string, std::unique_ptr<TDBMReference>> refs;
+    Refs ReadBack(TZorlDataBase &db) {
+        Refs refs;
         TDBMRecNum rec;
         for (int rc = db.GetFirstRecNum(rec, 0); rc == 0; rc = db.GetNextRecNum(rec, 0)) {
             auto ref = std::make_unique<TDBMReference>();
@@ -100,26 +99,36 @@ protected:
         return refs;
     }
 
+    // Imports test file `data` through a shipped filter into a new database with `parse`
+    // (set up by the caller, read by it after), closes the database and reads every
+    // reference back from it opened again.
+    void ImportAndReopen(const char *filterFile, const char *data, CCapParse &parse,
+                         std::unique_ptr<TZorlDataBase> &db, Refs &refs) {
+        CCapService filter;
+        ASSERT_EQ(filter.Load(Shipped(filterFile)), 0);
+        {
+            auto created = CreateDatabase();
+            ASSERT_TRUE(created);
+            ASSERT_EQ(parse.ImportFile(TestData(data), &filter, created.get()), 0);
+            ASSERT_EQ(created->Close(), 0);
+        }
+        db = OpenDatabase(TDBMDataBase::kReadWriteExclusive);
+        ASSERT_TRUE(db);
+        refs = ReadBack(*db);
+    }
+
     std::string base;
 };
 
 TEST_F(NativeImport, VuzFileStoredAndReadBackAfterReopening) {
-    CCapService filter;
-    ASSERT_EQ(filter.Load(Shipped(kVuzFilterFile)), 0);
-    {
-        auto db = CreateDatabase();
-        ASSERT_TRUE(db);
-        CCapParse parse;
-        parse.fSortKeywords = 0;
-        ASSERT_EQ(parse.ImportFile(TestData("six.vuz"), &filter, db.get()), 0);
-        EXPECT_EQ(parse.Imported(), 6);
-        EXPECT_EQ(parse.Processed(), 6);
-        ASSERT_EQ(db->Close(), 0);
-    }
-    auto db = OpenDatabase(TDBMDataBase::kReadWriteExclusive);
-    ASSERT_TRUE(db);
+    CCapParse parse;
+    parse.fSortKeywords = 0;
+    std::unique_ptr<TZorlDataBase> db;
+    Refs refs;
+    ASSERT_NO_FATAL_FAILURE(ImportAndReopen(kVuzFilterFile, "six.vuz", parse, db, refs));
+    EXPECT_EQ(parse.Imported(), 6);
+    EXPECT_EQ(parse.Processed(), 6);
     EXPECT_EQ(db->GetRecordCount(), 6u);
-    auto refs = ReadBack(*db);
     ASSERT_EQ(refs.size(), 6u);
 
     ASSERT_TRUE(refs.count("THE EFFECT OF HEAT ON DNA"));
@@ -173,19 +182,11 @@ TEST_F(NativeImport, VuzFileStoredAndReadBackAfterReopening) {
 }
 
 TEST_F(NativeImport, MedlineFileStoredAndReadBackAfterReopening) {
-    CCapService filter;
-    ASSERT_EQ(filter.Load(Shipped(kMedlineFilterFile)), 0);
-    {
-        auto db = CreateDatabase();
-        ASSERT_TRUE(db);
-        CCapParse parse;
-        ASSERT_EQ(parse.ImportFile(TestData("two.medline"), &filter, db.get()), 0);
-        EXPECT_EQ(parse.Imported(), 2);
-        ASSERT_EQ(db->Close(), 0);
-    }
-    auto db = OpenDatabase(TDBMDataBase::kReadWriteExclusive);
-    ASSERT_TRUE(db);
-    auto refs = ReadBack(*db);
+    CCapParse parse;
+    std::unique_ptr<TZorlDataBase> db;
+    Refs refs;
+    ASSERT_NO_FATAL_FAILURE(ImportAndReopen(kMedlineFilterFile, "two.medline", parse, db, refs));
+    EXPECT_EQ(parse.Imported(), 2);
     ASSERT_EQ(refs.size(), 2u);
 
     const std::string heart = "Heart failure in adults: a review of current treatment options";
@@ -221,18 +222,10 @@ TEST_F(NativeImport, MedlineFileStoredAndReadBackAfterReopening) {
 }
 
 TEST_F(NativeImport, Utf8MedlineStoredInWindows1252) {
-    CCapService filter;
-    ASSERT_EQ(filter.Load(Shipped(kMedlineFilterFile)), 0);
-    {
-        auto db = CreateDatabase();
-        ASSERT_TRUE(db);
-        CCapParse parse;
-        ASSERT_EQ(parse.ImportFile(TestData("utf8.medline"), &filter, db.get()), 0);
-        ASSERT_EQ(db->Close(), 0);
-    }
-    auto db = OpenDatabase(TDBMDataBase::kReadWriteExclusive);
-    ASSERT_TRUE(db);
-    auto refs = ReadBack(*db);
+    CCapParse parse;
+    std::unique_ptr<TZorlDataBase> db;
+    Refs refs;
+    ASSERT_NO_FATAL_FAILURE(ImportAndReopen(kMedlineFilterFile, "utf8.medline", parse, db, refs));
     ASSERT_EQ(refs.size(), 2u);
     const std::string title = "?-Synuclein and caf\xE9 ?-blockers";
     ASSERT_TRUE(refs.count(title));

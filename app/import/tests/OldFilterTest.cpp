@@ -7,8 +7,7 @@
 #include "CapStatus.h"
 #include "ImportTestEnv.h"
 
-using importtest::ImportEnv;
-using importtest::WriteFile;
+using namespace importtest;
 
 namespace {
 

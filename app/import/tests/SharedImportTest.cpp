@@ -17,10 +17,9 @@
 #include "database/native/TZorlDataBase.h"
 #include "database/testsupport/CDBHMemoryDatabase.h"
 
-using importtest::ImportEnv;
-using importtest::WriteFile;
+using namespace importtest;
 
-using importtest::Shipped;
+using namespace importtest;
 
 namespace {
 

@@ -10,11 +10,7 @@
 #include "ImportTestEnv.h"
 #include "database/testsupport/CDBHMemoryDatabase.h"
 
-using importtest::ImportEnv;
-using importtest::ReadFile;
-using importtest::Shipped;
-using importtest::TestData;
-using importtest::WriteFile;
+using namespace importtest;
 
 namespace {
 
@@ -282,10 +278,8 @@ TEST_F(ShippedFilters, VuzReferenceWithNothingToImportIsCountedAndLogged) {
     ASSERT_EQ(filter.Load(Shipped(kVuzFilterFile)), 0);
     WriteFile(Path("empty.vuz"),
               "TY  - JOUR\nXQ  - Not a tag of the format\nER  - \n\nTY  - JOUR\nTI  - Kept\nER  - \n");
-    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
-    CCapLogFile log;
-    CCapParse parse;
-    parse.SetLog(&log);
+    LoggedImport<> run;
+    auto &[db, log, parse] = run;
     ASSERT_EQ(parse.ImportFile(Path("empty.vuz"), &filter, &db), 0);
     ASSERT_EQ(db.References().size(), 1u);
     EXPECT_EQ(parse.Processed(), 2);

@@ -8,10 +8,7 @@
 #include "ImportTestEnv.h"
 #include "database/testsupport/CDBHMemoryDatabase.h"
 
-using importtest::BuildTaggedFilter;
-using importtest::ImportEnv;
-using importtest::ReadFile;
-using importtest::WriteFile;
+using namespace importtest;
 
 namespace {
 
@@ -59,10 +56,8 @@ TEST_F(Store, FieldsAndTypesOutsideTheDefinitionAreLogged) {
     CCapService f;
     BuildTaggedFilter(f, {{"T1  -", 3, kParseNormal}, {"A3  -", 24, kParseAuthor}});
     WriteFile(Path("in.txt"), "T1  - Title\r\nA3  - Series, A.\r\nER  - \r\n");
-    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
-    CCapLogFile log;
-    CCapParse parse;
-    parse.SetLog(&log);
+    LoggedImport<> run;
+    auto &[db, log, parse] = run;
     ASSERT_EQ(parse.ImportFile(Path("in.txt"), &f, &db), 0);
     ASSERT_EQ(db.References().size(), 1u);
     EXPECT_EQ(db.FieldText(0, 24), "");
@@ -120,10 +115,8 @@ TEST_F(Store, DuplicatesGoToTheDuplicatesDatabase) {
     CCapService f;
     BuildTaggedFilter(f, {{"T1  -", 3, kParseNormal}});
     WriteFile(Path("in.txt"), "T1  - A\r\nER  - \r\nT1  - A\r\nER  - \r\nT1  - B\r\nER  - \r\n");
-    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
-    CCapLogFile log;
-    DupParse parse;
-    parse.SetLog(&log);
+    LoggedImport<DupParse> run;
+    auto &[db, log, parse] = run;
     ASSERT_EQ(parse.ImportFile(Path("in.txt"), &f, &db), 0);
     EXPECT_EQ(parse.Imported(), 2);
     EXPECT_EQ(parse.Duplicates(), 1);
@@ -170,10 +163,8 @@ TEST_F(Store, PeriodicalFormsShareOneEntry) {
                               "JF  - Other\r\nER  - \r\n"
                               "JF  - Other\r\nJO  - Abbr\r\nER  - \r\n"
                               "JF  - New\r\nJO  - Abbr\r\nER  - \r\n");
-    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
-    CCapLogFile log;
-    CCapParse parse;
-    parse.SetLog(&log);
+    LoggedImport<> run;
+    auto &[db, log, parse] = run;
     ASSERT_EQ(parse.ImportFile(Path("in.txt"), &f, &db), 0);
     ASSERT_EQ(db.References().size(), 5u);
     const auto &terms = db.Key(TDBMDataBase::kKeyPeriodicals)->Terms();

@@ -13,10 +13,7 @@
 #include "ImportTestEnv.h"
 #include "database/testsupport/CDBHMemoryDatabase.h"
 
-using importtest::ImportEnv;
-using importtest::ReadFile;
-using importtest::TestData;
-using importtest::WriteFile;
+using namespace importtest;
 
 namespace {
 
@@ -188,10 +185,8 @@ TEST_F(Utf8Input, LongUtf8InputIsShownInWholeWindows) {
 TEST_F(Utf8Input, MedlineFileInUtf8) {
     CCapService filter;
     BuildMedlineFilter(filter);
-    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
-    CCapLogFile log;
-    CCapParse parse;
-    parse.SetLog(&log);
+    LoggedImport<> run;
+    auto &[db, log, parse] = run;
     ASSERT_EQ(parse.ImportFile(TestData("utf8.medline"), &filter, &db), 0);
     ASSERT_EQ(db.References().size(), 2u);
     EXPECT_EQ(db.FieldText(0, 18), "33333333");

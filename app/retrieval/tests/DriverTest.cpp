@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "StepHits.h"
+#include "RetrievalTestDb.h"
 #include "TRTEResultType.h"
 #include "TVuzDate.h"
 #include "database/access/CDBHResultSet.h"
@@ -15,31 +15,12 @@
 
 namespace {
 
-class DriverFixture : public ZorlOpenDatabase {
+class DriverFixture : public RetrievalDbTest {
 protected:
     void SetUp() override {
         ZorlOpenDatabase::SetUp();
-        Add(RefBuilder()
-                .Id("1")
-                .Authors({"Smith, J."})
-                .Title("Cancer in mice")
-                .Year(1990)
-                .Keywords({"cancer"}));
-        Add(RefBuilder().Id("2").Authors({"Smithson, A.", "Jones, B."}).Title("Virus and cancer").Year(1994));
-        Add(RefBuilder()
-                .Id("3")
-                .Authors({"Jones, B."})
-                .Title("Plant growth")
-                .Year(1999)
-                .Keywords({"growth"}));
-        Add(RefBuilder().Id("4").Authors({"Brown, C.", "Smith, J."}).Title("Mice and men").Year(2001));
-    }
-    void Add(RefBuilder b) {
-        TDBMRecNum rec;
-        ASSERT_EQ(fDb->BeginWrite(), 0);
-        ASSERT_EQ(fDb->AddReference(rec, b.ref), 0);
-        ASSERT_EQ(fDb->EndWrite(), 0);
-        fRecs.push_back(rec.Get());
+        for (RefBuilder &b : SmallLibrary())
+            Add(std::move(b));
     }
     // The reference numbers (1-based order of adding) found by the last line.
     std::vector<int> Run(const std::vector<std::tuple<int, int, int, std::string>> &lines) {
@@ -51,9 +32,8 @@ protected:
             EXPECT_EQ(driver.Params().AddParameter(line - 1, connector, kind, code, text, line), 0);
         }
         EXPECT_EQ(driver.Execute(), 0);
-        return StepHits(driver, line, fRecs);
+        return Hits(driver, line);
     }
-    std::vector<uint32_t> fRecs;
 };
 
 using V = std::vector<int>;

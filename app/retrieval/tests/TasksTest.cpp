@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "StepHits.h"
+#include "RetrievalTestDb.h"
 #include "TRTEMatching.h"
 #include "TRTEResultType.h"
 #include "database/access/TransferIdxSys.h"
@@ -116,7 +116,7 @@ TEST(LineOperations, AndOrNotOnStepSets) {
     EXPECT_EQ(ApplyOperations({{rte::kNot, 2, 1}}, 0b00110), 0b00010);
 }
 
-class TaskFixture : public ZorlOpenDatabase {
+class TaskFixture : public RetrievalDbTest {
 protected:
     void SetUp() override {
         ZorlOpenDatabase::SetUp();
@@ -130,14 +130,6 @@ protected:
         DupCheckSettings() = TRTEDupCheckSettings();
         ZorlOpenDatabase::TearDown();
     }
-    void Add(RefBuilder b) {
-        TDBMRecNum rec;
-        ASSERT_EQ(fDb->BeginWrite(), 0);
-        ASSERT_EQ(fDb->AddReference(rec, b.ref), 0);
-        ASSERT_EQ(fDb->EndWrite(), 0);
-        fRecs.push_back(rec.Get());
-    }
-    std::vector<int> Hits(TRTEResultType &driver, int line) { return StepHits(driver, line, fRecs); }
     std::vector<int> Run(const std::vector<Line> &lines, int mode = rte::kModeRetrieval) {
         TRTEResultType driver(mode);
         EXPECT_EQ(driver.SetDatabase(fDb.get()), 0);
@@ -145,7 +137,6 @@ protected:
         EXPECT_EQ(driver.Execute(), 0);
         return Hits(driver, int(lines.size()));
     }
-    std::vector<uint32_t> fRecs;
 };
 
 using V = std::vector<int>;

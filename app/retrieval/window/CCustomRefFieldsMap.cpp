@@ -76,21 +76,12 @@ void CCustomRefFieldsMap::BuildAll() {
             generic = TrimBlanks(std::string(g->name) + g->suffix);
         Add(1, code, generic, g->name);
     }
-    const TDBMRefDefType *type = m_def ? m_def->GetRefType(TDBMDataBase::kGenericType) : nullptr;
-    if (!type)
-        return;
-    int field = 0;
-    while (type->GetNextField(field) != 0) {
-        if (!IsOwnFieldChoice(field))
-            continue;
-        const TDBMFieldDefType *f = type->GetField(field);
-        if (!f)
-            continue;
+    ForEachOwnFieldChoice(m_def, [this](int field, const TDBMFieldDefType &f) {
         std::string generic, plain;
-        f->GetLabelText(field, m_numbers ? 1 : 0, generic, 0);
-        f->GetLabelText(field, 0, plain, 0);
+        f.GetLabelText(field, m_numbers ? 1 : 0, generic, 0);
+        f.GetLabelText(field, 0, plain, 0);
         Add(2, field, TrimBlanks(generic), TrimBlanks(plain));
-    }
+    });
 }
 
 void CCustomRefFieldsMap::LoadSettings() {

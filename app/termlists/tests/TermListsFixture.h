@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TermGroups.h"
 #include "database/model/TDBMSimpKey.h"
 #include "database/testsupport/ZorlTestReferences.h"
 
@@ -48,19 +49,7 @@ protected:
     }
     // Makes `forms` one group: the first form's term takes the others as synonyms (an empty
     // text leaves its slot free).
-    void Group(int kind, const std::vector<std::string> &forms) {
-        TDBMSimpKey *key = fDb->GetKey(kind);
-        TDBMString first(forms[0]);
-        TDBMRecNum n;
-        if (key->FindTermTextEqual(first, n) != 0) {
-            ASSERT_EQ(key->AddTermText(TDBMString(forms[0]), n, 0, 0), 0);
-        }
-        TDBMSimpSynonyms group;
-        for (size_t i = 0; i < forms.size(); ++i)
-            if (!forms[i].empty())
-                group.GetSlot(int(i)) = std::make_unique<TDBMBasicSimpKeyType>(TDBMString(forms[i]));
-        ASSERT_EQ(key->SetSynonymsOfNumber(n, group), 0);
-    }
+    void Group(int kind, const std::vector<std::string> &forms) { GroupTerms(*fDb->GetKey(kind), forms); }
     // Each reference's terms of `field` in record order ("a;b / c"), then each term group of
     // the key with its reference count ("a|b:2").
     std::string Dump(int kind, int field) {

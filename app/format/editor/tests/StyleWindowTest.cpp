@@ -226,6 +226,12 @@ TEST_F(StyleWindow, CopyDefinitionGoesThroughTheAdvancedDialogToTheChosenTypes) 
     prompts->ExpectDialog(osed::kTplCopySimple, [&](CDialog &d) {
         EXPECT_TRUE(d.IsDlgButtonChecked(7346)) << "the bibliography page copies bibliography definitions";
         EXPECT_FALSE(d.IsDlgButtonChecked(7345));
+        d.ClickButton(7346);
+        EXPECT_FALSE(d.GetDlgItem(IDOK)->IsWindowEnabled()) << "nothing to copy: no OK";
+        d.ClickButton(7345);
+        EXPECT_TRUE(d.GetDlgItem(IDOK)->IsWindowEnabled());
+        d.ClickButton(7345);
+        d.ClickButton(7346);
         chooseJournal(d);
         d.ClickButton(7329); // Advanced...
     });

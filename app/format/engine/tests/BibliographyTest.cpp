@@ -4,68 +4,39 @@
 #include "Bibliography.h"
 #include "COutputStyleDoc.h"
 #include "CRTFStream.h"
+#include "EngineTestSupport.h"
 #include "database/model/VLDBRecord.h"
 
 namespace {
 
 struct Fixture {
     std::vector<VLDBRecord> records;
-    std::vector<VLDBRecord *> Pointers() {
-        std::vector<VLDBRecord *> out;
-        for (VLDBRecord &r : records)
-            out.push_back(&r);
-        return out;
-    }
+    std::vector<VLDBRecord *> Pointers() { return formattest::PointersTo(records); }
 };
 
-VLDBRecord Ref(int recNum, std::initializer_list<std::pair<int, const char *>> fields) {
-    VLDBRecord r;
-    r.SetRefType(0);
-    r.SetRecNum(recNum);
-    for (auto &[field, text] : fields)
-        r.SetField(CStyledString(text), field);
-    return r;
-}
+using formattest::MakeRecord;
 
 Fixture Sample() {
     Fixture f;
-    f.records.push_back(Ref(1, {{4, "Zeller, Anna B.\nKohl, Peter"},
-                                {5, "1998"},
-                                {3, "Rivers of the north"},
-                                {11, "J. Hydrol."},
-                                {12, "12"},
-                                {15, "3"},
-                                {9, "101"},
-                                {10, "108"}}));
-    f.records.push_back(Ref(2, {{4, "Adams, Carl"},
-                                {5, "2004"},
-                                {3, "Mountain soils"},
-                                {11, "Soil Sci."},
-                                {12, "7"},
-                                {9, "5"},
-                                {10, "9"}}));
-    f.records.push_back(
-        Ref(3, {{4, "Adams, Carl"}, {5, "1990"}, {3, "Early work"}, {16, "Oslo"}, {17, "Norsk Forlag"}}));
+    f.records.push_back(MakeRecord(formattest::kJournalArticle, 0, 1));
+    f.records.push_back(MakeRecord({{4, "Adams, Carl"},
+                                    {5, "2004"},
+                                    {3, "Mountain soils"},
+                                    {11, "Soil Sci."},
+                                    {12, "7"},
+                                    {9, "5"},
+                                    {10, "9"}},
+                                   0, 2));
+    f.records.push_back(MakeRecord(
+        {{4, "Adams, Carl"}, {5, "1990"}, {3, "Early work"}, {16, "Oslo"}, {17, "Norsk Forlag"}}, 0, 3));
     return f;
-}
-
-bool OpenShipped(COutputStyleDoc &doc, const char *name) {
-    return doc.OpenFile(std::string(VL_SHIPPED_STYLES) + "/" + name, kOpenForFormatting);
 }
 
 std::string Text(const char *styleName, Fixture &f, std::vector<uint32_t> *order = nullptr) {
     COutputStyleDoc doc;
-    EXPECT_TRUE(OpenShipped(doc, styleName)) << styleName;
-    std::string out;
+    EXPECT_TRUE(formattest::OpenShippedStyle(doc, styleName)) << styleName;
     CTextStream stream;
-    stream.SetBuffer(&out);
-    BibliographyRun run;
-    run.style = &doc;
-    run.stream = &stream;
-    auto written = FormatBibliography(run, f.Pointers());
-    if (order)
-        *order = written;
-    return out;
+    return formattest::WriteList(doc, stream, f.Pointers(), order);
 }
 
 TEST(Bibliography, NumberedAlphabeticalToText) {
@@ -99,12 +70,9 @@ TEST(Bibliography, CitationOrderKeepsInputOrder) {
 TEST(Bibliography, RtfHoldsEntries) {
     Fixture f = Sample();
     COutputStyleDoc doc;
-    ASSERT_TRUE(OpenShipped(doc, "Modern Language Association.os"));
-    std::string out;
+    ASSERT_TRUE(formattest::OpenShippedStyle(doc, "Modern Language Association.os"));
     CRTFStream stream;
-    stream.SetBuffer(&out);
-    BibliographyRun run{&doc, &stream};
-    FormatBibliography(run, f.Pointers());
+    const std::string out = formattest::WriteList(doc, stream, f.Pointers());
     EXPECT_EQ(out.rfind("{\\rtf", 0), 0u);
     EXPECT_NE(out.find("Mountain soils"), std::string::npos);
     EXPECT_NE(out.find("Works Cited"), std::string::npos);

@@ -8,9 +8,12 @@
 #include "CRefFormatter.h"
 #include "RecordSortKeys.h"
 #include "StyleTemplates.h"
+#include "EngineTestSupport.h"
 #include "database/model/VLDBRecord.h"
 
 namespace {
+
+using formattest::MakeRecord;
 
 // "{4}" stands for the stored marker of field 4; "«" and "»" open and close groups.
 std::string Stored(const std::string &pattern) {
@@ -31,14 +34,6 @@ std::string Stored(const std::string &pattern) {
         }
     }
     return out;
-}
-
-VLDBRecord Record(std::initializer_list<std::pair<int, const char *>> fields, int16_t type = 0) {
-    VLDBRecord r;
-    r.SetRefType(type);
-    for (auto &[field, text] : fields)
-        r.SetField(CStyledString(text), field);
-    return r;
 }
 
 std::string Fmt(const CWorkformStyle &templ, VLDBRecord &record) {
@@ -69,32 +64,32 @@ TEST(TemplateGroups, GroupsShowOnlyWithContent) {
         VLDBRecord record;
         const char *expected;
     } cases[] = {
-        {"|\xC2\xAB(|{12}|)\xC2\xBB|", Record({}), ""},
-        {"|\xC2\xAB(|{12}|)\xC2\xBB|", Record({{12, "12"}}), "(12)"},
+        {"|\xC2\xAB(|{12}|)\xC2\xBB|", MakeRecord({}), ""},
+        {"|\xC2\xAB(|{12}|)\xC2\xBB|", MakeRecord({{12, "12"}}), "(12)"},
         {"|\xC2\xAB"
          "A \xC2\xAB"
          "B |{12}| C\xC2\xBB D\xC2\xBB|",
-         Record({}), ""},
+         MakeRecord({}), ""},
         {"|\xC2\xAB"
          "A \xC2\xAB"
          "B |{12}| C\xC2\xBB D\xC2\xBB|",
-         Record({{12, "text"}}), "A B text C D"},
+         MakeRecord({{12, "text"}}), "A B text C D"},
         // Text before a group in the same item opens the group.
-        {"|x\xC2\xAB(|{12}|)\xC2\xBB|", Record({}), ""},
-        {"|x\xC2\xAB(|{12}|)\xC2\xBB|", Record({{12, "12"}}), "x(12)"},
+        {"|x\xC2\xAB(|{12}|)\xC2\xBB|", MakeRecord({}), ""},
+        {"|x\xC2\xAB(|{12}|)\xC2\xBB|", MakeRecord({{12, "12"}}), "x(12)"},
         // Text after a nested group closes the outer group.
         {"|\xC2\xAB"
          "A \xC2\xAB"
          "B |{12}|\xC2\xBB D\xC2\xBB|",
-         Record({{12, "t"}}), "A B t D"},
+         MakeRecord({{12, "t"}}), "A B t D"},
         {"|\xC2\xAB"
          "A \xC2\xAB"
          "B |{12}|\xC2\xBB D\xC2\xBB|",
-         Record({}), ""},
-        {"|{3}|. {12}|.|", Record({{3, "Title"}}), "Title."},
-        {"|a\\b \\\\|", Record({}), "a\\b \\"},
+         MakeRecord({}), ""},
+        {"|{3}|. {12}|.|", MakeRecord({{3, "Title"}}), "Title."},
+        {"|a\\b \\\\|", MakeRecord({}), "a\\b \\"},
         // A citation-number code in a reference template reads no field.
-        {"|x{251}y|", Record({{3, "T"}}), ""},
+        {"|x{251}y|", MakeRecord({{3, "T"}}), ""},
     };
     for (auto &c : cases)
         EXPECT_EQ(Fmt(c.pattern, c.record), c.expected) << c.pattern;
@@ -112,7 +107,7 @@ TEST(AuthorItems, NamesByOrderInitialsAndCase) {
         {"Dupont, Jean-Pierre", 1, 2, 0, "Dupont, J.-P."}, {"Smith, John A.", 3, 0, 0, "Smith"},
     };
     for (auto &c : cases) {
-        std::string out = Fmt("|{4}|", Record({{4, c.field}}), [&](CWorkformStyle &t) {
+        std::string out = Fmt("|{4}|", MakeRecord({{4, c.field}}), [&](CWorkformStyle &t) {
             auto &n = t.m_authors[0].m_names;
             n.m_firstOrder = n.m_otherOrder = c.order;
             n.m_firstInitials = n.m_otherInitials = c.initials;
@@ -136,12 +131,12 @@ TEST(AuthorItems, ListSeparatorsAndAbbreviation) {
             a.m_list.m_abbreviationText = " et al.";
         };
     };
-    EXPECT_EQ(Fmt("|{4}|", Record({{4, "A\nB\nC"}}), setup(0)), "A, B, and C");
-    EXPECT_EQ(Fmt("|{4}|", Record({{4, "A\nB"}}), setup(0)), "A and B");
-    EXPECT_EQ(Fmt("|{4}|", Record({{4, "A\nB\nC\nD\nE\nF\nG"}}), setup(1)), "A, B, C et al.");
-    EXPECT_EQ(Fmt("|{4}|", Record({{4, "A\nB\nC\nD\nE"}}), setup(1)), "A, B, C, D, and E");
+    EXPECT_EQ(Fmt("|{4}|", MakeRecord({{4, "A\nB\nC"}}), setup(0)), "A, B, and C");
+    EXPECT_EQ(Fmt("|{4}|", MakeRecord({{4, "A\nB"}}), setup(0)), "A and B");
+    EXPECT_EQ(Fmt("|{4}|", MakeRecord({{4, "A\nB\nC\nD\nE\nF\nG"}}), setup(1)), "A, B, C et al.");
+    EXPECT_EQ(Fmt("|{4}|", MakeRecord({{4, "A\nB\nC\nD\nE"}}), setup(1)), "A, B, C, D, and E");
     // The and-others marker counts as 32000 authors and prints the et-al text.
-    EXPECT_EQ(Fmt("|{4}|", Record({{4, "A\nB////"}}), setup(1)), "A, B et al.");
+    EXPECT_EQ(Fmt("|{4}|", MakeRecord({{4, "A\nB////"}}), setup(1)), "A, B et al.");
 }
 
 TEST(AuthorItems, EmptyAuthorSubstitutes) {
@@ -151,7 +146,7 @@ TEST(AuthorItems, EmptyAuthorSubstitutes) {
             t.m_authors[0].m_list.m_substituteText = "Anon.";
         };
     };
-    VLDBRecord r = Record({{3, "The Title"}, {5, "1990"}});
+    VLDBRecord r = MakeRecord({{3, "The Title"}, {5, "1990"}});
     EXPECT_EQ(Fmt("|{4}|. {5}|. {3}|.|", r, mode(1)), "The Title. 1990.");
     EXPECT_EQ(Fmt("|{4}|. {5}|. {3}|.|", r, mode(2)), "Anon. 1990. The Title.");
     EXPECT_EQ(Fmt("|{4}|. {5}|. {3}|.|", r, mode(0)), ". 1990. The Title.");
@@ -159,14 +154,14 @@ TEST(AuthorItems, EmptyAuthorSubstitutes) {
 
 TEST(FieldItems, TitleCaseAndPeriodicals) {
     auto title = [](int mode) { return [mode](CWorkformStyle &t) { t.m_titles[0].m_titleCase = mode; }; };
-    EXPECT_EQ(Fmt("|{3}|", Record({{3, "the art of war: a history"}}), title(3)),
+    EXPECT_EQ(Fmt("|{3}|", MakeRecord({{3, "the art of war: a history"}}), title(3)),
               "the Art of War: a History");
-    EXPECT_EQ(Fmt("|{3}|", Record({{3, "abc"}}), title(1)), "ABC");
-    EXPECT_EQ(Fmt("|{3}|", Record({{3, "=keep me"}}), title(1)), "keep me");
+    EXPECT_EQ(Fmt("|{3}|", MakeRecord({{3, "abc"}}), title(1)), "ABC");
+    EXPECT_EQ(Fmt("|{3}|", MakeRecord({{3, "=keep me"}}), title(1)), "keep me");
     auto journal = [](int p) { return [p](CWorkformStyle &t) { t.m_journal.m_punctuation = p; }; };
-    EXPECT_EQ(Fmt("|{11}|", Record({{11, "Intl. J. History"}}), journal(0)), "Intl J History");
-    EXPECT_EQ(Fmt("|{11}|", Record({{11, "Intl.J.History"}}), journal(2)), "Intl. J. History");
-    EXPECT_EQ(Fmt("|{11}|", Record({{11, "Intl. J. History"}}), journal(1)), "Intl.J.History");
+    EXPECT_EQ(Fmt("|{11}|", MakeRecord({{11, "Intl. J. History"}}), journal(0)), "Intl J History");
+    EXPECT_EQ(Fmt("|{11}|", MakeRecord({{11, "Intl.J.History"}}), journal(2)), "Intl. J. History");
+    EXPECT_EQ(Fmt("|{11}|", MakeRecord({{11, "Intl. J. History"}}), journal(1)), "Intl.J.History");
 }
 
 TEST(FieldItems, PageRangeFormats) {
@@ -178,7 +173,7 @@ TEST(FieldItems, PageRangeFormats) {
         "52, 101, 200, 558, 871",
     };
     for (int format = 0; format < 5; ++format) {
-        EXPECT_EQ(Fmt("|{249}|", Record({{9, "52-53, 101-104, 200-203, 558-561, 871-879"}}),
+        EXPECT_EQ(Fmt("|{249}|", MakeRecord({{9, "52-53, 101-104, 200-203, 558-561, 871-879"}}),
                       [&](CWorkformStyle &t) { t.m_pages.m_rangeFormat = format; }),
                   expected[format])
             << format;
@@ -187,8 +182,8 @@ TEST(FieldItems, PageRangeFormats) {
         t.m_pages.m_singleBefore = "p. ";
         t.m_pages.m_rangeBefore = "pp. ";
     };
-    EXPECT_EQ(Fmt("|{249}|", Record({{9, "5"}}), texts), "p. 5");
-    EXPECT_EQ(Fmt("|{249}|", Record({{9, "5"}, {10, "9"}}), texts), "pp. 5-9");
+    EXPECT_EQ(Fmt("|{249}|", MakeRecord({{9, "5"}}), texts), "p. 5");
+    EXPECT_EQ(Fmt("|{249}|", MakeRecord({{9, "5"}, {10, "9"}}), texts), "pp. 5-9");
 }
 
 TEST(FieldItems, DatesByParts) {
@@ -203,8 +198,8 @@ TEST(FieldItems, DatesByParts) {
         d.m_monthFormat = 1;
         d.m_yearFormat = 0;
     };
-    EXPECT_EQ(Fmt("|{5}|", Record({{5, "1995/03/12"}}), full), "Mar. 12, 1995");
-    EXPECT_EQ(Fmt("|{5}|", Record({{5, "1995/09/02"}}), full), "Sept. 2, 1995");
+    EXPECT_EQ(Fmt("|{5}|", MakeRecord({{5, "1995/03/12"}}), full), "Mar. 12, 1995");
+    EXPECT_EQ(Fmt("|{5}|", MakeRecord({{5, "1995/09/02"}}), full), "Sept. 2, 1995");
     auto year = [](int format) {
         return [format](CWorkformStyle &t) {
             t.m_dates[0].m_enabled = 1;
@@ -214,16 +209,16 @@ TEST(FieldItems, DatesByParts) {
             t.m_dates[0].m_otherInfo = 1;
         };
     };
-    EXPECT_EQ(Fmt("|{5}|", Record({{5, "1990-1995"}}), year(0)), "1990-1995");
-    EXPECT_EQ(Fmt("|{5}|", Record({{5, "1995-1995"}}), year(0)), "1995");
-    EXPECT_EQ(Fmt("|{5}|", Record({{5, "500 BC"}}), year(0)), "500 B.C.");
-    EXPECT_EQ(Fmt("|{5}|", Record({{5, "1995"}}), year(2)), "MCMXCV");
-    EXPECT_EQ(Fmt("|{5}|", Record({{5, "=Spring term"}}), year(0)), "Spring term");
+    EXPECT_EQ(Fmt("|{5}|", MakeRecord({{5, "1990-1995"}}), year(0)), "1990-1995");
+    EXPECT_EQ(Fmt("|{5}|", MakeRecord({{5, "1995-1995"}}), year(0)), "1995");
+    EXPECT_EQ(Fmt("|{5}|", MakeRecord({{5, "500 BC"}}), year(0)), "500 B.C.");
+    EXPECT_EQ(Fmt("|{5}|", MakeRecord({{5, "1995"}}), year(2)), "MCMXCV");
+    EXPECT_EQ(Fmt("|{5}|", MakeRecord({{5, "=Spring term"}}), year(0)), "Spring term");
     EXPECT_EQ(FormatRomanNumeral(4123), "4CXXIII");
 }
 
 TEST(FieldItems, KeywordsAndAbstractLimit) {
-    EXPECT_EQ(Fmt("|{7}|", Record({{7, "alpha; beta/gamma"}}),
+    EXPECT_EQ(Fmt("|{7}|", MakeRecord({{7, "alpha; beta/gamma"}}),
                   [](CWorkformStyle &t) { t.m_keyword.m_separator = " * "; }),
               "alpha * beta * gamma");
 }
@@ -231,18 +226,18 @@ TEST(FieldItems, KeywordsAndAbstractLimit) {
 // ---- sort keys --------------------------------------------------------------
 
 TEST(SortKeys, YearParts) {
-    EXPECT_EQ(GetYearSortText(Record({{5, "1999"}}), false, 0), "8000");
-    EXPECT_EQ(GetYearSortText(Record({{5, "1998"}}), false, 0), "8001");
-    EXPECT_EQ(GetYearSortText(Record({{5, "500 BC"}}), true, 0), " 9499");
-    EXPECT_EQ(GetYearSortText(Record({{5, "400 BC"}}), true, 0), " 9599");
-    EXPECT_EQ(GetYearSortText(Record({{5, "1990"}}), true, 0), "1990");
-    EXPECT_EQ(GetYearSortText(Record({}), true, 0), "");
-    EXPECT_EQ(GetYearSortText(Record({{5, "1990"}}), true, 'b'), "1990\x01"
-                                                                 "b");
+    EXPECT_EQ(GetYearSortText(MakeRecord({{5, "1999"}}), false, 0), "8000");
+    EXPECT_EQ(GetYearSortText(MakeRecord({{5, "1998"}}), false, 0), "8001");
+    EXPECT_EQ(GetYearSortText(MakeRecord({{5, "500 BC"}}), true, 0), " 9499");
+    EXPECT_EQ(GetYearSortText(MakeRecord({{5, "400 BC"}}), true, 0), " 9599");
+    EXPECT_EQ(GetYearSortText(MakeRecord({{5, "1990"}}), true, 0), "1990");
+    EXPECT_EQ(GetYearSortText(MakeRecord({}), true, 0), "");
+    EXPECT_EQ(GetYearSortText(MakeRecord({{5, "1990"}}), true, 'b'), "1990\x01"
+                                                                     "b");
 }
 
 TEST(SortKeys, KeyTextsPerType) {
-    VLDBRecord r = Record({{4, "Smith, J.\nJones, K."}, {5, "1990"}, {3, "T"}});
+    VLDBRecord r = MakeRecord({{4, "Smith, J.\nJones, K."}, {5, "1990"}, {3, "T"}});
     struct Case {
         int type;
         const char *expected;
@@ -268,8 +263,8 @@ TEST(SortKeys, KeyTextsPerType) {
 }
 
 TEST(SortKeys, EqualRecordsKeepInputOrder) {
-    std::vector<VLDBRecord> recs = {Record({{4, "B"}, {5, "2000"}}), Record({{4, "A"}, {5, "2001"}}),
-                                    Record({{4, "A"}, {5, "1999"}}), Record({{4, "B"}, {5, "2000"}})};
+    std::vector<VLDBRecord> recs = {MakeRecord({{4, "B"}, {5, "2000"}}), MakeRecord({{4, "A"}, {5, "2001"}}),
+                                    MakeRecord({{4, "A"}, {5, "1999"}}), MakeRecord({{4, "B"}, {5, "2000"}})};
     std::vector<std::string> keys;
     for (size_t i = 0; i < recs.size(); ++i)
         keys.push_back(MakeSortKey(1, recs[i], static_cast<long>(i), 0, nullptr));
@@ -341,9 +336,9 @@ TEST(RefFormatter, RepeatedAuthors) {
             t.m_authors[0].m_list.m_replacementText = "---";
         };
     };
-    std::vector<VLDBRecord> recs = {Record({{4, "Smith, J."}, {3, "One"}}),
-                                    Record({{4, "Smith, J."}, {3, "Two"}}),
-                                    Record({{4, "Jones, K."}, {3, "Three"}})};
+    std::vector<VLDBRecord> recs = {MakeRecord({{4, "Smith, J."}, {3, "One"}}),
+                                    MakeRecord({{4, "Smith, J."}, {3, "Two"}}),
+                                    MakeRecord({{4, "Jones, K."}, {3, "Three"}})};
     EXPECT_EQ(Entries("|{4}|. {3}|", recs, repeat(0)), "Smith, J. One|Smith, J. Two|Jones, K. Three|");
     EXPECT_EQ(Entries("|{4}|: {3}|", recs, repeat(1)), "Smith, J.: One|---: Two|Jones, K.: Three|");
     EXPECT_EQ(Entries("|\xC2\xAB[|{4}|]\xC2\xBB|{3}|", recs, repeat(2)),
@@ -351,7 +346,7 @@ TEST(RefFormatter, RepeatedAuthors) {
 }
 
 TEST(RefFormatter, NumbersAndEntryEnds) {
-    std::vector<VLDBRecord> recs = {Record({{3, "A"}}, 3), Record({{3, "B"}}, 7)};
+    std::vector<VLDBRecord> recs = {MakeRecord({{3, "A"}}, 3), MakeRecord({{3, "B"}}, 7)};
     EXPECT_EQ(Entries("|{3}|", recs, nullptr, 0, true), "1. A|2. B|");
     EXPECT_EQ(Entries("|{3}|", recs, nullptr, 4), "A|\fB|\f");
 }
@@ -380,9 +375,9 @@ TEST(Citations, AuthorDateGroupsWithLetters) {
     ASSERT_EQ(doc.SetPrimaryCitationStyle(kGenericRefType, AuthorYearCitation(false)), 0);
     doc.m_numericCitation = 0;
     doc.m_citationLayout.m_citationOrder = 1; // author, date
-    std::vector<VLDBRecord> recs = {Record({{4, "Smith, J."}, {5, "1998"}, {3, "B"}}),
-                                    Record({{4, "Smith, J."}, {5, "1998"}, {3, "A"}}),
-                                    Record({{4, "Adams, C."}, {5, "2004"}})};
+    std::vector<VLDBRecord> recs = {MakeRecord({{4, "Smith, J."}, {5, "1998"}, {3, "B"}}),
+                                    MakeRecord({{4, "Smith, J."}, {5, "1998"}, {3, "A"}}),
+                                    MakeRecord({{4, "Adams, C."}, {5, "2004"}})};
     for (int i = 0; i < 3; ++i)
         recs[static_cast<size_t>(i)].SetRecNum(i + 1);
     CAmbiguityMap letters;
@@ -406,10 +401,12 @@ TEST(Citations, CollapsedYearLetters) {
     COutputStyleDoc doc;
     ASSERT_EQ(doc.SetPrimaryCitationStyle(kGenericRefType, AuthorYearCitation(true)), 0);
     doc.m_numericCitation = 0;
-    std::vector<VLDBRecord> recs = {
-        Record({{4, "Smith, J."}, {5, "2019"}, {3, "A"}}), Record({{4, "Smith, J."}, {5, "2019"}, {3, "B"}}),
-        Record({{4, "Smith, J."}, {5, "2019"}, {3, "C"}}), Record({{4, "Adams, C."}, {5, "2004"}}),
-        Record({{4, "Smith, J."}, {5, "2021"}}),           Record({{4, "Smith, J.\nLee, K."}, {5, "2019"}})};
+    std::vector<VLDBRecord> recs = {MakeRecord({{4, "Smith, J."}, {5, "2019"}, {3, "A"}}),
+                                    MakeRecord({{4, "Smith, J."}, {5, "2019"}, {3, "B"}}),
+                                    MakeRecord({{4, "Smith, J."}, {5, "2019"}, {3, "C"}}),
+                                    MakeRecord({{4, "Adams, C."}, {5, "2004"}}),
+                                    MakeRecord({{4, "Smith, J."}, {5, "2021"}}),
+                                    MakeRecord({{4, "Smith, J.\nLee, K."}, {5, "2019"}})};
     for (size_t i = 0; i < recs.size(); ++i)
         recs[i].SetRecNum(static_cast<int32_t>(i + 1));
     CAmbiguityMap letters;

@@ -13,6 +13,7 @@
 #include "database/model/TDBMSimpKey.h"
 #include "database/model/VLDBRecord.h"
 #include "database/testsupport/ZorlTestReferences.h"
+#include "termlists/tests/TermGroups.h"
 
 namespace {
 
@@ -132,13 +133,7 @@ TEST_F(WalkFixture, ProgressCountsAndCancelStopsAfterTheCurrentReference) {
 TEST_F(WalkFixture, PeriodicalFormsComeFromTheJournalList) {
     TDBMSimpKey *journals = fDb->GetKey(TDBMDataBase::kKeyPeriodicals);
     ASSERT_NE(journals, nullptr);
-    TDBMString text("J Hydrol");
-    TDBMRecNum term;
-    ASSERT_EQ(journals->FindTermTextEqual(text, term), 0);
-    TDBMSimpSynonyms forms;
-    forms.GetSlot(0) = std::make_unique<TDBMBasicSimpKeyType>(TDBMString("J Hydrol"));
-    forms.GetSlot(1) = std::make_unique<TDBMBasicSimpKeyType>(TDBMString("Journal of Hydrology"));
-    ASSERT_EQ(journals->SetSynonymsOfNumber(term, forms), 0);
+    ASSERT_NO_FATAL_FAILURE(GroupTerms(*journals, {"J Hydrol", "Journal of Hydrology"}, true));
 
     VLDBRecord r;
     ASSERT_EQ(LoadStyledRecord(*fDb, recs[0], r), 0);

@@ -13,37 +13,24 @@
 #include "Bibliography.h"
 #include "COutputStyleDoc.h"
 #include "CRTFStream.h"
+#include "EngineTestSupport.h"
 #include "database/model/VLDBRecord.h"
 
 namespace {
 
 struct Fields {
     int type;
-    std::vector<std::pair<int, const char *>> values;
+    formattest::FieldTexts values;
 };
 
 VLDBRecord Make(int recNum, const Fields &f) {
-    VLDBRecord r;
-    r.SetRefType(static_cast<int16_t>(f.type));
-    r.SetRecNum(recNum);
-    for (auto &[field, text] : f.values)
-        r.SetField(CStyledString(text), field);
-    return r;
+    return formattest::MakeRecord(f.values, f.type, recNum);
 }
 
 // The references of the table, by a short name.
 const std::map<std::string, Fields> &References() {
     static const std::map<std::string, Fields> refs = {
-        {"journal",
-         {1,
-          {{4, "Zeller, Anna B.\nKohl, Peter"},
-           {5, "1998"},
-           {3, "Rivers of the north"},
-           {11, "J. Hydrol."},
-           {12, "12"},
-           {15, "3"},
-           {9, "101"},
-           {10, "108"}}}},
+        {"journal", {1, formattest::kJournalArticle}},
         {"book",
          {2,
           {{4, "Marwick, Ben"},
@@ -149,7 +136,7 @@ const std::map<std::string, Fields> &References() {
 }
 
 bool OpenShipped(COutputStyleDoc &doc, const std::string &name) {
-    return doc.OpenFile(std::string(VL_SHIPPED_STYLES) + "/" + name + ".os", kOpenForFormatting);
+    return formattest::OpenShippedStyle(doc, name + ".os");
 }
 
 // Styled text with its italic runs between asterisks.
@@ -187,9 +174,7 @@ std::string Marked(const CStyledString &text) {
 
 // The entries of a list without its title, each without its number and line ends.
 std::vector<std::string> Entries(const COutputStyleDoc &style, std::vector<VLDBRecord> &records) {
-    std::vector<VLDBRecord *> pointers;
-    for (VLDBRecord &r : records)
-        pointers.push_back(&r);
+    const std::vector<VLDBRecord *> pointers = formattest::PointersTo(records);
     CStyledStringStream stream;
     BibliographyRun run;
     run.style = &style;
@@ -535,21 +520,14 @@ TEST(ShippedStyles, RtfListsReadInAWordProcessorAsTheTableSays) {
     std::vector<VLDBRecord> records;
     for (const Expected &e : kTable)
         records.push_back(Make(static_cast<int>(records.size()) + 1, References().at(e.reference)));
-    std::vector<VLDBRecord *> pointers;
-    for (VLDBRecord &r : records)
-        pointers.push_back(&r);
+    const std::vector<VLDBRecord *> pointers = formattest::PointersTo(records);
     std::string files;
     int index = 0;
     for (const Style &s : styles) {
         COutputStyleDoc doc;
         ASSERT_TRUE(OpenShipped(doc, s.name));
-        std::string rtf;
         CRTFStream stream;
-        stream.SetBuffer(&rtf);
-        BibliographyRun run;
-        run.style = &doc;
-        run.stream = &stream;
-        FormatBibliography(run, pointers);
+        const std::string rtf = formattest::WriteList(doc, stream, pointers);
         const std::string file = (dir / ("list" + std::to_string(index++) + ".rtf")).string();
         std::ofstream(file, std::ios::binary) << rtf;
         files += " '" + file + "'";

@@ -3,16 +3,12 @@
 #include "COutputStyleDoc.h"
 #include "StyleTemplates.h"
 #include "SubjectBibliography.h"
+#include "EngineTestSupport.h"
 #include "database/model/VLDBRecord.h"
 
 namespace {
 
-VLDBRecord Ref(std::initializer_list<std::pair<int, const char *>> fields) {
-    VLDBRecord r;
-    for (auto &[field, text] : fields)
-        r.SetField(CStyledString(text), field);
-    return r;
-}
+using formattest::MakeRecord;
 
 TEST(SubjectTerms, NormalisingAndMerging) {
     std::string display, key;
@@ -25,9 +21,9 @@ TEST(SubjectTerms, NormalisingAndMerging) {
     EXPECT_EQ(key, "");
 
     SubjectBibController c;
-    c.CollectTerms(
-        {Ref({{4, "Smith, J.;;Jones, K."}, {7, "soil"}}), Ref({{4, "SMITH, J."}, {7, "Soil\nwater"}})},
-        {4, 7});
+    c.CollectTerms({MakeRecord({{4, "Smith, J.;;Jones, K."}, {7, "soil"}}),
+                    MakeRecord({{4, "SMITH, J."}, {7, "Soil\nwater"}})},
+                   {4, 7});
     ASSERT_EQ(c.Terms().size(), 4u);
     EXPECT_EQ(c.Terms()[0].display, "Jones, K.");
     EXPECT_EQ(c.Terms()[1].display, "Smith, J.");
@@ -36,10 +32,12 @@ TEST(SubjectTerms, NormalisingAndMerging) {
     EXPECT_EQ(c.Terms()[2].Count(), 2);
 
     c.m_splitAuthors = false;
-    c.CollectTerms({Ref({{4, "Smith, J.;;Jones, K."}})}, {4});
+    c.CollectTerms({MakeRecord({{4, "Smith, J.;;Jones, K."}})}, {4});
     EXPECT_EQ(c.Terms().size(), 1u);
 
-    c.CollectTerms({Ref({{3, "100"}}), Ref({{3, "9"}}), Ref({{3, "10"}}), Ref({{3, "9"}})}, {3});
+    c.CollectTerms(
+        {MakeRecord({{3, "100"}}), MakeRecord({{3, "9"}}), MakeRecord({{3, "10"}}), MakeRecord({{3, "9"}})},
+        {3});
     ASSERT_EQ(c.Terms().size(), 3u);
     EXPECT_EQ(c.Terms()[0].display, "9");
     EXPECT_EQ(c.Terms()[2].display, "100");
@@ -83,8 +81,8 @@ std::string Write(SubjectBibController &c, bool recycle) {
 
 TEST(SubjectBibliographyOutput, HeadingsCountsAndNumbering) {
     SubjectBibController c;
-    c.CollectTerms({Ref({{3, "Rivers"}, {4, "Kohl, P."}, {7, "water"}}),
-                    Ref({{3, "Soils"}, {4, "Adams, C."}, {7, "water;soil"}})},
+    c.CollectTerms({MakeRecord({{3, "Rivers"}, {4, "Kohl, P."}, {7, "water"}}),
+                    MakeRecord({{3, "Soils"}, {4, "Adams, C."}, {7, "water;soil"}})},
                    {4, 7});
     c.SelectAll();
     EXPECT_EQ(Write(c, true), "Subjects||Adams, C.\t(1)|1. Soils|Kohl, P.\t(1)|1. Rivers|soil\t(1)|1. Soils|"
@@ -102,7 +100,8 @@ TEST(SubjectBibliographyOutput, HeadingsCountsAndNumbering) {
 // entry then stops after the reference it was writing.
 TEST(SubjectBibliographyOutput, ANewerOutputStopsTheOlderEntry) {
     SubjectBibController c;
-    c.CollectTerms({Ref({{3, "Rivers"}, {7, "water"}}), Ref({{3, "Soils"}, {7, "water"}})}, {7});
+    c.CollectTerms({MakeRecord({{3, "Rivers"}, {7, "water"}}), MakeRecord({{3, "Soils"}, {7, "water"}})},
+                   {7});
     c.SelectAll();
     c.m_options.textBefore = "";
     c.m_options.textAfter = "^p";

@@ -4,6 +4,7 @@
 // window opened through its template under a main frame.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "CRetrieveServices.h"
 #include "CRetrieveView.h"
 #include "RetrieveIds.h"
+#include "RetrieveServicesForTests.h"
+#include "retrieval/tests/RetrievalTestDb.h"
 #include "shell/testsupport/WindowTestBase.h"
 #include "ui_app.h"
 #include "ui_doctemplate.h"
@@ -26,11 +29,7 @@ protected:
         WindowTestBase::SetUp();
         if (HasFatalFailure())
             return;
-        CRetrieveServices &s = RetrieveServices();
-        s = CRetrieveServices{};
-        s.list = list.get();
-        s.userDataFolder = root + "/strategies/";
-        s.showRetrievalStep = [this](int step) { shownSteps.push_back(step); };
+        FreshRetrieveServices(list.get(), shownSteps).userDataFolder = root + "/strategies/";
     }
     void TearDown() override {
         CloseMainFrame();
@@ -38,28 +37,11 @@ protected:
         SetShowFieldNumbersSource({});
         WindowTestBase::TearDown();
     }
-    // The small library most tests search: four references by three authors.
+    // The small library (SmallLibrary) in a database of its own.
     uint16_t OpenLibrary() {
         const uint16_t id = OpenDatabase("Library");
-        recs.push_back(Add(id, RefBuilder()
-                                   .Id("1")
-                                   .Authors({"Smith, J."})
-                                   .Title("Cancer in mice")
-                                   .Year(1990)
-                                   .Keywords({"cancer"})));
-        recs.push_back(Add(id, RefBuilder()
-                                   .Id("2")
-                                   .Authors({"Smithson, A.", "Jones, B."})
-                                   .Title("Virus and cancer")
-                                   .Year(1994)));
-        recs.push_back(Add(id, RefBuilder()
-                                   .Id("3")
-                                   .Authors({"Jones, B."})
-                                   .Title("Plant growth")
-                                   .Year(1999)
-                                   .Keywords({"growth"})));
-        recs.push_back(Add(
-            id, RefBuilder().Id("4").Authors({"Brown, C.", "Smith, J."}).Title("Mice and men").Year(2001)));
+        for (RefBuilder &b : SmallLibrary())
+            recs.push_back(Add(id, std::move(b)));
         return id;
     }
 
@@ -79,6 +61,19 @@ protected:
         ASSERT_TRUE(view->TransferCurrentCell(TRUE));
     }
     std::string Cell(unsigned row, unsigned col) { return doc->GetCellValue(row, col); }
+    // A line's connector, field and parameter.
+    using LineCells = std::array<std::string, 3>;
+    LineCells CellsOf(unsigned row) {
+        return {Cell(row, retwin::kColConnector), Cell(row, retwin::kColField), Cell(row, retwin::kColParam)};
+    }
+    // Puts a line's cells straight into the grid, as a loaded strategy does; an empty
+    // connector is left as it is.
+    void SetLine(unsigned row, const LineCells &cells) {
+        if (!cells[0].empty())
+            doc->SetCellValue(row, retwin::kColConnector, cells[0]);
+        doc->SetCellValue(row, retwin::kColField, cells[1]);
+        doc->SetCellValue(row, retwin::kColParam, cells[2]);
+    }
     // The record numbers of the retrieval results' list (the "Retrieved" list).
     std::vector<uint32_t> Retrieved() {
         std::vector<uint32_t> out;

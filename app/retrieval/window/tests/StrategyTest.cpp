@@ -65,11 +65,8 @@ TEST_F(StrategyTest, SaveAndLoadAStrategy) {
     doc->OnClearAll();
     EXPECT_EQ(Cell(1, kColParam), "");
     Load("Smith on mice");
-    EXPECT_EQ(Cell(1, kColField), "Authors");
-    EXPECT_EQ(Cell(1, kColParam), "Smith*");
-    EXPECT_EQ(Cell(2, kColConnector), "AND");
-    EXPECT_EQ(Cell(2, kColField), "Titles");
-    EXPECT_EQ(Cell(2, kColParam), "mice");
+    EXPECT_EQ(CellsOf(1), (LineCells{"", "Authors", "Smith*"}));
+    EXPECT_EQ(CellsOf(2), (LineCells{"AND", "Titles", "mice"}));
     EXPECT_EQ(Cell(3, kColField), "");
 }
 

@@ -5,8 +5,8 @@
 #include "RetSettings.h"
 #include "RetWinTestEnv.h"
 #include "RetrieveDialogs.h"
-#include "StrategyDialogs.h"
 #include "ShellClipboard.h"
+#include "StrategyDialogs.h"
 #include "database/model/TDBMDataBase.h"
 #include "ui_dataobject.h"
 #include "ui_gridctrl.h"
@@ -185,12 +185,8 @@ TEST_F(WindowTest, TabWalksTheCellsRoundTheGrid) {
 }
 
 TEST_F(WindowTest, InsertRefusesAFullLastLineAndKeepsConnectors) {
-    for (unsigned r = 1; r <= 15; ++r) {
-        if (r > 1)
-            doc->SetCellValue(r, kColConnector, "OR");
-        doc->SetCellValue(r, kColField, "Titles");
-        doc->SetCellValue(r, kColParam, "t" + std::to_string(r));
-    }
+    for (unsigned r = 1; r <= 15; ++r)
+        SetLine(r, {r > 1 ? "OR" : "", "Titles", "t" + std::to_string(r)});
     ASSERT_TRUE(view->SetCurrentCell(3, kColParam));
     view->SendMessage(WM_COMMAND, kCmdInsertParameter);
     EXPECT_EQ(doc->GetLastError(), kMsgGridFull);
@@ -204,32 +200,22 @@ TEST_F(WindowTest, InsertRefusesAFullLastLineAndKeepsConnectors) {
     EXPECT_EQ(Cell(15, kColParam), "t15");
     // With line 15 empty, inserting at line 1 moves every line down; line 2 keeps its connector.
     doc->OnClearAll();
-    doc->SetCellValue(1, kColField, "Titles");
-    doc->SetCellValue(1, kColParam, "one");
-    doc->SetCellValue(2, kColConnector, "NOT");
-    doc->SetCellValue(2, kColField, "Authors");
-    doc->SetCellValue(2, kColParam, "two");
+    SetLine(1, {"", "Titles", "one"});
+    SetLine(2, {"NOT", "Authors", "two"});
     ASSERT_TRUE(view->SetCurrentCell(1, kColParam));
     view->SendMessage(WM_COMMAND, kCmdInsertParameter);
-    EXPECT_EQ(Cell(1, kColParam), "");
-    EXPECT_EQ(Cell(2, kColParam), "one");
-    EXPECT_EQ(Cell(2, kColConnector), "NOT");
-    EXPECT_EQ(Cell(3, kColParam), "two");
-    EXPECT_EQ(Cell(3, kColConnector), "NOT");
+    EXPECT_EQ(CellsOf(1), (LineCells{"", "", ""}));
+    EXPECT_EQ(CellsOf(2), (LineCells{"NOT", "Titles", "one"}));
+    EXPECT_EQ(CellsOf(3), (LineCells{"NOT", "Authors", "two"}));
 }
 
 TEST_F(WindowTest, DeleteMovesLinesUpWithoutGivingLineOneAConnector) {
-    doc->SetCellValue(1, kColField, "Titles");
-    doc->SetCellValue(1, kColParam, "one");
-    doc->SetCellValue(2, kColConnector, "AND");
-    doc->SetCellValue(2, kColField, "Authors");
-    doc->SetCellValue(2, kColParam, "two");
+    SetLine(1, {"", "Titles", "one"});
+    SetLine(2, {"AND", "Authors", "two"});
     doc->SetCellValue(15, kColField, "Titles");
     ASSERT_TRUE(view->SetCurrentCell(1, kColParam));
     view->SendMessage(WM_COMMAND, kCmdDeleteParameter);
-    EXPECT_EQ(Cell(1, kColConnector), "");
-    EXPECT_EQ(Cell(1, kColField), "Authors");
-    EXPECT_EQ(Cell(1, kColParam), "two");
+    EXPECT_EQ(CellsOf(1), (LineCells{"", "Authors", "two"}));
     EXPECT_EQ(Cell(2, kColField), "");
     EXPECT_EQ(Cell(14, kColField), "Titles");
     EXPECT_EQ(Cell(15, kColField), "");
@@ -541,9 +527,7 @@ TEST_F(WindowTest, TheWindowKeepsItsLinesHeightAndTheSearchTextsTakeTheWidth) {
     EXPECT_EQ(r.Width(), 600);
     EXPECT_EQ(r.Height(), full);
 
-    const struct {
-        int width, parameter;
-    } widths[] = {{1200, 0}, {500, 0}, {300, 150}};
+    const struct { int width, parameter; } widths[] = {{1200, 0}, {500, 0}, {300, 150}};
     for (const auto &w : widths) {
         SCOPED_TRACE(w.width);
         view->MoveWindow(CRect{0, 0, w.width, 300});

@@ -14,6 +14,7 @@
 #include "CBrowserFrame.h"
 #include "CBrowserView.h"
 #include "CRetrieveServices.h"
+#include "retrieval/window/tests/RetrieveServicesForTests.h"
 #include "shell/testsupport/WindowTestBase.h"
 #include "ui_app.h"
 #include "ui_doctemplate.h"
@@ -26,10 +27,7 @@ protected:
         WindowTestBase::SetUp();
         if (HasFatalFailure())
             return;
-        CRetrieveServices &s = RetrieveServices();
-        s = CRetrieveServices{};
-        s.list = list.get();
-        s.showRetrievalStep = [this](int step) { shownSteps.push_back(step); };
+        CRetrieveServices &s = FreshRetrieveServices(list.get(), shownSteps);
         s.removeDatabaseTab = [this](uint16_t id) { removedTabs.push_back(id); };
     }
     void TearDown() override {

@@ -10,6 +10,7 @@
 #include "database/model/TDBMDataBase.h"
 #include "database/model/TDBMSimpKey.h"
 #include "database/testsupport/SynonymForms.h"
+#include "termlists/tests/TermGroups.h"
 #include "ui_dataobject.h"
 #include "ui_input.h"
 #include "ui_menu.h"
@@ -480,33 +481,15 @@ TEST_F(BrowserTest, CopyPeriodicalsMergesDifferingJournalNamesAsChosen) {
     const uint16_t from = OpenDatabase("From");
     Add(from, RefBuilder().Id("1").Journal("Plant Review"));
     TDBMDataBase *source = Handle(from)->GetDatabase();
-    {
-        ASSERT_EQ(source->BeginWrite(), 0);
-        TDBMSimpKey *key = source->GetKey(kJournals);
-        TDBMString text("Plant Review");
-        TDBMRecNum n;
-        ASSERT_EQ(key->FindTermTextEqual(text, n), 0);
-        TDBMSimpSynonyms forms;
-        forms.GetSlot(0) = std::make_unique<TDBMBasicSimpKeyType>(TDBMString("Plant Review"));
-        forms.GetSlot(1) = std::make_unique<TDBMBasicSimpKeyType>(TDBMString("PlantRev"));
-        ASSERT_EQ(key->SetSynonymsOfNumber(n, forms), 0);
-        ASSERT_EQ(source->EndWrite(), 0);
-    }
+    ASSERT_EQ(source->BeginWrite(), 0);
+    ASSERT_NO_FATAL_FAILURE(GroupTerms(*source->GetKey(kJournals), {"Plant Review", "PlantRev"}, true));
+    ASSERT_EQ(source->EndWrite(), 0);
     const uint16_t to = OpenDatabase("To");
     Add(to, RefBuilder().Id("1").Journal("Plant Review"));
-    {
-        TDBMDataBase *db = Handle(to)->GetDatabase();
-        ASSERT_EQ(db->BeginWrite(), 0);
-        TDBMSimpKey *key = db->GetKey(kJournals);
-        TDBMString text("Plant Review");
-        TDBMRecNum n;
-        ASSERT_EQ(key->FindTermTextEqual(text, n), 0);
-        TDBMSimpSynonyms forms;
-        forms.GetSlot(0) = std::make_unique<TDBMBasicSimpKeyType>(TDBMString("Plant Review"));
-        forms.GetSlot(1) = std::make_unique<TDBMBasicSimpKeyType>(TDBMString("PlRev"));
-        ASSERT_EQ(key->SetSynonymsOfNumber(n, forms), 0);
-        ASSERT_EQ(db->EndWrite(), 0);
-    }
+    TDBMDataBase *target = Handle(to)->GetDatabase();
+    ASSERT_EQ(target->BeginWrite(), 0);
+    ASSERT_NO_FATAL_FAILURE(GroupTerms(*target->GetKey(kJournals), {"Plant Review", "PlRev"}, true));
+    ASSERT_EQ(target->EndWrite(), 0);
     OpenBrowser();
     ShowKind(kJournals);
     const std::string sourcePath = std::string(Handle(from)->GetPathString());
