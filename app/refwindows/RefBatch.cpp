@@ -39,10 +39,6 @@ struct WriteBracket {
 
 } // namespace
 
-RefEditSettings LoadReferenceEditSettings() {
-    return RefEditSettings{};
-}
-
 void SetDuplicateCheck(DuplicateCheck check) {
     DupCheck() = std::move(check);
 }

@@ -23,9 +23,6 @@
 
 class TDBMReference;
 
-// The "ReferenceEdit" settings the batch commands read.
-RefEditSettings LoadReferenceEditSettings();
-
 // The duplicate search of the maintenance subsystem: true when the reference has possible
 // duplicates in the database. Not installed: no duplicates are reported.
 using DuplicateCheck = std::function<bool(TDBMReference &, CDBHDatabase &)>;

@@ -9,13 +9,7 @@
 namespace {
 enum : unsigned {
     kValDynaLink = 24100,
-    kValAutoAssign,
-    kValScanKeywords,
-    kValCheckDup,
-    kValDupOwnDb,
-    kValRefIdMode,
-    kValSortKeywords,
-    kValPubYearFormat,
+    kValPubYearFormat = kRefEditValLast + 1,
     kValPubYear2Format,
     kValLastRefType,
     kValLastReprint,
@@ -32,10 +26,7 @@ CZorlSettings *Settings() {
     CStringTable &t = CStringTable::Instance();
     if (!t.Contains(kValDynaLink)) {
         const std::pair<unsigned, const char *> names[] = {
-            {kValDynaLink, "BrowserDynaLinkEnabled"},        {kValAutoAssign, "Ref ID Auto-assign"},
-            {kValScanKeywords, "Scan for Keywords"},         {kValCheckDup, "Check Dup Ref"},
-            {kValDupOwnDb, "Dup Check against own db only"}, {kValRefIdMode, "Ref ID Mode"},
-            {kValSortKeywords, "Sort Keyword List"},         {kValPubYearFormat, "Pub Year Field Format"},
+            {kValDynaLink, "BrowserDynaLinkEnabled"},        {kValPubYearFormat, "Pub Year Field Format"},
             {kValPubYear2Format, "Pub Year2 Field Format"},  {kValLastRefType, "Last Ref Type"},
             {kValLastReprint, "Last Reprint Status"},        {kValRepositoryEnabled, "RepositoryEnabled"},
             {kValRepositoryPath, "RepositoryPath"},          {kValPasteFields, "PasteSpecialFields"},
@@ -60,13 +51,8 @@ int ReadInt(unsigned section, unsigned value, int fallback) {
 RefEditorSettings LoadRefEditorSettings() {
     const unsigned sec = shellstr::kSecReferenceEdit;
     RefEditorSettings r;
+    static_cast<RefEditSettings &>(r) = LoadReferenceEditSettings();
     r.browserDynaLink = ReadInt(shellstr::kSecTermManager, kValDynaLink, 1);
-    r.autoAssignRefId = ReadInt(sec, kValAutoAssign, 1);
-    r.scanKeywords = ReadInt(sec, kValScanKeywords, 1);
-    r.checkDuplicates = ReadInt(sec, kValCheckDup, 1);
-    r.dupOwnDbOnly = ReadInt(sec, kValDupOwnDb, 0);
-    r.numericRefIds = ReadInt(sec, kValRefIdMode, 0) == 0 ? 1 : 0;
-    r.sortKeywords = ReadInt(sec, kValSortKeywords, 1);
     r.pubYearFormat = ReadInt(sec, kValPubYearFormat, 0);
     r.pubYear2Format = ReadInt(sec, kValPubYear2Format, 0);
     return r;

@@ -98,6 +98,42 @@ TEST_F(BatchTest, YesToAllAndCancelHoldForTheRestOfTheRun) {
     EXPECT_EQ(list->GetRecordCount(other), 1);
 }
 
+// What the person chose on the options' reference page reaches the batch commands: the
+// stored values are read, and "Check Dup Ref" off copies without the duplicate question.
+TEST_F(BatchTest, StoredEditSettingsReachTheBatchCommands) {
+    const unsigned sec = shellstr::kSecReferenceEdit;
+    const RefEditSettings defaults = LoadReferenceEditSettings();
+    EXPECT_EQ(defaults.checkDuplicates, 1);
+    EXPECT_EQ(defaults.numericRefIds, 1);
+    ASSERT_EQ(settings.WriteProfileInt(sec, kRefEditValAutoAssign, 0), 0);
+    ASSERT_EQ(settings.WriteProfileInt(sec, kRefEditValScanKeywords, 0), 0);
+    ASSERT_EQ(settings.WriteProfileInt(sec, kRefEditValCheckDup, 0), 0);
+    ASSERT_EQ(settings.WriteProfileInt(sec, kRefEditValDupOwnDb, 1), 0);
+    ASSERT_EQ(settings.WriteProfileInt(sec, kRefEditValRefIdMode, 1), 0);
+    ASSERT_EQ(settings.WriteProfileInt(sec, kRefEditValSortKeywords, 0), 0);
+    const RefEditSettings stored = LoadReferenceEditSettings();
+    EXPECT_EQ(stored.autoAssignRefId, 0);
+    EXPECT_EQ(stored.scanKeywords, 0);
+    EXPECT_EQ(stored.checkDuplicates, 0);
+    EXPECT_EQ(stored.dupOwnDbOnly, 1);
+    EXPECT_EQ(stored.numericRefIds, 0);
+    EXPECT_EQ(stored.sortKeywords, 0);
+
+    int asked = 0;
+    SetDuplicateCheck([&](TDBMReference &, CDBHDatabase &) {
+        ++asked;
+        return true;
+    });
+    const uint16_t from = OpenDatabase("From"), to = OpenDatabase("To");
+    Add(from, "R1", "T");
+    AnswerConfirm(reflist::kYes);
+    const RefBatchCounts counts = CopyReferencesBetween(*list, from, to, {0}, false);
+    SetDuplicateCheck({});
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(counts.done, 1);
+    EXPECT_EQ(list->GetRecordCount(to), 1);
+}
+
 TEST_F(BatchTest, AMoveWhoseAddFailsKeepsTheSourceAndSaysSo) {
     const uint16_t from = OpenDatabase("From");
     auto *refusing = new RefusingHandle();
