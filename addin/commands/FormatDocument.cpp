@@ -1,5 +1,6 @@
 #include "FormatDocument.h"
 
+#include "AddinPrefs.h"
 #include "DocumentObject.h"
 #include "HostAccess.h"
 
@@ -133,6 +134,8 @@ FormatPassSummary FormatBibliographyWithStyle(IFormatPassDocument &document, IFo
     pass.convertTempCitations = options.offerTempCitations || settings.ScanUnformattedActive();
     // After any question about the style: the person answers it on a live window.
     const std::shared_ptr<void> screen = options.holdScreen ? options.holdScreen() : nullptr;
+    // Every citation asks which product's marks to write: one read of the setting for the pass.
+    const ScopedActiveApplication active(GetActiveApplication());
     return RunFormattingPass(document, server, sink, pass);
 }
 
