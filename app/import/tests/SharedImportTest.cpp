@@ -200,8 +200,8 @@ TEST_F(SharedImport, BatchesEndAtTheSameReferencesHoweverLongStoringTakes) {
         target.slow = slow;
         CCapParse parse;
         EXPECT_EQ(parse.ImportFile(Path("steady.vuz"), &filter, &target), 0);
-        EXPECT_EQ(target.sizes,
-                  (std::vector<int>{CCapWriteBatch::kBatchReferences, CCapWriteBatch::kBatchReferences, 300}));
+        EXPECT_EQ(target.sizes, (std::vector<int>{CCapWriteBatch::kBatchReferences,
+                                                  CCapWriteBatch::kBatchReferences, 300}));
     }
 }
 
