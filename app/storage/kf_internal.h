@@ -191,7 +191,8 @@ inline void KfSetKey(KfNodeBuffer *n, int entry, const uint8_t *key) {
     KfPutSlot(n, KfSlotAt(n, entry), key);
 }
 // Sizes a node's key area. Growth copies the keys with one memcpy (the area's allocator would
-// copy them byte by byte) and leaves room to grow further; new bytes are left unwritten.
+// copy them byte by byte) and leaves room to grow a little (the cache bound counts the room);
+// new bytes are left unwritten.
 inline void KfResizeKeys(KfNodeBuffer *n, size_t size) {
     auto &keys = n->keys;
     if (size <= keys.capacity()) {
@@ -199,7 +200,7 @@ inline void KfResizeKeys(KfNodeBuffer *n, size_t size) {
         return;
     }
     std::remove_reference_t<decltype(keys)> grown;
-    grown.reserve(std::max(size, keys.capacity() + keys.capacity() / 2));
+    grown.reserve(std::max(size, keys.capacity() + keys.capacity() / 4 + 64));
     grown.resize(size);
     if (!keys.empty())
         std::memcpy(grown.data(), keys.data(), std::min(keys.size(), size));
@@ -227,7 +228,13 @@ inline uint64_t KfSlotHead(const KfNodeBuffer *n, const uint8_t *slot, int from)
     }
     return h;
 }
-// Builds a node's key heads after the bytes all its keys share.
+// Nodes whose slots are at most this wide keep no heads: their keys lie as close together
+// as heads would, and heads would double what the node holds.
+constexpr int kKfNarrowSlots = 16;
+inline bool KfUsesHeads(const KfNodeBuffer *n) {
+    return n->keyWidth > kKfNarrowSlots;
+}
+// Builds a node's key heads after the bytes all its keys share (none for narrow slots).
 void KfBuildHeads(KfNodeBuffer *n);
 // Drops a node's key heads after its keys changed in place or were replaced.
 inline void KfKeysChanged(KfNodeBuffer *n) {

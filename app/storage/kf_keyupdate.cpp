@@ -62,7 +62,17 @@ private:
     std::vector<uint8_t> fBytes;
 };
 
+// Room for `count` entries' pointers (and heads), grown by a quarter rather than doubled:
+// the node cache's bound counts what the buffers hold, and nodes grow a key at a time.
+void ReserveEntries(KfNodeBuffer *n, size_t count) {
+    if (count > n->ptrs.capacity())
+        n->ptrs.reserve(count + count / 4 + 4);
+    if (!n->heads.empty() && count > n->heads.capacity())
+        n->heads.reserve(count + count / 4 + 4);
+}
+
 void InsertAt(KfNodeBuffer *n, int entry, const uint8_t *key, uint32_t ptr, int k) {
+    ReserveEntries(n, n->ptrs.size() + 1);
     KfFitSlots(n, key);
     const size_t w = size_t(n->keyWidth);
     // By hand: the key area's allocator would copy a range insert byte by byte.
@@ -72,9 +82,11 @@ void InsertAt(KfNodeBuffer *n, int entry, const uint8_t *key, uint32_t ptr, int 
     std::memmove(d + at + w, d + at, old - at);
     KfPutSlot(n, d + at, key);
     // The heads stay valid while the new key shares the bytes they start after.
-    if (n->ptrs.empty()) {
+    if (n->ptrs.empty() && KfUsesHeads(n)) {
         n->headsFrom = 0;
         n->heads.assign(1, KfKeyHead(key, k, 0));
+    } else if (n->ptrs.empty()) {
+        KfKeysChanged(n);
     } else if (n->heads.size() == n->ptrs.size() &&
                KfCompareSlot(n, d + (at ? 0 : w), key, 0, n->headsFrom) == 0) {
         n->heads.insert(n->heads.begin() + (entry - 1), KfKeyHead(key, k, n->headsFrom));
@@ -770,6 +782,7 @@ size_t MergeFitting(KfFileControl *index, KfNodeBuffer *leaf, const uint8_t *sor
     const size_t w = size_t(leaf->keyWidth);
     KfResizeKeys(leaf, size_t(total) * w);
     uint8_t *keys = leaf->keys.data();
+    ReserveEntries(leaf, size_t(total));
     leaf->ptrs.resize(size_t(total));
     if (heads)
         leaf->heads.resize(size_t(total));

@@ -428,6 +428,11 @@ void MarkUsed(KfEngineContext &c, KfNodeBuffer *b) {
 
 void KfBuildHeads(KfNodeBuffer *n) {
     const int count = n->Count();
+    if (!KfUsesHeads(n)) {
+        std::vector<uint64_t>().swap(n->heads);
+        n->headsFrom = 0;
+        return;
+    }
     n->heads.resize(size_t(count));
     if (count == 0) {
         n->headsFrom = 0;
@@ -896,7 +901,11 @@ int KfMarkDirty(KfNodeBuffer *b) {
     KfEngineContext &c = KfCtx();
     if (b->Count() > 32767)
         return KfDamaged(c, b->index, 216);
+    // Its bytes as read no longer stand: their room goes back (as much as a node's decoded
+    // keys), rather than stay counted against the bound while it is dirty.
     b->rawValid = false;
+    if (!b->compact && b->raw.capacity())
+        std::vector<uint8_t>().swap(b->raw);
     b->dirty = true;
     b->index->NodesChanged();
     ToFront(c, IndexOf(c, b));

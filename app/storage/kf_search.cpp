@@ -197,16 +197,19 @@ int KfNodeSearch(KfNodeBuffer *node, const uint8_t *key, char mode) {
     int lo = 0, hi = n; // first entry >= key, 0-based
     const uint8_t *keys = node->keys.data();
     const size_t w = size_t(node->keyWidth);
-    if (node->heads.size() != size_t(n))
+    const bool useHeads = KfUsesHeads(node);
+    if (useHeads && node->heads.size() != size_t(n))
         KfBuildHeads(node);
     // Every key begins with the node's shared bytes: a key that differs there lies before or
     // after all of them. Otherwise the heads decide most steps; only equal heads need the rest
-    // of the keys.
-    const int from = node->headsFrom;
+    // of the keys. Narrow slots are compared as they are.
+    const int from = useHeads ? node->headsFrom : 0;
     const int shared = from ? -KfCompareSlot(node, keys, key, 0, from) : 0;
-    const uint64_t head = KfKeyHead(key, k, from);
+    const uint64_t head = useHeads ? KfKeyHead(key, k, from) : 0;
     const uint64_t *heads = node->heads.data();
     auto compareAt = [&](int i) {
+        if (!useHeads)
+            return KfCompareSlot(node, keys + size_t(i) * w, key, 0, k);
         if (shared)
             return shared < 0 ? 1 : -1;
         if (heads[i] != head)
