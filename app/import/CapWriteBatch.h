@@ -1,7 +1,10 @@
 // Groups the references an import stores into write batches of the target database, so that
 // the database brings a batch to disk once instead of once per reference, while processes
 // sharing the database get their turn between batches. A batch ends after
-// kBatchReferences references or kBatchTime, and when the import ends for any reason.
+// kBatchReferences references, and when the import ends for any reason: where batches end
+// decides what the files hold (each end adds the queued keys and rewrites the header), so
+// the same import writes the same files however fast it ran. Only references arriving over
+// time from an automation client (StepIfOld) end a batch by its age.
 //
 // Contract: the object lives on the stack of one import; its destructor ends an open batch.
 // Step and End answer 0 or the database's code for a batch that could not be stored. A
@@ -14,7 +17,8 @@
 
 class CCapWriteBatch {
 public:
-    static constexpr int kBatchReferences = 2000;
+    // About a second of an import on an ordinary machine.
+    static constexpr int kBatchReferences = 1000;
     static constexpr std::chrono::milliseconds kBatchTime{1000};
 
     explicit CCapWriteBatch(TDBMDataBase *target) : fTarget(target) { Begin(); }
@@ -24,7 +28,7 @@ public:
 
     // After each reference: ends a full batch and starts the next.
     int Step() {
-        if (!fOpen || (++fCount < kBatchReferences && Clock::now() - fStarted < kBatchTime))
+        if (!fOpen || ++fCount < kBatchReferences)
             return 0;
         int rc = End();
         Begin();

@@ -122,8 +122,8 @@ struct KfFileControl {
     bool Compressed() const { return (hdr.keyType & 0x0C) != 0; }
 };
 
-// A node of an index held in the node cache, decoded: keys are stored in full (key length
-// bytes each, in order); ptrs holds each entry's child pointer (branch) or record position.
+// A node of an index held in the node cache, decoded: keys in order, each in slot form (see
+// keyWidth); ptrs holds each entry's child pointer (branch) or record position.
 struct KfNodeBuffer {
     uint32_t position = 0; // 0 when the buffer is free
     int fileNo = -1;       // the index's own file number
@@ -152,7 +152,15 @@ struct KfNodeBuffer {
     uint8_t leaf = 0;
     uint32_t used = 0;      // bytes of the entry area the entries take when encoded
     uint8_t chunk[18] = {}; // chunk header in front of a superfile member's node
+    // Keys in slot form: each takes keyWidth bytes, its first keyWidth - keyTail bytes and then
+    // its last keyTail bytes (a duplicates index's record position); the bytes between, all
+    // the index's padding, are left out. An index that compresses trailing padding gets
+    // slots as wide as its longest key in the node needs, so that a node of long keys mostly
+    // blank takes the room its keys' text does; any other has slots of the whole key length.
     std::vector<uint8_t, KfUninitAllocator<uint8_t>> keys;
+    int keyLength = 0, keyWidth = 0, keyTail = 0;
+    uint8_t keyPad = 32;
+    bool keySlots = false; // slots narrower than the key length are allowed
     std::vector<uint32_t> ptrs;
     std::vector<uint8_t> high; // leaf high key
     // Eight bytes of each key from headsFrom on, as a big-endian number (KfKeyHead), so that
@@ -266,10 +274,11 @@ struct KfEngineContext {
     // Buffers that hold no node and no memory, out of the LRU list so that trimming never
     // walks them; taken first for the next node.
     std::vector<int> nodeParked;
-    uint64_t nodeTick = 0; // node fetches so far (KfNodeBuffer::usedAt)
+    uint64_t nodeTick = 0;            // node fetches so far (KfNodeBuffer::usedAt)
     int nodeLruHead = -1;             // most recently used
     int nodeLruTail = -1;             // least recently used
     std::vector<uint8_t> nodeScratch; // raw bytes of the node being read or written
+    std::vector<uint8_t> keyScratch;  // whole keys of a node being encoded or sized
 
     // Data block cache.
     std::vector<KfCacheBlock> blocks; // those made so far (see KfCacheInit)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 #include "kf_engine.h"
 
@@ -93,11 +94,105 @@ KfEntryGeometry KfGeometry(KfFileControl *index);
 uint32_t KfEntrySize(const KfEntryGeometry &g, bool leaf, const uint8_t *prev, const uint8_t *key);
 uint32_t KfNodeCapacity(KfFileControl *index, const KfNodeBuffer *n);
 uint32_t KfEncodedSize(KfFileControl *index, const KfNodeBuffer *n);
-inline const uint8_t *KfKeyAt(const KfNodeBuffer *n, int entry, int k) {
-    return n->keys.data() + size_t(entry - 1) * k;
+// Length of the run of `pad` bytes that ends the n bytes at key.
+uint32_t KfPadRun(const uint8_t *key, uint32_t n, uint8_t pad);
+
+// Decoded keys in slot form (KfNodeBuffer::keys). Positions below are those of the whole key.
+// Sets a node's slot shape from its index: no keys yet.
+inline void KfSetKeyShape(KfNodeBuffer *n, const KfFileControl *index) {
+    const int k = index->hdr.keyLength;
+    n->keyLength = k;
+    n->keySlots = (index->hdr.keyType & 8) != 0;
+    n->keyTail = index->hdr.duplicates ? 4 : 0;
+    n->keyPad = index->hdr.padding;
+    n->keyWidth = n->keySlots ? n->keyTail : k;
+}
+inline const uint8_t *KfSlotAt(const KfNodeBuffer *n, int entry) {
+    return n->keys.data() + size_t(entry - 1) * size_t(n->keyWidth);
+}
+inline uint8_t *KfSlotAt(KfNodeBuffer *n, int entry) {
+    return n->keys.data() + size_t(entry - 1) * size_t(n->keyWidth);
+}
+// The slot width a whole key needs in node n (a multiple of eight, so that a node's slots
+// seldom need widening).
+inline int KfSlotWidthFor(const KfNodeBuffer *n, const uint8_t *key) {
+    const int k = n->keyLength;
+    if (!n->keySlots)
+        return k;
+    const int body = k - n->keyTail;
+    const int need = body - int(KfPadRun(key, uint32_t(body), n->keyPad)) + n->keyTail;
+    return std::min(k, (need + 7) & ~7);
+}
+// Writes a whole key into a slot of node n (the key fits its width).
+inline void KfPutSlot(const KfNodeBuffer *n, uint8_t *slot, const uint8_t *key) {
+    const int head = n->keyWidth - n->keyTail;
+    std::memcpy(slot, key, size_t(head));
+    std::memcpy(slot + head, key + n->keyLength - n->keyTail, size_t(n->keyTail));
+}
+// Writes the whole key of a slot of node n to out (key length bytes).
+inline void KfExpandSlot(const KfNodeBuffer *n, const uint8_t *slot, uint8_t *out) {
+    const int head = n->keyWidth - n->keyTail, padEnd = n->keyLength - n->keyTail;
+    std::memcpy(out, slot, size_t(head));
+    std::memset(out + head, n->keyPad, size_t(padEnd - head));
+    std::memcpy(out + padEnd, slot + head, size_t(n->keyTail));
+}
+inline void KfExpandKey(const KfNodeBuffer *n, int entry, uint8_t *out) {
+    KfExpandSlot(n, KfSlotAt(n, entry), out);
+}
+inline std::vector<uint8_t> KfKeyCopy(const KfNodeBuffer *n, int entry) {
+    std::vector<uint8_t> key(size_t(n->keyLength));
+    KfExpandKey(n, entry, key.data());
+    return key;
+}
+// Compares the key of a slot of node n with a whole key over positions [from, to): below
+// zero when the slot's key is smaller, as memcmp does.
+inline int KfCompareSlot(const KfNodeBuffer *n, const uint8_t *slot, const uint8_t *key, int from, int to) {
+    const int head = n->keyWidth - n->keyTail, padEnd = n->keyLength - n->keyTail;
+    if (from < head) {
+        const int end = std::min(head, to);
+        if (int r = std::memcmp(slot + from, key + from, size_t(end - from)))
+            return r;
+        from = end;
+    }
+    const uint8_t pad = n->keyPad;
+    const int padTo = std::min(padEnd, to);
+    if (from < padTo) {
+        const uint64_t pattern = 0x0101010101010101ull * pad;
+        for (; padTo - from >= 8; from += 8) {
+            uint64_t v;
+            std::memcpy(&v, key + from, 8);
+            if (v != pattern)
+                break;
+        }
+        for (; from < padTo; ++from)
+            if (key[from] != pad)
+                return pad < key[from] ? -1 : 1;
+    }
+    if (from < to)
+        return std::memcmp(slot + head + (from - padEnd), key + from, size_t(to - from));
+    return 0;
+}
+inline int KfCompareKey(const KfNodeBuffer *n, int entry, const uint8_t *key) {
+    return KfCompareSlot(n, KfSlotAt(n, entry), key, 0, n->keyLength);
+}
+// Widens every slot of node n to `width` bytes (the keys stay as they are).
+void KfWidenSlots(KfNodeBuffer *n, int width);
+// Makes room in node n's slots for a whole key.
+inline void KfFitSlots(KfNodeBuffer *n, const uint8_t *key) {
+    if (n->keySlots) {
+        const int w = KfSlotWidthFor(n, key);
+        if (w > n->keyWidth)
+            KfWidenSlots(n, w);
+    }
+}
+// Replaces the key of an entry of node n by a whole key.
+inline void KfSetKey(KfNodeBuffer *n, int entry, const uint8_t *key) {
+    KfFitSlots(n, key);
+    KfPutSlot(n, KfSlotAt(n, entry), key);
 }
 // Sizes a node's key area. Growth copies the keys with one memcpy (the area's allocator would
-// copy them byte by byte) and leaves room to grow further; new bytes are left unwritten.
+// copy them byte by byte) and leaves room to grow a little (the cache bound counts the room);
+// new bytes are left unwritten.
 inline void KfResizeKeys(KfNodeBuffer *n, size_t size) {
     auto &keys = n->keys;
     if (size <= keys.capacity()) {
@@ -105,7 +200,7 @@ inline void KfResizeKeys(KfNodeBuffer *n, size_t size) {
         return;
     }
     std::remove_reference_t<decltype(keys)> grown;
-    grown.reserve(std::max(size, keys.capacity() + keys.capacity() / 2));
+    grown.reserve(std::max(size, keys.capacity() + keys.capacity() / 4 + 64));
     grown.resize(size);
     if (!keys.empty())
         std::memcpy(grown.data(), keys.data(), std::min(keys.size(), size));
@@ -120,8 +215,27 @@ inline uint64_t KfKeyHead(const uint8_t *key, int k, int from) {
         h |= uint64_t(key[from + i]) << (56 - 8 * i);
     return h;
 }
-// Builds a node's key heads after the bytes all its keys share.
-void KfBuildHeads(KfNodeBuffer *n, int k);
+// The head of a slot's key of node n from position `from` on, as KfKeyHead of the whole key.
+inline uint64_t KfSlotHead(const KfNodeBuffer *n, const uint8_t *slot, int from) {
+    const int head = n->keyWidth - n->keyTail, padEnd = n->keyLength - n->keyTail;
+    if (from + 8 <= head)
+        return KfKeyHead(slot, head, from);
+    uint64_t h = 0;
+    for (int i = 0; i < 8 && from + i < n->keyLength; ++i) {
+        const int p = from + i;
+        const uint8_t b = p < head ? slot[p] : p < padEnd ? n->keyPad : slot[head + p - padEnd];
+        h |= uint64_t(b) << (56 - 8 * i);
+    }
+    return h;
+}
+// Nodes whose slots are at most this wide keep no heads: their keys lie as close together
+// as heads would, and heads would double what the node holds.
+constexpr int kKfNarrowSlots = 16;
+inline bool KfUsesHeads(const KfNodeBuffer *n) {
+    return n->keyWidth > kKfNarrowSlots;
+}
+// Builds a node's key heads after the bytes all its keys share (none for narrow slots).
+void KfBuildHeads(KfNodeBuffer *n);
 // Drops a node's key heads after its keys changed in place or were replaced.
 inline void KfKeysChanged(KfNodeBuffer *n) {
     n->heads.clear();

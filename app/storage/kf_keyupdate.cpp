@@ -46,19 +46,49 @@ void RecalcUsed(KfFileControl *index, KfNodeBuffer *n) {
     n->used = KfEncodedSize(index, n);
 }
 
+// A node's keys whole, three at a time (a key and its neighbours), for entry sizes.
+class WholeKeys {
+public:
+    explicit WholeKeys(int k) : fK(size_t(k)), fBytes(3 * size_t(k)) {}
+    // Key `entry` of node n whole, in place `slot` (0..2).
+    const uint8_t *Of(const KfNodeBuffer *n, int entry, int slot) {
+        uint8_t *out = fBytes.data() + size_t(slot) * fK;
+        KfExpandKey(n, entry, out);
+        return out;
+    }
+
+private:
+    size_t fK;
+    std::vector<uint8_t> fBytes;
+};
+
+// Room for `count` entries' pointers (and heads), grown by a quarter rather than doubled:
+// the node cache's bound counts what the buffers hold, and nodes grow a key at a time.
+void ReserveEntries(KfNodeBuffer *n, size_t count) {
+    if (count > n->ptrs.capacity())
+        n->ptrs.reserve(count + count / 4 + 4);
+    if (!n->heads.empty() && count > n->heads.capacity())
+        n->heads.reserve(count + count / 4 + 4);
+}
+
 void InsertAt(KfNodeBuffer *n, int entry, const uint8_t *key, uint32_t ptr, int k) {
+    ReserveEntries(n, n->ptrs.size() + 1);
+    KfFitSlots(n, key);
+    const size_t w = size_t(n->keyWidth);
     // By hand: the key area's allocator would copy a range insert byte by byte.
-    size_t at = size_t(entry - 1) * k, old = n->keys.size();
-    KfResizeKeys(n, old + size_t(k));
+    size_t at = size_t(entry - 1) * w, old = n->keys.size();
+    KfResizeKeys(n, old + w);
     uint8_t *d = n->keys.data();
-    std::memmove(d + at + k, d + at, old - at);
-    std::memcpy(d + at, key, size_t(k));
+    std::memmove(d + at + w, d + at, old - at);
+    KfPutSlot(n, d + at, key);
     // The heads stay valid while the new key shares the bytes they start after.
-    if (n->ptrs.empty()) {
+    if (n->ptrs.empty() && KfUsesHeads(n)) {
         n->headsFrom = 0;
         n->heads.assign(1, KfKeyHead(key, k, 0));
+    } else if (n->ptrs.empty()) {
+        KfKeysChanged(n);
     } else if (n->heads.size() == n->ptrs.size() &&
-               std::memcmp(d + (at ? 0 : k), key, size_t(n->headsFrom)) == 0) {
+               KfCompareSlot(n, d + (at ? 0 : w), key, 0, n->headsFrom) == 0) {
         n->heads.insert(n->heads.begin() + (entry - 1), KfKeyHead(key, k, n->headsFrom));
     } else {
         KfKeysChanged(n);
@@ -67,7 +97,9 @@ void InsertAt(KfNodeBuffer *n, int entry, const uint8_t *key, uint32_t ptr, int 
 }
 
 void RemoveAt(KfNodeBuffer *n, int entry, int k) {
-    n->keys.erase(n->keys.begin() + size_t(entry - 1) * k, n->keys.begin() + size_t(entry) * k);
+    (void)k;
+    const size_t w = size_t(n->keyWidth);
+    n->keys.erase(n->keys.begin() + size_t(entry - 1) * w, n->keys.begin() + size_t(entry) * w);
     if (n->heads.size() == n->ptrs.size())
         n->heads.erase(n->heads.begin() + (entry - 1));
     else
@@ -80,9 +112,12 @@ std::vector<uint32_t> Cumulative(KfFileControl *index, const KfNodeBuffer *n) {
     KfEntryGeometry g = KfGeometry(index);
     int k = g.keyLength;
     std::vector<uint32_t> cum(size_t(n->Count()) + 1, 0);
+    WholeKeys whole(k);
+    const uint8_t *prev = nullptr;
     for (int i = 1; i <= n->Count(); ++i) {
-        const uint8_t *key = KfKeyAt(n, i, k);
-        cum[i] = cum[i - 1] + KfEntrySize(g, n->leaf, i > 1 ? key - k : nullptr, key);
+        const uint8_t *key = whole.Of(n, i, i & 1);
+        cum[i] = cum[i - 1] + KfEntrySize(g, n->leaf, prev, key);
+        prev = key;
     }
     return cum;
 }
@@ -91,9 +126,12 @@ uint32_t SizeFrom(KfFileControl *index, const KfNodeBuffer *n, int from) {
     KfEntryGeometry g = KfGeometry(index);
     int k = g.keyLength;
     uint32_t total = 0;
+    WholeKeys whole(k);
+    const uint8_t *prev = nullptr;
     for (int i = from; i <= n->Count(); ++i) {
-        const uint8_t *key = KfKeyAt(n, i, k);
-        total += KfEntrySize(g, n->leaf, i > from ? key - k : nullptr, key);
+        const uint8_t *key = whole.Of(n, i, i & 1);
+        total += KfEntrySize(g, n->leaf, prev, key);
+        prev = key;
     }
     return total;
 }
@@ -117,11 +155,12 @@ int InsertEntry(KfEngineContext &c, KfFileControl *index, KfNodeBuffer *n, int a
     KfEntryGeometry g = KfGeometry(index);
     InsertAt(n, at, key, ptr, k);
     if (g.lead || g.trail) {
-        const uint8_t *prev = at > 1 ? KfKeyAt(n, at - 1, k) : nullptr;
-        const uint8_t *self = KfKeyAt(n, at, k);
+        WholeKeys whole(k);
+        const uint8_t *prev = at > 1 ? whole.Of(n, at - 1, 0) : nullptr;
+        const uint8_t *self = key;
         uint32_t delta = KfEntrySize(g, n->leaf, prev, self);
         if (at < n->Count()) {
-            const uint8_t *next = KfKeyAt(n, at + 1, k);
+            const uint8_t *next = whole.Of(n, at + 1, 2);
             delta += KfEntrySize(g, n->leaf, self, next);
             delta -= KfEntrySize(g, n->leaf, prev, next);
         }
@@ -163,9 +202,11 @@ int InsertEntry(KfEngineContext &c, KfFileControl *index, KfNodeBuffer *n, int a
         while (t < count - 1 && SizeFrom(index, n, t + 1) > cap && cum[t + 1] <= cap)
             ++t;
     }
-    std::vector<uint8_t> sep(KfKeyAt(n, t, k), KfKeyAt(n, t, k) + k);
-    KfResizeKeys(m, n->keys.size() - size_t(t) * k);
-    std::memcpy(m->keys.data(), n->keys.data() + size_t(t) * k, m->keys.size());
+    std::vector<uint8_t> sep = KfKeyCopy(n, t);
+    const size_t w = size_t(n->keyWidth);
+    m->keyWidth = n->keyWidth; // m holds no key yet
+    KfResizeKeys(m, n->keys.size() - size_t(t) * w);
+    std::memcpy(m->keys.data(), n->keys.data() + size_t(t) * w, m->keys.size());
     if (n->heads.size() == n->ptrs.size()) {
         m->heads.assign(n->heads.begin() + t, n->heads.end());
         m->headsFrom = n->headsFrom;
@@ -173,7 +214,7 @@ int InsertEntry(KfEngineContext &c, KfFileControl *index, KfNodeBuffer *n, int a
         KfKeysChanged(m);
     }
     m->ptrs.assign(n->ptrs.begin() + t, n->ptrs.end());
-    n->keys.resize(size_t(t) * k);
+    n->keys.resize(size_t(t) * w);
     if (n->heads.size() == n->ptrs.size())
         n->heads.resize(size_t(t));
     else
@@ -357,7 +398,7 @@ int RemoveChild(KfEngineContext &c, KfFileControl *index, std::vector<Level> &pa
         if (!wasLast)
             return 0;
         // p's high key changed: carry its new last key into the ancestors that end with it.
-        std::vector<uint8_t> high(KfKeyAt(p, p->Count(), k), KfKeyAt(p, p->Count(), k) + k);
+        std::vector<uint8_t> high = KfKeyCopy(p, p->Count());
         while (!path.empty()) {
             Level a = path.back();
             path.pop_back();
@@ -368,7 +409,7 @@ int RemoveChild(KfEngineContext &c, KfFileControl *index, std::vector<Level> &pa
                 return c.lastError;
             if (a.entry < 1 || a.entry > anc->Count())
                 return KfDamaged(c, index, 245);
-            std::memcpy(anc->keys.data() + size_t(a.entry - 1) * k, high.data(), k);
+            KfSetKey(anc, a.entry, high.data());
             KfKeysChanged(anc);
             RecalcUsed(index, anc);
             if (anc->used > KfNodeCapacity(index, anc))
@@ -542,7 +583,7 @@ int AddKeyNow(KfFileControl *index, const uint8_t *key, uint32_t position, int m
             return c.lastError;
         }
         int r = c.searchResult;
-        if (r > 0 && std::memcmp(KfKeyAt(leaf, r, k), work.data(), k) == 0) {
+        if (r > 0 && KfCompareKey(leaf, r, work.data()) == 0) {
             if (!(mode & 0x40))
                 return c.lastError = KF_DUPLICATE_KEY;
             if (!(mode & 0x20))
@@ -595,9 +636,10 @@ int DelKeyNow(KfFileControl *index, const uint8_t *key, uint32_t position, int m
         KfPin pin(leaf);
         {
             KfEntryGeometry g = KfGeometry(index);
-            const uint8_t *prev = r > 1 ? KfKeyAt(leaf, r - 1, k) : nullptr;
-            const uint8_t *self = KfKeyAt(leaf, r, k);
-            const uint8_t *next = r < leaf->Count() ? KfKeyAt(leaf, r + 1, k) : nullptr;
+            WholeKeys whole(k);
+            const uint8_t *prev = r > 1 ? whole.Of(leaf, r - 1, 0) : nullptr;
+            const uint8_t *self = whole.Of(leaf, r, 1);
+            const uint8_t *next = r < leaf->Count() ? whole.Of(leaf, r + 1, 2) : nullptr;
             int64_t delta = -int64_t(KfEntrySize(g, true, prev, self));
             if (next)
                 delta +=
@@ -687,8 +729,10 @@ size_t MergeFitting(KfFileControl *index, KfNodeBuffer *leaf, const uint8_t *sor
     const bool compressed = g.lead || g.trail;
     const uint32_t cap = KfNodeCapacity(index, leaf);
     const int n = leaf->Count();
-    const uint8_t *entries = leaf->keys.data();
-    auto entry = [&](int i) { return entries + size_t(i) * size_t(k); }; // 0-based
+    // The leaf's keys, 0-based: compared in slot form, and made whole for sizes.
+    auto slot = [&](int i) { return KfSlotAt(leaf, i + 1); };
+    auto before = [&](int i, const uint8_t *key) { return KfCompareSlot(leaf, slot(i), key, 0, k); };
+    WholeKeys whole(k);
     const bool bounded = leaf->high.size() == size_t(k);
     struct Planned {
         const uint8_t *key;
@@ -707,14 +751,16 @@ size_t MergeFitting(KfFileControl *index, KfNodeBuffer *leaf, const uint8_t *sor
                 continue; // queued twice: the second is a duplicate
             if (bounded && std::memcmp(key, leaf->high.data(), size_t(k)) > 0)
                 break;
-            while (gap < n && std::memcmp(entry(gap), key, size_t(k)) < 0)
+            while (gap < n && before(gap, key) < 0)
                 ++gap;
-            if (gap < n && std::memcmp(entry(gap), key, size_t(k)) == 0)
+            if (gap < n && before(gap, key) == 0)
                 continue; // present already
         }
         const bool afterPlanned = !plan.empty() && plan.back().gap == gap;
-        const uint8_t *prev = afterPlanned ? plan.back().key : gap > 0 ? entry(gap - 1) : nullptr;
-        const uint8_t *next = gap < n ? entry(gap) : nullptr;
+        const uint8_t *prev = afterPlanned            ? plan.back().key
+                              : compressed && gap > 0 ? whole.Of(leaf, gap, 0)
+                                                      : nullptr;
+        const uint8_t *next = compressed && gap < n ? whole.Of(leaf, gap + 1, 1) : nullptr;
         uint32_t delta = KfEntrySize(g, leaf->leaf, compressed ? prev : nullptr, key);
         if (compressed && next)
             delta += KfEntrySize(g, leaf->leaf, key, next) - KfEntrySize(g, leaf->leaf, prev, next);
@@ -730,9 +776,13 @@ size_t MergeFitting(KfFileControl *index, KfNodeBuffer *leaf, const uint8_t *sor
     // The heads stay valid while every new key shares the bytes they start after.
     bool heads = n > 0 && leaf->heads.size() == size_t(n);
     for (size_t p = 0; heads && p < plan.size(); ++p)
-        heads = std::memcmp(plan[p].key, entries, size_t(leaf->headsFrom)) == 0;
-    KfResizeKeys(leaf, size_t(total) * size_t(k));
+        heads = KfCompareSlot(leaf, slot(0), plan[p].key, 0, leaf->headsFrom) == 0;
+    for (const Planned &p : plan)
+        KfFitSlots(leaf, p.key);
+    const size_t w = size_t(leaf->keyWidth);
+    KfResizeKeys(leaf, size_t(total) * w);
     uint8_t *keys = leaf->keys.data();
+    ReserveEntries(leaf, size_t(total));
     leaf->ptrs.resize(size_t(total));
     if (heads)
         leaf->heads.resize(size_t(total));
@@ -745,13 +795,13 @@ size_t MergeFitting(KfFileControl *index, KfNodeBuffer *leaf, const uint8_t *sor
         src -= block;
         dst -= block;
         if (block > 0 && dst != src) {
-            std::memmove(keys + size_t(dst) * k, keys + size_t(src) * k, size_t(block) * k);
+            std::memmove(keys + size_t(dst) * w, keys + size_t(src) * w, size_t(block) * w);
             std::memmove(&leaf->ptrs[size_t(dst)], &leaf->ptrs[size_t(src)], size_t(block) * 4);
             if (heads)
                 std::memmove(&leaf->heads[size_t(dst)], &leaf->heads[size_t(src)], size_t(block) * 8);
         }
         --dst;
-        std::memcpy(keys + size_t(dst) * k, plan[p].key, size_t(k));
+        KfPutSlot(leaf, keys + size_t(dst) * w, plan[p].key);
         leaf->ptrs[size_t(dst)] = plan[p].position;
         if (heads)
             leaf->heads[size_t(dst)] = KfKeyHead(plan[p].key, k, leaf->headsFrom);
@@ -807,7 +857,7 @@ int AddInOrder(KfEngineContext &c, KfFileControl *index, const uint8_t *sorted, 
             leafPos = leaf->position;
             r = c.searchResult;
         }
-        if (r > 0 && std::memcmp(KfKeyAt(leaf, r, k), key, size_t(k)) == 0)
+        if (r > 0 && KfCompareKey(leaf, r, key) == 0)
             continue; // present already: an addition that would report a duplicate
         const int at = r > 0 ? r : (c.curEntry < 1 ? 1 : c.curEntry);
         // The leaf grows in place: the cache's bound is kept here, the leaf pinned.

@@ -47,10 +47,16 @@ int Append(KfEngineContext &c, LoadState &st, KfFileControl *idx, uint32_t &curr
     if (!n)
         return c.lastError ? c.lastError : KF_BAD_NODE;
     KfPin pin(n);
-    const uint8_t *prev = n->Count() ? KfKeyAt(n, n->Count(), k) : nullptr;
-    uint32_t size = KfEntrySize(g, n->leaf, prev, key); // before the insert moves the keys
-    KfResizeKeys(n, n->keys.size() + size_t(k));
-    std::memcpy(n->keys.data() + n->keys.size() - size_t(k), key, size_t(k));
+    std::vector<uint8_t> &last = c.keyScratch;
+    if (n->Count()) {
+        last.resize(size_t(k));
+        KfExpandKey(n, n->Count(), last.data());
+    }
+    uint32_t size = KfEntrySize(g, n->leaf, n->Count() ? last.data() : nullptr, key);
+    KfFitSlots(n, key);
+    const size_t w = size_t(n->keyWidth);
+    KfResizeKeys(n, n->keys.size() + w);
+    KfPutSlot(n, n->keys.data() + n->keys.size() - w, key);
     KfKeysChanged(n);
     n->ptrs.push_back(ptr);
     n->used += size;
@@ -58,7 +64,7 @@ int Append(KfEngineContext &c, LoadState &st, KfFileControl *idx, uint32_t &curr
         n->dirty = true;
         return 0;
     }
-    n->keys.resize(n->keys.size() - size_t(k));
+    n->keys.resize(n->keys.size() - w);
     n->ptrs.pop_back();
     n->used = KfEncodedSize(idx, n);
     if (n->leaf && prevKey)
@@ -71,7 +77,10 @@ int Append(KfEngineContext &c, LoadState &st, KfFileControl *idx, uint32_t &curr
     KfPin pinM(m);
     if (m->leaf)
         m->predecessor = n->position;
-    m->keys.assign(key, key + k);
+    m->keys.clear();
+    KfFitSlots(m, key);
+    KfResizeKeys(m, size_t(m->keyWidth));
+    KfPutSlot(m, m->keys.data(), key);
     KfKeysChanged(m);
     m->ptrs.assign(1, ptr);
     m->used = KfEncodedSize(idx, m);
@@ -240,7 +249,7 @@ int KfLoadKey(int fileNo, const uint8_t *keyIn, uint32_t position, int action, l
             if (n->leaf)
                 high = n->high;
             else
-                high.assign(KfKeyAt(n, n->Count(), k), KfKeyAt(n, n->Count(), k) + k);
+                high = KfKeyCopy(n, n->Count());
             uint32_t next = n->successor;
             uint32_t before = current;
             if (int rc = Append(c, st, idx, current, high.data(), p, nullptr))

@@ -144,11 +144,10 @@ inline uint64_t Load64(const uint8_t *p) {
     return v;
 }
 
-uint32_t TrailingPad(const KfEntryGeometry &g, const uint8_t *key) {
-    if (!g.trail)
-        return 0;
-    const uint32_t n = uint32_t(g.compressible);
-    const uint64_t pattern = 0x0101010101010101ull * g.padding;
+} // namespace
+
+uint32_t KfPadRun(const uint8_t *key, uint32_t n, uint8_t pad) {
+    const uint64_t pattern = 0x0101010101010101ull * pad;
     uint32_t t = 0;
     // Blank tails are usually long: whole 32-byte blocks first.
     while (n - t >= 32) {
@@ -164,9 +163,15 @@ uint32_t TrailingPad(const KfEntryGeometry &g, const uint8_t *key) {
             return t + uint32_t(__builtin_clzll(x)) / 8;
         t += 8;
     }
-    while (t < n && key[n - 1 - t] == g.padding)
+    while (t < n && key[n - 1 - t] == pad)
         ++t;
     return t;
+}
+
+namespace {
+
+uint32_t TrailingPad(const KfEntryGeometry &g, const uint8_t *key) {
+    return g.trail ? KfPadRun(key, uint32_t(g.compressible), g.padding) : 0;
 }
 
 uint32_t LeadCount(const KfEntryGeometry &g, const uint8_t *prev, const uint8_t *key, uint32_t t) {
@@ -210,7 +215,7 @@ int Decode(KfEngineContext &c, KfFileControl *index, KfNodeBuffer *b, const uint
     if (used > area || n > h.maxKeys)
         return KfDamaged(c, index, 233);
     bool ptr = !b->leaf || !g.dups;
-    b->keys.resize(size_t(n) * k);
+    KfSetKeyShape(b, index);
     b->ptrs.resize(n);
     const uint8_t *e = raw + kNodeHeader;
     uint32_t off = 0;
@@ -221,6 +226,7 @@ int Decode(KfEngineContext &c, KfFileControl *index, KfNodeBuffer *b, const uint
             return KfDamaged(c, index, 232);
         if (uint64_t(n) * size < used)
             return KfDamaged(c, index, 233);
+        b->keys.resize(size_t(n) * k);
         uint8_t *key = b->keys.data();
         for (uint32_t i = 0; i < n; ++i, e += size, key += k) {
             std::memcpy(key, e + (ptr ? 4 : 0), size_t(k));
@@ -228,33 +234,53 @@ int Decode(KfEngineContext &c, KfFileControl *index, KfNodeBuffer *b, const uint
         }
         off = used;
     }
-    for (uint32_t i = 0; i < n && (g.lead || g.trail); ++i) {
-        uint8_t *key = b->keys.data() + size_t(i) * k;
-        uint32_t need = (ptr ? 4 : 0) + (g.lead ? 1 : 0) + (g.trail ? 1 : 0);
-        if (off + need > used)
-            return KfDamaged(c, index, 232);
-        uint32_t p = ptr ? KfGet32(e + off) : 0;
-        off += ptr ? 4 : 0;
-        uint32_t L = g.lead ? e[off++] : 0;
-        uint32_t T = g.trail ? e[off++] : 0;
-        if (L + T > uint32_t(g.compressible) || (i == 0 && L > 0))
+    if (g.lead || g.trail) {
+        // First the entries' sizes, which give the slot width the longest key needs.
+        uint32_t widest = 0;
+        for (uint32_t i = 0; i < n; ++i) {
+            uint32_t need = (ptr ? 4 : 0) + (g.lead ? 1 : 0) + (g.trail ? 1 : 0);
+            if (off + need > used)
+                return KfDamaged(c, index, 232);
+            off += ptr ? 4 : 0;
+            uint32_t L = g.lead ? e[off++] : 0;
+            uint32_t T = g.trail ? e[off++] : 0;
+            if (L + T > uint32_t(g.compressible) || (i == 0 && L > 0))
+                return KfDamaged(c, index, 233);
+            uint32_t stored = uint32_t(g.compressible) - L - T + (g.dups ? 4 : 0);
+            if (off + stored > used)
+                return KfDamaged(c, index, 232);
+            off += stored;
+            widest = std::max(widest, uint32_t(g.compressible) - T);
+        }
+        if (off != used)
             return KfDamaged(c, index, 233);
-        uint32_t stored = uint32_t(g.compressible) - L - T + (g.dups ? 4 : 0);
-        if (off + stored > used)
-            return KfDamaged(c, index, 232);
-        if (L)
-            std::memcpy(key, key - k, L);
-        std::memcpy(key + L, e + off, g.compressible - L - T);
-        std::memset(key + g.compressible - T, g.padding, T);
-        if (g.dups)
-            std::memcpy(key + g.compressible, e + off + g.compressible - L - T, 4);
-        off += stored;
-        b->ptrs[i] = ptr ? p : KfGetBE32(key + k - 4);
+        if (b->keySlots)
+            b->keyWidth = std::min(k, int(widest + uint32_t(b->keyTail) + 7) & ~7);
+        const int w = b->keyWidth, head = w - b->keyTail;
+        b->keys.resize(size_t(n) * size_t(w));
+        off = 0;
+        uint8_t *key = b->keys.data();
+        for (uint32_t i = 0; i < n; ++i, key += w) {
+            uint32_t p = ptr ? KfGet32(e + off) : 0;
+            off += ptr ? 4 : 0;
+            uint32_t L = g.lead ? e[off++] : 0;
+            uint32_t T = g.trail ? e[off++] : 0;
+            const uint32_t text = uint32_t(g.compressible) - L - T;
+            // The first L bytes are the previous key's, which lie in its slot's first part.
+            if (L)
+                std::memcpy(key, key - w, L);
+            std::memcpy(key + L, e + off, text);
+            std::memset(key + L + text, g.padding, size_t(head) - L - text);
+            if (g.dups)
+                std::memcpy(key + head, e + off + text, 4);
+            off += text + (g.dups ? 4 : 0);
+            b->ptrs[i] = ptr ? p : KfGetBE32(key + w - 4);
+        }
     }
     if (off != used)
         return KfDamaged(c, index, 233);
     // The keys were just written and are still in cache: their heads cost little now.
-    KfBuildHeads(b, k);
+    KfBuildHeads(b);
     if (b->leaf)
         b->high.assign(raw + kNodeHeader + h.leafCapacity, raw + kNodeHeader + h.leafCapacity + k);
     // The stored size bounds the encoded size from above (our encoding never takes more bytes
@@ -282,16 +308,19 @@ void Encode(KfFileControl *index, const KfNodeBuffer *b, uint8_t *raw) {
     const int count = b->Count();
     if (!g.lead && !g.trail) {
         const uint32_t size = (ptr ? 4 : 0) + uint32_t(k);
-        const uint8_t *key = b->keys.data();
-        for (int i = 0; i < count; ++i, key += k, off += size) {
+        for (int i = 0; i < count; ++i, off += size) {
             if (ptr)
                 KfPut32(e + off, b->ptrs[size_t(i)]);
-            std::memcpy(e + off + (ptr ? 4 : 0), key, size_t(k));
+            KfExpandKey(b, i + 1, e + off + (ptr ? 4 : 0));
         }
     }
+    // Each key whole, the previous one beside it.
+    std::vector<uint8_t> &whole = KfCtx().keyScratch;
+    whole.resize(2 * size_t(k));
     for (int i = 0; i < count && (g.lead || g.trail); ++i) {
-        const uint8_t *key = b->keys.data() + size_t(i) * k;
-        const uint8_t *prev = i ? key - k : nullptr;
+        uint8_t *key = whole.data() + size_t(i & 1) * k;
+        KfExpandKey(b, i + 1, key);
+        const uint8_t *prev = i ? whole.data() + size_t((i - 1) & 1) * k : nullptr;
         if (ptr) {
             KfPut32(e + off, b->ptrs[i]);
             off += 4;
@@ -397,21 +426,45 @@ void MarkUsed(KfEngineContext &c, KfNodeBuffer *b) {
 
 } // namespace
 
-void KfBuildHeads(KfNodeBuffer *n, int k) {
+void KfBuildHeads(KfNodeBuffer *n) {
     const int count = n->Count();
+    if (!KfUsesHeads(n)) {
+        std::vector<uint64_t>().swap(n->heads);
+        n->headsFrom = 0;
+        return;
+    }
     n->heads.resize(size_t(count));
     if (count == 0) {
         n->headsFrom = 0;
         return;
     }
-    // Sorted keys: what the first and last share, all share.
-    const uint8_t *first = n->keys.data(), *last = KfKeyAt(n, count, k);
-    int from = 0;
-    while (from < k && first[from] == last[from])
-        ++from;
+    // Sorted keys: what the first and last share, all share. Their slots have one width, so
+    // the slots share what the keys do, the padding between the two parts included.
+    const uint8_t *first = KfSlotAt(n, 1), *last = KfSlotAt(n, count);
+    const int w = n->keyWidth, head = w - n->keyTail;
+    int at = 0;
+    while (at < w && first[at] == last[at])
+        ++at;
+    const int from = at < head ? at : n->keyLength - (w - at);
     n->headsFrom = from;
     for (int i = 0; i < count; ++i)
-        n->heads[size_t(i)] = KfKeyHead(first + size_t(i) * k, k, from);
+        n->heads[size_t(i)] = KfSlotHead(n, first + size_t(i) * w, from);
+}
+
+void KfWidenSlots(KfNodeBuffer *n, int width) {
+    const int w = n->keyWidth, t = n->keyTail, count = n->Count();
+    if (width <= w)
+        return;
+    KfResizeKeys(n, size_t(count) * size_t(width));
+    uint8_t *d = n->keys.data();
+    // From the back: each slot moves to a place at or after its own.
+    for (int i = count; i-- > 0;) {
+        uint8_t *src = d + size_t(i) * w, *dst = d + size_t(i) * width;
+        std::memmove(dst + width - t, src + w - t, size_t(t));
+        std::memmove(dst, src, size_t(w - t));
+        std::memset(dst + w - t, n->keyPad, size_t(width - w));
+    }
+    n->keyWidth = width;
 }
 
 KfEntryGeometry KfGeometry(KfFileControl *index) {
@@ -442,11 +495,14 @@ uint32_t KfEncodedSize(KfFileControl *index, const KfNodeBuffer *n) {
     KfEntryGeometry g = KfGeometry(index);
     int k = g.keyLength;
     if (!g.lead && !g.trail)
-        return uint32_t(n->Count()) * KfEntrySize(g, n->leaf, nullptr, n->keys.data());
+        return uint32_t(n->Count()) * (uint32_t(k) + ((!n->leaf || !g.dups) ? 4 : 0));
+    std::vector<uint8_t> &whole = KfCtx().keyScratch;
+    whole.resize(2 * size_t(k));
     uint32_t total = 0;
     for (int i = 0; i < n->Count(); ++i) {
-        const uint8_t *key = n->keys.data() + size_t(i) * k;
-        total += KfEntrySize(g, n->leaf, i ? key - k : nullptr, key);
+        uint8_t *key = whole.data() + size_t(i & 1) * k;
+        KfExpandKey(n, i + 1, key);
+        total += KfEntrySize(g, n->leaf, i ? whole.data() + size_t((i - 1) & 1) * k : nullptr, key);
     }
     return total;
 }
@@ -729,7 +785,8 @@ bool KfWalkLeafUncached(KfFileControl *index, uint32_t pos, std::vector<uint8_t>
     const uint32_t ns = h.nodeSize;
     const uint32_t len = ns + (chunked ? 18 : 0);
     // A node past the file's end, as qzgetnod bounds it: its read says what is wrong.
-    const bool readOnlyFlagged = (owner->hdr.mode & KF_MODE_READONLY) && (owner->openMode & KF_MODE_OPEN_FLAGGED);
+    const bool readOnlyFlagged =
+        (owner->hdr.mode & KF_MODE_READONLY) && (owner->openMode & KF_MODE_OPEN_FLAGGED);
     if (ns <= kNodeHeader || (!owner->IsSuperPart() && !readOnlyFlagged &&
                               uint64_t(pos) + ns - 1 > KfPhysicalFile(c, index)->hdr.logicalEnd))
         return false;
@@ -744,7 +801,8 @@ bool KfWalkLeafUncached(KfFileControl *index, uint32_t pos, std::vector<uint8_t>
     const uint8_t *node = raw.data() + (chunked ? 18 : 0);
     const uint32_t n = KfGet16(node + 8), used = KfGet16(node + 10);
     const bool freed = KfGet32(node + 4) == 0xFFFFFFFFu;
-    if (freed || node[16] != h.memberNumber || node[17] != 1 || n == 0 || n > h.maxKeys || used > h.leafCapacity)
+    if (freed || node[16] != h.memberNumber || node[17] != 1 || n == 0 || n > h.maxKeys ||
+        used > h.leafCapacity)
         return false;
     const KfEntryGeometry g = KfGeometry(index);
     const uint32_t k = uint32_t(g.keyLength);
@@ -826,6 +884,7 @@ void KfInitNode(KfNodeBuffer *b, KfFileControl *index, uint32_t pos) {
     b->leaf = 0;
     b->used = 0;
     b->keys.clear();
+    KfSetKeyShape(b, index);
     b->ptrs.clear();
     KfKeysChanged(b);
     b->high.assign(index->hdr.keyLength, 0xFF);
@@ -842,7 +901,11 @@ int KfMarkDirty(KfNodeBuffer *b) {
     KfEngineContext &c = KfCtx();
     if (b->Count() > 32767)
         return KfDamaged(c, b->index, 216);
+    // Its bytes as read no longer stand: their room goes back (as much as a node's decoded
+    // keys), rather than stay counted against the bound while it is dirty.
     b->rawValid = false;
+    if (!b->compact && b->raw.capacity())
+        std::vector<uint8_t>().swap(b->raw);
     b->dirty = true;
     b->index->NodesChanged();
     ToFront(c, IndexOf(c, b));

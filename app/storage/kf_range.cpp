@@ -22,6 +22,7 @@ int KfVisitKeysFrom(int fileNo, const uint8_t *start, KfKeyVisitor visit, void *
     // Where to go on from when a leaf is freed under the walk: at `from`, then past the last
     // key handed over.
     std::vector<uint8_t> from(start, start + k);
+    std::vector<uint8_t> key(static_cast<size_t>(k)); // each key handed over, whole
     char mode = 'G';
     for (int restarts = 0; restarts <= kMaxRestarts; ++restarts) {
         if (!fndkey(index, from.data(), mode, nullptr))
@@ -33,13 +34,15 @@ int KfVisitKeysFrom(int fileNo, const uint8_t *start, KfKeyVisitor visit, void *
         while (n && !restart) {
             if (!walk.Step())
                 return c.lastError ? c.lastError : KF_FILE_DAMAGED;
-            for (; e <= n->Count(); ++e)
-                if (!visit(context, KfKeyAt(n, e, k), n->ptrs[size_t(e - 1)]))
+            for (; e <= n->Count(); ++e) {
+                KfExpandKey(n, e, key.data());
+                if (!visit(context, key.data(), n->ptrs[size_t(e - 1)]))
                     return 0;
+            }
             if (!n->successor)
                 return 0;
             if (n->Count() > 0) {
-                std::copy_n(KfKeyAt(n, n->Count(), k), k, from.begin());
+                KfExpandKey(n, n->Count(), from.data());
                 mode = 'H';
             }
             // The leaves stay cached as they are: a range is usually read again by the

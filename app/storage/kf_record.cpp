@@ -237,11 +237,15 @@ void FillDirectFromLeaf(KfEngineContext &c, KfFileControl *idx) {
     if (idx->hdr.keyLength != 4 || idx->hdr.duplicates || !c.searchEndNode)
         return;
     KfNodeBuffer *n = qzgetnod(3, c.searchEndNode, idx);
-    if (!n || n->Freed() || !n->leaf || n->index != idx || n->keys.size() < size_t(n->Count()) * 4)
+    if (!n || n->Freed() || !n->leaf || n->index != idx || n->keyLength != 4 ||
+        n->keys.size() < size_t(n->Count()) * size_t(n->keyWidth))
         return;
-    for (int i = 1; i <= n->Count(); ++i)
-        if (uint32_t *slot = DirectSlot(idx, KfKeyAt(n, i, 4)))
+    uint8_t key[4];
+    for (int i = 1; i <= n->Count(); ++i) {
+        KfExpandKey(n, i, key);
+        if (uint32_t *slot = DirectSlot(idx, key))
             *slot = n->ptrs[size_t(i - 1)];
+    }
 }
 
 } // namespace

@@ -87,16 +87,16 @@ StepResult StepForward(KfEngineContext &c, Found &at, bool pass = false) {
 }
 
 void SetCurrent(KfFileControl *index, const Found &at) {
-    int k = index->hdr.keyLength;
     index->curNode = at.node->position;
     index->curEntry = at.entry;
-    index->curKey.assign(KfKeyAt(at.node, at.entry, k), KfKeyAt(at.node, at.entry, k) + k);
+    index->curKey.resize(size_t(index->hdr.keyLength));
+    KfExpandKey(at.node, at.entry, index->curKey.data());
 }
 
 uint32_t Deliver(KfFileControl *index, const Found &at, uint8_t *buffer) {
-    int k = index->hdr.keyLength;
+    (void)index;
     if (buffer)
-        std::memcpy(buffer, KfKeyAt(at.node, at.entry, k), k);
+        KfExpandKey(at.node, at.entry, buffer);
     return at.node->ptrs[at.entry - 1];
 }
 
@@ -111,9 +111,7 @@ KfNodeBuffer *HintedLeaf(KfEngineContext &c, KfFileControl *index, const uint8_t
     KfNodeBuffer *n = qzgetnod(0, index->leafHint, index);
     if (!n || n->Freed() || !n->leaf || n->Count() == 0 || n->index != index)
         return nullptr;
-    const int k = index->hdr.keyLength;
-    if (std::memcmp(key, KfKeyAt(n, 1, k), size_t(k)) < 0 ||
-        std::memcmp(key, KfKeyAt(n, n->Count(), k), size_t(k)) > 0)
+    if (KfCompareKey(n, 1, key) > 0 || KfCompareKey(n, n->Count(), key) < 0)
         return nullptr;
     const int r = KfNodeSearch(n, key, leafMode);
     if (r == -1 || r == -3)
@@ -187,7 +185,7 @@ int KfNodeSearch(KfNodeBuffer *node, const uint8_t *key, char mode) {
             return -1;
         if (mode == 'S' && n == 0 && node->successor)
             return -1;
-    } else if (n > 0 && std::memcmp(key, KfKeyAt(node, n, k), k) > 0) {
+    } else if (n > 0 && KfCompareKey(node, n, key) < 0) {
         c.lastCompare = 1;
         return -1;
     }
@@ -198,21 +196,25 @@ int KfNodeSearch(KfNodeBuffer *node, const uint8_t *key, char mode) {
     }
     int lo = 0, hi = n; // first entry >= key, 0-based
     const uint8_t *keys = node->keys.data();
-    if (node->heads.size() != size_t(n))
-        KfBuildHeads(node, k);
+    const size_t w = size_t(node->keyWidth);
+    const bool useHeads = KfUsesHeads(node);
+    if (useHeads && node->heads.size() != size_t(n))
+        KfBuildHeads(node);
     // Every key begins with the node's shared bytes: a key that differs there lies before or
     // after all of them. Otherwise the heads decide most steps; only equal heads need the rest
-    // of the keys.
-    const int from = node->headsFrom;
-    const int shared = from ? std::memcmp(key, keys, size_t(from)) : 0;
-    const uint64_t head = KfKeyHead(key, k, from);
+    // of the keys. Narrow slots are compared as they are.
+    const int from = useHeads ? node->headsFrom : 0;
+    const int shared = from ? -KfCompareSlot(node, keys, key, 0, from) : 0;
+    const uint64_t head = useHeads ? KfKeyHead(key, k, from) : 0;
     const uint64_t *heads = node->heads.data();
     auto compareAt = [&](int i) {
+        if (!useHeads)
+            return KfCompareSlot(node, keys + size_t(i) * w, key, 0, k);
         if (shared)
             return shared < 0 ? 1 : -1;
         if (heads[i] != head)
             return heads[i] < head ? -1 : 1;
-        return std::memcmp(keys + size_t(i) * k + from, key + from, size_t(k - from));
+        return KfCompareSlot(node, keys + size_t(i) * w, key, from, k);
     };
     if (shared < 0)
         hi = 0;
@@ -268,7 +270,6 @@ KfNodeBuffer *KfLocateLeaf(const uint8_t *key, KfFileControl *index, KfNodeBuffe
 
 uint32_t fndkey(KfFileControl *index, const uint8_t *key, char mode, uint8_t *buffer) {
     KfEngineContext &c = KfCtx();
-    int k = index->hdr.keyLength;
     for (int restarts = 0; restarts <= kMaxRestarts; ++restarts) {
         char leafMode = (mode == 'E' || mode == 'M' || mode == 'N') ? 'E' : 'S';
         c.curEntry = 0;
@@ -291,7 +292,7 @@ uint32_t fndkey(KfFileControl *index, const uint8_t *key, char mode, uint8_t *bu
         case 'H':
             if (r < 0)
                 return 0;
-            if (std::memcmp(KfKeyAt(leaf, r, k), key, k) == 0)
+            if (KfCompareKey(leaf, r, key) == 0)
                 s = StepForward(c, at);
             break;
         case 'M':
@@ -494,7 +495,7 @@ static KfNodeBuffer *CheckedCurrent(KfEngineContext &c, KfFileControl *index, bo
     int k = index->hdr.keyLength;
     if (n->Freed() || !n->leaf || index->curEntry < 1 || index->curEntry > n->Count())
         return nullptr;
-    if (std::memcmp(KfKeyAt(n, index->curEntry, k), index->curKey.data(), k) != 0)
+    if (index->curKey.size() != size_t(k) || KfCompareKey(n, index->curEntry, index->curKey.data()) != 0)
         return nullptr;
     return n;
 }
@@ -546,8 +547,10 @@ int KfVisitKeys(int fileNo, KfKeyVisitor visit, void *context) {
     Found at{qzgetnod(0, index->curNode, index), index->curEntry};
     for (int restarts = 0; at.node;) {
         KfNodeBuffer *n = at.node;
+        key.resize(size_t(k));
         for (int e = at.entry; e <= n->Count(); ++e) {
-            if (!visit(context, KfKeyAt(n, e, k), n->ptrs[size_t(e - 1)])) {
+            KfExpandKey(n, e, key.data());
+            if (!visit(context, key.data(), n->ptrs[size_t(e - 1)])) {
                 SetCurrent(index, Found{n, e});
                 return 0;
             }
@@ -859,7 +862,7 @@ long KfCountKeyRange(int fileNo, const uint8_t *low, const uint8_t *high) {
             if (!walk.Step())
                 return 0;
             for (; e <= n->Count(); ++e) {
-                if (std::memcmp(KfKeyAt(n, e, k), high, k) > 0)
+                if (KfCompareKey(n, e, high) > 0)
                     return total;
                 ++total;
             }

@@ -64,7 +64,8 @@ struct Checker {
             if (leaf && n->predecessor != prevNode)
                 return Fail("predecessor link broken", pos);
             for (int e = 1; e <= n->Count(); ++e) {
-                const uint8_t *key = KfKeyAt(n, e, k);
+                const std::vector<uint8_t> whole = KfKeyCopy(n, e);
+                const uint8_t *key = whole.data();
                 if (!prevKey.empty()) {
                     int cmp = std::memcmp(prevKey.data(), key, size_t(k));
                     if (leaf ? cmp >= 0 : cmp > 0)

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "CapParse.h"
 #include "CapShippedFilters.h"
@@ -120,14 +123,19 @@ public:
     int EndWriteBatch() override {
         open = false;
         ++ended;
+        sizes.push_back(inBatch);
         return ended == failEnd ? 12047 : 0;
     }
     int AddReference(TDBMRecNum &recOut, TDBMReference &ref) override {
         addsOutside += open ? 0 : 1;
         ++added;
         largest = std::max(largest, ++inBatch);
+        if (slow)
+            std::this_thread::sleep_for(std::chrono::microseconds(600));
         return CDBHMemoryDatabase::AddReference(recOut, ref);
     }
+    std::vector<int> sizes; // references of each batch ended
+    bool slow = false;      // each reference takes a while to store
     int begun = 0, ended = 0, failEnd = 0, addsOutside = 0, added = 0, inBatch = 0, largest = 0;
     bool open = false;
 };
@@ -175,6 +183,24 @@ TEST_F(SharedImport, ReferencesAreStoredInBatchesThatEndBeforeTheAnswer) {
         EXPECT_EQ(target.begun, target.ended);
         EXPECT_GT(target.begun, 1);
         EXPECT_LE(target.largest, CCapWriteBatch::kBatchReferences);
+    }
+}
+
+// Where batches end decides what the files hold, so an import of the same file must end them
+// at the same references however long storing takes: a slow target gets the same batches.
+TEST_F(SharedImport, BatchesEndAtTheSameReferencesHoweverLongStoringTakes) {
+    CCapService filter;
+    ASSERT_EQ(filter.Load(Shipped(kVuzFilterFile)), 0);
+    const int n = 2 * CCapWriteBatch::kBatchReferences + 300;
+    WriteFile(Path("steady.vuz"), GeneratedVuz(n));
+    for (bool slow : {false, true}) {
+        SCOPED_TRACE(slow ? "slow target" : "fast target");
+        BatchRecorder target;
+        target.slow = slow;
+        CCapParse parse;
+        EXPECT_EQ(parse.ImportFile(Path("steady.vuz"), &filter, &target), 0);
+        EXPECT_EQ(target.sizes, (std::vector<int>{CCapWriteBatch::kBatchReferences,
+                                                  CCapWriteBatch::kBatchReferences, 300}));
     }
 }
 

@@ -137,7 +137,7 @@ TEST_F(BTreeTest, FirstSplitMakesABranchRoot) {
     EXPECT_FALSE(root->leaf);
     ASSERT_EQ(root->Count(), 2);
     EXPECT_EQ(root->ptrs[0], f->hdr.firstLeaf);
-    EXPECT_EQ(Key(KfKeyAt(root, 2, 8), KfKeyAt(root, 2, 8) + 8), Key(8, 0xFF));
+    EXPECT_EQ(Key(KfKeyCopy(root, 2)), Key(8, 0xFF));
     KfNodeBuffer *left = qzgetnod(0, f->hdr.firstLeaf, f);
     EXPECT_EQ(left->Count(), (cap + 2) / 2);
     EXPECT_EQ(CheckIndexInvariants(1), cap + 1);
@@ -158,7 +158,7 @@ TEST_F(BTreeTest, EmptiedMiddleLeafIsFreedAndReused) {
     ASSERT_NE(mid->successor, 0u);
     std::vector<Key> keys;
     for (int i = 1; i <= mid->Count(); ++i)
-        keys.emplace_back(KfKeyAt(mid, i, 8), KfKeyAt(mid, i, 8) + 8);
+        keys.push_back(KfKeyCopy(mid, i));
     for (const Key &k : keys)
         ASSERT_NE(KfDeleteKey(1, k.data()), 0u);
     EXPECT_EQ(f->hdr.freeHead, second);

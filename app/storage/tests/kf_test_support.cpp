@@ -83,9 +83,10 @@ std::vector<uint8_t> CheckNode(LevelCheck &lc, uint32_t pos, const std::vector<u
     EXPECT_LE(KfEncodedSize(lc.index, n), KfNodeCapacity(lc.index, n));
     EXPECT_LE(n->Count(), lc.index->hdr.maxKeys);
     for (int i = 2; i <= n->Count(); ++i)
-        EXPECT_LT(std::memcmp(KfKeyAt(n, i - 1, k), KfKeyAt(n, i, k), k), 0) << "order in node " << pos;
+        EXPECT_LT(std::memcmp(KfKeyCopy(n, i - 1).data(), KfKeyCopy(n, i).data(), k), 0)
+            << "order in node " << pos;
     if (n->Count() && lowExclusive) {
-        EXPECT_GT(std::memcmp(KfKeyAt(n, 1, k), lowExclusive->data(), k), 0)
+        EXPECT_GT(std::memcmp(KfKeyCopy(n, 1).data(), lowExclusive->data(), k), 0)
             << "node " << pos << " below its range";
     }
     if (n->leaf) {
@@ -93,19 +94,23 @@ std::vector<uint8_t> CheckNode(LevelCheck &lc, uint32_t pos, const std::vector<u
             leafDepth = depth;
         EXPECT_EQ(leafDepth, depth) << "leaves at different depths";
         if (n->Count()) {
-            EXPECT_LE(std::memcmp(KfKeyAt(n, n->Count(), k), n->high.data(), k), 0);
+            EXPECT_LE(std::memcmp(KfKeyCopy(n, n->Count()).data(), n->high.data(), k), 0);
         }
         lc.leafKeys += n->Count();
         if (lc.index->hdr.duplicates) {
             for (int i = 1; i <= n->Count(); ++i)
-                EXPECT_EQ(n->ptrs[i - 1], KfGetBE32(KfKeyAt(n, i, k) + k - 4));
+                EXPECT_EQ(n->ptrs[i - 1], KfGetBE32(KfKeyCopy(n, i).data() + k - 4));
         }
         return n->high;
     }
     EXPECT_GT(n->Count(), 0) << "empty branch " << pos;
     std::vector<uint8_t> low = lowExclusive ? *lowExclusive : std::vector<uint8_t>();
     std::vector<uint32_t> ptrs = n->ptrs;
-    std::vector<uint8_t> keys(n->keys.begin(), n->keys.end());
+    std::vector<uint8_t> keys;
+    for (int i = 1; i <= n->Count(); ++i) {
+        const std::vector<uint8_t> key = KfKeyCopy(n, i);
+        keys.insert(keys.end(), key.begin(), key.end());
+    }
     for (size_t i = 0; i < ptrs.size(); ++i) {
         std::vector<uint8_t> sep(keys.begin() + i * k, keys.begin() + (i + 1) * k);
         std::vector<uint8_t> childHigh =
@@ -143,7 +148,7 @@ long CheckIndexInvariants(int fileNo) {
         EXPECT_TRUE(n->leaf);
         EXPECT_EQ(n->predecessor, prev) << "leaf " << pos << " does not link back";
         for (int i = 1; i <= n->Count(); ++i) {
-            std::vector<uint8_t> key(KfKeyAt(n, i, lc.k), KfKeyAt(n, i, lc.k) + lc.k);
+            std::vector<uint8_t> key = KfKeyCopy(n, i);
             if (!last.empty()) {
                 EXPECT_LT(last, key);
             }

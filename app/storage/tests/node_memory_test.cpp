@@ -4,8 +4,10 @@
 // to it, with every key written and read back whole. Under the bound, nodes whose decoded keys
 // were given back keep their bytes as read: they are decoded again, not read again, and a
 // change to one of them is neither lost nor undone.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -217,7 +219,8 @@ TEST_F(NodeMemoryTest, VisitHandsOverTheKeysOfCachedUncachedAndChangedLeavesAsTh
         SCOPED_TRACE("key type " + std::to_string(form.keyType) + ", duplicates " +
                      std::to_string(form.duplicates));
         Start(400);
-        const std::string name = Path("v" + std::to_string(form.keyType) + "-" + std::to_string(form.duplicates));
+        const std::string name =
+            Path("v" + std::to_string(form.keyType) + "-" + std::to_string(form.duplicates));
         ASSERT_EQ(KfCreateIndexFile(1, name.c_str(), kLength, form.keyType, form.duplicates, 0, 0, 0), 0);
         for (int i = 0; i < kKeys; ++i)
             ASSERT_EQ(KfAddKey(1, VariedKey(i, kLength).data(), uint32_t(i + 1), 0), 0) << i;
@@ -254,6 +257,102 @@ TEST_F(NodeMemoryTest, VisitHandsOverTheKeysOfCachedUncachedAndChangedLeavesAsTh
         EXPECT_EQ(0, std::memcmp(key, stepped.keys[977].data(), kLength));
         ASSERT_EQ(KfCloseFile(1, 0), 0);
         ASSERT_EQ(KfStopEngine(), 0);
+    }
+}
+
+// Decoded keys take the room their text needs, not the key length: 30,000 keys of eight
+// letters in a 200-byte index decode into a fraction of the 6 MB that full-length keys took.
+TEST_F(NodeMemoryTest, DecodedKeysTakeTheRoomOfTheirTextNotOfTheKeyLength) {
+    constexpr int kKeys = 30000;
+    Start(4000);
+    Fill(kKeys);
+    Reopen();
+    for (int i = 0; i < kKeys; ++i)
+        ASSERT_EQ(KfGetEqualKey(1, WordKey(i).data()), uint32_t(i + 1)) << i;
+    size_t held = 0;
+    for (const KfNodeBuffer &b : KfCtx().nodes)
+        held += b.keys.capacity();
+    EXPECT_LT(held, size_t(kKeys) * 24);
+    EXPECT_EQ(CheckIndexInvariants(1), kKeys);
+}
+
+// Keys of every length in one node: blank, short, with blanks inside, ending in a byte either
+// side of the blank, and of the whole length; a node that took short keys first widens for
+// the long ones. Every key is found, walked in order and removed as stored, with and without
+// duplicates.
+TEST_F(NodeMemoryTest, KeysOfEveryLengthShareANodeInOrder) {
+    const std::string whole(kKeyLength, 'Z');
+    const std::vector<std::string> texts = {"",
+                                            "A",
+                                            "A\x1f",
+                                            "A!",
+                                            "A B",
+                                            "AB",
+                                            "B",
+                                            "B   C",
+                                            "C",
+                                            "C\x7f",
+                                            whole,
+                                            whole.substr(1),
+                                            "Q  Q",
+                                            "!",
+                                            "  A",
+                                            "Z\x01 ",
+                                            std::string(100, 'M'),
+                                            "ABCDEFGH",
+                                            "ABCDEFGH\x1f",
+                                            "ABCDEFGH!",
+                                            "ABCDEFGH \x1f"};
+    Start(400);
+    for (int dups : {0, 1}) {
+        SCOPED_TRACE(dups ? "duplicates" : "unique");
+        const std::string name = Path(dups ? "d.idx" : "u.idx");
+        ASSERT_EQ(KfCreateIndexFile(1, name.c_str(), kKeyLength, 12, dups, 0, 0, 0), 0);
+        std::vector<std::vector<uint8_t>> keys;
+        for (const std::string &t : texts) {
+            std::vector<uint8_t> key = PaddedKey(t, kKeyLength);
+            if (dups)
+                KfPutBE32(key.data() + kKeyLength - 4, uint32_t(keys.size() + 1));
+            keys.push_back(key);
+        }
+        // Short keys first, so that the node's slots widen as longer ones come.
+        std::vector<size_t> order(keys.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return texts[a].size() < texts[b].size(); });
+        for (size_t i : order) {
+            const uint32_t position = dups ? uint32_t(i + 1) : uint32_t(100 + i);
+            ASSERT_EQ(KfAddKey(1, keys[i].data(), position, 0), 0) << i;
+        }
+        auto sorted = keys;
+        std::sort(sorted.begin(), sorted.end());
+        for (int pass = 0; pass < 2; ++pass) {
+            std::vector<std::vector<uint8_t>> walked;
+            ASSERT_EQ(KfVisitKeys(
+                          1,
+                          [](void *context, const uint8_t *key, uint32_t) {
+                              static_cast<std::vector<std::vector<uint8_t>> *>(context)->emplace_back(
+                                  key, key + kKeyLength);
+                              return true;
+                          },
+                          &walked),
+                      0);
+            EXPECT_EQ(walked, sorted) << "pass " << pass;
+            for (size_t i = 0; i < keys.size(); ++i)
+                EXPECT_EQ(KfGetEqualKey(1, keys[i].data()), dups ? uint32_t(i + 1) : uint32_t(100 + i)) << i;
+            EXPECT_EQ(CheckIndexInvariants(1), long(keys.size()));
+            ASSERT_EQ(KfCloseFile(1, 0), 0);
+            ASSERT_EQ(KfOpenFile(1, name.c_str(), 0), 0);
+        }
+        for (size_t i = 0; i < keys.size(); i += 2)
+            ASSERT_EQ(KfDeleteKeyAt(1, keys[i].data(), dups ? uint32_t(i + 1) : uint32_t(100 + i)), 0) << i;
+        for (size_t i = 0; i < keys.size(); ++i)
+            EXPECT_EQ(KfGetEqualKey(1, keys[i].data()),
+                      i % 2 ? (dups ? uint32_t(i + 1) : uint32_t(100 + i)) : 0u)
+                << i;
+        EXPECT_EQ(CheckIndexInvariants(1), long(keys.size() / 2));
+        ASSERT_EQ(KfCloseFile(1, 0), 0);
     }
 }
 
