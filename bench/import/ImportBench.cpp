@@ -27,6 +27,7 @@
 
 #include "BenchCorpus.h"
 #include "BenchMedian.h"
+#include "BenchNativeOpen.h"
 #include "BenchProcess.h"
 #include "CapParse.h"
 #include "CapShippedFilters.h"
@@ -88,24 +89,6 @@ std::string VuzFile(int n) {
             << "ER  - \r\n\r\n";
     }
     return path.string();
-}
-
-// A new native database opened as the program opens it: made, closed, opened shared.
-std::unique_ptr<TZorlDataBase> NewDatabase(const std::string &base) {
-    SetSharingMode(1);
-    {
-        TZorlDataBase made;
-        made.SetPath(base);
-        made.DeleteFiles();
-        if (made.Create(TDBMDataBase::kReadWriteExclusive) != 0 || made.Close() != 0)
-            return nullptr;
-    }
-    SetSharingMode(2);
-    auto db = std::make_unique<TZorlDataBase>();
-    db->SetPath(base);
-    if (db->Open(TDBMDataBase::kAccessAsAllowed) != 0)
-        return nullptr;
-    return db;
 }
 
 double Seconds(Clock::time_point since) {
@@ -235,7 +218,7 @@ int ImportOneFile(std::string path, const char *keep) {
     }
     WorkFolder();
     fs::create_directories(keep);
-    auto db = NewDatabase((fs::path(keep) / fs::path(path).stem()).string());
+    auto db = vlbench::NewNativeShared((fs::path(keep) / fs::path(path).stem()).string());
     if (!db)
         return 2;
     CCapParse parse;
@@ -254,7 +237,7 @@ int ImportInto(const char *from, const char *into, const char *expected) {
     WorkFolder();
     CCapService filter;
     BuildVuzFilter(filter);
-    auto db = NewDatabase(into);
+    auto db = vlbench::NewNativeShared(into);
     if (!db)
         return 2;
     CCapParse parse;
