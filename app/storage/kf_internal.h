@@ -192,10 +192,11 @@ inline void KfSetKey(KfNodeBuffer *n, int entry, const uint8_t *key) {
 }
 // Sizes a node's key area. Growth copies the keys with one memcpy (the area's allocator would
 // copy them byte by byte) and leaves room to grow a little (the cache bound counts the room);
-// new bytes are left unwritten.
+// new bytes are left unwritten. The area always has room, so a node of zero-width slots (keys
+// all padding) still has an address for the copies of no bytes.
 inline void KfResizeKeys(KfNodeBuffer *n, size_t size) {
     auto &keys = n->keys;
-    if (size <= keys.capacity()) {
+    if (size <= keys.capacity() && keys.capacity() != 0) {
         keys.resize(size);
         return;
     }
