@@ -28,6 +28,7 @@ BOOL CListCtrl::DeleteColumn(int col) {
     for (Row &r : m_rows)
         if (static_cast<int>(r.texts.size()) > col)
             r.texts.erase(r.texts.begin() + col);
+    NotifyPeer(UiPeerChange::Content);
     return TRUE;
 }
 

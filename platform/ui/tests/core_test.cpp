@@ -1,11 +1,13 @@
 // The layer's foundations: run-time classes, strings, windows and messages, the
 // backend seam, the command line, clipboard and drag and drop, and printing.
 #include "ui_app.h"
+#include "ui_commonctrls.h"
 #include "ui_controls.h"
 #include "ui_dataobject.h"
 #include "ui_dialog.h"
 #include "ui_doctemplate.h"
 #include "ui_input.h"
+#include "ui_ownerdata.h"
 #include "ui_print.h"
 #include "ui_system.h"
 #include "ui_test_support.h"
@@ -195,6 +197,29 @@ TEST_F(WindowTest, ABackendGetsAPeerPerWindowAndHearsEveryChange) {
     EXPECT_EQ(rb->updates[1].second, UiPeerChange::Visibility);
     EXPECT_EQ(rb->updates[2].second, UiPeerChange::Enabled);
     w.DestroyWindow();
+}
+
+// Both list views tell their screen when a column goes, as they do when one comes.
+template <class List> void ExpectColumnChangesReachThePeer(const char *kind) {
+    SCOPED_TRACE(kind);
+    auto backend = std::make_unique<RecordingBackend>();
+    RecordingBackend *rb = backend.get();
+    UiContext::Get().SetBackend(std::move(backend));
+    List list;
+    list.Create(WS_POPUP | LVS_REPORT, CRect{}, nullptr, 1);
+    list.InsertColumn(0, "Name");
+    list.InsertColumn(1, "Year");
+    rb->updates.clear();
+    ASSERT_TRUE(list.DeleteColumn(0));
+    EXPECT_EQ(list.GetColumnCount(), 1);
+    ASSERT_FALSE(rb->updates.empty());
+    EXPECT_EQ(rb->updates.back().second, UiPeerChange::Content);
+    list.DestroyWindow();
+}
+
+TEST_F(WindowTest, ARemovedListColumnReachesTheScreen) {
+    ExpectColumnChangesReachThePeer<CListCtrl>("list view");
+    ExpectColumnChangesReachThePeer<COwnerDataListCtrl>("owner-data list view");
 }
 
 TEST(UiCommandLineTest, FlagsAndFileNames) {
