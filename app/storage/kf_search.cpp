@@ -386,7 +386,10 @@ uint32_t KfGetKeyLess(int fileNo, const uint8_t *key, uint8_t *buffer) {
     return KfSearchKey(fileNo, buffer, key, 'N');
 }
 
-uint32_t frskey(int fileNo, uint8_t *buffer) {
+// The first key of an index, or with `last` its last: down the leftmost (rightmost) branch to
+// a leaf, then a step onto a live key. Going right, a node's right siblings (a split not yet
+// posted in the parent) come first at every level.
+static uint32_t EdgeKey(int fileNo, uint8_t *buffer, bool last) {
     KfEngineContext &c = KfCtx();
     c.lastError = 0;
     KfFileControl *index = KeyFile(fileNo);
@@ -405,51 +408,7 @@ uint32_t frskey(int fileNo, uint8_t *buffer) {
             n = qzgetnod(0, pos, index);
             if (!n)
                 return 0;
-            if (n->Freed()) {
-                restart = true;
-                break;
-            }
-            if (n->leaf)
-                break;
-            pos = n->Count() ? n->ptrs[0] : 0;
-            if (!pos)
-                return NoLeaf(c, index, "No leaf node found during frskey...");
-        }
-        if (restart)
-            continue;
-        Found at{n, 0};
-        StepResult s = StepForward(c, at);
-        if (s == kStepRestart)
-            continue;
-        if (s != kStepOk)
-            return 0;
-        SetCurrent(index, at);
-        return Deliver(index, at, buffer);
-    }
-    qzcatend(0, 57, index->fileNo, index->hdr.root);
-    return 0;
-}
-
-uint32_t lstkey(int fileNo, uint8_t *buffer) {
-    KfEngineContext &c = KfCtx();
-    c.lastError = 0;
-    KfFileControl *index = KeyFile(fileNo);
-    if (!index)
-        return 0;
-    for (int restarts = 0; restarts <= kMaxRestarts; ++restarts) {
-        uint32_t pos = index->hdr.root;
-        if (!pos)
-            return 0;
-        KfNodeBuffer *n = nullptr;
-        bool restart = false;
-        KfNodeWalk walk(index);
-        while (true) {
-            if (!walk.Step())
-                return 0;
-            n = qzgetnod(0, pos, index);
-            if (!n)
-                return 0;
-            while (n->successor && !n->Freed()) {
+            while (last && n->successor && !n->Freed()) {
                 if (!walk.Step())
                     return 0;
                 n = qzgetnod(0, n->successor, index);
@@ -462,14 +421,15 @@ uint32_t lstkey(int fileNo, uint8_t *buffer) {
             }
             if (n->leaf)
                 break;
-            pos = n->Count() ? n->ptrs[n->Count() - 1] : 0;
+            pos = n->Count() ? n->ptrs[last ? n->Count() - 1 : 0] : 0;
             if (!pos)
-                return NoLeaf(c, index, "No leaf node found during lstkey...");
+                return NoLeaf(c, index,
+                              last ? "No leaf node found during lstkey..." : "No leaf node found during frskey...");
         }
         if (restart)
             continue;
-        Found at{n, n->Count() + 1};
-        StepResult s = StepBack(c, at);
+        Found at{n, last ? n->Count() + 1 : 0};
+        StepResult s = last ? StepBack(c, at) : StepForward(c, at);
         if (s == kStepRestart)
             continue;
         if (s != kStepOk)
@@ -479,6 +439,14 @@ uint32_t lstkey(int fileNo, uint8_t *buffer) {
     }
     qzcatend(0, 57, index->fileNo, index->hdr.root);
     return 0;
+}
+
+uint32_t frskey(int fileNo, uint8_t *buffer) {
+    return EdgeKey(fileNo, buffer, false);
+}
+
+uint32_t lstkey(int fileNo, uint8_t *buffer) {
+    return EdgeKey(fileNo, buffer, true);
 }
 
 // Fetches the current node of an index and checks that the current position still names
