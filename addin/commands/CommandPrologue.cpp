@@ -46,12 +46,16 @@ std::shared_ptr<WTFormattedCitation> CitationFieldAtInsertionPoint(WTDocumentImp
 
 } // namespace
 
-WT::TCounted<WT::IServer> RequireCommandServer() {
+WT::TCounted<WT::IServer> RequireServer(vlcom::HRESULT status, const char *text) {
     const ServerFactory factory = CurrentServerFactory();
     auto server = WT::TCounted<WT::IServer>::Adopt(factory ? factory() : nullptr);
     if (!server)
-        throw vlcom::CComError(vlcom::E_POINTER, "No library program serves the add-in.");
+        throw vlcom::CComError(status, text);
     return server;
+}
+
+WT::TCounted<WT::IServer> RequireCommandServer() {
+    return RequireServer(vlcom::E_POINTER, "No library program serves the add-in.");
 }
 
 void TellUser(const std::u16string &message, unsigned type) { UiMessageBox(link::ToAnsi(message), type); }

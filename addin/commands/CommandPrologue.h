@@ -12,6 +12,7 @@
 #pragma once
 
 #include "AddinRecords.h"
+#include "ComTypes.h"
 #include "ServerInterfaces.h"
 #include "WordModel.h"
 
@@ -31,7 +32,10 @@ inline constexpr unsigned kIdsInHeaderFooter = 22036;
 inline constexpr unsigned kIdsInCitation = 22055;
 inline constexpr unsigned kIdsInOtherField = 22056;
 
-// A server of the current product's library program; none raises a COM error.
+// A server of the current product's library program. None (no factory, or a factory that
+// answers none) raises a COM error of `status` and `text`, as the caller reports it.
+WT::TCounted<WT::IServer> RequireServer(vlcom::HRESULT status, const char *text);
+// The commands' form: "No library program serves the add-in." (E_POINTER).
 WT::TCounted<WT::IServer> RequireCommandServer();
 // A message box with the text (UTF-16) and the type.
 void TellUser(const std::u16string &message, unsigned type = 0);

@@ -2,6 +2,7 @@
 
 #include "AddinPrefs.h"
 #include "AddinUtility.h"
+#include "CommandPrologue.h"
 #include "DocumentObject.h"
 #include "HostAccess.h"
 #include "LinkText.h"
@@ -23,21 +24,17 @@ namespace {
 
 constexpr unsigned kIdsUpdatingUnformatted = 22007;
 
-WT::TCounted<WT::IServer> RequireServer() {
-    const ServerFactory factory = CurrentServerFactory();
-    auto server = WT::TCounted<WT::IServer>::Adopt(factory ? factory() : nullptr);
-    if (!server)
-        throw vlcom::CComError(vlcom::E_FAIL, "The library program is not available.");
-    return server;
-}
-
 // The templates' base names per product (the same names as the products' presence marks).
 const char *const kTemplateNames[] = {"Penroost", "Quiverly Web Pnrt", "Vellicor Pnrt"};
 
 } // namespace
 
+WT::TCounted<WT::IServer> RequireLibraryServer() {
+    return RequireServer(vlcom::E_FAIL, "The library program is not available.");
+}
+
 bool PromptOpenLibraryIfNone() {
-    auto server = RequireServer();
+    auto server = RequireLibraryServer();
     std::vector<std::u16string> libraries;
     server->GetLibList(libraries);
     if (!libraries.empty())

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "AddinRecords.h"
+#include "ServerInterfaces.h"
 #include "Variant.h"
 #include "WordModel.h"
 
@@ -26,6 +27,9 @@ class TempCitationParser;
 // when the user cancelled the choice (the commands then stop silently). A product that
 // cannot be reached raises a COM error.
 bool PromptOpenLibraryIfNone();
+// The library routines' form of RequireServer: "The library program is not available." (E_FAIL),
+// as the routines that resolve temporary citations report it.
+WT::TCounted<WT::IServer> RequireLibraryServer();
 // The file chooser for a library; true with the full path on OK.
 bool PromptForLibraryFile(std::u16string &path, const std::u16string &initialFolder);
 

@@ -73,10 +73,7 @@ void FormatNow(const std::shared_ptr<WTDocumentImp> &document) {
     // Every temporary citation is offered again, and a failure's suspension lifted.
     document->GetState().ClearSkippedCitations();
     document->GetState().ResumeInstantFormatting();
-    const ServerFactory factory = CurrentServerFactory();
-    if (!factory)
-        throw vlcom::CComError(vlcom::E_POINTER, "No library program serves the add-in.");
-    auto server = WT::TCounted<WT::IServer>::Adopt(factory());
+    auto server = RequireCommandServer();
     FormatDocumentOptions options;
     options.wait = [](const std::function<bool()> &done) {
         return vlcom::ComRunUntil(done, kRequestTimeoutMs);

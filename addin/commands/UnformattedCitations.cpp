@@ -114,12 +114,8 @@ int MatchUnformattedCitationText(WTDocumentImp &document, const TempCitationPars
     for (int index = 0; parser.ExtractCitation(one, text, index); ++index) {
         if (state.IsSkippedCitation(one))
             return kUnformattedIgnore;
-        if (!server) {
-            const ServerFactory factory = CurrentServerFactory();
-            server = WT::TCounted<WT::IServer>::Adopt(factory ? factory() : nullptr);
-            if (!server)
-                throw vlcom::CComError(vlcom::E_FAIL, "The library program is not available.");
-        }
+        if (!server)
+            server = RequireLibraryServer();
         if (!PromptOpenLibraryIfNone())
             return kUnformattedCancelled;
         WT::Citation resolved;

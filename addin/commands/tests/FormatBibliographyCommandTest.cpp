@@ -36,6 +36,12 @@ WT::IServer *NewNumberingServer() {
     return test::NewServer<NumberingServer>();
 }
 
+// A library program that answers the first `serversLeft` asks, then none.
+int serversLeft = 0;
+WT::IServer *NewServerWhileLeft() {
+    return serversLeft-- > 0 ? NewNumberingServer() : nullptr;
+}
+
 class FormatBibliographyCommandTest : public ThisProductCommandsTest {
 protected:
     void SetUp() override {
@@ -104,6 +110,15 @@ TEST_F(FormatBibliographyCommandTest, ThePassWritesWithTheScreenHeldAndLeavesItA
         EXPECT_EQ(object->GetFirstCitation(&WTDocumentImp::IsCitationField)->GetField()->Result()->Text(), u"[1]");
         object->GetWordDocument()->Close();
     }
+}
+
+// The library check finds a program; one gone by the time of the pass is reported, not used.
+TEST_F(FormatBibliographyCommandTest, AProgramGoneBeforeThePassIsReportedAndNothingIsSent) {
+    ActiveCitedDocument();
+    serversLeft = 1;
+    prompts->ExpectMessageBox("No library program serves the add-in.", IDOK);
+    DispatchCommand(&NewServerWhileLeft, FormatBibliographyCommand);
+    EXPECT_EQ(NumberingServer::requests, 0);
 }
 
 TEST_F(FormatBibliographyCommandTest, WithoutADocumentWindowItSaysSoAndSendsNothing) {
