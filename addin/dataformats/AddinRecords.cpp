@@ -95,13 +95,7 @@ void Load(WireReader &r, Citation &v) {
     v.MDL = r.WideString();
 }
 
-void Store(WireWriter &w, const FormattedCitation &v) {
-    StoreFormatted<Citation>(w, v);
-}
-
-void Load(WireReader &r, FormattedCitation &v) {
-    LoadFormatted<Citation>(r, v);
-}
+WT_WIRE_FORMATTED(FormattedCitation, Citation)
 
 void Store(WireWriter &w, const FormatSpec &v) {
     w.WideString(v.DocName);
@@ -148,13 +142,7 @@ void Load(WireReader &r, SearchSpec &v) {
     v.Kind = r.I32(); // UseCachedResults is not in the archive and keeps its value
 }
 
-void Store(WireWriter &w, const std::vector<int32_t> &v) {
-    StoreVec(w, v);
-}
-
-void Load(WireReader &r, std::vector<int32_t> &v) {
-    LoadVec(r, v, 4);
-}
+WT_WIRE_VECTOR(int32_t, 4)
 
 void Store(WireWriter &w, const RefListItem &v) {
     v.Text.Store(w);
@@ -191,29 +179,9 @@ void Load(WireReader &r, FigureLayoutSpec &v) {
         x = r.I32();
 }
 
-void Store(WireWriter &w, const std::vector<Citation> &v) {
-    StoreVec(w, v);
-}
-void Load(WireReader &r, std::vector<Citation> &v) {
-    LoadVec(r, v, kMinCitation);
-}
-void Store(WireWriter &w, const std::vector<FormattedCitation> &v) {
-    StoreVec(w, v);
-}
-void Load(WireReader &r, std::vector<FormattedCitation> &v) {
-    LoadVec(r, v, kMinCitation + 12);
-}
-void Store(WireWriter &w, const std::vector<RecordSetRow> &v) {
-    StoreVec(w, v);
-}
-void Load(WireReader &r, std::vector<RecordSetRow> &v) {
-    LoadVec(r, v, 4 + 4 * kMinString);
-}
-void Store(WireWriter &w, const std::vector<RefListItem> &v) {
-    StoreVec(w, v);
-}
-void Load(WireReader &r, std::vector<RefListItem> &v) {
-    LoadVec(r, v, 8);
-}
+WT_WIRE_VECTOR(Citation, kMinCitation)
+WT_WIRE_VECTOR(FormattedCitation, kMinCitation + 12)
+WT_WIRE_VECTOR(RecordSetRow, 4 + 4 * kMinString)
+WT_WIRE_VECTOR(RefListItem, 8)
 
 } // namespace penroost::WT

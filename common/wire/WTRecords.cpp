@@ -58,12 +58,7 @@ void Load(WireReader &r, Citation &v) {
         *s = r.String();
 }
 
-void Store(WireWriter &w, const FormattedCitation &v) {
-    StoreFormatted<Citation>(w, v);
-}
-void Load(WireReader &r, FormattedCitation &v) {
-    LoadFormatted<Citation>(r, v);
-}
+WT_WIRE_FORMATTED(FormattedCitation, Citation)
 
 void Store(WireWriter &w, const RecordID &v) {
     w.U16(v.High);
@@ -134,12 +129,7 @@ void Load(WireReader &r, FormatSpec &v) {
     LoadVec(r, v.Citations, kMinFormattedCitation);
 }
 
-void Store(WireWriter &w, const std::vector<int32_t> &v) {
-    StoreVec(w, v);
-}
-void Load(WireReader &r, std::vector<int32_t> &v) {
-    LoadVec(r, v, 4);
-}
+WT_WIRE_VECTOR(int32_t, 4)
 
 void Store(WireWriter &w, const RefListItem &v) {
     w.Styled(v.Text);
@@ -180,30 +170,10 @@ void Load(WireReader &r, FormatResult &v) {
     v.TabPositions[1] = r.I32();
 }
 
-void Store(WireWriter &w, const std::vector<Citation> &v) {
-    StoreVec(w, v);
-}
-void Load(WireReader &r, std::vector<Citation> &v) {
-    LoadVec(r, v, kMinCitation);
-}
-void Store(WireWriter &w, const std::vector<FormattedCitation> &v) {
-    StoreVec(w, v);
-}
-void Load(WireReader &r, std::vector<FormattedCitation> &v) {
-    LoadVec(r, v, kMinFormattedCitation);
-}
-void Store(WireWriter &w, const std::vector<RecordSetRow> &v) {
-    StoreVec(w, v);
-}
-void Load(WireReader &r, std::vector<RecordSetRow> &v) {
-    LoadVec(r, v, kMinRow);
-}
-void Store(WireWriter &w, const std::vector<RefListItem> &v) {
-    StoreVec(w, v);
-}
-void Load(WireReader &r, std::vector<RefListItem> &v) {
-    LoadVec(r, v, kMinRefListItem);
-}
+WT_WIRE_VECTOR(Citation, kMinCitation)
+WT_WIRE_VECTOR(FormattedCitation, kMinFormattedCitation)
+WT_WIRE_VECTOR(RecordSetRow, kMinRow)
+WT_WIRE_VECTOR(RefListItem, kMinRefListItem)
 
 void Store(WireWriter &w, const DatabaseDesignator &v) {
     w.String(v.Name);

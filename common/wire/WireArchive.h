@@ -151,4 +151,24 @@ template <class Citation, class Formatted> void LoadFormatted(WireReader &r, For
     v.NoteID = r.I32();
 }
 
+// Defines the Store and Load of std::vector<T> by StoreVec and LoadVec, each element
+// taking at least minElementBytes (one line a vector kind in a records file).
+#define WT_WIRE_VECTOR(T, minElementBytes)                                                                   \
+    void Store(WireWriter &w, const std::vector<T> &v) {                                                     \
+        StoreVec(w, v);                                                                                      \
+    }                                                                                                        \
+    void Load(WireReader &r, std::vector<T> &v) {                                                            \
+        LoadVec(r, v, minElementBytes);                                                                      \
+    }
+
+// Defines the Store and Load of Formatted, a Citation with the note members, by
+// StoreFormatted and LoadFormatted.
+#define WT_WIRE_FORMATTED(Formatted, Citation)                                                               \
+    void Store(WireWriter &w, const Formatted &v) {                                                          \
+        StoreFormatted<Citation>(w, v);                                                                      \
+    }                                                                                                        \
+    void Load(WireReader &r, Formatted &v) {                                                                 \
+        LoadFormatted<Citation>(r, v);                                                                       \
+    }
+
 } // namespace WT
