@@ -2,6 +2,7 @@
 
 #include "RtfReader.h"
 #include "VlCodePage.h"
+#include "WireArchive.h"
 
 #include "ui_richedit.h"
 
@@ -11,18 +12,6 @@ namespace {
 
 CRichEditCtrl *RichEditOf(CWnd *control) {
     return dynamic_cast<CRichEditCtrl *>(control);
-}
-
-std::u16string FromDialogText(const std::string &text) {
-    std::u16string wide;
-    vl::os::NarrowToWide(vl::os::kCodePageAnsi, text, wide);
-    return wide;
-}
-
-std::string ToDialogText(std::u16string_view text) {
-    std::string narrow;
-    vl::os::WideToNarrow(vl::os::kCodePageAnsi, text, narrow);
-    return narrow;
 }
 
 } // namespace
@@ -58,7 +47,7 @@ void DDX_StyledString(CDataExchange *pDX, UINT id, CStyledString &value, const C
     CRichEditCtrl *rich = RichEditOf(control);
     if (pDX->m_bSaveAndValidate) {
         if (!rich) {
-            value = CStyledString(FromDialogText(control->GetWindowText()));
+            value = CStyledString(::WT::FromAnsi(control->GetWindowText()));
             return;
         }
         CStyledString read;
@@ -68,7 +57,7 @@ void DDX_StyledString(CDataExchange *pDX, UINT id, CStyledString &value, const C
         return;
     }
     if (!rich) {
-        control->SetWindowText(ToDialogText(value.Text()));
+        control->SetWindowText(::WT::ToAnsi(value.Text()));
         return;
     }
     rich->StreamIn(SF_RTF, Utf8RtfToPlainRtf(StyledStringToRtf(value, defaultFont)));

@@ -1,6 +1,6 @@
 #include "VLRecords.h"
 
-#include "VlCodePage.h"
+#include <algorithm>
 
 namespace penroost::VL {
 
@@ -29,12 +29,6 @@ uint16_t FromMainFlags(uint16_t flags) {
     return out;
 }
 
-std::string Ansi(std::u16string_view wide) {
-    std::string narrow;
-    vl::os::WideToNarrow(vl::os::kCodePageAnsi, wide, narrow);
-    return narrow;
-}
-
 } // namespace
 
 StyledText ToMainStyled(const CStyledString &s) {
@@ -43,12 +37,12 @@ StyledText ToMainStyled(const CStyledString &s) {
     s.ForEachRun([&](const CWideStyleRun &run, std::u16string_view slice) {
         // Each slice is converted apart, so that a character that does not survive the
         // code page (a surrogate pair becomes one '?') keeps the lengths right.
-        const std::string text = Ansi(slice);
+        const std::string text = ::WT::ToAnsi(slice);
         out.text += text;
         ::WT::StyleRun main;
         main.flags = ToMainFlags(run.flags);
         main.size = static_cast<int16_t>(run.size);
-        main.face = Ansi(run.Face()).substr(0, 31);
+        main.face = ::WT::ToAnsi(run.Face()).substr(0, 31);
         styled = styled || !main.IsPlain();
         for (size_t done = 0; done < text.size();) {
             const size_t n = std::min(text.size() - done, static_cast<size_t>(kMaxRunLength));
@@ -65,8 +59,7 @@ StyledText ToMainStyled(const CStyledString &s) {
 }
 
 CStyledString FromMainStyled(const StyledText &s) {
-    std::u16string wide;
-    vl::os::NarrowToWide(vl::os::kCodePageAnsi, s.text, wide);
+    const std::u16string wide = ::WT::FromAnsi(s.text);
     CStyledString out;
     size_t pos = 0;
     for (const ::WT::StyleRun &main : s.runs) {
@@ -76,9 +69,7 @@ CStyledString FromMainStyled(const StyledText &s) {
         CWideStyleRun run;
         run.flags = FromMainFlags(main.flags);
         run.size = static_cast<uint16_t>(main.size);
-        std::u16string face;
-        vl::os::NarrowToWide(vl::os::kCodePageAnsi, main.face, face);
-        run.SetFace(face);
+        run.SetFace(::WT::FromAnsi(main.face));
         out.AppendStyled(std::u16string_view(wide).substr(pos, n), static_cast<int32_t>(n), run);
         pos += n;
     }

@@ -2,6 +2,8 @@
 // message the link shows when a call-back's own work fails.
 #pragma once
 
+#include "WireArchive.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -9,8 +11,8 @@
 namespace penroost::link {
 
 // Characters Windows-1252 lacks become '?'.
-std::string ToAnsi(std::u16string_view wide);
-std::u16string FromAnsi(std::string_view ansi);
+using ::WT::FromAnsi;
+using ::WT::ToAnsi;
 
 // Shows a call-back's failure to the user (a message box with an OK button). Tests and
 // programs without a screen replace it; an empty function restores the message box.

@@ -13,6 +13,18 @@ constexpr size_t kFaceBytes = 32;
 constexpr uint16_t kLongRunMark = 0x8000;
 } // namespace
 
+std::string ToAnsi(std::u16string_view wide) {
+    std::string narrow;
+    vl::os::WideToNarrow(vl::os::kCodePageAnsi, wide, narrow);
+    return narrow;
+}
+
+std::u16string FromAnsi(std::string_view ansi) {
+    std::u16string wide;
+    vl::os::NarrowToWide(vl::os::kCodePageAnsi, ansi, wide);
+    return wide;
+}
+
 StyledText StyledText::Plain(std::string text) {
     StyledText s;
     s.runs.push_back(StyleRun{static_cast<int16_t>(text.size() > 0x7FFF ? 0x7FFF : text.size()), 0, 0, {}});
@@ -46,9 +58,7 @@ static void WritePrefix(WireWriter &w, size_t n) {
 
 void WireWriter::String(std::string_view narrow) {
     if (m_form == TextForm::kWide) {
-        std::u16string wide;
-        vl::os::NarrowToWide(vl::os::kCodePageAnsi, narrow, wide);
-        WideString(wide);
+        WideString(FromAnsi(narrow));
         return;
     }
     WritePrefix(*this, narrow.size());
@@ -164,9 +174,7 @@ std::string WireReader::String() {
     units.reserve(n);
     for (uint32_t i = 0; i < n; ++i)
         units.push_back(static_cast<char16_t>(U16()));
-    std::string narrow;
-    vl::os::WideToNarrow(vl::os::kCodePageAnsi, units, narrow);
-    return narrow;
+    return ToAnsi(units);
 }
 
 std::u16string WireReader::WideString() {
@@ -175,7 +183,7 @@ std::u16string WireReader::WideString() {
     std::u16string units;
     if (!wide) {
         CheckCount(n, 1);
-        vl::os::NarrowToWide(vl::os::kCodePageAnsi, m_bytes.substr(m_pos, n), units);
+        units = FromAnsi(m_bytes.substr(m_pos, n));
         m_pos += n;
         return units;
     }

@@ -17,6 +17,11 @@
 
 namespace WT {
 
+// Windows-1252 text, the narrow form of the exchanged records, from UTF-16 (characters it
+// lacks become '?') and back.
+std::string ToAnsi(std::u16string_view wide);
+std::u16string FromAnsi(std::string_view ansi);
+
 class WireError : public std::runtime_error {
 public:
     enum Cause { kEndOfData = 1, kBadCount = 2 };
