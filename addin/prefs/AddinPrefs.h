@@ -64,13 +64,22 @@ protected:
     std::string m_section, m_name;
 };
 
+// A preference with its default; each kind below adds its cache and stored form.
+template <class T> class CPreferenceOf : public CPreferenceBase {
+public:
+    CPreferenceOf(std::string section, std::string name, T def)
+        : CPreferenceBase(std::move(section), std::move(name)), m_default(std::move(def)) {}
+    const T &GetDefault() const { return m_default; }
+
+protected:
+    T m_default;
+};
+
 // A wide string kept as a one-entry multi-string. An empty cache counts as not read, so
 // an empty stored value is read again at every use.
-class CPrefString : public CPreferenceBase {
+class CPrefString : public CPreferenceOf<std::u16string> {
 public:
-    CPrefString(std::string section, std::string name, std::u16string def)
-        : CPreferenceBase(std::move(section), std::move(name)), m_default(std::move(def)) {}
-    const std::u16string &GetDefault() const { return m_default; }
+    using CPreferenceOf::CPreferenceOf;
     const std::u16string &GetValue();
     bool SetValue(const std::u16string &value);
 
@@ -79,7 +88,7 @@ protected:
     bool IsRead() const override { return !m_cache.empty(); }
     virtual bool Write(const std::u16string &value);
 
-    std::u16string m_default, m_cache;
+    std::u16string m_cache;
 };
 
 // A string kept enciphered (binary) with the protected-string form; the clear text is
@@ -94,11 +103,9 @@ protected:
 };
 
 // A 32-bit number; -1 in the cache counts as not read.
-class CPrefInt : public CPreferenceBase {
+class CPrefInt : public CPreferenceOf<int32_t> {
 public:
-    CPrefInt(std::string section, std::string name, int32_t def)
-        : CPreferenceBase(std::move(section), std::move(name)), m_default(def) {}
-    int32_t GetDefault() const { return m_default; }
+    using CPreferenceOf::CPreferenceOf;
     int32_t GetValue();
     bool SetValue(int32_t value);
 
@@ -106,15 +113,13 @@ protected:
     void Read() override;
     bool IsRead() const override { return m_cache != -1; }
 
-    int32_t m_default, m_cache = -1;
+    int32_t m_cache = -1;
 };
 
 // A bool kept as the text "T" or "F"; any other text reads as false.
-class CPrefBool : public CPreferenceBase {
+class CPrefBool : public CPreferenceOf<bool> {
 public:
-    CPrefBool(std::string section, std::string name, bool def)
-        : CPreferenceBase(std::move(section), std::move(name)), m_default(def) {}
-    bool GetDefault() const { return m_default; }
+    using CPreferenceOf::CPreferenceOf;
     bool GetValue();
     bool SetValue(bool value);
 
@@ -122,74 +127,68 @@ protected:
     void Read() override;
     bool IsRead() const override { return m_cache != -1; }
 
-    bool m_default;
     int32_t m_cache = -1;
 };
 
 } // namespace Common
 
-// The application profile's number (-1 in the cache counts as not read).
-class CProfileInt {
+// Where one value of the application profile lives (section and entry) and its default;
+// each kind below adds its own cache and stored form.
+template <class T> class CProfileEntry {
 public:
-    CProfileInt(std::string section, std::string entry, int32_t def)
-        : m_section(std::move(section)), m_entry(std::move(entry)), m_default(def) {}
+    CProfileEntry(std::string section, std::string entry, T def)
+        : m_section(std::move(section)), m_entry(std::move(entry)), m_default(std::move(def)) {}
     const std::string &Section() const { return m_section; }
     const std::string &Name() const { return m_entry; }
-    int32_t GetDefault() const { return m_default; }
+    const T &GetDefault() const { return m_default; }
+
+protected:
+    std::string m_section, m_entry;
+    T m_default;
+};
+
+// The application profile's number (-1 in the cache counts as not read).
+class CProfileInt : public CProfileEntry<int32_t> {
+public:
+    using CProfileEntry::CProfileEntry;
     int32_t GetValue();
     bool SetValue(int32_t value);
 
 private:
-    std::string m_section, m_entry;
-    int32_t m_default, m_cache = -1;
+    int32_t m_cache = -1;
 };
 
 // The application profile's bool, kept as the text "T" or "F".
-class CProfileBool {
+class CProfileBool : public CProfileEntry<bool> {
 public:
-    CProfileBool(std::string section, std::string entry, bool def)
-        : m_section(std::move(section)), m_entry(std::move(entry)), m_default(def) {}
-    const std::string &Section() const { return m_section; }
-    const std::string &Name() const { return m_entry; }
-    bool GetDefault() const { return m_default; }
+    using CProfileEntry::CProfileEntry;
     bool GetValue();
     bool SetValue(bool value);
 
 private:
-    std::string m_section, m_entry;
-    bool m_default;
     int32_t m_cache = -1;
 };
 
 // The application profile's narrow (UTF-8) string; an empty cache counts as not read.
-class CProfileString {
+class CProfileString : public CProfileEntry<std::string> {
 public:
-    CProfileString(std::string section, std::string entry, std::string def)
-        : m_section(std::move(section)), m_entry(std::move(entry)), m_default(std::move(def)) {}
-    const std::string &Section() const { return m_section; }
-    const std::string &Name() const { return m_entry; }
-    const std::string &GetDefault() const { return m_default; }
+    using CProfileEntry::CProfileEntry;
     const std::string &GetValue();
     bool SetValue(const std::string &value);
 
 private:
-    std::string m_section, m_entry, m_default, m_cache;
+    std::string m_cache;
 };
 
 // The application profile's wide string, kept as a one-entry multi-string.
-class CProfileWString {
+class CProfileWString : public CProfileEntry<std::u16string> {
 public:
-    CProfileWString(std::string section, std::string entry, std::u16string def)
-        : m_section(std::move(section)), m_entry(std::move(entry)), m_default(std::move(def)) {}
-    const std::string &Section() const { return m_section; }
-    const std::string &Name() const { return m_entry; }
-    const std::u16string &GetDefault() const { return m_default; }
+    using CProfileEntry::CProfileEntry;
     const std::u16string &GetValue();
     bool SetValue(const std::u16string &value);
 
 private:
-    std::string m_section, m_entry;
-    std::u16string m_default, m_cache;
+    std::u16string m_cache;
 };
 
 // "Active Application" in section "Penroost": 0 the sibling desktop product, 1 its web
