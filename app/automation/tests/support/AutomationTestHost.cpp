@@ -52,7 +52,10 @@ CDBHMemoryDatabase *AutomationTestHost::AddDatabase(const std::string &name) {
     return raw;
 }
 
-uint32_t AutomationTestHost::AddReference(CDBHMemoryDatabase &db, const FixtureFields &fields, int refType) {
+namespace {
+
+// The record of a fixture: field 2 is the label, fields 4, 7 and 14 hold one term a line.
+TDBMReference MakeReference(const FixtureFields &fields, int refType) {
     TDBMReference ref(refType);
     for (const auto &[field, text] : fields) {
         if (field == 2) {
@@ -73,53 +76,53 @@ uint32_t AutomationTestHost::AddReference(CDBHMemoryDatabase &db, const FixtureF
             ref.SetField(field, std::move(value));
         }
     }
-    TDBMRecNum rec;
-    db.AddReference(rec, ref);
+    return ref;
+}
+
+// Each key term of a fixture, as post(key kind, term).
+template <class Post> void PostTerms(const FixtureFields &fields, Post &&post) {
     for (const auto &[field, text] : fields) {
         if (field == 2)
-            db.Key(TDBMDataBase::kKeyRefIDs)->Post(text, rec.Get());
+            post(TDBMDataBase::kKeyRefIDs, text);
         else if (field == 4 || field == 14)
             for (const std::string &author : Lines(text))
-                db.Key(TDBMDataBase::kKeyAllAuthors)->Post(author, rec.Get());
+                post(TDBMDataBase::kKeyAllAuthors, author);
         else if (field == 7)
             for (const std::string &keyword : Lines(text))
-                db.Key(TDBMDataBase::kKeyKeywords)->Post(keyword, rec.Get());
+                post(TDBMDataBase::kKeyKeywords, keyword);
         else if (field == 5)
-            db.Key(TDBMDataBase::kKeyYears)->Post(text.substr(0, 4), rec.Get());
+            post(TDBMDataBase::kKeyYears, text.substr(0, 4));
     }
+}
+
+} // namespace
+
+uint32_t AutomationTestHost::AddReference(CDBHMemoryDatabase &db, const FixtureFields &fields, int refType) {
+    TDBMReference ref = MakeReference(fields, refType);
+    TDBMRecNum rec;
+    db.AddReference(rec, ref);
+    PostTerms(fields, [&](int kind, const std::string &term) { db.Key(kind)->Post(term, rec.Get()); });
     return rec.Get();
 }
 
 void AutomationTestHost::AddReferences(CDBHMemoryDatabase &db, const std::vector<FixtureFields> &references) {
+    // The terms go into the keys unsorted, each numbered once, and every key is sorted at the end.
     std::map<int, std::map<std::string, uint32_t>> numbers; // key kind -> term -> term number
-    auto post = [&](int kind, const std::string &text, uint32_t rec) {
-        CDBHMemoryKey *key = db.Key(kind);
-        auto [it, added] = numbers[kind].emplace(text, 0);
-        if (added) {
-            key->AddUnsorted(text);
-            it->second = key->Terms().back().number;
-        }
-        key->AddPostingNumber(TDBMRecNum(it->second), TDBMRecNum(rec));
-    };
     for (const FixtureFields &fields : references) {
-        TDBMReference ref(1);
-        for (const auto &[field, text] : fields) {
-            auto value = std::make_unique<TDBMFreeTextType>();
-            value->SetText(TDBMString(text));
-            ref.SetField(field, std::move(value));
-        }
+        TDBMReference ref = MakeReference(fields, 1);
         TDBMRecNum rec;
         db.AddReference(rec, ref);
-        for (const auto &[field, text] : fields) {
-            if (field == 2)
-                post(TDBMDataBase::kKeyRefIDs, text, rec.Get());
-            else if (field == 4)
-                post(TDBMDataBase::kKeyAllAuthors, text, rec.Get());
-            else if (field == 5)
-                post(TDBMDataBase::kKeyYears, text.substr(0, 4), rec.Get());
-        }
+        PostTerms(fields, [&](int kind, const std::string &term) {
+            CDBHMemoryKey *key = db.Key(kind);
+            auto [it, added] = numbers[kind].emplace(term, 0);
+            if (added) {
+                key->AddUnsorted(term);
+                it->second = key->Terms().back().number;
+            }
+            key->AddPostingNumber(TDBMRecNum(it->second), TDBMRecNum(rec.Get()));
+        });
     }
-    for (int kind : {TDBMDataBase::kKeyRefIDs, TDBMDataBase::kKeyAllAuthors, TDBMDataBase::kKeyYears})
+    for (const auto &[kind, terms] : numbers)
         db.Key(kind)->SortNow();
 }
 

@@ -29,7 +29,8 @@ public:
     // Adds a reference (field 4 lines are authors, field 7 lines keywords) and posts its terms;
     // its record number in the database.
     uint32_t AddReference(CDBHMemoryDatabase &db, const FixtureFields &fields, int refType = 1);
-    // Many references at once (large fixtures): their terms are sorted into the keys once.
+    // Many references (read as AddReference reads them, type 1) at once, for large fixtures:
+    // their terms are sorted into the keys once.
     void AddReferences(CDBHMemoryDatabase &db, const std::vector<FixtureFields> &references);
     // The record number of the all-databases view.
     uint32_t ViewNumber(CDBHMemoryDatabase &db, uint32_t local);
