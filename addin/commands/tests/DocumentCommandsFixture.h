@@ -150,10 +150,28 @@ struct ScriptedUnsaved : IRemoveFieldCodesDialogs {
         return continueMaster;
     }
 };
+// The export dialog answering OK with its target and path; it keeps each mode it was run in.
 struct ScriptedExport : IExportLibraryDialog {
-    std::function<bool(int, int &, std::u16string &)> run;
-    bool Run(int mode, int &target, std::u16string &path) override { return run(mode, target, path); }
+    int target = 0;
+    std::u16string path;
+    std::vector<int> modes;
+    bool Run(int mode, int &chosenTarget, std::u16string &chosenPath) override {
+        modes.push_back(mode);
+        chosenTarget = target;
+        chosenPath = path;
+        return true;
+    }
 };
+// A scripted export dialog, set as the commands' only dialog.
+inline std::shared_ptr<ScriptedExport> UseExportDialog(int target, std::u16string path) {
+    auto dialog = std::make_shared<ScriptedExport>();
+    dialog->target = target;
+    dialog->path = std::move(path);
+    CommandDialogs dialogs;
+    dialogs.exportLibrary = dialog;
+    SetCommandDialogs(dialogs);
+    return dialog;
+}
 
 class DocumentCommandsTest : public ThisProductCommandsTest {
 protected:

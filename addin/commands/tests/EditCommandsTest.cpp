@@ -331,20 +331,10 @@ TEST_F(TransferCommandsTest, ExportSendsTheRecordsThatCarryTheirData) {
     WT::Citation withData = Record(u"Ames", u"2001", u"1");
     withData.MDL = u"<MDL><Cite/></MDL>";
     Cite(4, {withData, Record(u"Baker", u"1999", u"2")});
-    auto dialog = std::make_shared<test::ScriptedExport>();
-    int mode = -1;
-    dialog->run = [&](int m, int &target, std::u16string &path) {
-        mode = m;
-        target = 1;
-        path = u"/home/u/Thesis.vld";
-        return true;
-    };
-    CommandDialogs dialogs;
-    dialogs.exportLibrary = dialog;
-    SetCommandDialogs(dialogs);
+    auto dialog = test::UseExportDialog(1, u"/home/u/Thesis.vld");
     prompts->ExpectMessageBox("Export complete.", IDOK);
     Press(ExportTravelingLibraryCommand);
-    EXPECT_EQ(mode, 1);
+    EXPECT_EQ(dialog->modes, (std::vector<int>{1}));
     ASSERT_EQ(LibraryServer::exported.size(), 1u);
     EXPECT_EQ(LibraryServer::exported[0].Author, u"Ames");
     EXPECT_EQ(LibraryServer::exportTarget, 1);

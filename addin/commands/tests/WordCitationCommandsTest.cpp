@@ -25,16 +25,7 @@ protected:
     void SetUp() override {
         test::DocumentCommandsTest::SetUp();
         dataEnv = std::make_unique<vltest::ScopedEnv>("VELLICOR_DATA_DIR", (data.path() + "/Vellicor").c_str());
-        exporter = std::make_shared<test::ScriptedExport>();
-        exporter->run = [this](int m, int &target, std::u16string &path) {
-            modes.push_back(m);
-            target = 2;
-            path = u"/home/u/Sources.vld";
-            return true;
-        };
-        CommandDialogs dialogs;
-        dialogs.exportLibrary = exporter;
-        SetCommandDialogs(dialogs);
+        exporter = test::UseExportDialog(2, u"/home/u/Sources.vld");
     }
     void TearDown() override {
         dataEnv.reset();
@@ -63,14 +54,13 @@ protected:
     vltest::TempDir data;
     std::unique_ptr<vltest::ScopedEnv> dataEnv;
     std::shared_ptr<test::ScriptedExport> exporter;
-    std::vector<int> modes;
 };
 
 TEST_F(WordCitationCommandsTest, ExportWordCitationsSendsTheCitedSourcesInDocumentOrder) {
     OpenWithWordCitations({u" CITATION Jon03 \\p 7 \\m Smi99 \\l 1033 ", u" CITATION Nob00 \\l 1033 "});
     prompts->ExpectMessageBox("Export complete.", IDOK);
     Press(ExportWordCitationsCommand);
-    EXPECT_EQ(modes, (std::vector<int>{2}));
+    EXPECT_EQ(exporter->modes, (std::vector<int>{2}));
     // The tag that names no source of the document brings nothing to export.
     ASSERT_EQ(LibraryServer::exported.size(), 2u);
     EXPECT_EQ(LibraryServer::exported[0].Author, u"Jones");
@@ -94,7 +84,7 @@ TEST_F(WordCitationCommandsTest, ExportsWithoutRecordsOrWindowSaySoAndSendNothin
     Press(ExportWordCitationsCommand);
     prompts->ExpectMessageBox("The Word 2007 master list does not contain any citations.", IDOK);
     Press(ExportWordMasterListCommand);
-    EXPECT_TRUE(modes.empty());
+    EXPECT_TRUE(exporter->modes.empty());
     EXPECT_TRUE(LibraryServer::exported.empty());
 }
 
@@ -108,7 +98,7 @@ TEST_F(WordCitationCommandsTest, ExportWordMasterListSendsEverySourceOfTheList) 
     Open(u"Any document.\r");
     prompts->ExpectMessageBox("Export complete.", IDOK);
     Press(ExportWordMasterListCommand);
-    EXPECT_EQ(modes, (std::vector<int>{3}));
+    EXPECT_EQ(exporter->modes, (std::vector<int>{3}));
     ASSERT_EQ(LibraryServer::exported.size(), 2u);
     for (const WT::Citation &c : LibraryServer::exported) {
         EXPECT_TRUE(c.Author.empty());

@@ -4,6 +4,7 @@
 #include "LinkArchive.h"
 #include "LinkTestSupport.h"
 #include "RefTypesXml.h"
+#include "WrapperFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -56,23 +57,7 @@ template <class T> T Unarchived(const Variant &v) {
     return value;
 }
 
-class VLServerWrapperTest : public test::MainServerTest {
-protected:
-    void SetUp() override {
-        test::MainServerTest::SetUp();
-        wrapper = WT::TCounted<WT::IServer>::Adopt(CreateVLServerWrapper());
-    }
-    void TearDown() override {
-        wrapper.Reset();
-        SetActiveLayoutSource({});
-        SetCurrentServerFactory(nullptr);
-        ResetRefTypes();
-        test::MainServerTest::TearDown();
-    }
-    CVLServerWrapper &Wrapper() { return *static_cast<CVLServerWrapper *>(wrapper.Get()); }
-
-    WT::TCounted<WT::IServer> wrapper;
-};
+using VLServerWrapperTest = test::WrapperTest<test::MainServerTest>;
 
 // The first operation of a fresh wrapper makes the link; the request takes the active
 // document's style and settings (not the request's own), and the result comes back in the
@@ -287,40 +272,33 @@ TEST_F(VLServerWrapperTest, AStylesLayoutKeepsTheDocumentsFontWhenItSetsNoneAndI
     doc.FontSize = 11;
     doc.LeftDelim = u"[";
     doc.RightDelim = u"]";
+    // The numbers of the style's layout, set alike on the main program's side and on the
+    // add-in's, where they must all arrive.
+    const auto setNumbers = [](auto &layout) {
+        layout.StartingRefnum = 2;
+        layout.FirstLineIndent = -720;
+        layout.HangingIndent = 360;
+        layout.LineSpacing = 2;
+        layout.SpaceAfter = 1;
+        layout.ReflistOrder = 1;
+        layout.CitationOrder = 1;
+        layout.NumberReferences = 0;
+        layout.ShowRecordID = 1;
+        layout.ShowNotes = 0;
+        layout.ShowAbstract = 1;
+        layout.ShowReprint = 1;
+        layout.ShowKeywords = 1;
+    };
     VL::LayoutSpec style;
     style.Style = "Author Date";
     style.ReflistTitle = ::WT::StyledText::Plain("References");
-    style.StartingRefnum = 2;
-    style.FirstLineIndent = -720;
-    style.HangingIndent = 360;
-    style.LineSpacing = 2;
-    style.SpaceAfter = 1;
-    style.ReflistOrder = 1;
-    style.CitationOrder = 1;
-    style.NumberReferences = 0;
-    style.ShowRecordID = 1;
-    style.ShowNotes = 0;
-    style.ShowAbstract = 1;
-    style.ShowReprint = 1;
-    style.ShowKeywords = 1;
+    setNumbers(style);
     WT::LayoutSpec got = doc;
     ConvertLayoutSpec(got, style);
     WT::LayoutSpec want = doc;
     want.Style = u"Author Date";
     want.ReflistTitle = CStyledString(u"References");
-    want.StartingRefnum = 2;
-    want.FirstLineIndent = -720;
-    want.HangingIndent = 360;
-    want.LineSpacing = 2;
-    want.SpaceAfter = 1;
-    want.ReflistOrder = 1;
-    want.CitationOrder = 1;
-    want.NumberReferences = 0;
-    want.ShowRecordID = 1;
-    want.ShowNotes = 0;
-    want.ShowAbstract = 1;
-    want.ShowReprint = 1;
-    want.ShowKeywords = 1;
+    setNumbers(want);
     EXPECT_EQ(got, want);
     style.FontName = "Courier";
     style.FontSize = 14;

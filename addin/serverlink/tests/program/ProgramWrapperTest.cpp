@@ -2,6 +2,7 @@
 #include "ProgramLinkFixture.h"
 #include "RefTypesXml.h"
 #include "VLServerWrapper.h"
+#include "WrapperFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -31,32 +32,26 @@ protected:
     ~CommonSink() = default;
 };
 
-class ProgramWrapperTest : public test::ProgramLinkTest {
+class ProgramWrapperTest : public test::WrapperTest<test::ProgramLinkTest> {
 protected:
     void SetUp() override {
-        test::ProgramLinkTest::SetUp();
+        WrapperTest::SetUp();
         Kestrelwood::CBaseObject<CVLServer> link;
         FillLibrary(link);
-        server = WT::TCounted<WT::IServer>::Adopt(CreateVLServerWrapper());
     }
-    void TearDown() override {
-        server.Reset();
-        SetActiveLayoutSource({});
-        SetCurrentServerFactory(nullptr);
-        ResetRefTypes();
-        test::ProgramLinkTest::TearDown();
+    // The record set the program finds for `text`; none fails the test.
+    WT::TCounted<WT::IRecordSet> Search(const std::u16string &text) {
+        WT::SearchSpec spec;
+        spec.Text = text;
+        WT::IRecordSet *found = nullptr;
+        EXPECT_TRUE(wrapper->SearchLibrary(spec, &found, nullptr)) << program.Log();
+        return WT::TCounted<WT::IRecordSet>::Adopt(found);
     }
-    CVLServerWrapper &Wrapper() { return *static_cast<CVLServerWrapper *>(server.Get()); }
-
-    WT::TCounted<WT::IServer> server;
 };
 
 TEST_F(ProgramWrapperTest, SearchResolveAndRecordsInTheAddinsForm) {
-    WT::SearchSpec spec;
-    spec.Text = u"smith";
-    WT::IRecordSet *found = nullptr;
-    ASSERT_TRUE(server->SearchLibrary(spec, &found, nullptr)) << program.Log();
-    auto set = WT::TCounted<WT::IRecordSet>::Adopt(found);
+    auto set = Search(u"smith");
+    ASSERT_TRUE(set);
     ASSERT_EQ(set->GetCount(), 2);
     std::vector<WT::RecordSetRow> rows;
     set->GetRange(0, 1, rows);
@@ -68,7 +63,7 @@ TEST_F(ProgramWrapperTest, SearchResolveAndRecordsInTheAddinsForm) {
     EXPECT_TRUE(rows[0].Columns[3].empty());
 
     WT::Citation jones;
-    ASSERT_TRUE(server->ResolveUnformatted(u"Jones, 2001", jones, nullptr, 0)) << program.Log();
+    ASSERT_TRUE(wrapper->ResolveUnformatted(u"Jones, 2001", jones, nullptr, 0)) << program.Log();
     EXPECT_EQ(jones.Year, u"2001");
     EXPECT_FALSE(jones.MDL.empty() && jones.RecNum.empty());
 }
@@ -76,12 +71,9 @@ TEST_F(ProgramWrapperTest, SearchResolveAndRecordsInTheAddinsForm) {
 // An export hands the program the caller's citations; a new library then holds their records.
 TEST_F(ProgramWrapperTest, AnExportFillsANewLibraryWithTheCallersRecords) {
     std::vector<WT::Citation> cites{ToCommon(test::EmbeddedCitation(1, "Okafor", "2011", "Dune grasses"))};
-    ASSERT_TRUE(server->ExportToLibrary(1, vlcom::Utf8ToUtf16(db + "Export.vld"), cites)) << program.Log();
-    WT::SearchSpec spec;
-    spec.Text = u"okafor";
-    WT::IRecordSet *found = nullptr;
-    ASSERT_TRUE(server->SearchLibrary(spec, &found, nullptr)) << program.Log();
-    auto set = WT::TCounted<WT::IRecordSet>::Adopt(found);
+    ASSERT_TRUE(wrapper->ExportToLibrary(1, vlcom::Utf8ToUtf16(db + "Export.vld"), cites)) << program.Log();
+    auto set = Search(u"okafor");
+    ASSERT_TRUE(set);
     ASSERT_EQ(set->GetCount(), 1);
     WT::RecordSetRow row;
     set->GetRow(0, row);
@@ -92,7 +84,7 @@ TEST_F(ProgramWrapperTest, AnExportFillsANewLibraryWithTheCallersRecords) {
 TEST_F(ProgramWrapperTest, StylesLayoutsAndAFormattingRequest) {
     std::u16string folder;
     std::vector<std::u16string> names, categories;
-    server->GetStylePaths(folder, names, categories);
+    wrapper->GetStylePaths(folder, names, categories);
     EXPECT_FALSE(folder.empty());
     EXPECT_NE(std::find(names.begin(), names.end(), u"Author-Date"), names.end())
         << vlcom::Utf16ToUtf8(folder);
@@ -122,7 +114,7 @@ TEST_F(ProgramWrapperTest, StylesLayoutsAndAFormattingRequest) {
         spec.Citations.push_back(f);
     }
     spec.Sink = sink;
-    server->FormatBibliography(spec);
+    wrapper->FormatBibliography(spec);
     ASSERT_TRUE(vlcom::ComRunUntil([&] { return sink->ended; }, 60000)) << program.Log();
     ASSERT_TRUE(sink->completed) << program.Log();
     EXPECT_EQ(sink->result.Citations.size(), 3u);
@@ -136,7 +128,7 @@ TEST_F(ProgramWrapperTest, ARecordPreviewUsesTheProgramsReferenceTypes) {
     SetCurrentServerFactory(&CreateVLServerWrapper);
     auto texts = [&](const std::u16string &xml) {
         std::vector<CStyledString> lines;
-        server->GetRecordPreview(xml, lines);
+        wrapper->GetRecordPreview(xml, lines);
         std::vector<std::string> out;
         for (const CStyledString &l : lines)
             out.push_back(vlcom::Utf16ToUtf8(l.Text()));
