@@ -71,6 +71,17 @@ bool TextOf(const Value &v, std::u16string &out) {
     return false;
 }
 
+// Stores `value` by `write` unless the cache holds it already; the cache takes the value only
+// once it is stored, so a failed write leaves the old one.
+template <class Cache, class Write> bool WriteIfChanged(Cache &cache, const Cache &value, Write write) {
+    if (cache == value)
+        return true;
+    if (!write())
+        return false;
+    cache = value;
+    return true;
+}
+
 Value OneString(const std::u16string &text) {
     return Value::MultiString({vl::os::WideToUtf8(text)});
 }
@@ -142,12 +153,7 @@ const std::u16string &CPrefString::GetValue() {
 
 bool CPrefString::SetValue(const std::u16string &value) {
     EnsureRead();
-    if (value == m_cache)
-        return true;
-    if (!Write(value))
-        return false;
-    m_cache = value;
-    return true;
+    return WriteIfChanged(m_cache, value, [&] { return Write(value); });
 }
 
 void CPrefString::Read() {
@@ -189,12 +195,9 @@ int32_t CPrefInt::GetValue() {
 
 bool CPrefInt::SetValue(int32_t value) {
     EnsureRead();
-    if (value == m_cache)
-        return true;
-    if (!WriteValue(m_section, m_name, Value::Number(static_cast<uint32_t>(value))))
-        return false;
-    m_cache = value;
-    return true;
+    return WriteIfChanged(m_cache, value, [&] {
+        return WriteValue(m_section, m_name, Value::Number(static_cast<uint32_t>(value)));
+    });
 }
 
 void CPrefInt::Read() {
@@ -208,12 +211,8 @@ bool CPrefBool::GetValue() {
 
 bool CPrefBool::SetValue(bool value) {
     EnsureRead();
-    if ((m_cache == 1) == value)
-        return true;
-    if (!WriteValue(m_section, m_name, OneString(value ? u"T" : u"F")))
-        return false;
-    m_cache = value ? 1 : 0;
-    return true;
+    return WriteIfChanged(m_cache, value ? 1 : 0,
+                          [&] { return WriteValue(m_section, m_name, OneString(value ? u"T" : u"F")); });
 }
 
 void CPrefBool::Read() {
@@ -229,12 +228,10 @@ int32_t CProfileInt::GetValue() {
 }
 
 bool CProfileInt::SetValue(int32_t value) {
-    if (GetValue() == value)
-        return true;
-    if (!WriteValue(m_section, m_entry, Value::Number(static_cast<uint32_t>(value))))
-        return false;
-    m_cache = value;
-    return true;
+    GetValue();
+    return WriteIfChanged(m_cache, value, [&] {
+        return WriteValue(m_section, m_entry, Value::Number(static_cast<uint32_t>(value)));
+    });
 }
 
 bool CProfileBool::GetValue() {
@@ -244,12 +241,9 @@ bool CProfileBool::GetValue() {
 }
 
 bool CProfileBool::SetValue(bool value) {
-    if (GetValue() == value)
-        return true;
-    if (!WriteValue(m_section, m_entry, Value::String(value ? "T" : "F")))
-        return false;
-    m_cache = value ? 1 : 0;
-    return true;
+    GetValue();
+    return WriteIfChanged(m_cache, value ? 1 : 0,
+                          [&] { return WriteValue(m_section, m_entry, Value::String(value ? "T" : "F")); });
 }
 
 const std::string &CProfileString::GetValue() {
@@ -262,12 +256,8 @@ const std::string &CProfileString::GetValue() {
 }
 
 bool CProfileString::SetValue(const std::string &value) {
-    if (GetValue() == value)
-        return true;
-    if (!WriteValue(m_section, m_entry, Value::String(value)))
-        return false;
-    m_cache = value;
-    return true;
+    GetValue();
+    return WriteIfChanged(m_cache, value, [&] { return WriteValue(m_section, m_entry, Value::String(value)); });
 }
 
 const std::u16string &CProfileWString::GetValue() {
@@ -277,12 +267,8 @@ const std::u16string &CProfileWString::GetValue() {
 }
 
 bool CProfileWString::SetValue(const std::u16string &value) {
-    if (GetValue() == value)
-        return true;
-    if (!WriteProfileMultiString(m_section, m_entry, &value))
-        return false;
-    m_cache = value;
-    return true;
+    GetValue();
+    return WriteIfChanged(m_cache, value, [&] { return WriteProfileMultiString(m_section, m_entry, &value); });
 }
 
 namespace {
