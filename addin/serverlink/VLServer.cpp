@@ -157,6 +157,13 @@ Variant CVLServer::Call(vlcom::DISPID id, std::vector<Variant> args) {
     return m_driver.Call(id, std::move(args));
 }
 
+Variant CVLServer::CallForAnswer(vlcom::DISPID id) {
+    Connect();
+    Variant out;
+    Call(id, {Variant::ByRef(&out)});
+    return out;
+}
+
 bool CVLServer::SearchLibrary(const std::u16string &text, VL::IRecordSet **result, VL::IMDLSink *document) {
     Connect();
     VL::SearchSpec spec;
@@ -224,12 +231,7 @@ int32_t CVLServer::GetMainWnd() {
 }
 
 void CVLServer::GetSelectedRefs(std::vector<VL::Citation> &citations) {
-    Connect();
-    Variant out;
-    Call(kGetSelectedRefs, {Variant::ByRef(&out)});
-    std::vector<VL::Citation> read;
-    ReadReply(out, read);
-    citations = std::move(read);
+    ReadReply(CallForAnswer(kGetSelectedRefs), citations);
 }
 
 void CVLServer::Help(int32_t topic) {
@@ -268,11 +270,8 @@ void CVLServer::GetLayoutDefaults(VL::LayoutSpec &layout) {
 }
 
 void CVLServer::GetStylePaths(std::u16string &folder) {
-    Connect();
-    Variant out;
-    Call(kGetStylePaths, {Variant::ByRef(&out)});
     std::u16string text;
-    LoadStringFromVariant(out, text);
+    LoadStringFromVariant(CallForAnswer(kGetStylePaths), text);
     folder = std::move(text);
 }
 
@@ -290,20 +289,14 @@ void CVLServer::EditStyle(const std::u16string &style) {
 }
 
 void CVLServer::GetRefTypes(std::u16string &xml) {
-    Connect();
-    Variant out;
-    Call(kGetRefTypes, {Variant::ByRef(&out)});
     std::u16string text;
-    LoadStringFromVariant(out, text);
+    LoadStringFromVariant(CallForAnswer(kGetRefTypes), text);
     xml = std::move(text);
 }
 
 void CVLServer::GetLibList(std::vector<std::u16string> &libraries) {
-    Connect();
-    Variant out;
-    Call(kGetLibList, {Variant::ByRef(&out)});
     ::WT::StringArray names;
-    ReadReply(out, names);
+    ReadReply(CallForAnswer(kGetLibList), names);
     libraries = Wide(names);
 }
 

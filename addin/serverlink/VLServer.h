@@ -70,6 +70,8 @@ public:
 
 private:
     vlcom::Variant Call(vlcom::DISPID id, std::vector<vlcom::Variant> args = {});
+    // Connects, then calls a member whose one argument is its answer; that answer.
+    vlcom::Variant CallForAnswer(vlcom::DISPID id);
 
     vlcom::CDispatchDriver m_driver;
     // Whose bus name answers the server, so that a formatting request can notice its end.
