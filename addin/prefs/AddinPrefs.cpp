@@ -257,7 +257,8 @@ const std::string &CProfileString::GetValue() {
 
 bool CProfileString::SetValue(const std::string &value) {
     GetValue();
-    return WriteIfChanged(m_cache, value, [&] { return WriteValue(m_section, m_entry, Value::String(value)); });
+    return WriteIfChanged(m_cache, value,
+                          [&] { return WriteValue(m_section, m_entry, Value::String(value)); });
 }
 
 const std::u16string &CProfileWString::GetValue() {
@@ -268,7 +269,8 @@ const std::u16string &CProfileWString::GetValue() {
 
 bool CProfileWString::SetValue(const std::u16string &value) {
     GetValue();
-    return WriteIfChanged(m_cache, value, [&] { return WriteProfileMultiString(m_section, m_entry, &value); });
+    return WriteIfChanged(m_cache, value,
+                          [&] { return WriteProfileMultiString(m_section, m_entry, &value); });
 }
 
 namespace {
