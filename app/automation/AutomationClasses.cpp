@@ -45,8 +45,7 @@ int RegisterAutomationClassFactories() {
     };
     int count = 0;
     for (Entry &e : entries) {
-        vlcom::Guid clsid;
-        vlcom::Guid::Parse(e.clsid, clsid);
+        const vlcom::Guid clsid = automation::GuidOf(e.clsid);
         uint32_t cookie = 0;
         if (vlcom::Succeeded(vlcom::ComRegisterClassObject(clsid, e.progId, e.creator, &cookie))) {
             g_cookies.push_back(cookie);

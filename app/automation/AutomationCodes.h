@@ -1,6 +1,8 @@
 // AutomationCodes: the identifiers, names, status numbers and texts of the automation server.
 #pragma once
 
+#include "ComTypes.h"
+
 #include <cstdint>
 
 namespace automation {
@@ -25,6 +27,13 @@ inline constexpr const char *kDataExchangeIid = "{39656935-995D-11D0-B5A3-006097
 // The add-in's presence: the bus name its processes queue for while they run, "Vellicor Pnrt"
 // as the add-in spells it (letters kept, a blank as _20).
 inline constexpr const char *kAddinPresenceName = "org.vellicor.Presence.Vellicor_20Pnrt";
+
+// The identifier that one of the texts above spells.
+inline vlcom::Guid GuidOf(const char *text) {
+    vlcom::Guid g;
+    vlcom::Guid::Parse(text, g);
+    return g;
+}
 
 // Record numbers given to references that come from documents, counting down.
 inline constexpr uint32_t kFirstDocumentRecord = 0x0FFFFFFF;

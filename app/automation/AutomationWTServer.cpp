@@ -295,9 +295,7 @@ WTServer::WTServer() {
     using namespace WT::ServerMethods;
     m_imp.Reset(new CBaseObject<WTServerImp>());
     m_imp->AddRef();
-    vlcom::Guid iid;
-    vlcom::Guid::Parse(automation::kServerIid, iid);
-    AddInterface(iid);
+    AddInterface(automation::GuidOf(automation::kServerIid));
     AddMethod(
         "SearchLibrary", 3,
         [this](DispArgs &a) {

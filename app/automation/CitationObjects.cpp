@@ -95,9 +95,7 @@ std::string MakeReferenceListFile() {
 // ---- CPNRTMatchCitation -------------------------------------------------------------
 
 CPNRTMatchCitation::CPNRTMatchCitation() : m_handler(ProgramList()) {
-    vlcom::Guid iid;
-    vlcom::Guid::Parse(automation::kMatchCitationIid, iid);
-    AddInterface(iid);
+    AddInterface(automation::GuidOf(automation::kMatchCitationIid));
     AddMethod("Initialize", 0, [](DispArgs &a) { a.SetResult(Variant::Bool(true)); });
     AddMethod("FindMatchingRecords", 3, [this](DispArgs &a) {
         Guarded([&] { a.Out(2) = ObjectToVariant(FindMatchingRecords(AnsiArg(a, 0), AnsiArg(a, 1))); });
@@ -278,9 +276,7 @@ std::string RecordPreviewRtf(const VLDBRecord &record, const TDBMRefDefType *typ
 // ---- CPNRTGenerateBibliography ------------------------------------------------------
 
 CPNRTGenerateBibliography::CPNRTGenerateBibliography() : m_handler(ProgramList()) {
-    vlcom::Guid iid;
-    vlcom::Guid::Parse(automation::kGenerateBibliographyIid, iid);
-    AddInterface(iid);
+    AddInterface(automation::GuidOf(automation::kGenerateBibliographyIid));
     AddMethod("Initialize", 0, [](DispArgs &a) { a.SetResult(Variant::Bool(true)); });
     AddMethod("AddCitation", 3, [this](DispArgs &a) {
         Guarded([&] {
@@ -397,9 +393,7 @@ CStyledString CPNRTGenerateBibliography::GetFormattedCitation(int index) const {
 // ---- CPNRTDataExchange --------------------------------------------------------------
 
 CPNRTDataExchange::CPNRTDataExchange() {
-    vlcom::Guid iid;
-    vlcom::Guid::Parse(automation::kDataExchangeIid, iid);
-    AddInterface(iid);
+    AddInterface(automation::GuidOf(automation::kDataExchangeIid));
     AddMethod("StyledStringToRTF", 2, [](DispArgs &a) {
         CStyledString styled;
         VariantToStyledString(a[0], styled);

@@ -307,9 +307,7 @@ WTRecordSet::WTRecordSet(WT::IRecordSet *imp) {
     // Each method under its fixed id, which the add-in calls.
     using namespace WT::RecordSetMethods;
     m_imp.Share(imp);
-    vlcom::Guid iid;
-    vlcom::Guid::Parse(automation::kRecordSetIid, iid);
-    AddInterface(iid);
+    AddInterface(automation::GuidOf(automation::kRecordSetIid));
     AddMethod(
         "GetRow", 2,
         [this](vlcom::DispArgs &a) {

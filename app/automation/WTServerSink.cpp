@@ -13,9 +13,7 @@ namespace {
 class WTServerSink : public vlcom::CDispatchObject {
 public:
     WTServerSink() {
-        vlcom::Guid iid;
-        vlcom::Guid::Parse(automation::kServerSinkId, iid);
-        AddInterface(iid);
+        AddInterface(automation::GuidOf(automation::kServerSinkId));
         AddMethod("OnChangePrefs", 0, [this](vlcom::DispArgs &) {
             if (m_imp)
                 m_imp->OnChangePrefs();
@@ -45,12 +43,6 @@ SinkRegistration &Registration() {
     return r;
 }
 
-vlcom::Guid GuidOf(const char *text) {
-    vlcom::Guid g;
-    vlcom::Guid::Parse(text, g);
-    return g;
-}
-
 } // namespace
 
 void WTServerSinkImp::OnDocumentClosed(int32_t documentId) {
@@ -74,8 +66,8 @@ bool RegisterServerSink(WT::IServerSink *implementation) {
     sink->Attach(implementation);
     SinkRegistration &r = Registration();
     uint32_t cookie = 0;
-    const vlcom::HRESULT hr = vlcom::ComRegisterActiveObject(static_cast<vlcom::IDispatch *>(sink),
-                                                             GuidOf(automation::kServerSinkId), &cookie);
+    const vlcom::HRESULT hr = vlcom::ComRegisterActiveObject(
+        static_cast<vlcom::IDispatch *>(sink), automation::GuidOf(automation::kServerSinkId), &cookie);
     if (hr != vlcom::S_OK) {
         if (vlcom::Succeeded(hr))
             vlcom::ComRevokeActiveObject(cookie);
@@ -107,7 +99,8 @@ bool IsAddinAvailable() {
         return true;
     CBasePtr<vlcom::IDispatch> older;
     return vlcom::ComIsInitialized() &&
-           vlcom::Succeeded(vlcom::ComGetActiveObject(GuidOf(automation::kOlderAddinObjectId), older.Out()));
+           vlcom::Succeeded(
+               vlcom::ComGetActiveObject(automation::GuidOf(automation::kOlderAddinObjectId), older.Out()));
 }
 
 void InsertCitationsInAddin() {
@@ -119,8 +112,9 @@ void InsertCitationsInAddin() {
             return;
         }
         CBasePtr<vlcom::IDispatch> older;
-        if (vlcom::ComIsInitialized() && vlcom::Succeeded(vlcom::ComGetActiveObject(
-                                             GuidOf(automation::kOlderAddinObjectId), older.Out()))) {
+        if (vlcom::ComIsInitialized() &&
+            vlcom::Succeeded(vlcom::ComGetActiveObject(automation::GuidOf(automation::kOlderAddinObjectId),
+                                                       older.Out()))) {
             vlcom::CDispatchDriver driver(older.Get());
             driver.Call(1);
         }

@@ -166,8 +166,7 @@ WT::IFormatSink *CreateFormatSink(vlcom::IDispatch *sink) {
 }
 
 WT::IAddinSink *GetAddinSinkObject() {
-    vlcom::Guid id;
-    vlcom::Guid::Parse(automation::kAddinObjectId, id);
+    const vlcom::Guid id = automation::GuidOf(automation::kAddinObjectId);
     CBasePtr<vlcom::IDispatch> addin;
     if (!vlcom::ComIsInitialized() || vlcom::Failed(vlcom::ComGetActiveObject(id, addin.Out())) || !addin)
         return nullptr;
