@@ -4,6 +4,7 @@
 #include "ComRuntime.h"
 
 #include "AddinTestEnv.h"
+#include "WebRuntimeFixture.h"
 #include "VlSettings.h"
 #include "WebPrefs.h"
 #include "WebSession.h"
@@ -41,18 +42,11 @@ private:
     std::shared_ptr<State> m_state;
 };
 
-class SharedCookiesTest : public AddinSettingsTest {
+class SharedCookiesTest : public WebRuntimeTest {
 protected:
     void SetUp() override {
-        AddinSettingsTest::SetUp();
-        run = dir / "run";
-        ::mkdir(run.c_str(), 0700);
-        runtime = std::make_unique<vltest::ScopedEnv>("XDG_RUNTIME_DIR", run.c_str());
+        WebRuntimeTest::SetUp();
         CWebServicePrefs().ServerAddress.SetValue(u"https://web.example.org/app");
-    }
-    void TearDown() override {
-        runtime.reset();
-        AddinSettingsTest::TearDown();
     }
     std::unique_ptr<CSharedCookies> Make() {
         return std::make_unique<CSharedCookies>(std::make_unique<RecordingStore>(state));
@@ -87,8 +81,6 @@ protected:
         return n;
     }
 
-    std::string run;
-    std::unique_ptr<vltest::ScopedEnv> runtime;
     std::shared_ptr<RecordingStore::State> state = std::make_shared<RecordingStore::State>();
 };
 

@@ -15,6 +15,7 @@
 #include "ui_context.h"
 #include "ui_prompt.h"
 
+#include "WebRuntimeFixture.h"
 #include "WebTestDocument.h"
 
 #include <gtest/gtest.h>
@@ -37,12 +38,10 @@ struct TestProgress : ISoapProgress {
     bool ContinueWait() override { return cancelAfter < 0 || ++pumps < cancelAfter; }
 };
 
-class WebServerMock : public AddinSettingsTest {
+class WebServerMock : public WebRuntimeTest {
 protected:
     void SetUp() override {
-        AddinSettingsTest::SetUp();
-        ::mkdir((dir / "run").c_str(), 0700);
-        runtime = std::make_unique<vltest::ScopedEnv>("XDG_RUNTIME_DIR", (dir / "run").c_str());
+        WebRuntimeTest::SetUp();
         ASSERT_TRUE(mock.Start()) << "the mock service did not start";
         CWebServicePrefs().ServerAddress.SetValue(vl::os::Utf8ToWide(mock.Base()));
         WebSessionOptions options;
@@ -62,8 +61,7 @@ protected:
         ClearWebSearchCache();
         EXPECT_TRUE(prompts->VerifyDone());
         UiContext::Get().SetPrompts(std::make_unique<UiDefaultPrompts>());
-        runtime.reset();
-        AddinSettingsTest::TearDown();
+        WebRuntimeTest::TearDown();
     }
 
     std::vector<penroost::WT::RecordSetRow> Rows(penroost::WT::IRecordSet *set) {
@@ -99,7 +97,6 @@ protected:
         });
     }
 
-    std::unique_ptr<vltest::ScopedEnv> runtime;
     websoaptest::MockService mock{WEBSOAP_MOCK};
     UiScriptedPrompts *prompts = nullptr;
     penroost::WT::TCounted<penroost::WT::IServer> server;

@@ -4,6 +4,7 @@
 #include "WebServer.h"
 
 #include "AddinTestEnv.h"
+#include "WebRuntimeFixture.h"
 #include "ComTypes.h"
 #include "MockService.h"
 #include "VlCodePage.h"
@@ -23,12 +24,10 @@ struct QuietProgress : ISoapProgress {
     bool ContinueWait() override { return true; }
 };
 
-class WebSignInTls : public AddinSettingsTest {
+class WebSignInTls : public WebRuntimeTest {
 protected:
     void SetUp() override {
-        AddinSettingsTest::SetUp();
-        ::mkdir((dir / "run").c_str(), 0700);
-        runtime = std::make_unique<vltest::ScopedEnv>("XDG_RUNTIME_DIR", (dir / "run").c_str());
+        WebRuntimeTest::SetUp();
         mock.Record("credentials", "dee@example.org\nt0p s3cret\n");
         ASSERT_TRUE(mock.Start());
         apache = std::make_unique<websoaptest::ApacheTlsFront>(dir / "apache", mock.Port());
@@ -56,8 +55,7 @@ protected:
         ShutdownWebSoapServer();
         ClearWebSearchCache();
         apache.reset();
-        runtime.reset();
-        AddinSettingsTest::TearDown();
+        WebRuntimeTest::TearDown();
     }
     bool Search() {
         penroost::WT::SearchSpec spec;
@@ -66,7 +64,6 @@ protected:
         return server->SearchLibrary(spec, set.Out(), nullptr);
     }
 
-    std::unique_ptr<vltest::ScopedEnv> runtime;
     websoaptest::MockService mock{WEBSOAP_MOCK};
     std::unique_ptr<websoaptest::ApacheTlsFront> apache;
     penroost::WT::TCounted<penroost::WT::IServer> server;
