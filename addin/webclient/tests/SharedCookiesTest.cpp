@@ -4,9 +4,9 @@
 #include "ComRuntime.h"
 
 #include "AddinTestEnv.h"
-#include "WebRuntimeFixture.h"
 #include "VlSettings.h"
 #include "WebPrefs.h"
+#include "WebRuntimeFixture.h"
 #include "WebSession.h"
 
 #include <gtest/gtest.h>

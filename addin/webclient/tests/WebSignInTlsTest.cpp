@@ -4,11 +4,11 @@
 #include "WebServer.h"
 
 #include "AddinTestEnv.h"
-#include "WebRuntimeFixture.h"
 #include "ComTypes.h"
 #include "MockService.h"
 #include "VlCodePage.h"
 #include "WebPrefs.h"
+#include "WebRuntimeFixture.h"
 #include "WebSession.h"
 
 #include <gtest/gtest.h>
