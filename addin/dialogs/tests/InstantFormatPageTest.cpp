@@ -1,8 +1,6 @@
 #include "InstantFormatPage.h"
 
-#include "AddinTestEnv.h"
-#include "ui_context.h"
-#include "ui_prompt.h"
+#include "PageInSheetFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,25 +8,15 @@ using namespace penroost;
 
 namespace {
 
-class InstantFormatPageTest : public AddinSettingsTest {
+class InstantFormatPageTest : public PageInSheetTest<CInstantFormatPage> {
 protected:
+    InstantFormatPageTest() : PageInSheetTest("Format Bibliography") {}
     void SetUp() override {
-        AddinSettingsTest::SetUp();
-        prompts = &UiContext::Get().UseScriptedPrompts();
+        PageInSheetTest::SetUp();
         page.m_scanUnformatted = 1;
         page.m_scanChanges = 1;
         page.m_scanInterval = 5;
-        sheet.AddPage(&page);
     }
-    std::intptr_t Run(std::function<void(CPropertySheet &, CInstantFormatPage &)> driver) {
-        prompts->ExpectDialogClass("CPropertySheet",
-                                   [&](CDialog &d) { driver(static_cast<CPropertySheet &>(d), page); });
-        return sheet.DoModal();
-    }
-
-    UiScriptedPrompts *prompts = nullptr;
-    CInstantFormatPage page;
-    CPropertySheet sheet{"Format Bibliography"};
 };
 
 TEST_F(InstantFormatPageTest, TheToggleSwitchesTextCaptionAndSettings) {

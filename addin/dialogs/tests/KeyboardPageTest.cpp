@@ -1,6 +1,6 @@
 #include "KeyboardPage.h"
 
-#include "AddinTestEnv.h"
+#include "PageInSheetFixture.h"
 #include "ui_context.h"
 #include "ui_input.h"
 #include "ui_listctrls.h"
@@ -24,23 +24,22 @@ KeyCommandEntry Entry(const char16_t *macro, const char16_t *name, uint16_t key,
     return e;
 }
 
-class KeyboardPageTest : public AddinSettingsTest {
+class KeyboardPageTest : public PageInSheetTest<CKeyboardPrefsPage> {
 protected:
+    KeyboardPageTest() : PageInSheetTest("Preferences") {}
     void SetUp() override {
-        AddinSettingsTest::SetUp();
-        prompts = &UiContext::Get().UseScriptedPrompts();
+        PageInSheetTest::SetUp();
         page.m_entries = {Entry(u"VLFind", u"Find Citation(s)", '1', kModAlt),
                           Entry(u"VLFormat", u"Format Bibliography", 'F', kCtrlShift),
                           Entry(u"VLHidden", u"", '9', kModAlt), // no text for this family: not listed
                           Entry(u"VLEdit", u"Edit Citation(s)", '2', kModAlt)};
-        sheet.AddPage(&page);
     }
+    // The driver acts on the page, then OK closes the sheet.
     void Run(std::function<void(CKeyboardPrefsPage &)> driver) {
-        prompts->ExpectDialogClass("CPropertySheet", [&](CDialog &d) {
-            driver(page);
-            static_cast<CPropertySheet &>(d).PressButton(PSBTN_OK);
+        PageInSheetTest::Run([&](CPropertySheet &s, CKeyboardPrefsPage &p) {
+            driver(p);
+            s.PressButton(PSBTN_OK);
         });
-        sheet.DoModal();
     }
     // A combination pressed in the new shortcut field, as a person presses it there.
     static void Press(CKeyboardPrefsPage &p, UINT vk, UINT mods) {
@@ -51,10 +50,6 @@ protected:
     static void Select(CKeyboardPrefsPage &p, int row) {
         DynamicDowncast<CListBox>(p.GetDlgItem(CKeyboardPrefsPage::kCommandsId))->UserSelect(row);
     }
-
-    UiScriptedPrompts *prompts = nullptr;
-    CKeyboardPrefsPage page;
-    CPropertySheet sheet{"Preferences"};
 };
 
 TEST_F(KeyboardPageTest, CtrlShiftFMovedBetweenCommands) {

@@ -1,6 +1,6 @@
 #include "TempCitesPage.h"
 
-#include "AddinTestEnv.h"
+#include "PageInSheetFixture.h"
 #include "TempCitationParser.h"
 #include "ui_context.h"
 #include "ui_listctrls.h"
@@ -40,28 +40,16 @@ TEST(TempCitesExamples, EmptyOrEqualDelimitersAreRefused) {
     EXPECT_NE(DelimiterProblem(u"#", u"#"), "");
 }
 
-class TempCitesPageTest : public AddinSettingsTest {
+class TempCitesPageTest : public PageInSheetTest<CTempCitesPage> {
 protected:
+    TempCitesPageTest() : PageInSheetTest("Preferences") {}
     void SetUp() override {
-        AddinSettingsTest::SetUp();
-        prompts = &UiContext::Get().UseScriptedPrompts();
+        PageInSheetTest::SetUp();
         page.m_citationFormat = 1;
         page.m_left = u"[";
         page.m_right = u"]";
         page.m_notePrefix = u"#";
-        sheet.AddPage(&page);
     }
-    // Runs the sheet with the driver acting on the page.
-    std::intptr_t Run(std::function<void(CPropertySheet &, CTempCitesPage &)> driver) {
-        prompts->ExpectDialogClass("CPropertySheet", [&](CDialog &d) {
-            driver(static_cast<CPropertySheet &>(d), page);
-        });
-        return sheet.DoModal();
-    }
-
-    UiScriptedPrompts *prompts = nullptr;
-    CTempCitesPage page;
-    CPropertySheet sheet{"Preferences"};
 };
 
 TEST_F(TempCitesPageTest, ExamplesFollowTheFields) {
