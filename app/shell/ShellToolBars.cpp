@@ -10,14 +10,7 @@
 
 namespace {
 
-struct ButtonLook {
-    unsigned id;
-    const char *icon;  // desktop icon theme name ("" when none fits)
-    const char *glyph; // drawn by the program when the theme lacks the icon
-    const char *texts; // status prompt, then the tool tip
-};
-
-const ButtonLook kButtons[] = {
+const ToolButtonLook kButtons[] = {
     {kCmdNewDatabase, "document-new", "N", "Create a new database\nNew Database"},
     {kCmdOpenDatabase, "document-open", "O", "Open an existing database\nOpen Database"},
     {kCmdSave, "document-save", "S", "Save the active document\nSave"},
@@ -48,9 +41,20 @@ const ButtonLook kButtons[] = {
 
 } // namespace
 
+void ApplyButtonLooks(CToolBar &bar, std::span<const ToolButtonLook> looks) {
+    CStringTable &strings = CStringTable::Instance();
+    for (const ToolButtonLook &l : looks) {
+        if (strings.Get(l.id).empty())
+            strings.Add(l.id, l.texts);
+        bar.SetButtonIcon(bar.CommandToIndex(l.id), l.icon, l.glyph);
+    }
+}
+
+// Unlike a window's own bar, the main frame's texts also replace a string that has no
+// tool tip yet (a prompt alone), and its buttons take the pictures the program ships.
 void RegisterToolBarTexts() {
     CStringTable &s = CStringTable::Instance();
-    for (const ButtonLook &b : kButtons) {
+    for (const ToolButtonLook &b : kButtons) {
         std::string have = s.Get(b.id);
         if (have.find('\n') == std::string::npos)
             s.Add(b.id, b.texts);
@@ -59,7 +63,7 @@ void RegisterToolBarTexts() {
 
 void DecorateToolBar(CToolBar &bar) {
     for (int i = 0; i < bar.GetCount(); ++i)
-        for (const ButtonLook &b : kButtons)
+        for (const ToolButtonLook &b : kButtons)
             if (b.id == bar.GetItemID(i))
                 bar.SetButtonIcon(i, b.icon, b.glyph, ShippedToolIcon(b.id));
 }
