@@ -1,5 +1,6 @@
 // Pictures and tool tips of the main frame's three tool bars.
 #include "ShellToolBars.h"
+#include "CFormatBar.h"
 #include "CommandIds.h"
 
 #include "ui_ctrlbars.h"
@@ -29,14 +30,14 @@ const ToolButtonLook kButtons[] = {
     {kCmdShowTermManager, "accessories-dictionary", "F5", "Show the term manager\nTerm Manager window (F5)"},
     {kCmdReturnToWordProcessor, "x-office-document", "W", "Go to the word processor\nGo To Word Processor"},
     {kCmdDataVisualization, "", "Vis", "Show the data visualization\nData Visualization"},
-    {1032, "preferences-desktop-font", "F", "Choose the font of the selection\nFont"},
-    {1033, "format-text-bold", "B", "Bold\nBold (Ctrl+B)"},
-    {1034, "format-text-italic", "I", "Italic\nItalic (Ctrl+I)"},
-    {1035, "format-text-underline", "U", "Underline\nUnderline (Ctrl+U)"},
-    {1036, "", "x\xB2", "Superscript\nSuperscript (Ctrl++)"},
-    {1037, "", "x\xB9", "Subscript\nSubscript (Ctrl+-)"},
-    {1038, "", "\xB5", "Greek (symbol font)\nGreek (Ctrl+G)"},
-    {40010, "insert-text", "\xA9", "Insert a symbol\nInsert Symbol"},
+    {ID_FMT_FONT, "preferences-desktop-font", "F", "Choose the font of the selection\nFont"},
+    {ID_FMT_BOLD, "format-text-bold", "B", "Bold\nBold (Ctrl+B)"},
+    {ID_FMT_ITALIC, "format-text-italic", "I", "Italic\nItalic (Ctrl+I)"},
+    {ID_FMT_UNDERLINE, "format-text-underline", "U", "Underline\nUnderline (Ctrl+U)"},
+    {ID_FMT_SUPERSCRIPT, "", "x\xB2", "Superscript\nSuperscript (Ctrl++)"},
+    {ID_FMT_SUBSCRIPT, "", "x\xB9", "Subscript\nSubscript (Ctrl+-)"},
+    {ID_FMT_GREEK, "", "\xB5", "Greek (symbol font)\nGreek (Ctrl+G)"},
+    {ID_FMT_INSERT_SYMBOL, "insert-text", "\xA9", "Insert a symbol\nInsert Symbol"},
 };
 
 } // namespace
