@@ -25,21 +25,22 @@ namespace {
 
 void RegisterTemplates() {
     using K = UiControlKind;
-    RegisterDialogTemplate(kTplSBFields, "Subject Fields", 260, 200, [&](UiDlgTemplate &f) {
-        f.Add(K::Static, 0, "Selected Fields:", 7, 7, 120, 8)
-            .Add(K::ListBox, 7256, "", 7, 18, 170, 120, WS_TABSTOP | WS_VSCROLL | 0x0008)
-            .Add(K::CheckBox, 7, "List each author separately ", 7, 142, 240, 10, WS_TABSTOP)
-            .Add(
-                K::CheckBox, 8,
-                "In other fields, list each entry that is separated by slash, carriage return, or line feed. "
-                "(Keywords entries are always listed separately.)",
-                7, 154, 246, 24, WS_TABSTOP)
-            .Add(K::DefPushButton, IDOK, "OK", 190, 18, 60, 14, WS_TABSTOP)
-            .Add(K::PushButton, IDCANCEL, "Cancel", 190, 36, 60, 14, WS_TABSTOP)
-            .Add(K::PushButton, 9, "Help", 190, 54, 60, 14, WS_TABSTOP)
-            .Add(K::PushButton, 15, "Select All", 190, 80, 60, 14, WS_TABSTOP)
-            .Add(K::PushButton, 16, "Clear Selection(s)", 190, 98, 60, 14, WS_TABSTOP);
-    });
+    std::optional<UiDlgTemplate> f = NewDialogTemplate(kTplSBFields, "Subject Fields", 260, 200);
+    if (!f)
+        return;
+    f->Add(K::Static, 0, "Selected Fields:", 7, 7, 120, 8)
+        .Add(K::ListBox, 7256, "", 7, 18, 170, 120, WS_TABSTOP | WS_VSCROLL | 0x0008)
+        .Add(K::CheckBox, 7, "List each author separately ", 7, 142, 240, 10, WS_TABSTOP)
+        .Add(K::CheckBox, 8,
+             "In other fields, list each entry that is separated by slash, carriage return, or line feed. "
+             "(Keywords entries are always listed separately.)",
+             7, 154, 246, 24, WS_TABSTOP)
+        .Add(K::DefPushButton, IDOK, "OK", 190, 18, 60, 14, WS_TABSTOP)
+        .Add(K::PushButton, IDCANCEL, "Cancel", 190, 36, 60, 14, WS_TABSTOP)
+        .Add(K::PushButton, 9, "Help", 190, 54, 60, 14, WS_TABSTOP)
+        .Add(K::PushButton, 15, "Select All", 190, 80, 60, 14, WS_TABSTOP)
+        .Add(K::PushButton, 16, "Clear Selection(s)", 190, 98, 60, 14, WS_TABSTOP);
+    UiDialogTemplates::Instance().Register(std::move(*f));
 
     UiDlgTemplate t = MakeDialogTemplate(kTplSBTerms, "Subject Terms", 300, 200);
     t.Add(K::ListView, 7256, "", 7, 7, 220, 170, WS_TABSTOP | 0x0001)

@@ -54,9 +54,8 @@ void RegisterTemplates() {
         CFTDialog::kCopyTemplate, "Copy Field and Type Info.", 270, 87, [&](UiDlgTemplate &tpl) {
             using D = CFTDialog;
             tpl.Add(UiControlKind::Static, 14216,
-                    "Please select the source database from which to copy the field and type information and "
-                    "the "
-                    "target database to which the field and type information will be copied.",
+                    "Please select the source database from which to copy the field and type information "
+                    "and the target database to which the field and type information will be copied.",
                     7, 4, 256, 20)
                 .Add(UiControlKind::Static, 0xFFFF, "Copy From Source Database:", 7, 28, 90, 10)
                 .Add(UiControlKind::Edit, D::kCopySource, "", 100, 26, 140, 12, ES_AUTOHSCROLL | WS_TABSTOP)

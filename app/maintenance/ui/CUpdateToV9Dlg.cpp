@@ -10,11 +10,8 @@ void RegisterTemplate() {
         CUpdateToV9Dlg::kTemplateId, "Upgrade Database", 346, 103, [&](UiDlgTemplate &tpl) {
             tpl.Add(UiControlKind::Static, 0xFFFF,
                     "This database is not in the current version.\n Vellicor 12 includes changes to the "
-                    "reference "
-                    "types "
-                    "and database fields.\nChanges will be applied when converted. If left in the current "
-                    "format, "
-                    "database will be read-only.",
+                    "reference types and database fields.\nChanges will be applied when converted. If left "
+                    "in the current format, database will be read-only.",
                     7, 7, 332, 60)
                 .Add(UiControlKind::DefPushButton, CUpdateToV9Dlg::kConvertId, "Convert to Version 12", 20,
                      80, 100, 14, WS_TABSTOP)

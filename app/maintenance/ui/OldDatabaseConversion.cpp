@@ -17,9 +17,8 @@ void RegisterTemplate() {
                 18)
             .Add(UiControlKind::Static, 0xFFFF,
                  "If you choose not to convert this database, it will not be included when you retrieve "
-                 "references or perform a batch duplicate search on All Databases. In order for a database "
-                 "to be "
-                 "included when you choose All Databases, it must be in Version 11 format.",
+                 "references or perform a batch duplicate search on All Databases. In order for a "
+                 "database to be included when you choose All Databases, it must be in Version 11 format.",
                  10, 30, 270, 50)
             .Add(UiControlKind::DefPushButton, W::kConvertId, "Convert to Version 11", 10, 96, 90, 14,
                  WS_TABSTOP)
