@@ -13,6 +13,11 @@
 # vl_discover_tests(<target> gtest_discover_tests arguments...)
 #   Registers a Google Test program's tests with ctest, each run with folders of its own
 #   (testing/VlTestIsolation.cpp): every test program is registered through it.
+# vl_qt_tests(<target> LABEL <label> SOURCES files... DEPS libs... [PLAIN_NAMES])
+#   A Google Test program run on the Qt backend (platform/ui/qt/tests/qt_test_main.cpp
+#   starts the application on Qt's offscreen platform), linked with vl_ui_qt and given
+#   VL_TESTDATA and VL_BINARY_DIR; its tests are registered under <label> with the name
+#   prefix "qt." (none with PLAIN_NAMES).
 # vl_fuzz_target(<target> SOURCES files... [DEPS libs...])
 #   A libFuzzer target (clang only; nothing with another compiler). Every target is listed
 #   in fuzz-targets.txt of the build folder and built by the target `fuzz_targets`, so that
@@ -64,6 +69,20 @@ set(VL_TEST_ISOLATION ${CMAKE_CURRENT_LIST_DIR}/../testing/VlTestIsolation.cpp)
 function(vl_discover_tests exe)
     target_sources(${exe} PRIVATE ${VL_TEST_ISOLATION})
     gtest_discover_tests(${exe} ${ARGN})
+endfunction()
+
+function(vl_qt_tests exe)
+    cmake_parse_arguments(A "PLAIN_NAMES" "LABEL" "DEPS;SOURCES" ${ARGN})
+    add_executable(${exe} ${A_SOURCES} ${CMAKE_SOURCE_DIR}/platform/ui/qt/tests/qt_test_main.cpp)
+    target_link_libraries(${exe} PRIVATE ${A_DEPS} vl_ui_qt GTest::gtest GTest::gmock Threads::Threads)
+    target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR}/testing)
+    target_compile_definitions(${exe} PRIVATE VL_TESTDATA="${CMAKE_SOURCE_DIR}/testdata"
+                                              VL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    set(prefix TEST_PREFIX "qt.")
+    if(A_PLAIN_NAMES)
+        set(prefix)
+    endif()
+    vl_discover_tests(${exe} ${prefix} PROPERTIES LABELS ${A_LABEL} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # SEEDS names a folder of committed inputs the fuzz pass starts from.

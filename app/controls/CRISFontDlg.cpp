@@ -11,20 +11,18 @@ VL_IMPLEMENT_DYNAMIC(CRISFontDlg, CDialog)
 
 namespace {
 void RegisterTemplate() {
-    std::optional<UiDlgTemplate> t = NewDialogTemplate(IDD_RIS_FONT, "Font Selection", 220, 130);
-    if (!t)
-        return;
-    t->Add(UiControlKind::Static, 0, "&Font:", 7, 7, 100, 8)
-        .Add(UiControlKind::ComboBox, IDC_FONT_FACE, "", 7, 17, 120, 80, 0x0003 | WS_TABSTOP | WS_VSCROLL)
-        .Add(UiControlKind::CheckBox, IDC_FONT_BOLD, "&Bold", 140, 17, 70, 10, WS_TABSTOP)
-        .Add(UiControlKind::CheckBox, IDC_FONT_ITALIC, "&Italic", 140, 30, 70, 10, WS_TABSTOP)
-        .Add(UiControlKind::CheckBox, IDC_FONT_UNDERLINE, "&Underline", 140, 43, 70, 10, WS_TABSTOP)
-        .Add(UiControlKind::CheckBox, IDC_FONT_SUPERSCRIPT, "Su&perscript", 140, 56, 70, 10, WS_TABSTOP)
-        .Add(UiControlKind::CheckBox, IDC_FONT_SUBSCRIPT, "&Subscript", 140, 69, 70, 10, WS_TABSTOP)
-        .Add(UiControlKind::Static, IDC_FONT_PREVIEW, "AaBbCcXxYyZz", 7, 40, 120, 50)
-        .Add(UiControlKind::DefPushButton, IDOK, "OK", 50, 108, 50, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 110, 108, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(std::move(*t));
+    RegisterDialogTemplate(IDD_RIS_FONT, "Font Selection", 220, 130, [&](UiDlgTemplate &t) {
+        t.Add(UiControlKind::Static, 0, "&Font:", 7, 7, 100, 8)
+            .Add(UiControlKind::ComboBox, IDC_FONT_FACE, "", 7, 17, 120, 80, 0x0003 | WS_TABSTOP | WS_VSCROLL)
+            .Add(UiControlKind::CheckBox, IDC_FONT_BOLD, "&Bold", 140, 17, 70, 10, WS_TABSTOP)
+            .Add(UiControlKind::CheckBox, IDC_FONT_ITALIC, "&Italic", 140, 30, 70, 10, WS_TABSTOP)
+            .Add(UiControlKind::CheckBox, IDC_FONT_UNDERLINE, "&Underline", 140, 43, 70, 10, WS_TABSTOP)
+            .Add(UiControlKind::CheckBox, IDC_FONT_SUPERSCRIPT, "Su&perscript", 140, 56, 70, 10, WS_TABSTOP)
+            .Add(UiControlKind::CheckBox, IDC_FONT_SUBSCRIPT, "&Subscript", 140, 69, 70, 10, WS_TABSTOP)
+            .Add(UiControlKind::Static, IDC_FONT_PREVIEW, "AaBbCcXxYyZz", 7, 40, 120, 50)
+            .Add(UiControlKind::DefPushButton, IDOK, "OK", 50, 108, 50, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 110, 108, 50, 14, WS_TABSTOP);
+    });
 }
 constexpr int kScriptStep = 2;
 } // namespace

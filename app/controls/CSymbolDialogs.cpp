@@ -14,15 +14,13 @@ namespace {
 constexpr int kRows = 8, kColumns = 28, kFirst = 32;
 
 void RegisterTemplate(UINT id, UINT listId, UINT insertId, const char *closeText) {
-    std::optional<UiDlgTemplate> t = NewDialogTemplate(id, "Insert Symbol", 340, 140);
-    if (!t)
-        return;
-    t->Add(UiControlKind::ListBox, listId, "", 7, 7, 326, 104, LBS_NOTIFY | LBS_MULTICOLUMN | WS_TABSTOP)
-        .Add(id == IDD_INSERT_SYMBOL ? UiControlKind::DefPushButton : UiControlKind::PushButton, insertId,
-             "&Insert", 120, 118, 50, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, IDCANCEL, closeText, 176, 118, 50, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, ID_HELP, "&Help", 283, 118, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(std::move(*t));
+    RegisterDialogTemplate(id, "Insert Symbol", 340, 140, [&](UiDlgTemplate &t) {
+        t.Add(UiControlKind::ListBox, listId, "", 7, 7, 326, 104, LBS_NOTIFY | LBS_MULTICOLUMN | WS_TABSTOP)
+            .Add(id == IDD_INSERT_SYMBOL ? UiControlKind::DefPushButton : UiControlKind::PushButton, insertId,
+                 "&Insert", 120, 118, 50, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, IDCANCEL, closeText, 176, 118, 50, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, ID_HELP, "&Help", 283, 118, 50, 14, WS_TABSTOP);
+    });
 }
 } // namespace
 

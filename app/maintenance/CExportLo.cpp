@@ -319,11 +319,7 @@ std::string CExportLo::PlainText(const TDBMString &text) const {
 }
 
 std::string CExportLo::FormatAuthorInitials(const TDBMString &entry) {
-    CStyledString styled;
-    if (entry.IsRTF())
-        RTFToStyledString(styled, entry, 1);
-    else
-        styled = CStyledString(entry.GetString());
+    const CStyledString styled = StyledOf(entry);
     CAuthorList list;
     list.Parse(styled);
     std::string out;

@@ -23,26 +23,26 @@ std::string RememberedDestination() {
 } // namespace
 
 void CCopyRefToDBDlg::RegisterTemplate() {
-    std::optional<UiDlgTemplate> tpl =
-        NewDialogTemplate(kTemplateId, "Copy References Between Databases", 280, 150);
-    if (!tpl)
-        return;
-    tpl->Add(UiControlKind::GroupBox, 0xFFFF, "Source Reference List", 7, 7, 150, 100)
-        .Add(UiControlKind::ComboBox, kSourceId, "", 14, 19, 136, 80, CBS_DROPDOWNLIST | WS_TABSTOP)
-        .Add(UiControlKind::RadioButton, kHighlighted, "&Highlighted Reference(s)", 14, 38, 136, 10,
-             BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP)
-        .Add(UiControlKind::RadioButton, kMarked, "&Marked Reference(s)", 14, 52, 136, 10, BS_AUTORADIOBUTTON)
-        .Add(UiControlKind::RadioButton, kUnmarked, "&Unmarked Reference(s)", 14, 66, 136, 10,
-             BS_AUTORADIOBUTTON)
-        .Add(UiControlKind::RadioButton, kAll, "&All References in List", 14, 80, 136, 10, BS_AUTORADIOBUTTON)
-        .Add(UiControlKind::GroupBox, 0xFFFF, "Destination Database", 7, 110, 150, 34)
-        .Add(UiControlKind::ComboBox, kDestId, "", 14, 122, 136, 80, CBS_DROPDOWNLIST | WS_TABSTOP)
-        .Add(UiControlKind::CheckBox, kMarkId, "Mark Copied Reference(s)", 165, 122, 110, 10,
-             BS_AUTOCHECKBOX | WS_TABSTOP)
-        .Add(UiControlKind::DefPushButton, IDOK, "Copy", 223, 7, 50, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 223, 24, 50, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, 57670, "&Help", 223, 41, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(std::move(*tpl));
+    RegisterDialogTemplate(
+        kTemplateId, "Copy References Between Databases", 280, 150, [&](UiDlgTemplate &tpl) {
+            tpl.Add(UiControlKind::GroupBox, 0xFFFF, "Source Reference List", 7, 7, 150, 100)
+                .Add(UiControlKind::ComboBox, kSourceId, "", 14, 19, 136, 80, CBS_DROPDOWNLIST | WS_TABSTOP)
+                .Add(UiControlKind::RadioButton, kHighlighted, "&Highlighted Reference(s)", 14, 38, 136, 10,
+                     BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP)
+                .Add(UiControlKind::RadioButton, kMarked, "&Marked Reference(s)", 14, 52, 136, 10,
+                     BS_AUTORADIOBUTTON)
+                .Add(UiControlKind::RadioButton, kUnmarked, "&Unmarked Reference(s)", 14, 66, 136, 10,
+                     BS_AUTORADIOBUTTON)
+                .Add(UiControlKind::RadioButton, kAll, "&All References in List", 14, 80, 136, 10,
+                     BS_AUTORADIOBUTTON)
+                .Add(UiControlKind::GroupBox, 0xFFFF, "Destination Database", 7, 110, 150, 34)
+                .Add(UiControlKind::ComboBox, kDestId, "", 14, 122, 136, 80, CBS_DROPDOWNLIST | WS_TABSTOP)
+                .Add(UiControlKind::CheckBox, kMarkId, "Mark Copied Reference(s)", 165, 122, 110, 10,
+                     BS_AUTOCHECKBOX | WS_TABSTOP)
+                .Add(UiControlKind::DefPushButton, IDOK, "Copy", 223, 7, 50, 14, WS_TABSTOP)
+                .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 223, 24, 50, 14, WS_TABSTOP)
+                .Add(UiControlKind::PushButton, 57670, "&Help", 223, 41, 50, 14, WS_TABSTOP);
+        });
 }
 
 CCopyRefToDBDlg::CCopyRefToDBDlg(CDBHDatabaseList &list, ITransferIdxFrame *frame, CWnd *parent)

@@ -72,8 +72,8 @@ public:
                           kUnmarked = kHighlighted + 2, kAll = kHighlighted + 3;
 
     explicit CDlgDeleteRefs(int options) : CDialog(kTemplateId, nullptr), m_options(options) {
-        if (std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kTemplateId, "Delete", 200, 100)) {
-            tpl->Add(UiControlKind::GroupBox, 0xFFFF, "Delete options", 7, 7, 130, 80)
+        RegisterDialogTemplate(kTemplateId, "Delete", 200, 100, [&](UiDlgTemplate &tpl) {
+            tpl.Add(UiControlKind::GroupBox, 0xFFFF, "Delete options", 7, 7, 130, 80)
                 .Add(UiControlKind::RadioButton, kHighlighted, "&Highlighted reference(s)", 14, 20, 116, 10,
                      BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP)
                 .Add(UiControlKind::RadioButton, kMarked, "&Marked reference(s)", 14, 34, 116, 10,
@@ -85,8 +85,7 @@ public:
                 .Add(UiControlKind::DefPushButton, IDOK, "OK", 143, 7, 50, 14, WS_TABSTOP)
                 .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 143, 24, 50, 14, WS_TABSTOP)
                 .Add(UiControlKind::PushButton, 57670, "&Help", 143, 41, 50, 14, WS_TABSTOP);
-            UiDialogTemplates::Instance().Register(std::move(*tpl));
-        }
+        });
     }
     RefChoice GetChoice() const { return m_choice; }
 

@@ -165,24 +165,22 @@ void CRefListGridWnd::OnModifyCell(ROWCOL row, ROWCOL col) {
 // ---- CRefListSettingsDlg ----
 
 void CRefListSettingsDlg::RegisterTemplate() {
-    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kTemplateId, "Reference List Display", 420, 160);
-    if (!tpl)
-        return;
-    tpl->Add(UiControlKind::Static, 0xFFFF, "Current List:", 7, 9, 50, 10)
-        .Add(UiControlKind::ComboBox, kListId, "", 60, 7, 100, 80, CBS_DROPDOWNLIST | WS_TABSTOP)
-        .Add(UiControlKind::Static, 0xFFFF, "Number of Columns:", 170, 9, 70, 10)
-        .Add(UiControlKind::Edit, kCountId, "3", 242, 7, 30, 12, WS_TABSTOP)
-        .Add(UiControlKind::Spin, kSpinId, "", 272, 7, 10, 12)
-        .Add(UiControlKind::Grid, kGridId, "", 7, 26, 406, 90)
-        .Add(UiControlKind::Static, 1144,
-             "Note: Selecting the 'File Attachments' field will display an icon.", 7, 120, 300, 10)
-        .Add(UiControlKind::PushButton, kInsertId, "Insert Col", 7, 138, 50, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, kRemoveId, "Remove Col", 62, 138, 50, 14, WS_TABSTOP)
-        .Add(UiControlKind::DefPushButton, IDOK, "&OK", 197, 138, 50, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, kSaveId, "&Save", 252, 138, 50, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, kCopyAllId, "Co&py To All", 307, 138, 50, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, IDCANCEL, "&Cancel", 362, 138, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(std::move(*tpl));
+    RegisterDialogTemplate(kTemplateId, "Reference List Display", 420, 160, [&](UiDlgTemplate &tpl) {
+        tpl.Add(UiControlKind::Static, 0xFFFF, "Current List:", 7, 9, 50, 10)
+            .Add(UiControlKind::ComboBox, kListId, "", 60, 7, 100, 80, CBS_DROPDOWNLIST | WS_TABSTOP)
+            .Add(UiControlKind::Static, 0xFFFF, "Number of Columns:", 170, 9, 70, 10)
+            .Add(UiControlKind::Edit, kCountId, "3", 242, 7, 30, 12, WS_TABSTOP)
+            .Add(UiControlKind::Spin, kSpinId, "", 272, 7, 10, 12)
+            .Add(UiControlKind::Grid, kGridId, "", 7, 26, 406, 90)
+            .Add(UiControlKind::Static, 1144,
+                 "Note: Selecting the 'File Attachments' field will display an icon.", 7, 120, 300, 10)
+            .Add(UiControlKind::PushButton, kInsertId, "Insert Col", 7, 138, 50, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, kRemoveId, "Remove Col", 62, 138, 50, 14, WS_TABSTOP)
+            .Add(UiControlKind::DefPushButton, IDOK, "&OK", 197, 138, 50, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, kSaveId, "&Save", 252, 138, 50, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, kCopyAllId, "Co&py To All", 307, 138, 50, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, IDCANCEL, "&Cancel", 362, 138, 50, 14, WS_TABSTOP);
+    });
 }
 
 CRefListSettingsDlg::CRefListSettingsDlg(uint16_t activeListId, const IShellServices *app)

@@ -14,19 +14,18 @@
 // ---- CConfirmCopyRefDlg ----
 
 void CConfirmCopyRefDlg::RegisterTemplate() {
-    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kTemplateId, "Confirm Copy Reference", 300, 110);
-    if (!tpl)
-        return;
-    tpl->Add(UiControlKind::Static, kTextId, "", 7, 7, 286, 40)
-        .Add(UiControlKind::Static, kFieldLabelId, "&Field to copy old Ref ID:", 7, 52, 100, 10, WS_DISABLED)
-        .Add(UiControlKind::ComboBox, kFieldListId, "", 110, 50, 120, 80,
-             CBS_DROPDOWNLIST | WS_TABSTOP | WS_DISABLED)
-        .Add(UiControlKind::DefPushButton, reflist::kYes, "&Yes", 7, 88, 50, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, reflist::kYesToAll, "Yes to &All", 63, 88, 50, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, reflist::kNo, "&No", 119, 88, 50, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, reflist::kNoToAll, "N&o to All", 175, 88, 50, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 231, 88, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(std::move(*tpl));
+    RegisterDialogTemplate(kTemplateId, "Confirm Copy Reference", 300, 110, [&](UiDlgTemplate &tpl) {
+        tpl.Add(UiControlKind::Static, kTextId, "", 7, 7, 286, 40)
+            .Add(UiControlKind::Static, kFieldLabelId, "&Field to copy old Ref ID:", 7, 52, 100, 10,
+                 WS_DISABLED)
+            .Add(UiControlKind::ComboBox, kFieldListId, "", 110, 50, 120, 80,
+                 CBS_DROPDOWNLIST | WS_TABSTOP | WS_DISABLED)
+            .Add(UiControlKind::DefPushButton, reflist::kYes, "&Yes", 7, 88, 50, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, reflist::kYesToAll, "Yes to &All", 63, 88, 50, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, reflist::kNo, "&No", 119, 88, 50, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, reflist::kNoToAll, "N&o to All", 175, 88, 50, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 231, 88, 50, 14, WS_TABSTOP);
+    });
 }
 
 CConfirmCopyRefDlg::CConfirmCopyRefDlg(CDBHDatabase *target, CWnd *parent)
@@ -106,15 +105,13 @@ void CConfirmCopyRefDlg::Answer(int id) {
 // ---- CConfirmDelRefDlg ----
 
 void CConfirmDelRefDlg::RegisterTemplate() {
-    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kTemplateId, "Confirm Delete Reference", 250, 80);
-    if (!tpl)
-        return;
-    tpl->Add(UiControlKind::Static, 1018, "", 7, 7, 236, 40)
-        .Add(UiControlKind::DefPushButton, reflist::kYes, "&Yes", 7, 58, 50, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, reflist::kYesToAll, "Yes to &All", 63, 58, 50, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, reflist::kNo, "&No", 119, 58, 50, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 175, 58, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(std::move(*tpl));
+    RegisterDialogTemplate(kTemplateId, "Confirm Delete Reference", 250, 80, [&](UiDlgTemplate &tpl) {
+        tpl.Add(UiControlKind::Static, 1018, "", 7, 7, 236, 40)
+            .Add(UiControlKind::DefPushButton, reflist::kYes, "&Yes", 7, 58, 50, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, reflist::kYesToAll, "Yes to &All", 63, 58, 50, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, reflist::kNo, "&No", 119, 58, 50, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 175, 58, 50, 14, WS_TABSTOP);
+    });
 }
 
 CConfirmDelRefDlg::CConfirmDelRefDlg(CWnd *parent, const char *caption)
@@ -136,15 +133,13 @@ BOOL CConfirmDelRefDlg::OnInitDialog() {
 // ---- CDelRefProgressDlg ----
 
 void CDelRefProgressDlg::RegisterTemplate() {
-    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kTemplateId, "Deleting References", 250, 70);
-    if (!tpl)
-        return;
-    tpl->style |= WS_VISIBLE;
-    tpl->Add(UiControlKind::Static, kMessageId, "", 7, 7, 236, 20)
-        .Add(UiControlKind::Progress, kBarId, "", 7, 30, 180, 12)
-        .Add(UiControlKind::Static, kPercentId, " 0 %", 192, 32, 40, 10)
-        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 100, 50, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(std::move(*tpl));
+    RegisterDialogTemplate(kTemplateId, "Deleting References", 250, 70, [&](UiDlgTemplate &tpl) {
+        tpl.style |= WS_VISIBLE;
+        tpl.Add(UiControlKind::Static, kMessageId, "", 7, 7, 236, 20)
+            .Add(UiControlKind::Progress, kBarId, "", 7, 30, 180, 12)
+            .Add(UiControlKind::Static, kPercentId, " 0 %", 192, 32, 40, 10)
+            .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 100, 50, 50, 14, WS_TABSTOP);
+    });
 }
 
 CDelRefProgressDlg::CDelRefProgressDlg(int linksMode) : CDialog(kTemplateId, nullptr), m_links(linksMode) {

@@ -122,19 +122,10 @@ bool CRTEParamCheck::CheckTerm(int keyKind, TRTETerm &term) {
 }
 
 int CRTEParamCheck::CheckTermsInKey(int keyKind, CRTEParseParameter &parser) {
+    // A field the database does not index is not checked.
     if (!fDatabase || !fDatabase->HasKey(keyKind))
         return 0;
-    TRTETerm term;
-    int connector = rte::kOr;
-    int n = 1;
-    for (int rc = parser.GetFirstElement(term); rc == 0; rc = parser.GetNextElement(connector, term), ++n) {
-        if (term.text.size() > 255)
-            return rte::kTermTooLong;
-        if (!CheckTerm(keyKind, term))
-            return rte::NotFound(n);
-        parser.ReplaceCurrentElement(connector, term);
-    }
-    return 0;
+    return CheckTermsInKeys({keyKind}, parser);
 }
 
 int CRTEParamCheck::CheckRanges(CRTEParseParameter &parser, int mode) {

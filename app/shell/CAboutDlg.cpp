@@ -14,16 +14,14 @@ VL_IMPLEMENT_DYNAMIC(CAboutDlg, CDialog)
 namespace {
 
 void RegisterAboutTemplate() {
-    std::optional<UiDlgTemplate> t = NewDialogTemplate(IDD_ABOUTBOX, "About Vellicor", 260, 170);
-    if (!t)
-        return;
-    t->Add(UiControlKind::Static, 1087, "Vellicor %s Version %s", 10, 8, 240, 10)
-        .Add(UiControlKind::Static, 1015, "", 10, 22, 240, 8)
-        .Add(UiControlKind::Static, 1075, "", 10, 36, 240, 20)
-        .Add(UiControlKind::Static, 1121, "", 10, 60, 240, 60)
-        .Add(UiControlKind::Static, 1127, "", 10, 124, 240, 20)
-        .Add(UiControlKind::DefPushButton, 1, "OK", 105, 150, 50, 14);
-    UiDialogTemplates::Instance().Register(std::move(*t));
+    RegisterDialogTemplate(IDD_ABOUTBOX, "About Vellicor", 260, 170, [&](UiDlgTemplate &t) {
+        t.Add(UiControlKind::Static, 1087, "Vellicor %s Version %s", 10, 8, 240, 10)
+            .Add(UiControlKind::Static, 1015, "", 10, 22, 240, 8)
+            .Add(UiControlKind::Static, 1075, "", 10, 36, 240, 20)
+            .Add(UiControlKind::Static, 1121, "", 10, 60, 240, 60)
+            .Add(UiControlKind::Static, 1127, "", 10, 124, 240, 20)
+            .Add(UiControlKind::DefPushButton, 1, "OK", 105, 150, 50, 14);
+    });
 }
 
 } // namespace

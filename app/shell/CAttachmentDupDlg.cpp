@@ -10,19 +10,18 @@ VL_IMPLEMENT_DYNAMIC(CAttachmentDupDlg, CDialog)
 namespace {
 
 void RegisterTemplate() {
-    std::optional<UiDlgTemplate> t = NewDialogTemplate(IDD_ATTACHMENT_DUP, "File Attachment", 260, 130);
-    if (!t)
-        return;
-    using K = UiControlKind;
-    t->Add(K::Static, IDC_AD_PICTURE, "", 10, 10, 34, 34)
-        .Add(K::Static, IDC_AD_TEXT, "", 52, 10, 200, 30)
-        .Add(K::RadioButton, IDC_AD_RENAME, "Insert the new file using a different name:", 52, 48, 200, 10,
-             WS_GROUP | WS_TABSTOP)
-        .Add(K::Edit, IDC_AD_NAME, "", 64, 62, 180, 12, WS_TABSTOP)
-        .Add(K::RadioButton, IDC_AD_REPLACE, "Replace the existing file with this new file.", 52, 80, 200, 10)
-        .Add(K::DefPushButton, IDOK, "OK", 140, 108, 50, 14, WS_GROUP | WS_TABSTOP)
-        .Add(K::PushButton, IDCANCEL, "Cancel", 196, 108, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(std::move(*t));
+    RegisterDialogTemplate(IDD_ATTACHMENT_DUP, "File Attachment", 260, 130, [&](UiDlgTemplate &t) {
+        using K = UiControlKind;
+        t.Add(K::Static, IDC_AD_PICTURE, "", 10, 10, 34, 34)
+            .Add(K::Static, IDC_AD_TEXT, "", 52, 10, 200, 30)
+            .Add(K::RadioButton, IDC_AD_RENAME, "Insert the new file using a different name:", 52, 48, 200,
+                 10, WS_GROUP | WS_TABSTOP)
+            .Add(K::Edit, IDC_AD_NAME, "", 64, 62, 180, 12, WS_TABSTOP)
+            .Add(K::RadioButton, IDC_AD_REPLACE, "Replace the existing file with this new file.", 52, 80, 200,
+                 10)
+            .Add(K::DefPushButton, IDOK, "OK", 140, 108, 50, 14, WS_GROUP | WS_TABSTOP)
+            .Add(K::PushButton, IDCANCEL, "Cancel", 196, 108, 50, 14, WS_TABSTOP);
+    });
 }
 
 } // namespace

@@ -10,14 +10,12 @@
 VL_IMPLEMENT_DYNAMIC(CGenericProgressDlg, CDialog)
 
 void CGenericProgressDlg::RegisterTemplate() {
-    std::optional<UiDlgTemplate> t = NewDialogTemplate(IDD_GENERIC_PROGRESS, "", 186, 63);
-    if (!t)
-        return;
-    t->style |= WS_VISIBLE;
-    t->Add(UiControlKind::DefPushButton, 2, "Cancel", 67, 42, 50, 14)
-        .Add(UiControlKind::Progress, IDC_PROGRESS_BAR, "Progress1", 15, 18, 154, 13)
-        .Add(UiControlKind::Static, IDC_PROGRESS_PERCENT, " 0 %", 83, 7, 18, 8);
-    UiDialogTemplates::Instance().Register(std::move(*t));
+    RegisterDialogTemplate(IDD_GENERIC_PROGRESS, "", 186, 63, [&](UiDlgTemplate &t) {
+        t.style |= WS_VISIBLE;
+        t.Add(UiControlKind::DefPushButton, 2, "Cancel", 67, 42, 50, 14)
+            .Add(UiControlKind::Progress, IDC_PROGRESS_BAR, "Progress1", 15, 18, 154, 13)
+            .Add(UiControlKind::Static, IDC_PROGRESS_PERCENT, " 0 %", 83, 7, 18, 8);
+    });
 }
 
 CGenericProgressDlg::CGenericProgressDlg(UINT captionId) : CDialog(IDD_GENERIC_PROGRESS) {

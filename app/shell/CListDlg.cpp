@@ -20,20 +20,18 @@ VL_IMPLEMENT_DYNAMIC(CListDlg, CDialog)
 namespace {
 
 void RegisterTemplate() {
-    std::optional<UiDlgTemplate> t = NewDialogTemplate(IDD_TERM_LIST, "Term List", 220, 190);
-    if (!t)
-        return;
-    using K = UiControlKind;
-    t->Add(K::Static, IDC_TL_TEXT_LABEL, "", 7, 7, 140, 10)
-        .Add(K::Edit, IDC_TL_TEXT, "", 7, 19, 140, 12, WS_GROUP | WS_TABSTOP)
-        .Add(K::Static, IDC_TL_LIST_LABEL, "", 7, 37, 140, 10)
-        .Add(K::ListBox, IDC_TL_LIST, "", 7, 49, 140, 134, LBS_SORT | LBS_NOTIFY | WS_TABSTOP)
-        .Add(K::DefPushButton, IDC_TL_ADD, "Add", 155, 19, 58, 14, WS_TABSTOP)
-        .Add(K::PushButton, IDOK, "Select", 155, 36, 58, 14, WS_TABSTOP)
-        .Add(K::PushButton, IDC_TL_DELETE, "Delete", 155, 53, 58, 14, WS_TABSTOP)
-        .Add(K::PushButton, IDCANCEL, "Close", 155, 70, 58, 14, WS_TABSTOP)
-        .Add(K::PushButton, 57670, "Help", 155, 87, 58, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(std::move(*t));
+    RegisterDialogTemplate(IDD_TERM_LIST, "Term List", 220, 190, [&](UiDlgTemplate &t) {
+        using K = UiControlKind;
+        t.Add(K::Static, IDC_TL_TEXT_LABEL, "", 7, 7, 140, 10)
+            .Add(K::Edit, IDC_TL_TEXT, "", 7, 19, 140, 12, WS_GROUP | WS_TABSTOP)
+            .Add(K::Static, IDC_TL_LIST_LABEL, "", 7, 37, 140, 10)
+            .Add(K::ListBox, IDC_TL_LIST, "", 7, 49, 140, 134, LBS_SORT | LBS_NOTIFY | WS_TABSTOP)
+            .Add(K::DefPushButton, IDC_TL_ADD, "Add", 155, 19, 58, 14, WS_TABSTOP)
+            .Add(K::PushButton, IDOK, "Select", 155, 36, 58, 14, WS_TABSTOP)
+            .Add(K::PushButton, IDC_TL_DELETE, "Delete", 155, 53, 58, 14, WS_TABSTOP)
+            .Add(K::PushButton, IDCANCEL, "Close", 155, 70, 58, 14, WS_TABSTOP)
+            .Add(K::PushButton, 57670, "Help", 155, 87, 58, 14, WS_TABSTOP);
+    });
 }
 
 } // namespace

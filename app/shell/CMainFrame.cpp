@@ -159,7 +159,7 @@ int CMainFrame::OnCreate() {
         {m_wndFormatBar,
          kFormatBarId,
          shellstr::kBarFormat,
-         {1032, 1033, 1034, 1035, 1036, 1037, 1038, 40010}},
+         {CFormatBar::kCommands.begin(), CFormatBar::kCommands.end()}},
     };
     RegisterToolBarTexts();
     for (BarSpec &b : bars) {

@@ -217,6 +217,44 @@ bool CTermBrowserWnd::ShowBrowser(bool show) {
     return true;
 }
 
+bool CTermBrowserWnd::OnEditKey(UINT message, UINT key, UINT, UINT) {
+    if (!EditUsable())
+        return false;
+    const bool ctrl = (UiContext::Get().Modifiers() & UI_MOD_CONTROL) != 0;
+    if (message == WM_CHAR) {
+        if (key > 31)
+            OnTypedChar();
+        return key == 10 && ctrl;
+    }
+    return message == WM_KEYDOWN && OnKeyDown(key, ctrl);
+}
+
+bool CTermBrowserWnd::OnCommonKey(UINT key) {
+    switch (key) {
+    case VK_ESCAPE:
+        Hide();
+        return true;
+    case kVkPageUp:
+    case kVkPageDown:
+    case VK_END:
+    case VK_HOME:
+    case VK_UP:
+    case VK_DOWN: {
+        if (!IsWindowVisible())
+            return false;
+        const bool taken = MoveInList(key);
+        m_edit->Ctrl().SetFocus();
+        return taken;
+    }
+    case kVkF3:
+        if (!IsWindowVisible())
+            ShowBrowser(true);
+        return true;
+    default:
+        return false;
+    }
+}
+
 void CTermBrowserWnd::OnSize(UINT, int cx, int cy) {
     if (!ContentExists() || m_placing)
         return;
@@ -362,22 +400,17 @@ void CPopupBrowser::RefreshFont() {
     m_grid.Redraw();
 }
 
-bool CPopupBrowser::OnEditKey(UINT message, UINT key, UINT, UINT) {
-    if (!EditUsable())
-        return false;
-    const bool ctrl = (UiContext::Get().Modifiers() & UI_MOD_CONTROL) != 0;
-    if (message == WM_CHAR) {
-        if (IsFollowingEditor() && key > 31) {
-            // The edit takes the character after this; the step reads its text.
-            m_readEdit = true;
-            m_stamp = UiContext::Get().Now();
-            if (!IsWindowVisible())
-                ShowBrowser(true);
-        }
-        return key == 10 && ctrl;
-    }
-    if (message != WM_KEYDOWN)
-        return false;
+void CPopupBrowser::OnTypedChar() {
+    if (!IsFollowingEditor())
+        return;
+    // The edit takes the character after this; the step reads its text.
+    m_readEdit = true;
+    m_stamp = UiContext::Get().Now();
+    if (!IsWindowVisible())
+        ShowBrowser(true);
+}
+
+bool CPopupBrowser::OnKeyDown(UINT key, bool) {
     switch (key) {
     case VK_RETURN:
         if (IsWindowVisible()) {
@@ -390,32 +423,18 @@ bool CPopupBrowser::OnEditKey(UINT message, UINT key, UINT, UINT) {
             HandTermsTo(*m_edit, terms);
         }
         return true; // Enter never reaches an edit the browser follows
-    case VK_ESCAPE:
-        Hide();
-        return true;
-    case kVkPageUp:
-    case kVkPageDown:
-    case VK_END:
-    case VK_HOME:
-    case VK_UP:
-    case VK_DOWN: {
-        if (!IsWindowVisible())
-            return false;
-        const BOOL taken = m_grid.ProcessKeys(WM_KEYDOWN, key, 1, 0);
-        // The selection moves with the current row, as in a list.
-        ROWCOL row = 0, col = 0;
-        if (m_grid.GetCurrentCell(row, col)) {
-            m_grid.ClearSelection();
-            m_grid.SelectRange(CGXRange::RowRange(row, row));
-        }
-        m_edit->Ctrl().SetFocus();
-        return taken != FALSE;
-    }
-    case kVkF3:
-        if (!IsWindowVisible())
-            ShowBrowser(true);
-        return true;
     default:
-        return false;
+        return OnCommonKey(key);
     }
+}
+
+bool CPopupBrowser::MoveInList(UINT key) {
+    const BOOL taken = m_grid.ProcessKeys(WM_KEYDOWN, key, 1, 0);
+    // The selection moves with the current row, as in a list.
+    ROWCOL row = 0, col = 0;
+    if (m_grid.GetCurrentCell(row, col)) {
+        m_grid.ClearSelection();
+        m_grid.SelectRange(CGXRange::RowRange(row, row));
+    }
+    return taken != FALSE;
 }

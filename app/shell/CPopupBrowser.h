@@ -59,6 +59,9 @@ public:
     bool Show(bool show) override { return ShowBrowser(show); }
     // While shown, Return picks the highlighted terms and Escape hides the browser.
     BOOL WantsEditKey(UINT vk) const override;
+    // The edit's key messages: typed characters go to OnTypedChar (Ctrl+Enter's line feed
+    // is consumed), key presses to OnKeyDown; nothing is taken without a usable edit.
+    bool OnEditKey(UINT message, UINT key, UINT repeat, UINT flags) final;
 
 protected:
     CTermBrowserWnd();
@@ -76,6 +79,15 @@ protected:
     virtual void LayOutContent() = 0;
     virtual bool ContentExists() const = 0;
     void OnSize(UINT type, int cx, int cy) override;
+    // A printable character the edit is about to take.
+    virtual void OnTypedChar() = 0;
+    virtual bool OnKeyDown(UINT key, bool ctrl) = 0;
+    // The keys both browsers take alike: Escape hides, F3 shows, and while shown the
+    // movement keys move the list (MoveInList) with the focus left in the edit. False for
+    // any other key and for a movement key while hidden.
+    bool OnCommonKey(UINT key);
+    // Moves the list's current entry by one movement key; true when the key was consumed.
+    virtual bool MoveInList(UINT key) = 0;
 
     CRISEditExt *m_edit = nullptr;
     int m_width = 200, m_height = 300;
@@ -131,7 +143,9 @@ public:
     CTermListGridWnd &Grid() { return m_grid; }
     void RefreshFont();
 
-    bool OnEditKey(UINT message, UINT key, UINT repeat, UINT flags) override;
+    void OnTypedChar() override;
+    bool OnKeyDown(UINT key, bool ctrl) override;
+    bool MoveInList(UINT key) override;
 
     // The follow-the-editor switch ("Term Manager" / "BrowserDynaLinkEnabled", on by default).
     static bool IsFollowingEditor();

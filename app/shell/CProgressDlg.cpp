@@ -17,13 +17,11 @@ constexpr int kBarUnits = 100;
 } // namespace
 
 void CProgressDlg::RegisterTemplate() {
-    std::optional<UiDlgTemplate> t = NewDialogTemplate(kTemplateId, "", 186, 56);
-    if (!t)
-        return;
-    t->style = WS_POPUP | WS_CAPTION;
-    t->Add(UiControlKind::Progress, kBarId, "", 10, 10, 166, 13)
-        .Add(UiControlKind::DefPushButton, IDCANCEL, "Stop", 68, 34, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(std::move(*t));
+    RegisterDialogTemplate(kTemplateId, "", 186, 56, [&](UiDlgTemplate &t) {
+        t.style = WS_POPUP | WS_CAPTION;
+        t.Add(UiControlKind::Progress, kBarId, "", 10, 10, 166, 13)
+            .Add(UiControlKind::DefPushButton, IDCANCEL, "Stop", 68, 34, 50, 14, WS_TABSTOP);
+    });
 }
 
 CProgressDlg::CProgressDlg(int lower, int upper, UINT captionId, CWnd *parent)

@@ -9,7 +9,6 @@
 
 #include "database/model/TDBMDataBase.h"
 #include "database/model/TDBMDefinition.h"
-#include "ui_context.h"
 
 VL_IMPLEMENT_DYNAMIC(CStaticBrowser, CWnd)
 
@@ -160,64 +159,44 @@ BOOL CStaticBrowser::OnCommand(WPARAM wParam, LPARAM lParam) {
     return CWnd::OnCommand(wParam, lParam);
 }
 
-bool CStaticBrowser::OnEditKey(UINT message, UINT key, UINT, UINT) {
-    if (!EditUsable())
-        return false;
-    const bool ctrl = (UiContext::Get().Modifiers() & UI_MOD_CONTROL) != 0;
-    const bool following = CPopupBrowser::IsFollowingEditor();
-    if (message == WM_CHAR) {
-        if (following && key > 31 && !IsWindowVisible())
-            ShowBrowser(true);
-        return key == 10 && ctrl;
-    }
-    if (message != WM_KEYDOWN)
-        return false;
+void CStaticBrowser::OnTypedChar() {
+    if (CPopupBrowser::IsFollowingEditor() && !IsWindowVisible())
+        ShowBrowser(true);
+}
+
+bool CStaticBrowser::OnKeyDown(UINT key, bool ctrl) {
     switch (key) {
     case VK_BACK:
     case VK_DELETE:
-        if (following && !IsWindowVisible())
+        if (CPopupBrowser::IsFollowingEditor() && !IsWindowVisible())
             ShowBrowser(true);
         return false;
     case VK_RETURN:
         if (IsWindowVisible() && m_list.GetCount() > 0)
             InsertSelection();
         return ctrl;
-    case VK_ESCAPE:
-        Hide();
-        return true;
-    case kVkPageUp:
-    case kVkPageDown:
-    case VK_END:
-    case VK_HOME:
-    case VK_UP:
-    case VK_DOWN: {
-        if (!IsWindowVisible())
-            return false;
-        const int count = m_list.GetCount(), sel = std::max(0, m_list.GetCurSel());
-        const int page = 8;
-        int next = sel;
-        if (key == VK_UP)
-            next = sel - 1;
-        else if (key == VK_DOWN)
-            next = sel + 1;
-        else if (key == kVkPageUp)
-            next = sel - page;
-        else if (key == kVkPageDown)
-            next = sel + page;
-        else if (key == VK_HOME)
-            next = 0;
-        else
-            next = count - 1;
-        if (count > 0)
-            m_list.SetCurSel(std::clamp(next, 0, count - 1));
-        m_edit->Ctrl().SetFocus();
-        return true;
-    }
-    case kVkF3:
-        if (!IsWindowVisible())
-            ShowBrowser(true);
-        return true;
     default:
-        return false;
+        return OnCommonKey(key);
     }
+}
+
+bool CStaticBrowser::MoveInList(UINT key) {
+    const int count = m_list.GetCount(), sel = std::max(0, m_list.GetCurSel());
+    const int page = 8;
+    int next = sel;
+    if (key == VK_UP)
+        next = sel - 1;
+    else if (key == VK_DOWN)
+        next = sel + 1;
+    else if (key == kVkPageUp)
+        next = sel - page;
+    else if (key == kVkPageDown)
+        next = sel + page;
+    else if (key == VK_HOME)
+        next = 0;
+    else
+        next = count - 1;
+    if (count > 0)
+        m_list.SetCurSel(std::clamp(next, 0, count - 1));
+    return true;
 }

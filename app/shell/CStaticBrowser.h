@@ -45,7 +45,9 @@ public:
     void SetUniqueMatch(bool on) { m_unique = on; }
     CListBox &List() { return m_list; }
 
-    bool OnEditKey(UINT message, UINT key, UINT repeat, UINT flags) override;
+    void OnTypedChar() override;
+    bool OnKeyDown(UINT key, bool ctrl) override;
+    bool MoveInList(UINT key) override;
 
     // Where the lists the shell cannot read itself come from (fields, reference
     // indexes, online search fields): the retrieval window installs it.

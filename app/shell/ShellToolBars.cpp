@@ -1,5 +1,6 @@
 // Pictures and tool tips of the main frame's three tool bars.
 #include "ShellToolBars.h"
+#include "CFormatBar.h"
 #include "CommandIds.h"
 
 #include "ui_ctrlbars.h"
@@ -10,14 +11,7 @@
 
 namespace {
 
-struct ButtonLook {
-    unsigned id;
-    const char *icon;  // desktop icon theme name ("" when none fits)
-    const char *glyph; // drawn by the program when the theme lacks the icon
-    const char *texts; // status prompt, then the tool tip
-};
-
-const ButtonLook kButtons[] = {
+const ToolButtonLook kButtons[] = {
     {kCmdNewDatabase, "document-new", "N", "Create a new database\nNew Database"},
     {kCmdOpenDatabase, "document-open", "O", "Open an existing database\nOpen Database"},
     {kCmdSave, "document-save", "S", "Save the active document\nSave"},
@@ -36,21 +30,32 @@ const ButtonLook kButtons[] = {
     {kCmdShowTermManager, "accessories-dictionary", "F5", "Show the term manager\nTerm Manager window (F5)"},
     {kCmdReturnToWordProcessor, "x-office-document", "W", "Go to the word processor\nGo To Word Processor"},
     {kCmdDataVisualization, "", "Vis", "Show the data visualization\nData Visualization"},
-    {1032, "preferences-desktop-font", "F", "Choose the font of the selection\nFont"},
-    {1033, "format-text-bold", "B", "Bold\nBold (Ctrl+B)"},
-    {1034, "format-text-italic", "I", "Italic\nItalic (Ctrl+I)"},
-    {1035, "format-text-underline", "U", "Underline\nUnderline (Ctrl+U)"},
-    {1036, "", "x\xB2", "Superscript\nSuperscript (Ctrl++)"},
-    {1037, "", "x\xB9", "Subscript\nSubscript (Ctrl+-)"},
-    {1038, "", "\xB5", "Greek (symbol font)\nGreek (Ctrl+G)"},
-    {40010, "insert-text", "\xA9", "Insert a symbol\nInsert Symbol"},
+    {ID_FMT_FONT, "preferences-desktop-font", "F", "Choose the font of the selection\nFont"},
+    {ID_FMT_BOLD, "format-text-bold", "B", "Bold\nBold (Ctrl+B)"},
+    {ID_FMT_ITALIC, "format-text-italic", "I", "Italic\nItalic (Ctrl+I)"},
+    {ID_FMT_UNDERLINE, "format-text-underline", "U", "Underline\nUnderline (Ctrl+U)"},
+    {ID_FMT_SUPERSCRIPT, "", "x\xB2", "Superscript\nSuperscript (Ctrl++)"},
+    {ID_FMT_SUBSCRIPT, "", "x\xB9", "Subscript\nSubscript (Ctrl+-)"},
+    {ID_FMT_GREEK, "", "\xB5", "Greek (symbol font)\nGreek (Ctrl+G)"},
+    {ID_FMT_INSERT_SYMBOL, "insert-text", "\xA9", "Insert a symbol\nInsert Symbol"},
 };
 
 } // namespace
 
+void ApplyButtonLooks(CToolBar &bar, std::span<const ToolButtonLook> looks) {
+    CStringTable &strings = CStringTable::Instance();
+    for (const ToolButtonLook &l : looks) {
+        if (strings.Get(l.id).empty())
+            strings.Add(l.id, l.texts);
+        bar.SetButtonIcon(bar.CommandToIndex(l.id), l.icon, l.glyph);
+    }
+}
+
+// Unlike a window's own bar, the main frame's texts also replace a string that has no
+// tool tip yet (a prompt alone), and its buttons take the pictures the program ships.
 void RegisterToolBarTexts() {
     CStringTable &s = CStringTable::Instance();
-    for (const ButtonLook &b : kButtons) {
+    for (const ToolButtonLook &b : kButtons) {
         std::string have = s.Get(b.id);
         if (have.find('\n') == std::string::npos)
             s.Add(b.id, b.texts);
@@ -59,7 +64,7 @@ void RegisterToolBarTexts() {
 
 void DecorateToolBar(CToolBar &bar) {
     for (int i = 0; i < bar.GetCount(); ++i)
-        for (const ButtonLook &b : kButtons)
+        for (const ToolButtonLook &b : kButtons)
             if (b.id == bar.GetItemID(i))
                 bar.SetButtonIcon(i, b.icon, b.glyph, ShippedToolIcon(b.id));
 }

@@ -8,9 +8,22 @@
 
 #include "ui_types.h"
 
+#include <span>
 #include <string>
 
 class CToolBar;
+
+// One command's button as people see it.
+struct ToolButtonLook {
+    unsigned id;
+    const char *icon;  // desktop icon theme name ("" when none fits)
+    const char *glyph; // drawn by the program when the theme lacks the icon
+    const char *texts; // status prompt, then the tool tip
+};
+
+// A window's own tool bar: each command's prompt and tip go to the string table where it
+// has no text for the command yet, and each button of the bar gets its picture.
+void ApplyButtonLooks(CToolBar &bar, std::span<const ToolButtonLook> looks);
 
 // Registers the prompts and tips of every tool-bar command (once).
 void RegisterToolBarTexts();

@@ -2,6 +2,8 @@
 // has no standard icon for, as 16 by 16 pixmaps in the XPM text format.
 #include "ShellToolBars.h"
 
+#include "CFormatBar.h"
+#include "CommandIds.h"
 #include "ui_print.h"
 
 #include <array>
@@ -21,7 +23,7 @@ struct ToolIcon {
 // clang-format off
 const ToolIcon kIcons[] = {
     // copy references between databases: two databases and an arrow
-    {40064,
+    {kCmdCopyBetween,
      {"................",
       ".####......####.",
       "#....#....#....#",
@@ -39,7 +41,7 @@ const ToolIcon kIcons[] = {
       "..........r.....",
       "................"}},
     // the reference list: lines with their marks
-    {1141,
+    {kCmdShowReferenceList,
      {"................",
       ".oo.##########..",
       ".oo.............",
@@ -57,7 +59,7 @@ const ToolIcon kIcons[] = {
       ".oo.............",
       "................"}},
     // data visualization: a bar chart
-    {40161,
+    {kCmdDataVisualization,
      {"................",
       "................",
       "...........oo...",
@@ -75,7 +77,7 @@ const ToolIcon kIcons[] = {
       "................",
       "................"}},
     // superscript: x with a raised 2
-    {1036,
+    {ID_FMT_SUPERSCRIPT,
      {"................",
       "...........ooo..",
       "..........o...o.",
@@ -93,7 +95,7 @@ const ToolIcon kIcons[] = {
       "##....##........",
       "................"}},
     // subscript: x with a lowered 2
-    {1037,
+    {ID_FMT_SUBSCRIPT,
      {"................",
       "................",
       "##....##........",
@@ -111,7 +113,7 @@ const ToolIcon kIcons[] = {
       "...........ooooo",
       "................"}},
     // Greek: alpha
-    {1038,
+    {ID_FMT_GREEK,
      {"................",
       "................",
       "................",

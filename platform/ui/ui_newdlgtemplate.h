@@ -26,3 +26,14 @@ inline std::optional<UiDlgTemplate> NewDialogTemplate(UINT id, std::string capti
         return std::nullopt;
     return MakeDialogTemplate(id, std::move(caption), cx, cy);
 }
+
+// Fills in and registers the template of that id, caption and size on first use: `fill`
+// is called with the empty template, and nothing is done when a template of that id is
+// registered already.
+template <class Fill> void RegisterDialogTemplate(UINT id, std::string caption, int cx, int cy, Fill &&fill) {
+    std::optional<UiDlgTemplate> t = NewDialogTemplate(id, std::move(caption), cx, cy);
+    if (!t)
+        return;
+    fill(*t);
+    UiDialogTemplates::Instance().Register(std::move(*t));
+}

@@ -1,6 +1,6 @@
 // Tests of the program's grid bases: cells from item texts, the attachments header
-// button, the mouse selection rule, a hook that refuses a move, and the list view's
-// row count under its read-only lock.
+// button, the mouse selection rule, a hook that refuses a move, the list view's row
+// count under its read-only lock, and Ctrl+click deselection in a grid view.
 #include "COGGrid.h"
 #include "ui_context.h"
 
@@ -26,18 +26,28 @@ public:
     std::string GetColumnTitle(ROWCOL col) override { return col == 2 ? "File Attachments" : "Title"; }
 };
 
+// A shown frame window for the views under test.
 class GridBasesTest : public ::testing::Test {
 protected:
-    void SetUp() override { UiContext::Reset(); }
-    void TearDown() override { UiContext::Reset(); }
+    void SetUp() override {
+        UiContext::Reset();
+        parent.CreateEx(0, "Frame", {}, WS_POPUP | WS_VISIBLE, CRect{0, 0, 400, 300}, nullptr, 0);
+    }
+    void TearDown() override {
+        parent.DestroyWindow();
+        UiContext::Reset();
+    }
+    // Creates `view` (which deletes itself with its window) in the frame and sets it up.
+    template <class View> void Show(View *view, CRect area) {
+        ASSERT_TRUE(view->CreateEx(0, "GXWND", {}, WS_CHILD | WS_VISIBLE, area, &parent, 1));
+        view->OnInitialUpdate();
+    }
+    CWnd parent;
 };
 
 TEST_F(GridBasesTest, ListViewSuppliesItemsAndRefusesNothingButWhatItsHookRefuses) {
-    CWnd parent;
-    parent.CreateEx(0, "Frame", {}, WS_POPUP | WS_VISIBLE, CRect{0, 0, 300, 200}, nullptr, 0);
-    auto *view = new Names; // a view deletes itself with its window
-    ASSERT_TRUE(view->CreateEx(0, "GXWND", {}, WS_CHILD | WS_VISIBLE, CRect{0, 0, 240, 150}, &parent, 1));
-    view->OnInitialUpdate();
+    auto *view = new Names;
+    ASSERT_NO_FATAL_FAILURE(Show(view, CRect{0, 0, 240, 150}));
     // Read-only with its lock: the row count still changes.
     EXPECT_TRUE(view->SetRowCount(3));
     EXPECT_EQ(view->GetRowCount(), 3u);
@@ -53,21 +63,41 @@ TEST_F(GridBasesTest, ListViewSuppliesItemsAndRefusesNothingButWhatItsHookRefuse
     EXPECT_FALSE(view->CanChangeSelection(CGXRange::Span(1, 1, 2, 2), TRUE));
     EXPECT_TRUE(view->CanChangeSelection(CGXRange::Span(1, 1, 2, 2), FALSE));
     EXPECT_TRUE(view->CanChangeSelection(CGXRange::Span(1, 1, 3, 1), TRUE));
-    parent.DestroyWindow();
 }
 
 TEST_F(GridBasesTest, GridViewShowsTheAttachmentsHeaderAsAButton) {
-    CWnd parent;
-    parent.CreateEx(0, "Frame", {}, WS_POPUP | WS_VISIBLE, CRect{0, 0, 300, 200}, nullptr, 0);
     auto *view = new Table;
-    ASSERT_TRUE(view->CreateEx(0, "GXWND", {}, WS_CHILD | WS_VISIBLE, CRect{0, 0, 240, 150}, &parent, 1));
-    view->OnInitialUpdate();
+    ASSERT_NO_FATAL_FAILURE(Show(view, CRect{0, 0, 240, 150}));
     view->SetRowCount(2);
     view->SetColCount(2);
     EXPECT_EQ(view->GetValueRowCol(1, 2), "0:2");
     EXPECT_EQ(view->ComposeStyleRowCol(0, 2).GetControl(), kFileAttachmentsButton);
     EXPECT_EQ(view->ComposeStyleRowCol(0, 1).GetValue(), "Title");
-    parent.DestroyWindow();
+}
+
+TEST_F(GridBasesTest, CtrlClickDeselectsTheRowOrTheColumnOfASelectedCell) {
+    auto *view = new Table;
+    ASSERT_NO_FATAL_FAILURE(Show(view, CRect{0, 0, 300, 200}));
+    view->SetRowCount(4);
+    view->SetColCount(3);
+    // Several rows selected: Ctrl+click on a selected cell drops its row.
+    view->SelectRange(CGXRange::Span(1, 1, 3, 3));
+    view->UserClick(2, 2, UI_MOD_CONTROL);
+    EXPECT_FALSE(view->IsSelected(2, 1));
+    EXPECT_FALSE(view->IsSelected(2, 3));
+    EXPECT_TRUE(view->IsSelected(1, 2));
+    EXPECT_TRUE(view->IsSelected(3, 3));
+    // One row selected: Ctrl+click drops the clicked column only.
+    view->ClearSelection();
+    view->SelectRange(CGXRange::RowRange(4, 4));
+    view->UserClick(4, 2, UI_MOD_CONTROL);
+    EXPECT_TRUE(view->IsSelected(4, 1));
+    EXPECT_FALSE(view->IsSelected(4, 2));
+    EXPECT_TRUE(view->IsSelected(4, 3));
+    // Ctrl+click on a cell that is not selected adds it, as any grid does.
+    view->UserClick(1, 1, UI_MOD_CONTROL);
+    EXPECT_TRUE(view->IsSelected(1, 1));
+    EXPECT_TRUE(view->IsSelected(4, 1));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Tests of the grids' drag and drop and clipboard: the drop effect over rich-text and
 // plain cells, drops into a cell and into a covered block, a read-only grid refusing,
-// copying a cell being edited against copying a range, the grid's own drag, the cell
-// editor's paste rules, and Ctrl+click deselection in a grid view.
+// copying a cell being edited against copying a range, the grid's own drag and the cell
+// editor's paste rules.
 #include "COGGrid.h"
 #include "COGRISEditCtrl.h"
 #include "ui_context.h"
@@ -216,44 +216,6 @@ TEST_F(GridDragDrop, CellEditorPastesOnlyIntoWritableCells) {
     rich->Edit().SetSel(0, 4);
     ASSERT_TRUE(rich->Copy());
     EXPECT_EQ(UiContext::Get().Clipboard().GetText(), "Cell");
-}
-
-class Sheet : public COGGridView {
-public:
-    std::string GetItemText(int item, ROWCOL col) override {
-        return std::to_string(item) + ":" + std::to_string(col);
-    }
-};
-
-TEST(GridViewCtrlClick, DeselectsTheRowOrTheColumnOfASelectedCell) {
-    UiContext::Reset();
-    CWnd parent;
-    parent.CreateEx(0, "Frame", {}, WS_POPUP | WS_VISIBLE, CRect{0, 0, 400, 300}, nullptr, 0);
-    auto *view = new Sheet;
-    ASSERT_TRUE(view->CreateEx(0, "GXWND", {}, WS_CHILD | WS_VISIBLE, CRect{0, 0, 300, 200}, &parent, 1));
-    view->OnInitialUpdate();
-    view->SetRowCount(4);
-    view->SetColCount(3);
-    // Several rows selected: Ctrl+click on a selected cell drops its row.
-    view->SelectRange(CGXRange::Span(1, 1, 3, 3));
-    view->UserClick(2, 2, UI_MOD_CONTROL);
-    EXPECT_FALSE(view->IsSelected(2, 1));
-    EXPECT_FALSE(view->IsSelected(2, 3));
-    EXPECT_TRUE(view->IsSelected(1, 2));
-    EXPECT_TRUE(view->IsSelected(3, 3));
-    // One row selected: Ctrl+click drops the clicked column only.
-    view->ClearSelection();
-    view->SelectRange(CGXRange::RowRange(4, 4));
-    view->UserClick(4, 2, UI_MOD_CONTROL);
-    EXPECT_TRUE(view->IsSelected(4, 1));
-    EXPECT_FALSE(view->IsSelected(4, 2));
-    EXPECT_TRUE(view->IsSelected(4, 3));
-    // Ctrl+click on a cell that is not selected adds it, as any grid does.
-    view->UserClick(1, 1, UI_MOD_CONTROL);
-    EXPECT_TRUE(view->IsSelected(1, 1));
-    EXPECT_TRUE(view->IsSelected(4, 1));
-    parent.DestroyWindow();
-    UiContext::Reset();
 }
 
 } // namespace

@@ -22,21 +22,23 @@ namespace {
 using K = UiControlKind;
 
 void RegisterTemplate() {
-    std::optional<UiDlgTemplate> t =
-        NewDialogTemplate(CJournalFormatConvertDlg::kTemplateId, "VL 6/7 Journal Format Conversion", 260, 92);
-    if (!t)
-        return;
-    t->style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-    t->Add(K::Static, 0, "Journal Format to convert:", 7, 9, 90, 8)
-        .Add(K::Edit, CJournalFormatConvertDlg::kJournalEdit, "", 7, 20, 220, 12, WS_TABSTOP | ES_AUTOHSCROLL)
-        .Add(K::PushButton, CJournalFormatConvertDlg::kJournalBrowse, "...", 231, 19, 22, 14, WS_TABSTOP)
-        .Add(K::Static, 0, "Output Style to create:", 7, 39, 90, 8)
-        .Add(K::Edit, CJournalFormatConvertDlg::kStyleEdit, "", 7, 50, 220, 12, WS_TABSTOP | ES_AUTOHSCROLL)
-        .Add(K::PushButton, CJournalFormatConvertDlg::kStyleBrowse, "...", 231, 49, 22, 14, WS_TABSTOP)
-        .Add(K::DefPushButton, IDOK, "OK", 89, 72, 50, 14, WS_TABSTOP)
-        .Add(K::PushButton, IDCANCEL, "Cancel", 145, 72, 50, 14, WS_TABSTOP)
-        .Add(K::PushButton, 57670, "&Help", 201, 72, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(std::move(*t));
+    RegisterDialogTemplate(CJournalFormatConvertDlg::kTemplateId, "VL 6/7 Journal Format Conversion", 260, 92,
+                           [&](UiDlgTemplate &t) {
+                               t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+                               t.Add(K::Static, 0, "Journal Format to convert:", 7, 9, 90, 8)
+                                   .Add(K::Edit, CJournalFormatConvertDlg::kJournalEdit, "", 7, 20, 220, 12,
+                                        WS_TABSTOP | ES_AUTOHSCROLL)
+                                   .Add(K::PushButton, CJournalFormatConvertDlg::kJournalBrowse, "...", 231,
+                                        19, 22, 14, WS_TABSTOP)
+                                   .Add(K::Static, 0, "Output Style to create:", 7, 39, 90, 8)
+                                   .Add(K::Edit, CJournalFormatConvertDlg::kStyleEdit, "", 7, 50, 220, 12,
+                                        WS_TABSTOP | ES_AUTOHSCROLL)
+                                   .Add(K::PushButton, CJournalFormatConvertDlg::kStyleBrowse, "...", 231, 49,
+                                        22, 14, WS_TABSTOP)
+                                   .Add(K::DefPushButton, IDOK, "OK", 89, 72, 50, 14, WS_TABSTOP)
+                                   .Add(K::PushButton, IDCANCEL, "Cancel", 145, 72, 50, 14, WS_TABSTOP)
+                                   .Add(K::PushButton, 57670, "&Help", 201, 72, 50, 14, WS_TABSTOP);
+                           });
 }
 
 bool HasExtension(const std::string &path, const char *ext) {

@@ -16,6 +16,7 @@
 #include "CapShippedFilters.h"
 #include "ExportFixtures.h"
 #include "ExportOutput.h"
+#include "VlRunCommand.h"
 #include "XmlRecordImport.h"
 #include "database/model/TDBMBracket.h"
 #include "database/model/TDBMDefinition.h"
@@ -190,13 +191,8 @@ protected:
                 "python3 -c \"import csv,sys\nfor row in csv.reader(open(sys.argv[1], encoding='cp1252', "
                 "newline=''), " +
                 dialect + "):\n    print(len(row)); [print('|' + c) for c in row]\" '" + file + "'";
-            FILE *p = ::popen(command.c_str(), "r");
-            ASSERT_NE(p, nullptr);
-            std::string out;
-            char buffer[4096];
-            while (size_t n = std::fread(buffer, 1, sizeof buffer, p))
-                out.append(buffer, n);
-            ASSERT_EQ(::pclose(p), 0) << out;
+            const auto [status, out] = vltest::RunCommand(command);
+            ASSERT_EQ(status, 0) << out;
             std::vector<std::vector<std::string>> rows;
             std::istringstream lines(out);
             for (std::string line; std::getline(lines, line);) {

@@ -10,16 +10,14 @@ using namespace closedb;
 namespace {
 
 void RegisterTemplate() {
-    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kTemplateId, "Close Database", 250, 120);
-    if (!tpl)
-        return;
-    tpl->Add(UiControlKind::ListBox, kListId, "", 7, 7, 160, 106, WS_TABSTOP | WS_VSCROLL)
-        .Add(UiControlKind::DefPushButton, kCloseId, "&Close Database", 175, 7, 68, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, kCloseAllId, "Close &All Databases", 175, 25, 68, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, kActivateId, "&Activate", 175, 43, 68, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 175, 61, 68, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, kHelpId, "&Help", 175, 79, 68, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(std::move(*tpl));
+    RegisterDialogTemplate(kTemplateId, "Close Database", 250, 120, [&](UiDlgTemplate &tpl) {
+        tpl.Add(UiControlKind::ListBox, kListId, "", 7, 7, 160, 106, WS_TABSTOP | WS_VSCROLL)
+            .Add(UiControlKind::DefPushButton, kCloseId, "&Close Database", 175, 7, 68, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, kCloseAllId, "Close &All Databases", 175, 25, 68, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, kActivateId, "&Activate", 175, 43, 68, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 175, 61, 68, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, kHelpId, "&Help", 175, 79, 68, 14, WS_TABSTOP);
+    });
 }
 
 } // namespace

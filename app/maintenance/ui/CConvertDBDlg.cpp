@@ -25,29 +25,28 @@ namespace {
 
 void RegisterTemplate() {
     using D = CConvertDBDlg;
-    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(D::kTemplateId, "Database Conversion", 300, 170);
-    if (!tpl)
-        return;
-    tpl->Add(UiControlKind::Static, 0xFFFF, "Source:", 7, 9, 50, 10)
-        .Add(UiControlKind::Edit, D::kSourceId, "", 60, 7, 230, 12, ES_AUTOHSCROLL | ES_READONLY)
-        .Add(UiControlKind::Static, 0xFFFF, "Destination:", 7, 25, 50, 10)
-        .Add(UiControlKind::Edit, D::kDestinationId, "", 60, 23, 205, 12, ES_AUTOHSCROLL | WS_TABSTOP)
-        .Add(UiControlKind::PushButton, D::kBrowseId, "...", 270, 23, 20, 12, WS_TABSTOP)
-        .Add(UiControlKind::CheckBox, D::kCopyDefinition, "Copy Database Definition", 7, 42, 140, 10,
-             BS_AUTOCHECKBOX | WS_TABSTOP)
-        .Add(UiControlKind::CheckBox, D::kCopySynonyms, "Copy Periodical Synonyms", 150, 42, 140, 10,
-             BS_AUTOCHECKBOX | WS_TABSTOP)
-        .Add(UiControlKind::PushButton, D::kSortOrderId, "Database Sort Order...", 7, 58, 100, 14, WS_TABSTOP)
-        .Add(UiControlKind::Static, D::kStatusId, "", 7, 80, 280, 10)
-        .Add(UiControlKind::Static, D::kCountId, "0", 7, 94, 40, 10)
-        .Add(UiControlKind::Static, D::kOfId, "of", 50, 94, 12, 10)
-        .Add(UiControlKind::Static, D::kTotalId, "0", 65, 94, 40, 10)
-        .Add(UiControlKind::Static, D::kTimeId, "", 110, 94, 180, 10)
-        .Add(UiControlKind::Progress, D::kProgressId, "", 7, 108, 283, 12)
-        .Add(UiControlKind::DefPushButton, IDOK, "Convert", 80, 148, 50, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, IDCANCEL, "Close", 135, 148, 50, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, D::kHelpId, "&Help", 190, 148, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(std::move(*tpl));
+    RegisterDialogTemplate(D::kTemplateId, "Database Conversion", 300, 170, [&](UiDlgTemplate &tpl) {
+        tpl.Add(UiControlKind::Static, 0xFFFF, "Source:", 7, 9, 50, 10)
+            .Add(UiControlKind::Edit, D::kSourceId, "", 60, 7, 230, 12, ES_AUTOHSCROLL | ES_READONLY)
+            .Add(UiControlKind::Static, 0xFFFF, "Destination:", 7, 25, 50, 10)
+            .Add(UiControlKind::Edit, D::kDestinationId, "", 60, 23, 205, 12, ES_AUTOHSCROLL | WS_TABSTOP)
+            .Add(UiControlKind::PushButton, D::kBrowseId, "...", 270, 23, 20, 12, WS_TABSTOP)
+            .Add(UiControlKind::CheckBox, D::kCopyDefinition, "Copy Database Definition", 7, 42, 140, 10,
+                 BS_AUTOCHECKBOX | WS_TABSTOP)
+            .Add(UiControlKind::CheckBox, D::kCopySynonyms, "Copy Periodical Synonyms", 150, 42, 140, 10,
+                 BS_AUTOCHECKBOX | WS_TABSTOP)
+            .Add(UiControlKind::PushButton, D::kSortOrderId, "Database Sort Order...", 7, 58, 100, 14,
+                 WS_TABSTOP)
+            .Add(UiControlKind::Static, D::kStatusId, "", 7, 80, 280, 10)
+            .Add(UiControlKind::Static, D::kCountId, "0", 7, 94, 40, 10)
+            .Add(UiControlKind::Static, D::kOfId, "of", 50, 94, 12, 10)
+            .Add(UiControlKind::Static, D::kTotalId, "0", 65, 94, 40, 10)
+            .Add(UiControlKind::Static, D::kTimeId, "", 110, 94, 180, 10)
+            .Add(UiControlKind::Progress, D::kProgressId, "", 7, 108, 283, 12)
+            .Add(UiControlKind::DefPushButton, IDOK, "Convert", 80, 148, 50, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, IDCANCEL, "Close", 135, 148, 50, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, D::kHelpId, "&Help", 190, 148, 50, 14, WS_TABSTOP);
+    });
 }
 
 constexpr unsigned kBrowseHelpId = 14630;

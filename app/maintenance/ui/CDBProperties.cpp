@@ -21,53 +21,52 @@ namespace {
 void RegisterTemplate() {
     // The database's own lines at the top, its author and subject to edit, then the two
     // groups the counts and the sort belong to; every control inside the dialog's size.
-    std::optional<UiDlgTemplate> tpl =
-        NewDialogTemplate(CDBProperties::kTemplateId, "Database Properties", 330, 262);
-    if (!tpl)
-        return;
-    using K = UiControlKind;
-    struct Row {
-        const char *label;
-        UINT id;
-    };
-    const Row general[] = {{"Database Name :", CDBProperties::kName},
-                           {"Database Type :", CDBProperties::kType},
-                           {"Created :", CDBProperties::kCreated},
-                           {"Last Modified :", CDBProperties::kModified},
-                           {"Access ", CDBProperties::kAccess}};
-    int y = 7;
-    for (const Row &r : general) {
-        tpl->Add(K::Static, 0xFFFF, r.label, 7, y, 88, 9).Add(K::Static, r.id, "", 98, y, 164, 9);
-        y += 11;
-    }
-    tpl->Add(K::Static, 0xFFFF, "Database Author :", 7, 65, 88, 9)
-        .Add(K::Edit, CDBProperties::kAuthor, "", 98, 63, 164, 12, ES_AUTOHSCROLL | WS_TABSTOP)
-        .Add(K::Static, 0xFFFF, "Database Subject :", 7, 80, 88, 9)
-        .Add(K::Edit, CDBProperties::kSubject, "", 98, 79, 164, 32, ES_MULTILINE | WS_VSCROLL | WS_TABSTOP)
-        .Add(K::GroupBox, 0xFFFF, "Sort Information", 7, 116, 255, 84)
-        .Add(K::Static, 0xFFFF, "Reference:", 14, 128, 40, 9)
-        .Add(K::Static, CDBProperties::kSortLine, "", 56, 128, 200, 9)
-        .Add(K::Static, 0xFFFF, "Text:", 14, 139, 40, 9)
-        .Add(K::Static, CDBProperties::kTextSort, "", 56, 139, 200, 9)
-        .Add(K::ListBox, CDBProperties::kCharacters, "", 14, 151, 241, 44, WS_VSCROLL | WS_TABSTOP)
-        .Add(K::GroupBox, 0xFFFF, "Statistics", 7, 204, 255, 51);
-    // The counts in two columns of three.
-    const Row counts[] = {{"References :", CDBProperties::kReferences},
-                          {"Authors :", CDBProperties::kAuthors},
-                          {"Keywords :", CDBProperties::kKeywords},
-                          {"Periodicals ", CDBProperties::kPeriodicals},
-                          {"Publication Years :", CDBProperties::kYears},
-                          {"Highest Reference ID used :", CDBProperties::kHighestId}};
-    for (int i = 0; i < 6; ++i) {
-        const bool left = i < 3;
-        const int row = 216 + (i % 3) * 11;
-        tpl->Add(K::Static, 0xFFFF, counts[i].label, left ? 14 : 112, row, left ? 50 : 100, 9)
-            .Add(K::Static, counts[i].id, "", left ? 66 : 214, row, left ? 42 : 44, 9);
-    }
-    tpl->Add(K::DefPushButton, IDOK, "OK", 270, 7, 50, 14, WS_TABSTOP)
-        .Add(K::PushButton, IDCANCEL, "Cancel", 270, 24, 50, 14, WS_TABSTOP)
-        .Add(K::PushButton, 57670, "Help", 270, 41, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(std::move(*tpl));
+    RegisterDialogTemplate(
+        CDBProperties::kTemplateId, "Database Properties", 330, 262, [&](UiDlgTemplate &tpl) {
+            using K = UiControlKind;
+            struct Row {
+                const char *label;
+                UINT id;
+            };
+            const Row general[] = {{"Database Name :", CDBProperties::kName},
+                                   {"Database Type :", CDBProperties::kType},
+                                   {"Created :", CDBProperties::kCreated},
+                                   {"Last Modified :", CDBProperties::kModified},
+                                   {"Access ", CDBProperties::kAccess}};
+            int y = 7;
+            for (const Row &r : general) {
+                tpl.Add(K::Static, 0xFFFF, r.label, 7, y, 88, 9).Add(K::Static, r.id, "", 98, y, 164, 9);
+                y += 11;
+            }
+            tpl.Add(K::Static, 0xFFFF, "Database Author :", 7, 65, 88, 9)
+                .Add(K::Edit, CDBProperties::kAuthor, "", 98, 63, 164, 12, ES_AUTOHSCROLL | WS_TABSTOP)
+                .Add(K::Static, 0xFFFF, "Database Subject :", 7, 80, 88, 9)
+                .Add(K::Edit, CDBProperties::kSubject, "", 98, 79, 164, 32,
+                     ES_MULTILINE | WS_VSCROLL | WS_TABSTOP)
+                .Add(K::GroupBox, 0xFFFF, "Sort Information", 7, 116, 255, 84)
+                .Add(K::Static, 0xFFFF, "Reference:", 14, 128, 40, 9)
+                .Add(K::Static, CDBProperties::kSortLine, "", 56, 128, 200, 9)
+                .Add(K::Static, 0xFFFF, "Text:", 14, 139, 40, 9)
+                .Add(K::Static, CDBProperties::kTextSort, "", 56, 139, 200, 9)
+                .Add(K::ListBox, CDBProperties::kCharacters, "", 14, 151, 241, 44, WS_VSCROLL | WS_TABSTOP)
+                .Add(K::GroupBox, 0xFFFF, "Statistics", 7, 204, 255, 51);
+            // The counts in two columns of three.
+            const Row counts[] = {{"References :", CDBProperties::kReferences},
+                                  {"Authors :", CDBProperties::kAuthors},
+                                  {"Keywords :", CDBProperties::kKeywords},
+                                  {"Periodicals ", CDBProperties::kPeriodicals},
+                                  {"Publication Years :", CDBProperties::kYears},
+                                  {"Highest Reference ID used :", CDBProperties::kHighestId}};
+            for (int i = 0; i < 6; ++i) {
+                const bool left = i < 3;
+                const int row = 216 + (i % 3) * 11;
+                tpl.Add(K::Static, 0xFFFF, counts[i].label, left ? 14 : 112, row, left ? 50 : 100, 9)
+                    .Add(K::Static, counts[i].id, "", left ? 66 : 214, row, left ? 42 : 44, 9);
+            }
+            tpl.Add(K::DefPushButton, IDOK, "OK", 270, 7, 50, 14, WS_TABSTOP)
+                .Add(K::PushButton, IDCANCEL, "Cancel", 270, 24, 50, 14, WS_TABSTOP)
+                .Add(K::PushButton, 57670, "Help", 270, 41, 50, 14, WS_TABSTOP);
+        });
 }
 
 std::string TimeText(int64_t stamp) {

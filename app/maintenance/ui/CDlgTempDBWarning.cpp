@@ -8,15 +8,15 @@
 namespace {
 
 void RegisterTemplate() {
-    std::optional<UiDlgTemplate> tpl =
-        NewDialogTemplate(CDlgTempDBWarning::kTemplateId, "Closing Temporary Database", 260, 90);
-    if (!tpl)
-        return;
-    tpl->Add(UiControlKind::Static, CDlgTempDBWarning::kTextId, "", 7, 7, 246, 50)
-        .Add(UiControlKind::DefPushButton, CDlgTempDBWarning::kSaveAs, "&Save as", 40, 68, 50, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, CDlgTempDBWarning::kCloseList, "C&lose", 105, 68, 50, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 170, 68, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(std::move(*tpl));
+    RegisterDialogTemplate(
+        CDlgTempDBWarning::kTemplateId, "Closing Temporary Database", 260, 90, [&](UiDlgTemplate &tpl) {
+            tpl.Add(UiControlKind::Static, CDlgTempDBWarning::kTextId, "", 7, 7, 246, 50)
+                .Add(UiControlKind::DefPushButton, CDlgTempDBWarning::kSaveAs, "&Save as", 40, 68, 50, 14,
+                     WS_TABSTOP)
+                .Add(UiControlKind::PushButton, CDlgTempDBWarning::kCloseList, "C&lose", 105, 68, 50, 14,
+                     WS_TABSTOP)
+                .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 170, 68, 50, 14, WS_TABSTOP);
+        });
 }
 
 } // namespace

@@ -21,18 +21,16 @@ constexpr int kStringKind = 4;
 constexpr int kLastOlderField = 32; // string fields up to here take the free-text attributes
 
 void RegisterTemplate() {
-    std::optional<UiDlgTemplate> tpl =
-        NewDialogTemplate(CDoUpV9Upgrade::kTemplateId, "Upgrading to Version 12", 260, 110);
-    if (!tpl)
-        return;
-    tpl->Add(UiControlKind::Static, CDoUpV9Upgrade::kNoteId, "", 7, 7, 246, 40)
-        .Add(UiControlKind::Static, CDoUpV9Upgrade::kDoneId, "0", 7, 52, 50, 10)
-        .Add(UiControlKind::Static, CDoUpV9Upgrade::kOfId, "of", 60, 52, 12, 10)
-        .Add(UiControlKind::Static, CDoUpV9Upgrade::kTotalId, "0", 75, 52, 50, 10)
-        .Add(UiControlKind::Progress, CDoUpV9Upgrade::kProgressId, "", 7, 66, 246, 12)
-        .Add(UiControlKind::DefPushButton, IDOK, "Upgrade", 70, 88, 50, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 140, 88, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(std::move(*tpl));
+    RegisterDialogTemplate(
+        CDoUpV9Upgrade::kTemplateId, "Upgrading to Version 12", 260, 110, [&](UiDlgTemplate &tpl) {
+            tpl.Add(UiControlKind::Static, CDoUpV9Upgrade::kNoteId, "", 7, 7, 246, 40)
+                .Add(UiControlKind::Static, CDoUpV9Upgrade::kDoneId, "0", 7, 52, 50, 10)
+                .Add(UiControlKind::Static, CDoUpV9Upgrade::kOfId, "of", 60, 52, 12, 10)
+                .Add(UiControlKind::Static, CDoUpV9Upgrade::kTotalId, "0", 75, 52, 50, 10)
+                .Add(UiControlKind::Progress, CDoUpV9Upgrade::kProgressId, "", 7, 66, 246, 12)
+                .Add(UiControlKind::DefPushButton, IDOK, "Upgrade", 70, 88, 50, 14, WS_TABSTOP)
+                .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 140, 88, 50, 14, WS_TABSTOP);
+        });
 }
 
 std::string NameOf(TDBMDataBase &db) {

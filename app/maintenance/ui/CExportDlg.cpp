@@ -23,28 +23,26 @@ const char *const kChoiceNames[4] = {"&Highlighted reference(s)", "&Marked refer
                                      "&Unmarked reference(s)", "&All references in list"};
 
 void RegisterTemplate() {
-    std::optional<UiDlgTemplate> t = NewDialogTemplate(kTemplateId, "Export References", 260, 176);
-    if (!t)
-        return;
-    t->Add(K::Static, 14768, "&File name:", 7, 9, 40, 8)
-        .Add(K::Edit, kFileName, "", 48, 7, 128, 12, kTab | ES_AUTOHSCROLL)
-        .Add(K::PushButton, kBrowse, "...", 180, 6, 16, 14, kTab)
-        .Add(K::GroupBox, 14769, "Output format", 7, 26, 90, 80);
-    for (int i = 0; i < 5; ++i)
-        t->Add(K::RadioButton, kFormats[i], kFormatNames[i], 14, 39 + 13 * i, 78, 10,
-               i == 0 ? kTab | WS_GROUP : 0);
-    t->Add(K::GroupBox, 14770, "References options", 103, 26, 150, 80);
-    for (int i = 0; i < 4; ++i)
-        t->Add(K::RadioButton, kChoices[i], kChoiceNames[i], 110, 39 + 15 * i, 138, 10,
-               i == 0 ? kTab | WS_GROUP : 0);
-    t->Add(K::GroupBox, 14764, "Progress", 7, 112, 246, 42)
-        .Add(K::Progress, kProgress, "", 14, 125, 232, 10)
-        .Add(K::Static, 14766, "Exporting Ref ID:", 14, 140, 62, 8)
-        .Add(K::Static, kRefId, "", 78, 140, 168, 8)
-        .Add(K::DefPushButton, IDOK, "Export", 80, 158, 50, 14, kTab)
-        .Add(K::PushButton, IDCANCEL, "Close", 136, 158, 50, 14, kTab)
-        .Add(K::PushButton, 57670, "Help", 192, 158, 50, 14, kTab);
-    UiDialogTemplates::Instance().Register(std::move(*t));
+    RegisterDialogTemplate(kTemplateId, "Export References", 260, 176, [&](UiDlgTemplate &t) {
+        t.Add(K::Static, 14768, "&File name:", 7, 9, 40, 8)
+            .Add(K::Edit, kFileName, "", 48, 7, 128, 12, kTab | ES_AUTOHSCROLL)
+            .Add(K::PushButton, kBrowse, "...", 180, 6, 16, 14, kTab)
+            .Add(K::GroupBox, 14769, "Output format", 7, 26, 90, 80);
+        for (int i = 0; i < 5; ++i)
+            t.Add(K::RadioButton, kFormats[i], kFormatNames[i], 14, 39 + 13 * i, 78, 10,
+                  i == 0 ? kTab | WS_GROUP : 0);
+        t.Add(K::GroupBox, 14770, "References options", 103, 26, 150, 80);
+        for (int i = 0; i < 4; ++i)
+            t.Add(K::RadioButton, kChoices[i], kChoiceNames[i], 110, 39 + 15 * i, 138, 10,
+                  i == 0 ? kTab | WS_GROUP : 0);
+        t.Add(K::GroupBox, 14764, "Progress", 7, 112, 246, 42)
+            .Add(K::Progress, kProgress, "", 14, 125, 232, 10)
+            .Add(K::Static, 14766, "Exporting Ref ID:", 14, 140, 62, 8)
+            .Add(K::Static, kRefId, "", 78, 140, 168, 8)
+            .Add(K::DefPushButton, IDOK, "Export", 80, 158, 50, 14, kTab)
+            .Add(K::PushButton, IDCANCEL, "Close", 136, 158, 50, 14, kTab)
+            .Add(K::PushButton, 57670, "Help", 192, 158, 50, 14, kTab);
+    });
 }
 
 void Enable(CDialog &dlg, UINT id, bool enable) {

@@ -30,11 +30,9 @@ constexpr COLORREF kWindowColour = 0xFFFFFF;
 constexpr COLORREF kFaceColour = 0xD4D0C8;
 
 void RegisterTemplates() {
-    auto &templates = UiDialogTemplates::Instance();
-    if (std::optional<UiDlgTemplate> tpl =
-            NewDialogTemplate(CFTDialog::kTemplateId, "Field and Type Edit", 378, 237)) {
+    RegisterDialogTemplate(CFTDialog::kTemplateId, "Field and Type Edit", 378, 237, [&](UiDlgTemplate &tpl) {
         using D = CFTDialog;
-        tpl->Add(UiControlKind::Static, 0xFFFF, "I = Include   M = Mandatory", 7, 4, 121, 10)
+        tpl.Add(UiControlKind::Static, 0xFFFF, "I = Include   M = Mandatory", 7, 4, 121, 10)
             .Add(UiControlKind::PushButton, D::kIncludeTypes, "Include All ", 7, 200, 55, 14, WS_TABSTOP)
             .Add(UiControlKind::PushButton, D::kExcludeTypes, "Exclude All", 66, 200, 55, 14, WS_TABSTOP)
             .Add(UiControlKind::Static, 0xFFFF, "Field Labels for Type:", 135, 4, 75, 10)
@@ -51,36 +49,31 @@ void RegisterTemplates() {
             .Add(UiControlKind::PushButton, D::kSetDefault, "Set Default", 328, 58, 43, 14, WS_TABSTOP)
             .Add(UiControlKind::PushButton, D::kGetDefault, "Get Default", 328, 75, 43, 14, WS_TABSTOP)
             .Add(UiControlKind::PushButton, 57670, "Help", 328, 92, 43, 14, WS_TABSTOP);
-        templates.Register(std::move(*tpl));
-    }
-    if (std::optional<UiDlgTemplate> tpl =
-            NewDialogTemplate(CFTDialog::kCopyTemplate, "Copy Field and Type Info.", 270, 87)) {
-        using D = CFTDialog;
-        tpl->Add(
-               UiControlKind::Static, 14216,
-               "Please select the source database from which to copy the field and type information and the "
-               "target database to which the field and type information will be copied.",
-               7, 4, 256, 20)
-            .Add(UiControlKind::Static, 0xFFFF, "Copy From Source Database:", 7, 28, 90, 10)
-            .Add(UiControlKind::Edit, D::kCopySource, "", 100, 26, 140, 12, ES_AUTOHSCROLL | WS_TABSTOP)
-            .Add(UiControlKind::PushButton, 14214, "...", 244, 26, 18, 12, WS_TABSTOP)
-            .Add(UiControlKind::Static, 0xFFFF, "Copy To       Target Database:", 7, 46, 90, 10)
-            .Add(UiControlKind::Edit, D::kCopyTarget, "", 100, 44, 140, 12, ES_AUTOHSCROLL | WS_TABSTOP)
-            .Add(UiControlKind::PushButton, 14215, "...", 244, 44, 18, 12, WS_TABSTOP)
-            .Add(UiControlKind::DefPushButton, IDOK, "OK", 80, 66, 50, 14, WS_TABSTOP)
-            .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 140, 66, 50, 14, WS_TABSTOP);
-        templates.Register(std::move(*tpl));
-    }
-    if (std::optional<UiDlgTemplate> tpl =
-            NewDialogTemplate(CFTDialog::kPickTemplate, "Select Default", 150, 70)) {
-        tpl->Add(UiControlKind::RadioButton, CFTDialog::kPickUser, "User Defined", 10, 8, 100, 10,
-                 BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP)
+    });
+    RegisterDialogTemplate(
+        CFTDialog::kCopyTemplate, "Copy Field and Type Info.", 270, 87, [&](UiDlgTemplate &tpl) {
+            using D = CFTDialog;
+            tpl.Add(UiControlKind::Static, 14216,
+                    "Please select the source database from which to copy the field and type information "
+                    "and the target database to which the field and type information will be copied.",
+                    7, 4, 256, 20)
+                .Add(UiControlKind::Static, 0xFFFF, "Copy From Source Database:", 7, 28, 90, 10)
+                .Add(UiControlKind::Edit, D::kCopySource, "", 100, 26, 140, 12, ES_AUTOHSCROLL | WS_TABSTOP)
+                .Add(UiControlKind::PushButton, 14214, "...", 244, 26, 18, 12, WS_TABSTOP)
+                .Add(UiControlKind::Static, 0xFFFF, "Copy To       Target Database:", 7, 46, 90, 10)
+                .Add(UiControlKind::Edit, D::kCopyTarget, "", 100, 44, 140, 12, ES_AUTOHSCROLL | WS_TABSTOP)
+                .Add(UiControlKind::PushButton, 14215, "...", 244, 44, 18, 12, WS_TABSTOP)
+                .Add(UiControlKind::DefPushButton, IDOK, "OK", 80, 66, 50, 14, WS_TABSTOP)
+                .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 140, 66, 50, 14, WS_TABSTOP);
+        });
+    RegisterDialogTemplate(CFTDialog::kPickTemplate, "Select Default", 150, 70, [&](UiDlgTemplate &tpl) {
+        tpl.Add(UiControlKind::RadioButton, CFTDialog::kPickUser, "User Defined", 10, 8, 100, 10,
+                BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP)
             .Add(UiControlKind::RadioButton, CFTDialog::kPickStandard, "VUZ Standard", 10, 22, 100, 10,
                  BS_AUTORADIOBUTTON)
             .Add(UiControlKind::DefPushButton, IDOK, "OK", 20, 48, 50, 14, WS_TABSTOP)
             .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 80, 48, 50, 14, WS_TABSTOP);
-        templates.Register(std::move(*tpl));
-    }
+    });
 }
 
 // "User Defined" (checked at first) or "VUZ Standard".

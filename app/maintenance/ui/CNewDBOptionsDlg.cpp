@@ -52,33 +52,32 @@ void AddCopyFromGroup(UiDlgTemplate &tpl, const char *title, int y, UINT choice,
 
 void RegisterTemplate() {
     using D = CNewDBOptionsDlg;
-    std::optional<UiDlgTemplate> tpl =
-        NewDialogTemplate(D::kTemplateId, "New Database Advanced Options", 437, 186);
-    if (!tpl)
-        return;
-    AddCopyFromGroup(*tpl, "Database Definition", 7, D::kDefinitionChoice, D::kDefinitionLabel,
-                     D::kDefinitionPath, D::kDefinitionBrowse);
-    AddCopyFromGroup(*tpl, "Periodical Synonyms", 62, D::kPeriodicalChoice, D::kPeriodicalLabel,
-                     D::kPeriodicalPath, D::kPeriodicalBrowse);
-    tpl->Add(UiControlKind::Static, 0xFFFF, "Database Author:", 7, 120, 60, 10)
-        .Add(UiControlKind::Edit, D::kAuthor, "", 70, 118, 142, 12, ES_AUTOHSCROLL | WS_TABSTOP)
-        .Add(UiControlKind::Static, 0xFFFF, "Database Subject:", 7, 136, 60, 10)
-        .Add(UiControlKind::Edit, D::kSubject, "", 70, 134, 142, 40, ES_MULTILINE | WS_VSCROLL | WS_TABSTOP)
-        .Add(UiControlKind::GroupBox, 0xFFFF, "Default Sort", 220, 7, 150, 120);
-    for (int key = 0; key < 3; ++key) {
-        const int y = 18 + key * 34;
-        tpl->Add(UiControlKind::Static, 0xFFFF, key == 0 ? "Sort By" : "Then By", 226, y, 60, 10)
-            .Add(UiControlKind::ComboBox, kFields[key], "", 226, y + 10, 80, 120,
-                 CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP)
-            .Add(UiControlKind::RadioButton, kAsc[key], "Ascending", 310, y + 8, 55, 10,
-                 BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP)
-            .Add(UiControlKind::RadioButton, kDesc[key], "Descending", 310, y + 18, 55, 10,
-                 BS_AUTORADIOBUTTON);
-    }
-    tpl->Add(UiControlKind::DefPushButton, IDOK, "OK", 380, 7, 50, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 380, 24, 50, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, 57670, "Help", 380, 41, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(std::move(*tpl));
+    RegisterDialogTemplate(
+        D::kTemplateId, "New Database Advanced Options", 437, 186, [&](UiDlgTemplate &tpl) {
+            AddCopyFromGroup(tpl, "Database Definition", 7, D::kDefinitionChoice, D::kDefinitionLabel,
+                             D::kDefinitionPath, D::kDefinitionBrowse);
+            AddCopyFromGroup(tpl, "Periodical Synonyms", 62, D::kPeriodicalChoice, D::kPeriodicalLabel,
+                             D::kPeriodicalPath, D::kPeriodicalBrowse);
+            tpl.Add(UiControlKind::Static, 0xFFFF, "Database Author:", 7, 120, 60, 10)
+                .Add(UiControlKind::Edit, D::kAuthor, "", 70, 118, 142, 12, ES_AUTOHSCROLL | WS_TABSTOP)
+                .Add(UiControlKind::Static, 0xFFFF, "Database Subject:", 7, 136, 60, 10)
+                .Add(UiControlKind::Edit, D::kSubject, "", 70, 134, 142, 40,
+                     ES_MULTILINE | WS_VSCROLL | WS_TABSTOP)
+                .Add(UiControlKind::GroupBox, 0xFFFF, "Default Sort", 220, 7, 150, 120);
+            for (int key = 0; key < 3; ++key) {
+                const int y = 18 + key * 34;
+                tpl.Add(UiControlKind::Static, 0xFFFF, key == 0 ? "Sort By" : "Then By", 226, y, 60, 10)
+                    .Add(UiControlKind::ComboBox, kFields[key], "", 226, y + 10, 80, 120,
+                         CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP)
+                    .Add(UiControlKind::RadioButton, kAsc[key], "Ascending", 310, y + 8, 55, 10,
+                         BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP)
+                    .Add(UiControlKind::RadioButton, kDesc[key], "Descending", 310, y + 18, 55, 10,
+                         BS_AUTORADIOBUTTON);
+            }
+            tpl.Add(UiControlKind::DefPushButton, IDOK, "OK", 380, 7, 50, 14, WS_TABSTOP)
+                .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 380, 24, 50, 14, WS_TABSTOP)
+                .Add(UiControlKind::PushButton, 57670, "Help", 380, 41, 50, 14, WS_TABSTOP);
+        });
 }
 
 std::string FileStem(const std::string &path) {

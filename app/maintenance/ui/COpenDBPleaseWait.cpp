@@ -26,12 +26,9 @@ struct RunSlot {
 };
 
 void RegisterTemplate() {
-    std::optional<UiDlgTemplate> tpl =
-        NewDialogTemplate(kTemplateId, "Opening Database Please Wait", 180, 40);
-    if (!tpl)
-        return;
-    tpl->Add(UiControlKind::Progress, kProgressId, "", 10, 14, 160, 12);
-    UiDialogTemplates::Instance().Register(std::move(*tpl));
+    RegisterDialogTemplate(kTemplateId, "Opening Database Please Wait", 180, 40, [&](UiDlgTemplate &tpl) {
+        tpl.Add(UiControlKind::Progress, kProgressId, "", 10, 14, 160, 12);
+    });
 }
 
 } // namespace

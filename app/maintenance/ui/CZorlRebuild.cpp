@@ -22,9 +22,8 @@ using namespace rebuilddlg;
 namespace {
 
 void RegisterTemplates() {
-    auto &templates = UiDialogTemplates::Instance();
-    if (std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kTemplateId, "Rebuild Database", 300, 220)) {
-        tpl->Add(UiControlKind::GroupBox, 1005, "Database Information", 7, 7, 286, 40)
+    RegisterDialogTemplate(kTemplateId, "Rebuild Database", 300, 220, [&](UiDlgTemplate &tpl) {
+        tpl.Add(UiControlKind::GroupBox, 1005, "Database Information", 7, 7, 286, 40)
             .Add(UiControlKind::Static, 0xFFFF, "&Database to Rebuild:", 13, 18, 80, 10)
             .Add(UiControlKind::Edit, kPathId, "", 13, 28, 240, 12, ES_AUTOHSCROLL | WS_TABSTOP)
             .Add(UiControlKind::PushButton, kBrowseId, "&...", 258, 28, 20, 12, WS_TABSTOP)
@@ -42,17 +41,15 @@ void RegisterTemplates() {
             .Add(UiControlKind::Static, kReportLabel, "Fixed Problems", 13, 126, 100, 10)
             .Add(UiControlKind::Edit, kReportId, "", 13, 138, 270, 68,
                  ES_MULTILINE | ES_READONLY | WS_VSCROLL);
-        templates.Register(std::move(*tpl));
-    }
-    if (std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kInfoTemplateId, "", 200, 70)) {
-        tpl->Add(UiControlKind::GroupBox, 0xFFFF, "Warning", 7, 7, 186, 56)
+    });
+    RegisterDialogTemplate(kInfoTemplateId, "", 200, 70, [&](UiDlgTemplate &tpl) {
+        tpl.Add(UiControlKind::GroupBox, 0xFFFF, "Warning", 7, 7, 186, 56)
             .Add(UiControlKind::Static, 0xFFFF,
                  "Rebuild is now checking the basic integrity of the disk files.  This could take a few "
                  "minutes.  During this time you will not be able to cancel the Rebuild process.",
                  13, 18, 174, 30)
             .Add(UiControlKind::Static, 0xFFFF, "Please Wait...", 13, 50, 174, 10);
-        templates.Register(std::move(*tpl));
-    }
+    });
 }
 
 int SortOrderProgress(void *context, long done) {

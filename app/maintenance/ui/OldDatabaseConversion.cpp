@@ -11,21 +11,21 @@ namespace {
 using W = CConversionWarningDlg;
 
 void RegisterTemplate() {
-    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(W::kTemplateId, "Database Conversion", 290, 120);
-    if (!tpl)
-        return;
-    tpl->Add(UiControlKind::Static, 0xFFFF,
-             "Do you want to convert this Version 6/7 database into a Version 11 database?", 10, 8, 270, 18)
-        .Add(UiControlKind::Static, 0xFFFF,
-             "If you choose not to convert this database, it will not be included when you retrieve "
-             "references or perform a batch duplicate search on All Databases. In order for a database to be "
-             "included when you choose All Databases, it must be in Version 11 format.",
-             10, 30, 270, 50)
-        .Add(UiControlKind::DefPushButton, W::kConvertId, "Convert to Version 11", 10, 96, 90, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, W::kReadOnlyId, "Open in Version &7 Read-Only Mode", 105, 96, 120, 14,
-             WS_TABSTOP)
-        .Add(UiControlKind::PushButton, IDCANCEL, "&Cancel", 230, 96, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(std::move(*tpl));
+    RegisterDialogTemplate(W::kTemplateId, "Database Conversion", 290, 120, [&](UiDlgTemplate &tpl) {
+        tpl.Add(UiControlKind::Static, 0xFFFF,
+                "Do you want to convert this Version 6/7 database into a Version 11 database?", 10, 8, 270,
+                18)
+            .Add(UiControlKind::Static, 0xFFFF,
+                 "If you choose not to convert this database, it will not be included when you retrieve "
+                 "references or perform a batch duplicate search on All Databases. In order for a "
+                 "database to be included when you choose All Databases, it must be in Version 11 format.",
+                 10, 30, 270, 50)
+            .Add(UiControlKind::DefPushButton, W::kConvertId, "Convert to Version 11", 10, 96, 90, 14,
+                 WS_TABSTOP)
+            .Add(UiControlKind::PushButton, W::kReadOnlyId, "Open in Version &7 Read-Only Mode", 105, 96, 120,
+                 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, IDCANCEL, "&Cancel", 230, 96, 50, 14, WS_TABSTOP);
+    });
 }
 
 std::string LastComponent(const std::string &path) {

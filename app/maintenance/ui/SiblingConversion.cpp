@@ -84,16 +84,14 @@ void RegisterQueryTemplate(SiblingProduct product) {
     const bool tandrel = product == SiblingProduct::Tandrel;
     const UINT id = tandrel ? Q::kTandrelTemplate : Q::kQuiverlyTemplate;
     const ProductTexts &t = TextsOf(product);
-    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(id, t.queryCaption, 300, 90);
-    if (!tpl)
-        return;
-    tpl->Add(UiControlKind::Static, 0xFFFF, t.question, 10, 8, 280, 40)
-        .Add(UiControlKind::DefPushButton, tandrel ? Q::kTandrelCreate : Q::kQuiverlyCreate, t.createButton,
-             10, 66, 90, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, tandrel ? Q::kTandrelReadOnly : Q::kQuiverlyReadOnly,
-             t.readOnlyButton, 105, 66, 130, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, IDCANCEL, t.cancelButton, 240, 66, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(std::move(*tpl));
+    RegisterDialogTemplate(id, t.queryCaption, 300, 90, [&](UiDlgTemplate &tpl) {
+        tpl.Add(UiControlKind::Static, 0xFFFF, t.question, 10, 8, 280, 40)
+            .Add(UiControlKind::DefPushButton, tandrel ? Q::kTandrelCreate : Q::kQuiverlyCreate,
+                 t.createButton, 10, 66, 90, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, tandrel ? Q::kTandrelReadOnly : Q::kQuiverlyReadOnly,
+                 t.readOnlyButton, 105, 66, 130, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, IDCANCEL, t.cancelButton, 240, 66, 50, 14, WS_TABSTOP);
+    });
 }
 
 void RegisterConvertTemplate(SiblingProduct product) {
@@ -102,24 +100,22 @@ void RegisterConvertTemplate(SiblingProduct product) {
     const UINT id = tandrel ? D::kTandrelTemplate : D::kQuiverlyTemplate;
     const ProductTexts &t = TextsOf(product);
     const D::Ids ids = D::IdsOf(product);
-    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(id, t.convertCaption, 300, 150);
-    if (!tpl)
-        return;
-    tpl->Add(UiControlKind::GroupBox, 0xFFFF, t.sourceLabel, 7, 4, 286, 26)
-        .Add(UiControlKind::Edit, ids.source, "", 14, 14, 272, 12, ES_AUTOHSCROLL | ES_READONLY)
-        .Add(UiControlKind::GroupBox, 0xFFFF, "Vellicor database to create:", 7, 34, 286, 26)
-        .Add(UiControlKind::Edit, ids.destination, "", 14, 44, 245, 12, ES_AUTOHSCROLL | WS_TABSTOP)
-        .Add(UiControlKind::PushButton, ids.browse, "...", 264, 44, 22, 12, WS_TABSTOP)
-        .Add(UiControlKind::Static, 0xFFFF, "Reprint status:", 7, 68, 60, 10)
-        .Add(UiControlKind::ComboBox, D::kReprintList, "", 70, 66, 90, 60, CBS_DROPDOWNLIST | WS_TABSTOP);
-    if (tandrel)
-        tpl->Add(UiControlKind::CheckBox, D::kRecordNumberKeyword,
-                 "Include Tandrel Record Number as a Vellicor keyword.", 7, 84, 280, 10,
-                 BS_AUTOCHECKBOX | WS_TABSTOP);
-    tpl->Add(UiControlKind::Progress, ids.progress, "", 7, 100, 286, 12)
-        .Add(UiControlKind::DefPushButton, ids.convert, "Convert", 80, 128, 50, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 135, 128, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(std::move(*tpl));
+    RegisterDialogTemplate(id, t.convertCaption, 300, 150, [&](UiDlgTemplate &tpl) {
+        tpl.Add(UiControlKind::GroupBox, 0xFFFF, t.sourceLabel, 7, 4, 286, 26)
+            .Add(UiControlKind::Edit, ids.source, "", 14, 14, 272, 12, ES_AUTOHSCROLL | ES_READONLY)
+            .Add(UiControlKind::GroupBox, 0xFFFF, "Vellicor database to create:", 7, 34, 286, 26)
+            .Add(UiControlKind::Edit, ids.destination, "", 14, 44, 245, 12, ES_AUTOHSCROLL | WS_TABSTOP)
+            .Add(UiControlKind::PushButton, ids.browse, "...", 264, 44, 22, 12, WS_TABSTOP)
+            .Add(UiControlKind::Static, 0xFFFF, "Reprint status:", 7, 68, 60, 10)
+            .Add(UiControlKind::ComboBox, D::kReprintList, "", 70, 66, 90, 60, CBS_DROPDOWNLIST | WS_TABSTOP);
+        if (tandrel)
+            tpl.Add(UiControlKind::CheckBox, D::kRecordNumberKeyword,
+                    "Include Tandrel Record Number as a Vellicor keyword.", 7, 84, 280, 10,
+                    BS_AUTOCHECKBOX | WS_TABSTOP);
+        tpl.Add(UiControlKind::Progress, ids.progress, "", 7, 100, 286, 12)
+            .Add(UiControlKind::DefPushButton, ids.convert, "Convert", 80, 128, 50, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 135, 128, 50, 14, WS_TABSTOP);
+    });
 }
 
 } // namespace

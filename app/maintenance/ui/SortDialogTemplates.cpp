@@ -39,44 +39,41 @@ void AddOkCancel(UiDlgTemplate &tpl, int x) {
 } // namespace
 
 void RegisterSortDialogTemplates() {
-    auto &templates = UiDialogTemplates::Instance();
-    if (std::optional<UiDlgTemplate> tpl =
-            NewDialogTemplate(CDBSortGeneric::kTemplateId, "Database Sort Order", 280, 130)) {
-        tpl->Add(UiControlKind::GroupBox, kGroupDefault, "Default Sort", 7, 7, 212, 116);
-        AddSortKeys(*tpl, 13, 18, true);
-        AddOkCancel(*tpl, 225);
-        templates.Register(std::move(*tpl));
-    }
-    if (std::optional<UiDlgTemplate> tpl =
-            NewDialogTemplate(CDBSortRebuildDlg::kTemplateId, "Database Sort Order", 280, 145)) {
-        tpl->Add(UiControlKind::CheckBox, kTryRebuild, "Try to rebuild the database sort order", 7, 7, 212,
-                 10, BS_AUTOCHECKBOX | WS_TABSTOP)
-            .Add(UiControlKind::GroupBox, kGroupDefault, "Default Sort", 7, 22, 212, 116);
-        AddSortKeys(*tpl, 13, 33, true);
-        AddOkCancel(*tpl, 225);
-        templates.Register(std::move(*tpl));
-    }
-    if (std::optional<UiDlgTemplate> tpl =
-            NewDialogTemplate(CDBSort::kTemplateId, "Change Database Sort Order", 300, 250)) {
-        tpl->Add(UiControlKind::Static, 0xFFFF, "Database to Change", 7, 7, 200, 10)
-            .Add(UiControlKind::ComboBox, CDBSort::kDatabaseList, "", 7, 18, 220, 120,
-                 CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP)
-            .Add(UiControlKind::GroupBox, kGroupDefault, "Default Reference Sort", 7, 36, 220, 110);
-        AddSortKeys(*tpl, 13, 46, false);
-        tpl->Add(UiControlKind::GroupBox, 0xFFFF, "Text Sort", 7, 150, 220, 60)
-            .Add(UiControlKind::RadioButton, CDBSort::kCharacterSet, "Character Set Sort  (VL 8 compatible) ",
-                 13, 160, 200, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP)
-            .Add(UiControlKind::RadioButton, CDBSort::kSystemWord, "System-dependent Word Sort", 13, 172, 200,
-                 10, BS_AUTORADIOBUTTON)
-            .Add(UiControlKind::RadioButton, CDBSort::kInternational, "International Word Sort", 13, 184, 100,
-                 10, BS_AUTORADIOBUTTON)
-            .Add(UiControlKind::ComboBox, CDBSort::kLanguageList, "", 115, 183, 100, 100,
-                 CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP)
-            .Add(UiControlKind::Static, 0xFFFF, "Progress", 7, 216, 60, 10)
-            .Add(UiControlKind::Progress, CDBSort::kProgressId, "", 7, 228, 220, 12)
-            .Add(UiControlKind::DefPushButton, IDOK, "Sort", 240, 7, 50, 14, WS_TABSTOP)
-            .Add(UiControlKind::PushButton, IDCANCEL, "Close", 240, 24, 50, 14, WS_TABSTOP)
-            .Add(UiControlKind::PushButton, CDBSort::kHelpId, "Help", 240, 41, 50, 14, WS_TABSTOP);
-        templates.Register(std::move(*tpl));
-    }
+    RegisterDialogTemplate(
+        CDBSortGeneric::kTemplateId, "Database Sort Order", 280, 130, [&](UiDlgTemplate &tpl) {
+            tpl.Add(UiControlKind::GroupBox, kGroupDefault, "Default Sort", 7, 7, 212, 116);
+            AddSortKeys(tpl, 13, 18, true);
+            AddOkCancel(tpl, 225);
+        });
+    RegisterDialogTemplate(
+        CDBSortRebuildDlg::kTemplateId, "Database Sort Order", 280, 145, [&](UiDlgTemplate &tpl) {
+            tpl.Add(UiControlKind::CheckBox, kTryRebuild, "Try to rebuild the database sort order", 7, 7, 212,
+                    10, BS_AUTOCHECKBOX | WS_TABSTOP)
+                .Add(UiControlKind::GroupBox, kGroupDefault, "Default Sort", 7, 22, 212, 116);
+            AddSortKeys(tpl, 13, 33, true);
+            AddOkCancel(tpl, 225);
+        });
+    RegisterDialogTemplate(
+        CDBSort::kTemplateId, "Change Database Sort Order", 300, 250, [&](UiDlgTemplate &tpl) {
+            tpl.Add(UiControlKind::Static, 0xFFFF, "Database to Change", 7, 7, 200, 10)
+                .Add(UiControlKind::ComboBox, CDBSort::kDatabaseList, "", 7, 18, 220, 120,
+                     CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP)
+                .Add(UiControlKind::GroupBox, kGroupDefault, "Default Reference Sort", 7, 36, 220, 110);
+            AddSortKeys(tpl, 13, 46, false);
+            tpl.Add(UiControlKind::GroupBox, 0xFFFF, "Text Sort", 7, 150, 220, 60)
+                .Add(UiControlKind::RadioButton, CDBSort::kCharacterSet,
+                     "Character Set Sort  (VL 8 compatible) ", 13, 160, 200, 10,
+                     BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP)
+                .Add(UiControlKind::RadioButton, CDBSort::kSystemWord, "System-dependent Word Sort", 13, 172,
+                     200, 10, BS_AUTORADIOBUTTON)
+                .Add(UiControlKind::RadioButton, CDBSort::kInternational, "International Word Sort", 13, 184,
+                     100, 10, BS_AUTORADIOBUTTON)
+                .Add(UiControlKind::ComboBox, CDBSort::kLanguageList, "", 115, 183, 100, 100,
+                     CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP)
+                .Add(UiControlKind::Static, 0xFFFF, "Progress", 7, 216, 60, 10)
+                .Add(UiControlKind::Progress, CDBSort::kProgressId, "", 7, 228, 220, 12)
+                .Add(UiControlKind::DefPushButton, IDOK, "Sort", 240, 7, 50, 14, WS_TABSTOP)
+                .Add(UiControlKind::PushButton, IDCANCEL, "Close", 240, 24, 50, 14, WS_TABSTOP)
+                .Add(UiControlKind::PushButton, CDBSort::kHelpId, "Help", 240, 41, 50, 14, WS_TABSTOP);
+        });
 }

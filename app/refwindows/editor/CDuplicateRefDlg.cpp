@@ -22,18 +22,16 @@ bool TypeHasField(const TDBMRefDefType *type, int field) {
 } // namespace
 
 void CDuplicateRefDlg::RegisterTemplate() {
-    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kTemplateId, "Duplicate Reference", 230, 190);
-    if (!tpl)
-        return;
-    tpl->Add(UiControlKind::Static, 0, "Fields containing data:", 7, 7, 150, 10)
-        .Add(UiControlKind::ListBox, kFieldListId, "", 7, 19, 150, 164,
-             LBS_SORT | LBS_MULTIPLESEL | LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP)
-        .Add(UiControlKind::DefPushButton, IDOK, "OK", 166, 19, 57, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 166, 37, 57, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, kIncludeAllId, "&Include All", 166, 65, 57, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, kExcludeAllId, "&Exclude All", 166, 83, 57, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, 57670, "Help", 166, 169, 57, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(std::move(*tpl));
+    RegisterDialogTemplate(kTemplateId, "Duplicate Reference", 230, 190, [&](UiDlgTemplate &tpl) {
+        tpl.Add(UiControlKind::Static, 0, "Fields containing data:", 7, 7, 150, 10)
+            .Add(UiControlKind::ListBox, kFieldListId, "", 7, 19, 150, 164,
+                 LBS_SORT | LBS_MULTIPLESEL | LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP)
+            .Add(UiControlKind::DefPushButton, IDOK, "OK", 166, 19, 57, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 166, 37, 57, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, kIncludeAllId, "&Include All", 166, 65, 57, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, kExcludeAllId, "&Exclude All", 166, 83, 57, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, 57670, "Help", 166, 169, 57, 14, WS_TABSTOP);
+    });
 }
 
 CDuplicateRefDlg::CDuplicateRefDlg(const TDBMReference &reference, const TDBMRefDefType *type, bool numbered,

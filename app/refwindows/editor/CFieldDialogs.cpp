@@ -166,15 +166,13 @@ FieldRunAsker CFieldRunDlg::Asker(const std::string &caption,
 // ---- CFieldAssignDlg ----
 
 void CFieldAssignDlg::RegisterTemplate() {
-    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kTemplateId, "Copy Field", 320, 158);
-    if (!tpl)
-        return;
-    tpl->Add(UiControlKind::Static, 0, "Field data to copy:", 7, 7, 70, 10)
-        .Add(UiControlKind::Edit, kDataId, "", 80, 5, 230, 14, ES_READONLY)
-        .Add(UiControlKind::Static, 0, "To field:", 7, 27, 70, 10)
-        .Add(UiControlKind::ComboBox, kTargetId, "", 80, 25, 150, 80, CBS_DROPDOWNLIST | WS_TABSTOP);
-    AddRunControls(*tpl, "Copy");
-    UiDialogTemplates::Instance().Register(std::move(*tpl));
+    RegisterDialogTemplate(kTemplateId, "Copy Field", 320, 158, [&](UiDlgTemplate &tpl) {
+        tpl.Add(UiControlKind::Static, 0, "Field data to copy:", 7, 7, 70, 10)
+            .Add(UiControlKind::Edit, kDataId, "", 80, 5, 230, 14, ES_READONLY)
+            .Add(UiControlKind::Static, 0, "To field:", 7, 27, 70, 10)
+            .Add(UiControlKind::ComboBox, kTargetId, "", 80, 25, 150, 80, CBS_DROPDOWNLIST | WS_TABSTOP);
+        AddRunControls(tpl, "Copy");
+    });
 }
 
 CFieldAssignDlg::CFieldAssignDlg(int field, std::unique_ptr<TDBMBaseRefFieldType> value,
@@ -240,15 +238,13 @@ void CFieldAssignDlg::OnOK() {
 // ---- CFieldMoveDlg ----
 
 void CFieldMoveDlg::RegisterTemplate() {
-    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kTemplateId, "Move Field", 320, 158);
-    if (!tpl)
-        return;
-    tpl->Add(UiControlKind::Static, 0, "&From field:", 7, 7, 70, 10)
-        .Add(UiControlKind::ComboBox, kFromId, "", 80, 5, 150, 80, CBS_DROPDOWNLIST | WS_TABSTOP)
-        .Add(UiControlKind::Static, 0, "&To field:", 7, 27, 70, 10)
-        .Add(UiControlKind::ComboBox, kToId, "", 80, 25, 150, 80, CBS_DROPDOWNLIST | WS_TABSTOP);
-    AddRunControls(*tpl, "Move");
-    UiDialogTemplates::Instance().Register(std::move(*tpl));
+    RegisterDialogTemplate(kTemplateId, "Move Field", 320, 158, [&](UiDlgTemplate &tpl) {
+        tpl.Add(UiControlKind::Static, 0, "&From field:", 7, 7, 70, 10)
+            .Add(UiControlKind::ComboBox, kFromId, "", 80, 5, 150, 80, CBS_DROPDOWNLIST | WS_TABSTOP)
+            .Add(UiControlKind::Static, 0, "&To field:", 7, 27, 70, 10)
+            .Add(UiControlKind::ComboBox, kToId, "", 80, 25, 150, 80, CBS_DROPDOWNLIST | WS_TABSTOP);
+        AddRunControls(tpl, "Move");
+    });
 }
 
 CFieldMoveDlg::CFieldMoveDlg(int field, CDBHDatabaseList &list, IShellServices *app, CWnd *parent,

@@ -37,22 +37,20 @@ std::unique_ptr<TDBMBaseRefFieldType> PastedCopy(const TDBMBaseRefFieldType &val
 } // namespace
 
 void CRefPasteDlg::RegisterTemplate() {
-    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kTemplateId, "Paste Special", 330, 200);
-    if (!tpl)
-        return;
-    tpl->Add(UiControlKind::Static, 0, "Fields to paste:", 7, 7, 120, 10)
-        .Add(UiControlKind::ListBox, kFieldListId, "", 7, 19, 130, 150,
-             LBS_SORT | LBS_MULTIPLESEL | LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP)
-        .Add(UiControlKind::Static, 0, "*  Field contains data.", 7, 172, 130, 10)
-        .Add(UiControlKind::Static, 0, "Reference on clipboard:", 145, 7, 120, 10)
-        .Add(UiControlKind::RichEdit, kPreviewId, "", 145, 19, 178, 130,
-             ES_READONLY | ES_MULTILINE | WS_VSCROLL)
-        .Add(UiControlKind::PushButton, kIncludeAllId, "Include All", 145, 155, 55, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, kExcludeAllId, "Exclude All", 205, 155, 55, 14, WS_TABSTOP)
-        .Add(UiControlKind::DefPushButton, IDOK, "Paste", 145, 179, 55, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 205, 179, 55, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, 57670, "Help", 268, 179, 55, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(std::move(*tpl));
+    RegisterDialogTemplate(kTemplateId, "Paste Special", 330, 200, [&](UiDlgTemplate &tpl) {
+        tpl.Add(UiControlKind::Static, 0, "Fields to paste:", 7, 7, 120, 10)
+            .Add(UiControlKind::ListBox, kFieldListId, "", 7, 19, 130, 150,
+                 LBS_SORT | LBS_MULTIPLESEL | LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP)
+            .Add(UiControlKind::Static, 0, "*  Field contains data.", 7, 172, 130, 10)
+            .Add(UiControlKind::Static, 0, "Reference on clipboard:", 145, 7, 120, 10)
+            .Add(UiControlKind::RichEdit, kPreviewId, "", 145, 19, 178, 130,
+                 ES_READONLY | ES_MULTILINE | WS_VSCROLL)
+            .Add(UiControlKind::PushButton, kIncludeAllId, "Include All", 145, 155, 55, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, kExcludeAllId, "Exclude All", 205, 155, 55, 14, WS_TABSTOP)
+            .Add(UiControlKind::DefPushButton, IDOK, "Paste", 145, 179, 55, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 205, 179, 55, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, 57670, "Help", 268, 179, 55, 14, WS_TABSTOP);
+    });
 }
 
 CRefPasteDlg::CRefPasteDlg(TDBMReference *target, TDBMDataBase *db, CWnd *parent, bool numbered)

@@ -25,31 +25,30 @@ bool SameText(const std::string &a, const std::string &b, bool matchCase) {
 } // namespace
 
 void CVLFindReplaceDialog::RegisterTemplate() {
-    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kTemplateId, kCaption, 330, 220);
-    if (!tpl)
-        return;
-    tpl->Add(UiControlKind::Static, 0, "Find Text:", 7, 7, 60, 10)
-        .Add(UiControlKind::Edit, kFindId, "", 70, 5, 250, 14, WS_TABSTOP)
-        .Add(UiControlKind::Static, 0, "Replace With:", 7, 25, 60, 10)
-        .Add(UiControlKind::Edit, kReplaceId, "", 70, 23, 250, 14, WS_TABSTOP)
-        .Add(UiControlKind::Static, 0, "Reference List:", 7, 45, 60, 10)
-        .Add(UiControlKind::ComboBox, kRefListId, "", 70, 43, 150, 80, CBS_DROPDOWNLIST | WS_TABSTOP)
-        .Add(UiControlKind::GroupBox, 0, "Non-Indexed Fields to Search", 7, 62, 150, 130)
-        .Add(UiControlKind::ListBox, kFieldsId, "", 12, 74, 140, 96, LBS_MULTIPLESEL | WS_TABSTOP)
-        .Add(UiControlKind::PushButton, kIncludeAllId, "&Include All", 12, 174, 66, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, kExcludeAllId, "&Exclude All", 84, 174, 66, 14, WS_TABSTOP)
-        .Add(UiControlKind::GroupBox, 0, "Replace Options", 165, 62, 155, 40)
-        .Add(UiControlKind::CheckBox, kMatchCaseId, "Match &case", 170, 74, 140, 10, WS_TABSTOP)
-        .Add(UiControlKind::CheckBox, kWholeWordId, "Match &whole word only", 170, 86, 140, 10, WS_TABSTOP)
-        .Add(UiControlKind::GroupBox, 0, "Replace in", 165, 106, 155, 62)
-        .Add(UiControlKind::RadioButton, kHighlightedId, "High&lighted reference(s)", 170, 118, 140, 10,
-             WS_GROUP | WS_TABSTOP)
-        .Add(UiControlKind::RadioButton, kMarkedId, "&Marked reference(s)", 170, 130, 140, 10)
-        .Add(UiControlKind::RadioButton, kUnmarkedId, "&Unmarked reference(s)", 170, 142, 140, 10)
-        .Add(UiControlKind::RadioButton, kAllId, "&All references in list", 170, 154, 140, 10)
-        .Add(UiControlKind::DefPushButton, IDOK, "OK", 210, 198, 50, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 270, 198, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(std::move(*tpl));
+    RegisterDialogTemplate(kTemplateId, kCaption, 330, 220, [&](UiDlgTemplate &tpl) {
+        tpl.Add(UiControlKind::Static, 0, "Find Text:", 7, 7, 60, 10)
+            .Add(UiControlKind::Edit, kFindId, "", 70, 5, 250, 14, WS_TABSTOP)
+            .Add(UiControlKind::Static, 0, "Replace With:", 7, 25, 60, 10)
+            .Add(UiControlKind::Edit, kReplaceId, "", 70, 23, 250, 14, WS_TABSTOP)
+            .Add(UiControlKind::Static, 0, "Reference List:", 7, 45, 60, 10)
+            .Add(UiControlKind::ComboBox, kRefListId, "", 70, 43, 150, 80, CBS_DROPDOWNLIST | WS_TABSTOP)
+            .Add(UiControlKind::GroupBox, 0, "Non-Indexed Fields to Search", 7, 62, 150, 130)
+            .Add(UiControlKind::ListBox, kFieldsId, "", 12, 74, 140, 96, LBS_MULTIPLESEL | WS_TABSTOP)
+            .Add(UiControlKind::PushButton, kIncludeAllId, "&Include All", 12, 174, 66, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, kExcludeAllId, "&Exclude All", 84, 174, 66, 14, WS_TABSTOP)
+            .Add(UiControlKind::GroupBox, 0, "Replace Options", 165, 62, 155, 40)
+            .Add(UiControlKind::CheckBox, kMatchCaseId, "Match &case", 170, 74, 140, 10, WS_TABSTOP)
+            .Add(UiControlKind::CheckBox, kWholeWordId, "Match &whole word only", 170, 86, 140, 10,
+                 WS_TABSTOP)
+            .Add(UiControlKind::GroupBox, 0, "Replace in", 165, 106, 155, 62)
+            .Add(UiControlKind::RadioButton, kHighlightedId, "High&lighted reference(s)", 170, 118, 140, 10,
+                 WS_GROUP | WS_TABSTOP)
+            .Add(UiControlKind::RadioButton, kMarkedId, "&Marked reference(s)", 170, 130, 140, 10)
+            .Add(UiControlKind::RadioButton, kUnmarkedId, "&Unmarked reference(s)", 170, 142, 140, 10)
+            .Add(UiControlKind::RadioButton, kAllId, "&All references in list", 170, 154, 140, 10)
+            .Add(UiControlKind::DefPushButton, IDOK, "OK", 210, 198, 50, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 270, 198, 50, 14, WS_TABSTOP);
+    });
 }
 
 CVLFindReplaceDialog::CVLFindReplaceDialog(CDBHDatabaseList &list, IShellServices *app, CWnd *parent)

@@ -100,21 +100,20 @@ bool SpellSession::AddUserWord(const std::string &word) {
 // ---- the spelling dialog ----
 
 void CSpellCheckDlg::RegisterTemplate() {
-    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kTemplateId, "Check Spelling", 280, 150);
-    if (!tpl)
-        return;
-    tpl->Add(UiControlKind::Static, kFieldId, "Not in dictionary:", 7, 7, 200, 10)
-        .Add(UiControlKind::Edit, kWordId, "", 7, 19, 200, 14, ES_READONLY | WS_TABSTOP)
-        .Add(UiControlKind::Static, 0, "Change &to:", 7, 39, 200, 10)
-        .Add(UiControlKind::Edit, kChangeToId, "", 7, 51, 200, 14, ES_AUTOHSCROLL | WS_TABSTOP)
-        .Add(UiControlKind::Static, 0, "Suggestio&ns:", 7, 71, 200, 10)
-        .Add(UiControlKind::ListBox, kSuggestionsId, "", 7, 83, 200, 60, LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP)
-        .Add(UiControlKind::PushButton, kIgnore, "&Ignore", 216, 19, 57, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, kIgnoreAll, "I&gnore All", 216, 37, 57, 14, WS_TABSTOP)
-        .Add(UiControlKind::DefPushButton, kChange, "&Change", 216, 59, 57, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, kAdd, "&Add", 216, 77, 57, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 216, 129, 57, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(std::move(*tpl));
+    RegisterDialogTemplate(kTemplateId, "Check Spelling", 280, 150, [&](UiDlgTemplate &tpl) {
+        tpl.Add(UiControlKind::Static, kFieldId, "Not in dictionary:", 7, 7, 200, 10)
+            .Add(UiControlKind::Edit, kWordId, "", 7, 19, 200, 14, ES_READONLY | WS_TABSTOP)
+            .Add(UiControlKind::Static, 0, "Change &to:", 7, 39, 200, 10)
+            .Add(UiControlKind::Edit, kChangeToId, "", 7, 51, 200, 14, ES_AUTOHSCROLL | WS_TABSTOP)
+            .Add(UiControlKind::Static, 0, "Suggestio&ns:", 7, 71, 200, 10)
+            .Add(UiControlKind::ListBox, kSuggestionsId, "", 7, 83, 200, 60,
+                 LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP)
+            .Add(UiControlKind::PushButton, kIgnore, "&Ignore", 216, 19, 57, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, kIgnoreAll, "I&gnore All", 216, 37, 57, 14, WS_TABSTOP)
+            .Add(UiControlKind::DefPushButton, kChange, "&Change", 216, 59, 57, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, kAdd, "&Add", 216, 77, 57, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 216, 129, 57, 14, WS_TABSTOP);
+    });
 }
 
 CSpellCheckDlg::CSpellCheckDlg(const SpellProblem &problem, const std::string &fieldLabel, CWnd *parent)

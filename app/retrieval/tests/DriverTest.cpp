@@ -1,9 +1,9 @@
 // The driver against a native fixture database with known answers: term, prefix,
 // ends-with and contains searches, ranges, titles through the word index and by record
 // tests, terms joined within a line, and lines combined by AND, OR and NOT.
+#include "VlRunCommand.h"
 #include <cstdio>
 #include <cstdlib>
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -105,14 +105,9 @@ namespace {
 
 TEST_F(DriverFixture, CommandLineToolAnswersQueries) {
     ASSERT_EQ(fDb->Close(), 0);
-    const std::string command = std::string(VL_SEARCH) + " " + fBase + " 1:1:2:Smith* 1:5:1:cancer 2>&1";
-    FILE *p = ::popen(command.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    char buffer[256];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, p))
-        out.append(buffer, n);
-    EXPECT_EQ(::pclose(p), 0) << out;
+    const auto [status, out] =
+        vltest::RunCommand(std::string(VL_SEARCH) + " " + fBase + " 1:1:2:Smith* 1:5:1:cancer 2>&1");
+    EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(out, "line 1: 3 hits\nline 2: 2 hits\n" + std::to_string(fRecs[0]) + "\n" +
                        std::to_string(fRecs[1]) + "\n");
 }
@@ -125,29 +120,17 @@ TEST_F(DriverFixture, CommandLineToolReadsLinesInTheTerminalsEncoding) {
     for (const char *locale : {"LC_ALL=C.UTF-8", "LC_ALL=C", "LANG= LC_ALL="}) {
         const std::string command = std::string("env ") + locale + " " + VL_SEARCH + " " + fBase +
                                     " '1:1:2:\xC3\x9E\xC3\xB3rs*' 2>&1";
-        FILE *p = ::popen(command.c_str(), "r");
-        ASSERT_NE(p, nullptr);
-        std::string out;
-        char buffer[256];
-        while (size_t n = std::fread(buffer, 1, sizeof buffer, p))
-            out.append(buffer, n);
-        EXPECT_EQ(::pclose(p), 0) << locale << ": " << out;
+        const auto [status, out] = vltest::RunCommand(command);
+        EXPECT_EQ(status, 0) << locale << ": " << out;
         EXPECT_EQ(out, "line 1: 1 hits\n" + std::to_string(fRecs[4]) + "\n") << locale;
     }
 }
 
 // Runs vl-search; its exit status and what it wrote to its error output.
 std::pair<int, std::string> RunTool(const std::string &args) {
-    const std::string command = std::string(VL_SEARCH) + " " + args + " 2>&1 >/dev/null";
-    FILE *p = ::popen(command.c_str(), "r");
-    if (!p)
-        return {-1, ""};
-    std::string out;
-    char buffer[256];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, p))
-        out.append(buffer, n);
-    const int status = ::pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    const vltest::CommandRun run =
+        vltest::RunCommand(std::string(VL_SEARCH) + " " + args + " 2>&1 >/dev/null");
+    return {run.ExitCode(), run.out};
 }
 
 TEST_F(DriverFixture, CommandLineToolExplainsBadLines) {

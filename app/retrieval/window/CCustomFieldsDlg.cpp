@@ -13,13 +13,11 @@ using namespace retwin;
 // ---- CExcludedCustomFields ----
 
 void CExcludedCustomFields::RegisterTemplate() {
-    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kTemplateId, "Add Field", 180, 120);
-    if (!tpl)
-        return;
-    tpl->Add(UiControlKind::ListBox, kList, "", 7, 7, 110, 106, LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP)
-        .Add(UiControlKind::DefPushButton, IDOK, "OK", 124, 7, 50, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 124, 25, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(std::move(*tpl));
+    RegisterDialogTemplate(kTemplateId, "Add Field", 180, 120, [&](UiDlgTemplate &tpl) {
+        tpl.Add(UiControlKind::ListBox, kList, "", 7, 7, 110, 106, LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP)
+            .Add(UiControlKind::DefPushButton, IDOK, "OK", 124, 7, 50, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 124, 25, 50, 14, WS_TABSTOP);
+    });
 }
 
 CExcludedCustomFields::CExcludedCustomFields(CCustomRefFieldsMap &map, CWnd *parent)
@@ -53,20 +51,17 @@ void CExcludedCustomFields::OnOK() {
 // ---- CCustomFieldsDlg ----
 
 void CCustomFieldsDlg::RegisterTemplate() {
-    std::optional<UiDlgTemplate> tpl =
-        NewDialogTemplate(kTemplateId, "Customize Field Search List", 260, 160);
-    if (!tpl)
-        return;
-    tpl->Add(UiControlKind::Grid, kGrid, "", 7, 7, 180, 146, WS_TABSTOP | WS_VSCROLL)
-        .Add(UiControlKind::PushButton, kAdd, "&Add Field...", 194, 7, 60, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, kRemove, "&Remove Field", 194, 24, 60, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, kUp, "&Up", 194, 41, 60, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, kDown, "&Down", 194, 58, 60, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, kDefault, "&Default", 194, 75, 60, 14, WS_TABSTOP)
-        .Add(UiControlKind::DefPushButton, IDOK, "OK", 194, 105, 60, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 194, 122, 60, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, 57670, "&Help", 194, 139, 60, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(std::move(*tpl));
+    RegisterDialogTemplate(kTemplateId, "Customize Field Search List", 260, 160, [&](UiDlgTemplate &tpl) {
+        tpl.Add(UiControlKind::Grid, kGrid, "", 7, 7, 180, 146, WS_TABSTOP | WS_VSCROLL)
+            .Add(UiControlKind::PushButton, kAdd, "&Add Field...", 194, 7, 60, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, kRemove, "&Remove Field", 194, 24, 60, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, kUp, "&Up", 194, 41, 60, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, kDown, "&Down", 194, 58, 60, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, kDefault, "&Default", 194, 75, 60, 14, WS_TABSTOP)
+            .Add(UiControlKind::DefPushButton, IDOK, "OK", 194, 105, 60, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 194, 122, 60, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, 57670, "&Help", 194, 139, 60, 14, WS_TABSTOP);
+    });
 }
 
 CCustomFieldsDlg::CCustomFieldsDlg(const TDBMDatabaseDef *def, bool showNumbers, CWnd *parent)

@@ -2,7 +2,6 @@
 #include "CRetrieveFrame.h"
 #include <algorithm>
 
-
 #include "CFieldTypeList.h"
 #include "CRetrieveDoc.h"
 #include "CRetrieveServices.h"
@@ -10,12 +9,13 @@
 #include "RetSettings.h"
 #include "RetrieveIds.h"
 #include "ShellDocuments.h"
+#include "ShellToolBars.h"
 #include "StrategyDialogs.h"
 #include "TRTEUIInformation.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "ui_app.h"
-#include "ui_system.h"
 #include "ui_strings.h"
+#include "ui_system.h"
 
 using namespace retwin;
 
@@ -276,12 +276,7 @@ int CRetrieveFrame::OnCreate() {
                             ID_SEPARATOR, kCmdAndSub, kCmdNotSub, kCmdOrSub});
     // Each button's picture and its texts (status prompt, then tool tip, which names the
     // command and its key).
-    const struct {
-        UINT id;
-        const char *icon;
-        const char *glyph;
-        const char *texts;
-    } looks[] = {
+    const ToolButtonLook looks[] = {
         {kCmdStartSearch, "edit-find", "F12", "Search the chosen database with these lines\nSearch (F12)"},
         {kCmdStrategyFiles, "document-open", "Str", "Open or save a search strategy\nStrategy Files"},
         {kCmdLastSearches, "document-open-recent", "Last", "Choose one of the last searches\nLast Searches"},
@@ -294,13 +289,7 @@ int CRetrieveFrame::OnCreate() {
         {kCmdOrSub, "vellicor-or", "OR", "Join terms with OR\nOR (F8)"},
         {kCmdSessionLog, "text-x-generic", "Log", "Show online search session log\nSession Log"},
         {kCmdSelectHosts, "network-server", "Hosts", "Choose the hosts to search\nSelect Hosts"}};
-    CStringTable &strings = CStringTable::Instance();
-    for (const auto &l : looks) {
-        if (strings.Get(l.id).empty())
-            strings.Add(l.id, l.texts);
-        if (const int i = m_searchBar.CommandToIndex(l.id); i >= 0)
-            m_searchBar.SetButtonIcon(i, l.icon, l.glyph);
-    }
+    ApplyButtonLooks(m_searchBar, looks);
     if (!m_hostsBar.Create(this, WS_CHILD | CBRS_ALIGN_TOP, kHostsToolBar))
         return -1;
     m_hostsBar.SetButtons({kCmdSelectHosts, kHostsLabel});

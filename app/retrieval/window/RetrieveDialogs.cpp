@@ -16,16 +16,14 @@ using namespace retwin;
 // ---- CRETSubParamConnDlg ----
 
 void CRETSubParamConnDlg::RegisterTemplate() {
-    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kTemplateId, "Logical Connector", 150, 70);
-    if (!tpl)
-        return;
-    tpl->Add(UiControlKind::RadioButton, kAnd, "AND", 10, 10, 50, 10,
-             BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP)
-        .Add(UiControlKind::RadioButton, kOr, "OR", 10, 24, 50, 10, BS_AUTORADIOBUTTON)
-        .Add(UiControlKind::RadioButton, kNot, "NOT", 10, 38, 50, 10, BS_AUTORADIOBUTTON)
-        .Add(UiControlKind::DefPushButton, IDOK, "OK", 90, 10, 50, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 90, 28, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(std::move(*tpl));
+    RegisterDialogTemplate(kTemplateId, "Logical Connector", 150, 70, [&](UiDlgTemplate &tpl) {
+        tpl.Add(UiControlKind::RadioButton, kAnd, "AND", 10, 10, 50, 10,
+                BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP)
+            .Add(UiControlKind::RadioButton, kOr, "OR", 10, 24, 50, 10, BS_AUTORADIOBUTTON)
+            .Add(UiControlKind::RadioButton, kNot, "NOT", 10, 38, 50, 10, BS_AUTORADIOBUTTON)
+            .Add(UiControlKind::DefPushButton, IDOK, "OK", 90, 10, 50, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 90, 28, 50, 14, WS_TABSTOP);
+    });
 }
 
 CRETSubParamConnDlg::CRETSubParamConnDlg(CWnd *parent) : CDialog(kTemplateId, parent) {
@@ -73,12 +71,10 @@ int CRETSubParamConnDlg::JoinTerms(const std::vector<std::string> &terms, std::s
 // ---- CRETCancelDlg ----
 
 void CRETCancelDlg::RegisterTemplate() {
-    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kTemplateId, "Search Process", 120, 40);
-    if (!tpl)
-        return;
-    tpl->style |= WS_VISIBLE;
-    tpl->Add(UiControlKind::DefPushButton, IDCANCEL, "Cancel", 35, 12, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(std::move(*tpl));
+    RegisterDialogTemplate(kTemplateId, "Search Process", 120, 40, [&](UiDlgTemplate &tpl) {
+        tpl.style |= WS_VISIBLE;
+        tpl.Add(UiControlKind::DefPushButton, IDCANCEL, "Cancel", 35, 12, 50, 14, WS_TABSTOP);
+    });
 }
 
 CRETCancelDlg::CRETCancelDlg(CDBHResultSet *results) : CDialog(kTemplateId), m_results(results) {

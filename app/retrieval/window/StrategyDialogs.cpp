@@ -19,14 +19,12 @@ using namespace retwin;
 // ---- CStrategyName ----
 
 void CStrategyName::RegisterTemplate() {
-    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kTemplateId, "Save Search Strategy", 180, 60);
-    if (!tpl)
-        return;
-    tpl->Add(UiControlKind::GroupBox, 0xFFFF, "Search Strategy Name", 7, 7, 110, 40)
-        .Add(UiControlKind::Edit, kNameEdit, "", 14, 22, 96, 12, WS_TABSTOP | ES_AUTOHSCROLL)
-        .Add(UiControlKind::DefPushButton, IDOK, "OK", 124, 7, 50, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 124, 25, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(std::move(*tpl));
+    RegisterDialogTemplate(kTemplateId, "Save Search Strategy", 180, 60, [&](UiDlgTemplate &tpl) {
+        tpl.Add(UiControlKind::GroupBox, 0xFFFF, "Search Strategy Name", 7, 7, 110, 40)
+            .Add(UiControlKind::Edit, kNameEdit, "", 14, 22, 96, 12, WS_TABSTOP | ES_AUTOHSCROLL)
+            .Add(UiControlKind::DefPushButton, IDOK, "OK", 124, 7, 50, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 124, 25, 50, 14, WS_TABSTOP);
+    });
 }
 
 CStrategyName::CStrategyName(CWnd *parent) : CDialog(kTemplateId, parent) {
@@ -49,18 +47,16 @@ void CStrategyName::OnOK() {
 // ---- CStrategyDlg ----
 
 void CStrategyDlg::RegisterTemplate() {
-    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kTemplateId, "Search Strategy", 200, 120);
-    if (!tpl)
-        return;
-    tpl->Add(UiControlKind::GroupBox, 0xFFFF, "Current Strategy", 7, 7, 130, 106)
-        .Add(UiControlKind::ListBox, kList, "", 14, 20, 116, 88,
-             LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP)
-        .Add(UiControlKind::DefPushButton, kLoad, "&Load", 144, 7, 50, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, kSave, "&Save", 144, 25, 50, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, kDelete, "&Delete", 144, 43, 50, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, IDCANCEL, "&Close", 144, 61, 50, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, 57670, "&Help", 144, 79, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(std::move(*tpl));
+    RegisterDialogTemplate(kTemplateId, "Search Strategy", 200, 120, [&](UiDlgTemplate &tpl) {
+        tpl.Add(UiControlKind::GroupBox, 0xFFFF, "Current Strategy", 7, 7, 130, 106)
+            .Add(UiControlKind::ListBox, kList, "", 14, 20, 116, 88,
+                 LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP)
+            .Add(UiControlKind::DefPushButton, kLoad, "&Load", 144, 7, 50, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, kSave, "&Save", 144, 25, 50, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, kDelete, "&Delete", 144, 43, 50, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, IDCANCEL, "&Close", 144, 61, 50, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, 57670, "&Help", 144, 79, 50, 14, WS_TABSTOP);
+    });
 }
 
 CStrategyDlg::CStrategyDlg(CWnd *parent) : CDialog(kTemplateId, parent) {
@@ -205,14 +201,12 @@ void CRETPrevStrategyWnd::OnKillFocus(CWnd *) {
 // ---- CRETListDlg ----
 
 void CRETListDlg::RegisterTemplate() {
-    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(kTemplateId, "RefType", 180, 120);
-    if (!tpl)
-        return;
-    tpl->Add(UiControlKind::ListBox, kList, "", 7, 7, 110, 106,
-             LBS_SORT | LBS_NOTIFY | LBS_EXTENDEDSEL | WS_VSCROLL | WS_TABSTOP)
-        .Add(UiControlKind::DefPushButton, IDOK, "OK", 124, 7, 50, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 124, 25, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(std::move(*tpl));
+    RegisterDialogTemplate(kTemplateId, "RefType", 180, 120, [&](UiDlgTemplate &tpl) {
+        tpl.Add(UiControlKind::ListBox, kList, "", 7, 7, 110, 106,
+                LBS_SORT | LBS_NOTIFY | LBS_EXTENDEDSEL | WS_VSCROLL | WS_TABSTOP)
+            .Add(UiControlKind::DefPushButton, IDOK, "OK", 124, 7, 50, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 124, 25, 50, 14, WS_TABSTOP);
+    });
 }
 
 CRETListDlg::CRETListDlg(CWnd *parent) : CDialog(kTemplateId, parent) {

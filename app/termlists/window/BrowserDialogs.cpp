@@ -18,11 +18,7 @@ using K = UiControlKind;
 
 // Registers a template once.
 template <class Fill> void Register(UINT id, const char *caption, int cx, int cy, Fill fill) {
-    std::optional<UiDlgTemplate> tpl = NewDialogTemplate(id, caption, cx, cy);
-    if (!tpl)
-        return;
-    fill(*tpl);
-    UiDialogTemplates::Instance().Register(std::move(*tpl));
+    RegisterDialogTemplate(id, caption, cx, cy, [&](UiDlgTemplate &tpl) { fill(tpl); });
 }
 
 std::string Format1(const char *pattern, const std::string &value) {

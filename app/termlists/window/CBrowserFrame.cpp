@@ -16,6 +16,7 @@
 #include "ProgramHelpers.h"
 #include "RetSettings.h"
 #include "ShellStrings.h"
+#include "ShellToolBars.h"
 #include "TRTEResultType.h"
 #include "database/access/CDBHDatabase.h"
 #include "database/access/CDBHDatabaseList.h"
@@ -165,30 +166,23 @@ int CBrowserFrame::OnCreate() {
                           kCmdAddSynonym, kCmdExtractSynonym, ID_SEPARATOR, kCmdCancelSynonyms,
                           kCmdSaveSynonyms, ID_SEPARATOR, kCmdToggleSynonyms, kCmdPrint});
     // Each button's picture and its texts (status prompt, then tool tip).
-    const struct {
-        UINT id;
-        const char *icon, *glyph, *texts;
-    } looks[] = {{kCmdQuickRetrieval, "edit-find", "QR",
-                  "Show the references of the highlighted terms\nQuick Retrieval (Ctrl+Q)"},
-                 {kCmdGlobalEdit, "edit-find-replace", "GE",
-                  "Replace or delete the term in every reference\nGlobal Edit"},
-                 {kCmdCombineTerms, "list-add", "Cmb",
-                  "Make the highlighted terms synonyms of the first\nCombine Terms"},
-                 {kCmdAddTerm, "document-new", "Add", "Add a term without references\nAdd Term"},
-                 {kCmdAddSynonym, "insert-text", "Syn", "Add a synonym to the term\nAdd Synonym"},
-                 {kCmdExtractSynonym, "list-remove", "Ext",
-                  "Make the chosen synonym a term of its own\nExtract Synonym"},
-                 {kCmdCancelSynonyms, "edit-undo", "Cnl",
-                  "Cancel current synonym list editing\nCancel Synonym Editing"},
-                 {kCmdSaveSynonyms, "document-save", "Sav", "Save Current Synonyms\nSave Synonyms (Ctrl+S)"},
-                 {kCmdToggleSynonyms, "view-split-left-right", "S", "Show or hide the synonyms\nSynonyms"},
-                 {kCmdPrint, "document-print", "Prt", "Print the term list\nPrint"}};
-    CStringTable &strings = CStringTable::Instance();
-    for (const auto &l : looks) {
-        if (strings.Get(l.id).empty())
-            strings.Add(l.id, l.texts);
-        m_toolBar.SetButtonIcon(m_toolBar.CommandToIndex(l.id), l.icon, l.glyph);
-    }
+    const ToolButtonLook looks[] = {
+        {kCmdQuickRetrieval, "edit-find", "QR",
+         "Show the references of the highlighted terms\nQuick Retrieval (Ctrl+Q)"},
+        {kCmdGlobalEdit, "edit-find-replace", "GE",
+         "Replace or delete the term in every reference\nGlobal Edit"},
+        {kCmdCombineTerms, "list-add", "Cmb",
+         "Make the highlighted terms synonyms of the first\nCombine Terms"},
+        {kCmdAddTerm, "document-new", "Add", "Add a term without references\nAdd Term"},
+        {kCmdAddSynonym, "insert-text", "Syn", "Add a synonym to the term\nAdd Synonym"},
+        {kCmdExtractSynonym, "list-remove", "Ext",
+         "Make the chosen synonym a term of its own\nExtract Synonym"},
+        {kCmdCancelSynonyms, "edit-undo", "Cnl",
+         "Cancel current synonym list editing\nCancel Synonym Editing"},
+        {kCmdSaveSynonyms, "document-save", "Sav", "Save Current Synonyms\nSave Synonyms (Ctrl+S)"},
+        {kCmdToggleSynonyms, "view-split-left-right", "S", "Show or hide the synonyms\nSynonyms"},
+        {kCmdPrint, "document-print", "Prt", "Print the term list\nPrint"}};
+    ApplyButtonLooks(m_toolBar, looks);
     if (!m_search.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, CRect{2, 2, 117, 24}, this,
                          kSearchBox))
         return -1;

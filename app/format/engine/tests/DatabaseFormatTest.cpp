@@ -7,6 +7,7 @@
 #include "Bibliography.h"
 #include "COutputStyleDoc.h"
 #include "RecordWalk.h"
+#include "VlRunCommand.h"
 #include "database/model/VLDBRecord.h"
 #include "database/testsupport/ZorlTestReferences.h"
 
@@ -65,15 +66,9 @@ TEST_F(StoredReferences, UnreadableRecordsAreReportedAndTheWalkGoesOn) {
 }
 
 std::string RunTool(const std::string &args, int &rc) {
-    std::string out;
-    FILE *p = ::popen((std::string(VL_FORMAT) + " " + args + " 2>/dev/null").c_str(), "r");
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    int status = ::pclose(p);
-    rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
+    vltest::CommandRun run = vltest::RunCommand(std::string(VL_FORMAT) + " " + args + " 2>/dev/null");
+    rc = run.ExitCode();
+    return run.out;
 }
 
 TEST_F(StoredReferences, ToolWritesTheReferenceListAndCitations) {

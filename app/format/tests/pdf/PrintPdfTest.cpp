@@ -8,20 +8,14 @@
 #include <string>
 
 #include "CPrintStream.h"
+#include "VlRunCommand.h"
 #include "VlTestSupport.h"
 #include "ui_qt_print.h"
 
 namespace {
 
 std::string RunCommand(const std::string &command) {
-    std::string out;
-    if (FILE *p = popen(command.c_str(), "r")) {
-        char buf[256];
-        while (size_t n = fread(buf, 1, sizeof buf, p))
-            out.append(buf, n);
-        pclose(p);
-    }
-    return out;
+    return vltest::RunCommand(command).out;
 }
 
 TEST(PrintToPdf, TwoPagesOfReferencesGiveATwoPagePdf) {

@@ -144,9 +144,8 @@ TEST_F(EditorGridTest, StyledTextKeepsItsStylesThroughTheRichCell) {
     grid->UserKey(VK_TAB);
     ASSERT_EQ(grid->OnSave(), kSaved);
     TDBMReference ref;
-    ASSERT_NO_FATAL_FAILURE(ReadStored(rec, ref));
-    const auto *title = dynamic_cast<const TDBMStrFieldType *>(ref.GetField(kFieldTitle));
-    ASSERT_NE(title, nullptr);
+    const TDBMStrFieldType *title = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ReadStoredField(rec, kFieldTitle, ref, title));
     const TDBMString stored = title->GetText();
     ASSERT_TRUE(stored.IsRTF());
     EXPECT_EQ(Plain(stored), "H2O is wet and 1bold");
@@ -184,9 +183,8 @@ TEST_F(EditorGridTest, SemicolonInsideAKeywordSurvivesSaveAndReload) {
     grid->UserKey(VK_TAB);
     ASSERT_EQ(grid->OnSave(), kSaved);
     TDBMReference ref;
-    ASSERT_NO_FATAL_FAILURE(ReadStored(rec, ref));
-    const auto *list = dynamic_cast<const TDBMRepeatingSimpKeyType *>(ref.GetField(kFieldKeywords));
-    ASSERT_NE(list, nullptr);
+    const TDBMRepeatingSimpKeyType *list = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ReadStoredField(rec, kFieldKeywords, ref, list));
     std::vector<std::string> stored;
     for (int i = 0; i <= list->GetLastIndex(); ++i)
         if (const TDBMBasicSimpKeyType *t = list->GetTerm(i); t && !t->GetText().empty())
@@ -352,9 +350,8 @@ TEST_F(EditorDateCellTest, SavedYearOnlyEditKeepsTheStoredMonthAndDay) {
     grid->UserKey(VK_TAB);
     ASSERT_EQ(grid->OnSave(), kSaved);
     TDBMReference ref;
-    ASSERT_NO_FATAL_FAILURE(ReadStored(rec, ref));
-    const auto *stored = dynamic_cast<const TDBMPubDateType *>(ref.GetField(kFieldDate));
-    ASSERT_NE(stored, nullptr);
+    const TDBMPubDateType *stored = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ReadStoredField(rec, kFieldDate, ref, stored));
     EXPECT_EQ(stored->GetDate().GetYear(), 2001);
     EXPECT_EQ(stored->GetDate().GetMonth(), 5);
     EXPECT_EQ(stored->GetDate().GetDay(), 3);
@@ -363,9 +360,7 @@ TEST_F(EditorDateCellTest, SavedYearOnlyEditKeepsTheStoredMonthAndDay) {
     ASSERT_TRUE(grid->UserEditCell(date, CRefEditGrid::kDataCol, "1998"));
     grid->UserKey(VK_TAB);
     ASSERT_EQ(grid->OnSave(), kSaved);
-    ASSERT_NO_FATAL_FAILURE(ReadStored(rec, ref));
-    stored = dynamic_cast<const TDBMPubDateType *>(ref.GetField(kFieldDate));
-    ASSERT_NE(stored, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ReadStoredField(rec, kFieldDate, ref, stored));
     EXPECT_EQ(stored->GetDate().GetYear(), 1998);
     EXPECT_EQ(stored->GetDate().GetMonth(), 0);
 }
@@ -416,9 +411,8 @@ TEST_F(EditorDateCellTest, AYearTypedOverAWholeDateIsStoredAsTheYearAlone) {
             grid->UserKey(VK_TAB);
         ASSERT_EQ(grid->OnSave(), kSaved);
         TDBMReference ref;
-        ASSERT_NO_FATAL_FAILURE(ReadStored(rec, ref));
-        const auto *stored = dynamic_cast<const TDBMPubDateType *>(ref.GetField(kFieldDate));
-        ASSERT_NE(stored, nullptr);
+        const TDBMPubDateType *stored = nullptr;
+        ASSERT_NO_FATAL_FAILURE(ReadStoredField(rec, kFieldDate, ref, stored));
         EXPECT_EQ(stored->GetDate().GetYear(), c.year);
         EXPECT_EQ(stored->GetDate().GetMonth(), c.month);
         EXPECT_EQ(stored->GetDate().GetDay(), c.day);
@@ -506,9 +500,8 @@ TEST_F(ReprintDateTest, RequestDateIsAMaskedTwoDigitYearCell) {
     EXPECT_EQ(RequestDate().GetDay(), 5);
     EXPECT_EQ(grid->OnSave(), kSaved);
     TDBMReference ref;
-    ASSERT_NO_FATAL_FAILURE(ReadStored(rec, ref));
-    const auto *stored = dynamic_cast<const TDBMReprintType *>(ref.GetField(kFieldReprint));
-    ASSERT_NE(stored, nullptr);
+    const TDBMReprintType *stored = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ReadStoredField(rec, kFieldReprint, ref, stored));
     EXPECT_EQ(stored->GetRequestDate().GetMonth(), 12);
     EXPECT_EQ(stored->GetStatus(), TDBMReprintType::kOnRequest);
 }

@@ -104,6 +104,14 @@ protected:
         TDBMRecNum r(rec);
         ASSERT_EQ(db->ReadWholeReference(r, ref), 0);
     }
+    // One field of a record's stored reference (held by `ref`) as its kind; the test fails
+    // when the reference cannot be read or has no such field of that kind.
+    template <class Field>
+    void ReadStoredField(uint32_t rec, int field, TDBMReference &ref, const Field *&out) {
+        ASSERT_NO_FATAL_FAILURE(ReadStored(rec, ref));
+        out = dynamic_cast<const Field *>(ref.GetField(field));
+        ASSERT_NE(out, nullptr);
+    }
 
     std::unique_ptr<CDBHMemoryDatabase> db;
 };

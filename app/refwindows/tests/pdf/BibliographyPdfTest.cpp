@@ -10,6 +10,7 @@
 #include "CRefListGridView.h"
 #include "RefBibliography.h"
 #include "RefWindowsTestEnv.h"
+#include "VlRunCommand.h"
 #include "ui_print.h"
 #include "ui_qt_print.h"
 #include "ui_qt_printsetup.h"
@@ -20,14 +21,7 @@
 namespace {
 
 std::string RunCommand(const std::string &command) {
-    std::string out;
-    if (FILE *p = popen(command.c_str(), "r")) {
-        char buf[512];
-        while (size_t n = fread(buf, 1, sizeof buf, p))
-            out.append(buf, n);
-        pclose(p);
-    }
-    return out;
+    return vltest::RunCommand(command).out;
 }
 
 // The words of a text, one blank between them: page layout and line breaks aside.
