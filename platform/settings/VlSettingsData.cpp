@@ -3,6 +3,7 @@
 #include "VlSettingsData.h"
 
 #include "VlCodePage.h"
+#include "VlQuotedText.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,34 +20,7 @@ void AppendHexByte(std::string &out, unsigned char b) {
 }
 
 void AppendQuoted(std::string &out, std::string_view text) {
-    out.push_back('"');
-    for (unsigned char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (c < 0x20 || c == 0x7F) {
-                out += "\\x";
-                AppendHexByte(out, c);
-            } else {
-                out.push_back(static_cast<char>(c));
-            }
-        }
-    }
-    out.push_back('"');
+    vl::os::AppendQuotedText(out, text, vl::os::ControlEscape::Hex);
 }
 
 // Reads a quoted text at `pos`; advances past the closing quote.
