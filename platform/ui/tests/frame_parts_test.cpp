@@ -35,15 +35,12 @@ protected:
         UiTest::SetUp();
         frame = new Frame;
         frame->CreateEx(0, "Frame", "F", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect{0, 0, 400, 300}, nullptr, 0);
-        CMenu edit;
-        edit.AppendMenu(MF_STRING, kCut, "Cu&t");
-        edit.AppendMenu(MF_STRING, kCopy, "&Copy");
-        edit.AppendMenu(MF_SEPARATOR);
-        edit.AppendMenu(MF_STRING, kPaste, "&Paste");
-        edit.AppendMenu(MF_STRING, kMark, "&Mark");
-        CMenu bar;
-        bar.AppendPopup("Edit", edit);
-        UiMenuTemplates::Instance().Register(162, bar);
+        RegisterMenuBar(162, "Edit",
+                        {{kCut, "Cu&t"},
+                         {kCopy, "&Copy"},
+                         {kMenuSeparator, nullptr},
+                         {kPaste, "&Paste"},
+                         {kMark, "&Mark"}});
     }
     void TearDown() override {
         if (frame->IsWindow())

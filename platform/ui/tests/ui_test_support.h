@@ -7,9 +7,11 @@
 #include "ui_context.h"
 #include "ui_dlgtemplate.h"
 #include "ui_doctemplate.h"
+#include "ui_menu.h"
 #include "ui_strings.h"
 
 #include <gtest/gtest.h>
+#include <initializer_list>
 
 class UiTest : public ::testing::Test {
 protected:
@@ -33,4 +35,25 @@ inline CDocument *OpenNewDocument(CWinApp &app, UINT id, const std::string &docS
     CStringTable::Instance().Add(id, docStrings);
     app.AddDocTemplate(new CMultiDocTemplate(id, docClass, VL_RUNTIME_CLASS(CFrameWnd), viewClass));
     return app.GetDocTemplates()[0]->OpenDocumentFile({});
+}
+
+// One entry of a test menu: a command and its text; kMenuSeparator for a separator line.
+struct UiTestMenuItem {
+    UINT id;
+    const char *text;
+};
+inline constexpr UINT kMenuSeparator = 0;
+
+// Registers menu template `id`: a menu bar of one popup, `title`, holding `items`.
+inline void RegisterMenuBar(UINT id, const std::string &title, std::initializer_list<UiTestMenuItem> items) {
+    CMenu popup;
+    for (const UiTestMenuItem &item : items) {
+        if (item.id == kMenuSeparator)
+            popup.AppendMenu(MF_SEPARATOR);
+        else
+            popup.AppendMenu(MF_STRING, item.id, item.text);
+    }
+    CMenu bar;
+    bar.AppendPopup(title, popup);
+    UiMenuTemplates::Instance().Register(id, bar);
 }

@@ -3,6 +3,7 @@
 // a maximized child frame whose window and view follow, command prompts in the
 // status bar, tool bar pictures, and the widget dump tests read on a real screen.
 #include "qt_fixture.h"
+#include "ui_test_support.h"
 
 #include "ui_ctrlbars.h"
 #include "ui_docview.h"
@@ -75,12 +76,7 @@ class ScreenPartsTest : public QtFrameTest<Frame> {
 protected:
     void SetUp() override {
         QtUiTest::SetUp();
-        CMenu tools;
-        tools.AppendMenu(MF_STRING, ID_FIND, "&Find");
-        tools.AppendMenu(MF_STRING, ID_PLACEHOLDER, "<Plugins>");
-        CMenu bar;
-        bar.AppendPopup("&Tools", tools);
-        UiMenuTemplates::Instance().Register(IDR_SCREEN_MAIN, bar);
+        RegisterMenuBar(IDR_SCREEN_MAIN, "&Tools", {{ID_FIND, "&Find"}, {ID_PLACEHOLDER, "<Plugins>"}});
         CStringTable::Instance().Add(IDR_SCREEN_MAIN, "Screen");
         CStringTable::Instance().Add(ID_FIND, "Finds references\nFind");
         ShowFrame(IDR_SCREEN_MAIN);
@@ -248,9 +244,8 @@ TEST_F(ScreenPartsTest, AChildFramesLargestSizeHoldsWhileRestoredAndIsLiftedWhil
     for (int cycle = 0; cycle < 2; ++cycle) {
         // Maximized, it fills the window area.
         sub->showMaximized();
-        UiQtBackend::ProcessFor(2000, [&] {
-            return child->IsZoomed() && sub->height() == area->viewport()->height();
-        });
+        UiQtBackend::ProcessFor(
+            2000, [&] { return child->IsZoomed() && sub->height() == area->viewport()->height(); });
         EXPECT_TRUE(child->IsZoomed()) << "cycle " << cycle;
         EXPECT_EQ(sub->size(), area->viewport()->size()) << "cycle " << cycle;
         EXPECT_GT(height(), ShortChildFrame::kMaxHeight) << "cycle " << cycle;
