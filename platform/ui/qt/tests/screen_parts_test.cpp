@@ -88,13 +88,18 @@ protected:
         return out;
     }
     // Loads `child` into the main window, shows and activates it, and gives the main window
-    // that size.
-    ::testing::AssertionResult OpenChild(ChildFrame *child, int width, int height) {
+    // that size; `sub` and `status` become the child's sub-window and status bar widgets.
+    ::testing::AssertionResult OpenChild(ChildFrame *child, int width, int height, QMdiSubWindow *&sub,
+                                         QStatusBar *&status) {
         if (!child->LoadFrame(IDR_SCREEN_CHILD, WS_CHILD | WS_OVERLAPPEDWINDOW, frame))
             return ::testing::AssertionFailure() << "the child frame did not load";
         child->ShowWindow(SW_SHOW);
         child->MDIActivate();
         win->resize(width, height);
+        sub = WidgetOf<QMdiSubWindow>(child);
+        status = WidgetOf<QStatusBar>(&child->status);
+        if (!sub || !status)
+            return ::testing::AssertionFailure() << "the child frame has no sub-window or no status bar";
         return ::testing::AssertionSuccess();
     }
 };
@@ -120,11 +125,11 @@ TEST_F(ScreenPartsTest, AFramesOwnMenuReplacesTheResourcesPlaceholder) {
 
 TEST_F(ScreenPartsTest, AChildFramesStatusBarSitsBelowItsViewAndBothFollowMaximizing) {
     auto *child = new ChildFrame;
-    ASSERT_TRUE(OpenChild(child, 900, 700));
-    auto *sub = WidgetOf<QMdiSubWindow>(child);
-    auto *status = WidgetOf<QStatusBar>(&child->status);
+    QMdiSubWindow *sub = nullptr;
+    QStatusBar *status = nullptr;
+    ASSERT_TRUE(OpenChild(child, 900, 700, sub, status));
     QWidget *view = WidgetOf<QWidget>(child->view);
-    ASSERT_TRUE(sub && status && view);
+    ASSERT_TRUE(view);
     UiQtBackend::ProcessFor(300, [&] { return status->isVisible(); });
     ASSERT_TRUE(status->isVisible());
     // The status bar is at the bottom of the sub-window and shows its panes.
@@ -170,10 +175,9 @@ TEST_F(ScreenPartsTest, AChildFramesStatusBarSitsBelowItsViewAndBothFollowMaximi
 
 TEST_F(ScreenPartsTest, AChildFrameMaximizedAndRestoredKeepsItsSize) {
     auto *child = new ChildFrame;
-    ASSERT_TRUE(OpenChild(child, 1100, 900));
-    auto *sub = WidgetOf<QMdiSubWindow>(child);
-    auto *status = WidgetOf<QStatusBar>(&child->status);
-    ASSERT_TRUE(sub && status);
+    QMdiSubWindow *sub = nullptr;
+    QStatusBar *status = nullptr;
+    ASSERT_TRUE(OpenChild(child, 1100, 900, sub, status));
     UiQtBackend::ProcessFor(300, [&] { return status->isVisible(); });
     UiQtBackend::ProcessFor(100);
     CRect before;
@@ -214,10 +218,9 @@ protected:
 
 TEST_F(ScreenPartsTest, AChildFramesLargestSizeHoldsWhileRestoredAndIsLiftedWhileMaximized) {
     auto *child = new ShortChildFrame;
-    ASSERT_TRUE(OpenChild(child, 1100, 900));
-    auto *sub = WidgetOf<QMdiSubWindow>(child);
-    auto *status = WidgetOf<QStatusBar>(&child->status);
-    ASSERT_TRUE(sub && status);
+    QMdiSubWindow *sub = nullptr;
+    QStatusBar *status = nullptr;
+    ASSERT_TRUE(OpenChild(child, 1100, 900, sub, status));
     auto height = [&] {
         CRect r;
         child->GetWindowRect(&r);
