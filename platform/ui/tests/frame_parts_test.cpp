@@ -332,15 +332,10 @@ public:
 };
 VL_IMPLEMENT_DYNCREATE(PrintGridView, CGXGridView)
 
-class GridDoc : public CDocument {
-    VL_DECLARE_DYNCREATE(GridDoc)
-};
-VL_IMPLEMENT_DYNCREATE(GridDoc, CDocument)
-
 TEST_F(FramePartsTest, GridViewPrintsItsShownRowsOnPages) {
     CWinApp app("Grid App");
-    CDocument *doc =
-        OpenNewDocument(app, 151, "\nGrid\nGrid", VL_RUNTIME_CLASS(GridDoc), VL_RUNTIME_CLASS(PrintGridView));
+    CDocument *doc = OpenNewDocument(app, 151, "\nGrid\nGrid", VL_RUNTIME_CLASS(UiTestDocument),
+                                     VL_RUNTIME_CLASS(PrintGridView));
     auto *view = static_cast<PrintGridView *>(doc->GetViews().front());
     view->GetParam()->m_printMargins = CRect{72, 72, 72, 72};
     UiPrinter::Instance().Clear();

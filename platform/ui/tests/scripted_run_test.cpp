@@ -31,11 +31,6 @@ public:
     int disabledRuns = 0;
 };
 
-class ListDoc : public CDocument {
-    VL_DECLARE_DYNCREATE(ListDoc)
-};
-VL_IMPLEMENT_DYNCREATE(ListDoc, CDocument)
-
 class EditDoc : public CDocument {
     VL_DECLARE_DYNCREATE(EditDoc)
 public:
@@ -76,7 +71,7 @@ protected:
         st.Add(140, "\nRefList\nRefList\n\n\nTest.RefList\nRefList");
         st.Add(136, "\nEditor\nEditor\nEditor Files (*.ed)\n.ed\nTest.Editor\nEditor");
         app = std::make_unique<TestApp>();
-        app->AddDocTemplate(new CMultiDocTemplate(140, VL_RUNTIME_CLASS(ListDoc),
+        app->AddDocTemplate(new CMultiDocTemplate(140, VL_RUNTIME_CLASS(UiTestDocument),
                                                   VL_RUNTIME_CLASS(ChildFrame), VL_RUNTIME_CLASS(PlainView)));
         app->AddDocTemplate(new CMultiDocTemplate(136, VL_RUNTIME_CLASS(EditDoc),
                                                   VL_RUNTIME_CLASS(ChildFrame), VL_RUNTIME_CLASS(PlainView)));

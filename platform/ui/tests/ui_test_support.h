@@ -28,6 +28,11 @@ protected:
     std::vector<std::string> log;
 };
 
+// A document with nothing of its own, for tests whose views hold what they test.
+class UiTestDocument : public CDocument {
+    VL_DECLARE_DYNCREATE(UiTestDocument)
+};
+
 // Gives `app` one multiple-document template (its strings `docStrings` under `id`, plain frames)
 // and opens a new document of it; null when it does not open.
 inline CDocument *OpenNewDocument(CWinApp &app, UINT id, const std::string &docStrings,
