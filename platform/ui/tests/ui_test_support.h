@@ -33,6 +33,14 @@ class UiTestDocument : public CDocument {
     VL_DECLARE_DYNCREATE(UiTestDocument)
 };
 
+// A view that counts its initial updates.
+class UiTestView : public CView {
+    VL_DECLARE_DYNCREATE(UiTestView)
+public:
+    void OnInitialUpdate() override { ++initialUpdates; }
+    int initialUpdates = 0;
+};
+
 // Gives `app` one multiple-document template (its strings `docStrings` under `id`, plain frames)
 // and opens a new document of it; null when it does not open.
 inline CDocument *OpenNewDocument(CWinApp &app, UINT id, const std::string &docStrings,
