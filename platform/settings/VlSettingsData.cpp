@@ -4,6 +4,7 @@
 
 #include "VlCodePage.h"
 #include "VlQuotedText.h"
+#include "VlSplit.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -223,18 +224,12 @@ std::string StoreData::Fold(std::string_view name) {
 
 bool StoreData::SplitPath(std::string_view path, std::vector<std::string> &names) {
     names.clear();
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find('\\', start);
-        if (end == std::string_view::npos)
-            end = path.size();
-        std::string_view name = path.substr(start, end - start);
+    for (std::string_view name : vl::os::SplitAt(path, "\\")) {
         for (unsigned char c : name)
             if (c < 0x20 || c == 0x7F)
                 return false;
         if (!name.empty())
             names.emplace_back(name);
-        start = end + 1;
     }
     return true;
 }
