@@ -1,6 +1,6 @@
-// A native database of generated references for the benchmarks that reach it through the
-// access layer: reference N is titled "Title of reference N" and written by "AuthorK, A."
-// (K = N % 100), so that an author search finds a known share of them.
+// Native databases of generated references for the benchmarks that reach them through the
+// access layer. In the titled one, reference N is titled "Title of reference N" and written
+// by "AuthorK, A." (K = N % 100), so that an author search finds a known share of them.
 #pragma once
 
 #include "database/access/CDBHDatabaseKinds.h"
@@ -12,8 +12,9 @@
 
 namespace vlbench {
 
-// Makes the database at `path` with `count` such references and closes it.
-inline void MakeTitledNativeDatabase(const std::string &path, int count) {
+// Makes the native database at `path` with `count` generic references, reference i given
+// its fields by fill(ref, i), in one write bracket, and closes it.
+template <class Fill> void MakeNativeDatabase(const std::string &path, int count, Fill fill) {
     std::unique_ptr<TDBMDataBase> db = CreateDatabaseOfKind(TDBMDataBase::kKindNative);
     db->SetPath(TDBMString(path));
     db->Create(TDBMDataBase::kReadWriteExclusive);
@@ -21,15 +22,30 @@ inline void MakeTitledNativeDatabase(const std::string &path, int count) {
         TDBMWriteBracket write(*db);
         for (int i = 0; i < count; ++i) {
             TDBMReference ref(TDBMDataBase::kGenericType);
-            ref.SetField(3, std::make_unique<TDBMFreeTextType>(TDBMString("Title of reference " + std::to_string(i))));
-            auto authors = std::make_unique<TDBMRepeatingSimpKeyType>();
-            authors->AddTerm(TDBMBasicSimpKeyType(TDBMString("Author" + std::to_string(i % 100) + ", A.")));
-            ref.SetField(4, std::move(authors));
+            fill(ref, i);
             TDBMRecNum rec;
             db->AddReference(rec, ref);
         }
     }
     db->Close();
+}
+
+// Field 2, the label of a generated reference.
+inline void SetLabel(TDBMReference &ref, const std::string &label) {
+    auto id = std::make_unique<TDBMRefLabelType>();
+    id->SetText(TDBMString(label));
+    ref.SetField(2, std::move(id));
+}
+
+// Makes the titled database at `path` with `count` references and closes it.
+inline void MakeTitledNativeDatabase(const std::string &path, int count) {
+    MakeNativeDatabase(path, count, [](TDBMReference &ref, int i) {
+        ref.SetField(
+            3, std::make_unique<TDBMFreeTextType>(TDBMString("Title of reference " + std::to_string(i))));
+        auto authors = std::make_unique<TDBMRepeatingSimpKeyType>();
+        authors->AddTerm(TDBMBasicSimpKeyType(TDBMString("Author" + std::to_string(i % 100) + ", A.")));
+        ref.SetField(4, std::move(authors));
+    });
 }
 
 } // namespace vlbench

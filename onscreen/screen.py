@@ -92,6 +92,10 @@ class Dump:
                 return r
         return None
 
+    def top(self):
+        """The first visible top-level window, or None."""
+        return next((r for r in self.rows if r["kind"] == "widget" and r["depth"] == 0 and r["visible"]), None)
+
     def inside(self, top):
         """The rows of one top-level window (a row returned by window())."""
         out, on = [], False
@@ -534,6 +538,8 @@ def start_at_list(s):
 
 # --- helpers for the programs' child windows ---
 
+LIST_ROW_HEIGHT = 20  # the reference list's default row height
+
 def sub_window(d, frame_class):
     """The visible child window (MDI sub-window) of the given frame class."""
     return d.one(kind="widget", qt="QMdiSubWindow", visible=True, **{"class": frame_class})
@@ -637,6 +643,16 @@ def bring_forward(s, press, frame_class, what, prog=None, seconds=15):
         except ScreenError:
             if attempt == 2:
                 raise
+
+
+def click_first_reference(s, d, prog=None):
+    """Selects the first reference of the reference list in dump d as a hand does, the
+    main window brought forward first; returns the point clicked."""
+    grid = d.one(**{"class": "CRefListGridView"})
+    x, y = grid["x"] + 150, cells_top(d, grid) + LIST_ROW_HEIGHT // 2
+    s.activate("Vellicor", prog)
+    hand_click(s, x, y)
+    return x, y
 
 
 def hand_click(s, x, y, button=1, repeat=1):

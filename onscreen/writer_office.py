@@ -13,6 +13,8 @@ from screen import ScreenError
 BUILD = os.path.dirname(os.environ["VL_ONSCREEN_DIR"])
 OXT = os.path.join(BUILD, "addin", "writer", "penroost.oxt")
 SEND = os.path.join(BUILD, "addin", "writer", "penroost-writer-send")
+# A document with temporary citations, for the tests that only need one open.
+CITED_DOC = os.path.join(os.environ["VL_SOURCE_DIR"], "addin", "run", "tests", "fixtures", "TempCitations.docx")
 
 
 def free_port():
@@ -85,3 +87,16 @@ def send_to_dialog(s, port, command):
             break  # the dialog is up, or coming
         time.sleep(0.5)
     return send
+
+
+def click_until_ended(s, send, button, what):
+    """Clicks button (a dump row) until the command's sender ends: three clicks at the most,
+    eight seconds each; what names the button in the failure."""
+    for attempt in range(3):
+        s.click_on(button)
+        try:
+            send.wait(timeout=8)
+            return
+        except subprocess.TimeoutExpired:
+            if attempt == 2:
+                raise ScreenError(f"the command did not end after {what}")

@@ -28,6 +28,19 @@ inline sd_bus *ConnectBus(const std::string &address) {
     return bus;
 }
 
+// Answers the method call `m` with a reply whose body `fill(reply)` appends (an sd-bus
+// result); the sd-bus result of the whole answer.
+template <class Fill> int SendReply(sd_bus_message *m, Fill fill) {
+    sd_bus_message *reply = nullptr;
+    int r = sd_bus_message_new_method_return(m, &reply);
+    if (r >= 0)
+        r = fill(reply);
+    if (r >= 0)
+        r = sd_bus_send(nullptr, reply, nullptr);
+    sd_bus_message_unref(reply);
+    return r;
+}
+
 // The forked peer's life: it connects to `address`, serves `vtable` at `path` under
 // `interface`, owns `name`, and answers until the bus goes (exit 0); exit 2 when it
 // cannot connect.

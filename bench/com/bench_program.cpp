@@ -48,16 +48,10 @@ struct ProgramPeer {
 
 // The bare server: answers Invoke(iqtav) with (true, []) as the program answers Initialize.
 int OnInvoke(sd_bus_message *m, void *, sd_bus_error *) {
-    sd_bus_message *reply = nullptr;
-    int r = sd_bus_message_new_method_return(m, &reply);
-    if (r >= 0)
-        r = sd_bus_message_append(reply, "v", "b", 1);
-    if (r >= 0)
-        r = sd_bus_message_append(reply, "av", 0);
-    if (r >= 0)
-        r = sd_bus_send(nullptr, reply, nullptr);
-    sd_bus_message_unref(reply);
-    return r;
+    return vlbench::SendReply(m, [](sd_bus_message *reply) {
+        const int r = sd_bus_message_append(reply, "v", "b", 1);
+        return r < 0 ? r : sd_bus_message_append(reply, "av", 0);
+    });
 }
 
 const sd_bus_vtable kEchoVtable[] = {SD_BUS_VTABLE_START(0),

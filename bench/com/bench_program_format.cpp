@@ -3,7 +3,8 @@
 // (the request, the progress call-backs and the result sent back to the sink), beside the same
 // payload on plain sd-bus between this process and a bare server in another process (the
 // request's bytes in one call, answered with as many bytes as the program's result). Each
-// pair of requests records program time ÷ bare time; the median is printed at the end.
+// pair of requests records bare time ÷ program time, the rate ratio the small call records
+// too; the median is printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -73,19 +74,13 @@ int OnFormat(sd_bus_message *m, void *, sd_bus_error *) {
         return r;
     static std::vector<uint8_t> reply;
     reply.assign(replySize ? replySize : 1, 'r');
-    sd_bus_message *answer = nullptr;
-    r = sd_bus_message_new_method_return(m, &answer);
-    if (r >= 0)
-        r = sd_bus_message_append_array(answer, 'y', reply.data(), replySize);
-    if (r >= 0)
-        r = sd_bus_send(nullptr, answer, nullptr);
-    sd_bus_message_unref(answer);
-    return r;
+    return vlbench::SendReply(m, [&](sd_bus_message *answer) {
+        return sd_bus_message_append_array(answer, 'y', reply.data(), replySize);
+    });
 }
 
 const sd_bus_vtable kBareVtable[] = {SD_BUS_VTABLE_START(0),
                                      SD_BUS_METHOD("Format", "ayu", "ay", OnFormat, 0), SD_BUS_VTABLE_END};
-
 
 class FormatPeers {
 public:
@@ -235,7 +230,8 @@ void BM_Program_Format500WithSink_vs_BareSdBus(benchmark::State &state) {
         }
         programUs += prog;
         bareUs += bare;
-        vlbench::RecordRatio("program/bare 500-citation format", prog / bare);
+        // Rates, as the printed ratios are: above 1 the program answers faster.
+        vlbench::RecordRatio("program/bare 500-citation format", bare / prog);
     }
     state.counters["program_ms"] = programUs / state.iterations() / 1000;
     state.counters["bare_ms"] = bareUs / state.iterations() / 1000;

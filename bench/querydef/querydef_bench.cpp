@@ -39,58 +39,46 @@ LoadedDefinition &loaded() {
     return definition;
 }
 
-void BM_SearchUrl(benchmark::State &state) {
+// Builds a URL with the loaded query again and again: `build(query, url)` makes one.
+template <class Build> void BuildUrls(benchmark::State &state, Build build) {
     CQuery *q = loaded().query;
     std::string url;
-    long first = 1;
     for (auto _ : state) {
-        q->get_search_url(url, first, first + 19);
+        build(*q, url);
         benchmark::DoNotOptimize(url.data());
-        first = first > 10000 ? 1 : first + 20;
     }
     state.SetItemsProcessed(state.iterations());
     state.SetLabel("URLs");
+}
+
+void BM_SearchUrl(benchmark::State &state) {
+    long first = 1;
+    BuildUrls(state, [&](CQuery &q, std::string &url) {
+        q.get_search_url(url, first, first + 19);
+        first = first > 10000 ? 1 : first + 20;
+    });
 }
 BENCHMARK(BM_SearchUrl);
 
 void BM_IdListUrl(benchmark::State &state) {
-    CQuery *q = loaded().query;
-    std::string url;
-    for (auto _ : state) {
-        q->get_HttpReqIDList(url, 21, 40);
-        benchmark::DoNotOptimize(url.data());
-    }
-    state.SetItemsProcessed(state.iterations());
-    state.SetLabel("URLs");
+    BuildUrls(state, [](CQuery &q, std::string &url) { q.get_HttpReqIDList(url, 21, 40); });
 }
 BENCHMARK(BM_IdListUrl);
 
 void BM_HitCountUrl(benchmark::State &state) {
-    CQuery *q = loaded().query;
-    std::string url;
-    for (auto _ : state) {
-        q->get_HttpReqNumRef(url);
-        benchmark::DoNotOptimize(url.data());
-    }
-    state.SetItemsProcessed(state.iterations());
-    state.SetLabel("URLs");
+    BuildUrls(state, [](CQuery &q, std::string &url) { q.get_HttpReqNumRef(url); });
 }
 BENCHMARK(BM_HitCountUrl);
 
 // A whole search line as the online search builds it: term wrapped in the field's
 // token, then the page URL.
 void BM_TermToUrl(benchmark::State &state) {
-    CQuery *q = loaded().query;
-    std::string url;
-    for (auto _ : state) {
+    BuildUrls(state, [](CQuery &q, std::string &url) {
         std::string term = "M\xFCller & Sons";
-        q->insert_search_param(term, "Author");
-        q->set_formatted_search(term + "[AU]", true);
-        q->get_search_url(url, 1, 20);
-        benchmark::DoNotOptimize(url.data());
-    }
-    state.SetItemsProcessed(state.iterations());
-    state.SetLabel("URLs");
+        q.insert_search_param(term, "Author");
+        q.set_formatted_search(term + "[AU]", true);
+        q.get_search_url(url, 1, 20);
+    });
 }
 BENCHMARK(BM_TermToUrl);
 

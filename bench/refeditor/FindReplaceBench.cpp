@@ -8,6 +8,7 @@
 #include <string>
 
 #include "BenchFolder.h"
+#include "BenchTitledDb.h"
 #include "RefFieldBatch.h"
 #include "database/access/CDBHDatabase.h"
 #include "database/access/CDBHDatabaseList.h"
@@ -24,22 +25,11 @@ struct Database {
     std::string base = folder.Path() + "/Replace";
     Database() {
         RegisterNativeDatabaseAccess();
-        std::unique_ptr<TDBMDataBase> db = CreateNativeDatabase();
-        db->SetPath(TDBMString(base));
-        db->Create(1);
-        db->BeginWrite();
-        for (int i = 0; i < kReferences; ++i) {
-            TDBMReference ref(TDBMDataBase::kGenericType);
-            auto id = std::make_unique<TDBMRefLabelType>();
-            id->SetText(TDBMString("R" + std::to_string(i)));
-            ref.SetField(2, std::move(id));
+        vlbench::MakeNativeDatabase(base, kReferences, [](TDBMReference &ref, int i) {
+            vlbench::SetLabel(ref, "R" + std::to_string(i));
             const std::string title = (i % 2 ? "A banana study " : "An apple study ") + std::to_string(i);
             ref.SetField(3, std::make_unique<TDBMFreeTextType>(TDBMString(title)));
-            TDBMRecNum rec;
-            db->AddReference(rec, ref);
-        }
-        db->EndWrite();
-        db->Close();
+        });
     }
 };
 

@@ -76,4 +76,22 @@ inline void Compare(benchmark::State &state, const char *name, double items, dou
     RecordRatio(name, sqliteSeconds / engineSeconds);
 }
 
+// Each iteration fills a new engine set (file `engineFile`) and a new SQLite set (file
+// `sqliteFile`) of `items` items, and compares the two times.
+template <class EngineSet, class SqliteSet>
+void CompareFills(benchmark::State &state, const char *name, double items, const char *engineFile,
+                  const char *sqliteFile) {
+    for (auto _ : state) {
+        double engine = Time([&] {
+            EngineSet e(engineFile);
+            e.Fill();
+        });
+        double sqlite = Time([&] {
+            SqliteSet s(sqliteFile);
+            s.Fill();
+        });
+        Compare(state, name, items, engine, sqlite);
+    }
+}
+
 } // namespace vlbench

@@ -124,17 +124,7 @@ struct SqliteSet {
 };
 
 void BM_RecordsAdd(benchmark::State &state) {
-    for (auto _ : state) {
-        double engine = vlbench::Time([] {
-            EngineSet e("add");
-            e.Fill();
-        });
-        double sqlite = vlbench::Time([] {
-            SqliteSet s("add.sqlite");
-            s.Fill();
-        });
-        vlbench::Compare(state, "records added", kRecords, engine, sqlite);
-    }
+    vlbench::CompareFills<EngineSet, SqliteSet>(state, "records added", kRecords, "add", "add.sqlite");
 }
 BENCHMARK(BM_RecordsAdd)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 

@@ -99,17 +99,7 @@ struct Sqlite {
 };
 
 void BM_KeysInsert(benchmark::State &state) {
-    for (auto _ : state) {
-        double engine = vlbench::Time([] {
-            Engine e("insert.idx");
-            e.Fill();
-        });
-        double sqlite = vlbench::Time([] {
-            Sqlite s("insert.sqlite");
-            s.Fill();
-        });
-        vlbench::Compare(state, "keys inserted", kKeys, engine, sqlite);
-    }
+    vlbench::CompareFills<Engine, Sqlite>(state, "keys inserted", kKeys, "insert.idx", "insert.sqlite");
 }
 BENCHMARK(BM_KeysInsert)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 

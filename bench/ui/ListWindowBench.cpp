@@ -8,13 +8,13 @@
 #include <string>
 
 #include "BenchFolder.h"
+#include "BenchTitledDb.h"
 #include "CRefListGridFrame.h"
 #include "CRefListGridView.h"
 #include "RefListContext.h"
 #include "database/access/CDBHDatabaseList.h"
 #include "database/model/TDBMFieldValues.h"
 #include "database/model/TDBMReference.h"
-#include "database/native/TZorlDataBase.h"
 #include "ui_app.h"
 #include "ui_context.h"
 #include "ui_doctemplate.h"
@@ -29,25 +29,14 @@ struct Database {
     std::string base = folder.Path() + "/Big";
     Database() {
         RegisterNativeDatabaseAccess();
-        TZorlDataBase handle;
-        handle.SetPath(TDBMString(base));
-        handle.Create(1);
-        handle.BeginWrite();
-        for (int i = 0; i < kReferences; ++i) {
-            TDBMReference ref(TDBMDataBase::kGenericType);
-            auto id = std::make_unique<TDBMRefLabelType>();
-            id->SetText(TDBMString("R" + std::to_string(i)));
-            ref.SetField(2, std::move(id));
+        vlbench::MakeNativeDatabase(base, kReferences, [](TDBMReference &ref, int i) {
+            vlbench::SetLabel(ref, "R" + std::to_string(i));
             ref.SetField(
                 3, std::make_unique<TDBMFreeTextType>(TDBMString("Title of reference " + std::to_string(i))));
             auto authors = std::make_unique<TDBMRepeatingSimpKeyType>();
             authors->AddTerm(TDBMBasicSimpKeyType(TDBMString("Author" + std::to_string(i % 977) + ", A.")));
             ref.SetField(4, std::move(authors));
-            TDBMRecNum rec;
-            handle.AddReference(rec, ref);
-        }
-        handle.EndWrite();
-        handle.Close();
+        });
     }
 };
 

@@ -11,31 +11,9 @@
 
 #include "OstrelCharacterEdits.h"
 #include "OstrelDoc.h"
+#include "OstrelResourceIds.h"
 #include "ui_listctrls.h"
 #include "ui_propsheet.h"
-
-enum FilterPageId : UINT {
-    kDlgFormatPage = 134,
-    kDlgTextStylePage = 160,
-    kDlgPropertiesPage = 108,
-    kCtlSeparatorType = 1013,
-    kCtlSeparatorLabel = 1014,
-    kCtlSeparator = 1015,
-    kCtlSeparatorButton = 1016,
-    kCtlBrowseTags = 1017,
-    kCtlBlankLabel = 1018,
-    kCtlBlankLines = 1019,
-    kCtlTagFormat = 1020,
-    kCtlTagFormatButton = 1021,
-    kCtlContainsAnsi = 1022,
-    kCtlFirstStyleEdit = 1023, // style s (0..4): start 1023 + 4s, stop + 2; buttons + 1
-    kCtlServiceName = 1043,
-    kCtlDescription = 1044,
-    kCtlFileName = 1045,
-    kCtlCreatedBy = 1046,
-    kCtlModifiedBy = 1049,
-    kCtlFileAccess = 1138,
-};
 
 // A filter sheet page over the document: the changed flag marks the document
 // modified and is never cleared while the page exists.

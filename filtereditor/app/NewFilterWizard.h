@@ -15,6 +15,7 @@
 
 #include "OstrelCharacterEdits.h"
 #include "OstrelDoc.h"
+#include "OstrelResourceIds.h"
 #include "ui_propsheet.h"
 
 class CNewServiceWizard {
@@ -47,33 +48,6 @@ private:
 
 // The wizard's five pages over one CNewServiceWizard: each page checks its answer
 // when it is left (Next or Back) and stays while the answer is wrong.
-enum NewFilterWizardId : UINT {
-    kDlgWizardFile = 121,
-    kDlgWizardName = 122,
-    kDlgWizardAnsi = 123,
-    kDlgWizardSeparator = 162,
-    kDlgWizardTagFormat = 163,
-    kCtlWizardFile = 1129,
-    kCtlWizardBrowse = 1017,
-    kCtlWizardName = 1043,
-    kCtlWizardDescription = 1044,
-    kCtlWizardYes = 1130,
-    kCtlWizardNo = 1131,
-    kCtlWizardBlankLines = 1132,
-    kCtlWizardTag = 1133,
-    kCtlWizardMarker = 1134,
-    kCtlWizardAtStart = 1135,
-    kCtlWizardAtEnd = 1136,
-    kCtlWizardBlankLabel = 1018,
-    kCtlWizardBlankCount = 1019,
-    kCtlWizardMarkerLabel = 1014,
-    kCtlWizardMarkerText = 1015,
-    kCtlWizardInsert = 1007,
-    kCtlWizardPositionGroup = 1140,
-    kCtlWizardFormatLabel = 1137,
-    kCtlWizardFormat = 1020,
-};
-
 class CNewServiceWizardSheet;
 
 class CNewServiceWizardPage : public CPropertyPage {

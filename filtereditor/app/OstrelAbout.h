@@ -9,16 +9,11 @@
 #include <functional>
 #include <string>
 
+#include "OstrelResourceIds.h"
 #include "ui_dialog.h"
 
-enum OstrelAboutId : UINT {
-    kDlgAbout = 1107,
-    kCtlAboutCode = 1002,
-    kCtlAboutTitle = 1170,
-    kCtlAboutNotice = 1171,
-    kAboutVersionMajor = 1,
-    kAboutVersionMinor = 2,
-};
+constexpr UINT kAboutVersionMajor = 1;
+constexpr UINT kAboutVersionMinor = 2;
 
 // Month, day and two-digit year of `when` (local time) as "MMDDYY": 25 August
 // 2008 gives "082508".

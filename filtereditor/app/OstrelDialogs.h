@@ -13,33 +13,11 @@
 #include <vector>
 
 #include "OstrelDoc.h"
+#include "OstrelResourceIds.h"
 #include "ui_commonctrls.h"
 #include "ui_dialog.h"
 #include "ui_gridwnd.h"
 #include "ui_listctrls.h"
-
-enum OstrelDialogId : UINT {
-    kDlgConfirm = 133,
-    kDlgBrowseTag = 147,
-    kDlgCopyDatabase = 168,
-    kDlgCopyTag = 169,
-    kDlgCopyRefType = 170,
-    kCtlConfirmText = 1004,
-    kCtlYesToAll = 1005,
-    kCtlBrowseList = 1003,
-    kCtlCopyAll = 1145,
-    kCtlCopyDbSource = 1144,
-    kCtlCopyDbTarget = 1146,
-    kCtlCopyDbDocuments = 1147,
-    kCtlCopyTree = 1163,
-    kCtlCopyRefTypeTarget = 1165,
-    kCtlCopyRefTypeSource = 1166,
-    kCtlCopyTagCommon = 1149,
-    kCtlCopyTagRefType = 1150,
-    kCtlCopyTagRefTypes = 1151,
-    kCtlCopyTagSource = 1152,
-    kCtlCopyTagTarget = 1153,
-};
 
 // "Are you sure?" with Yes, Yes to All, No and Cancel; the last two of the four
 // (Yes to All, Cancel) only while several rows remain. Ends with IDYES,

@@ -12,14 +12,9 @@
 #include <map>
 
 #include "OstrelDoc.h"
+#include "OstrelResourceIds.h"
 #include "ui_gridctrl.h"
 #include "ui_gridwnd.h"
-
-// The cell editor of filter texts, and the tags grids' drop-down list of
-// destination fields.
-constexpr UINT kCtlHiddenCharEdit = 150;
-constexpr UINT kCtlFieldList = 151;
-constexpr UINT kCtlRefTypeList = 152;
 
 // The cell editor of filter texts (tags, replace items, subfield delimiters):
 // a typed line end, form feed, tab code (Ctrl+T) or space is shown as its glyph

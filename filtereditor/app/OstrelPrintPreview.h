@@ -9,17 +9,10 @@
 
 #include <vector>
 
+#include "OstrelResourceIds.h"
 #include "ui_controls.h"
 #include "ui_docview.h"
 #include "ui_print.h"
-
-enum OstrelPreviewId : UINT {
-    kCtlPreviewPrint = 3001,
-    kCtlPreviewNext = 3002,
-    kCtlPreviewPrev = 3003,
-    kCtlPreviewClose = 3004,
-    kCtlPreviewPageText = 3005,
-};
 
 // The pages `view` prints, drawn on a printer device with the preview flag set.
 // Empty when the view declines to print (its preparation failed).

@@ -16,33 +16,11 @@
 #include "OstrelGrids.h"
 #include "OstrelPreviewEdit.h"
 #include "OstrelReport.h"
+#include "OstrelResourceIds.h"
 #include "OstrelSheet.h"
 #include "ui_docview.h"
 #include "ui_frame.h"
 #include "ui_propsheet.h"
-
-// Templates and controls of the editor's windows.
-enum OstrelAppId : UINT {
-    kMenuMain = 128,        // the main window's menu while no filter window is open
-    kTplFilterApp = 129,    // filter document, child frame, filter view
-    kTplDatabaseView = 131, // database view of a filter document
-    kDlgDatabasesPage = 2001,
-    kDlgRefTypesPage = 2002,
-    kDlgTagsPage = 2003,
-    kDlgCommonTagsPage = 2004,
-    kCtlGrid = 2100,
-    kCtlCommonEntriesGrid = 1070,
-    kCtlCommonEntriesLabel = 1139,
-    kCtlPageEdit = 1009,
-    kCtlPageNew = 1010,
-    kCtlPageDelete = 1011,
-    kCtlPageCopy = 1012,
-    kCtlPageSetDefault = 1013,
-    kCtlReturnToDatabases = 1067,
-    kCtlPreview = 1068,
-    kPaneModified = 141,
-    kPaneAccess = 142,
-};
 
 void RegisterOstrelAppResources();
 

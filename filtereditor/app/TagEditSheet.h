@@ -18,6 +18,7 @@
 #include "OstrelCharacterEdits.h"
 #include "OstrelGrids.h"
 #include "OstrelPreviewEdit.h"
+#include "OstrelResourceIds.h"
 #include "ui_listctrls.h"
 #include "ui_propsheet.h"
 
@@ -25,42 +26,6 @@ class CTagEditPropSheet;
 class CReplacePropPage;
 class CSourcePropPage;
 class CCapSourceParse;
-
-// Templates and controls of the tag editor.
-enum TagEditId : UINT {
-    kDlgTagPage = 115,
-    kDlgReplacePage = 116,
-    kDlgSourcePage = 148,
-    kCtlListGrid = 1008,
-    kCtlEditButton = 1009,
-    kCtlNewButton = 1010,
-    kCtlDeleteButton = 1011,
-    kCtlTagLabel = 1084,
-    kCtlTag = 1085,
-    kCtlDestination = 1087,
-    kCtlParseMethod = 1088,
-    kCtlEndsBefore = 1089,
-    kCtlEndsAfter = 1091,
-    kCtlRemoveTag = 1093,
-    kCtlCaseLabel = 1095,
-    kCtlCase = 1096,
-    kCtlSourceNote = 1097,
-    kCtlSynonymLabel = 1098,
-    kCtlSynonym = 1099,
-    kCtlReprintLabel = 1100,
-    kCtlReprint = 1101,
-    kCtlOptionLabel1 = 1102, // option row k (0..4): label 1102 + 3k, edit + 1, button + 2
-    kCtlForward = 1118,
-    kCtlBackward = 1119,
-    kCtlAllOccurrences = 1121,
-    kCtlNumber = 1122,
-    kCtlCount = 1123,
-    kCtlNotFoundGroup = 1124,
-    kCtlNotFoundFirst = 1125,
-    kCtlNotFoundSecond = 1126,
-    kCtlInOrder = 1127,
-    kCtlTagPreview = 1128,
-};
 
 // The replace items of the working tag: find from, find to, replace with.
 class CReplaceGrid : public COstrelGrid {

@@ -5,7 +5,7 @@ them back."""
 
 import sys
 
-from screen import Screen, ScreenError, build_program, check, contains, skip_unless_built
+from screen import Screen, build_program, check, click_in_window_until, contains, skip_unless_built
 
 PREVIEW = build_program("addin", "dialogs", "dialogs_preview")
 
@@ -16,18 +16,9 @@ def edits(d):
 
 
 def focus_and_type(s, prog, field_index, text):
-    # The window manager may still be placing the sheet: click the field where it is now
-    # until it has the focus, then replace its text.
-    for attempt in range(5):
-        s.activate("Preferences", prog)
-        d = s.dump(prog)
-        s.click_on(edits(d)[field_index])
-        try:
-            s.wait_for(lambda d: edits(d)[field_index].get("focus") and d, "the field's focus", prog=prog, seconds=15)
-            break
-        except ScreenError:
-            if attempt == 4:
-                raise
+    # The field gets the focus, then its text is replaced.
+    click_in_window_until(s, prog, "Preferences", lambda d: edits(d)[field_index],
+                          lambda d: edits(d)[field_index].get("focus"), "the field's focus")
     s.key("ctrl+a", "BackSpace")
     if text:
         s.type(text)

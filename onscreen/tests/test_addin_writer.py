@@ -6,13 +6,10 @@ command. (The office installed here has no window of its own to draw; the add-in
 are its own.)"""
 
 import os
-import subprocess
 import sys
 
-from screen import Screen, ScreenError, adopt_child, check, contains
-from writer_office import run_with_office, send_to_dialog, start_office_on_copy
-
-DOC = os.path.join(os.environ["VL_SOURCE_DIR"], "addin", "run", "tests", "fixtures", "TempCitations.docx")
+from screen import Screen, adopt_child, check, contains
+from writer_office import CITED_DOC, click_until_ended, run_with_office, send_to_dialog, start_office_on_copy
 
 
 def main():
@@ -21,13 +18,12 @@ def main():
 
 def run(office_dir):
     with Screen("addin_writer") as s:
-        port, launcher = start_office_on_copy(s, office_dir, DOC, "Coastal.docx")
+        port, launcher = start_office_on_copy(s, office_dir, CITED_DOC, "Coastal.docx")
         send = send_to_dialog(s, port, "vnd.vellicor.penroost:VLPreferences")
         try:
             office = adopt_child(s, launcher, "soffice.bin", seconds=60)
-            d = s.wait_for(lambda d: next((r for r in d if r["kind"] == "widget" and r["depth"] == 0 and r["visible"]),
-                                          None) and d, "the add-in's dialog", prog=office, seconds=30)
-            top = next(r for r in d if r["kind"] == "widget" and r["depth"] == 0 and r["visible"])
+            d = s.wait_for(lambda d: d.top() and d, "the add-in's dialog", prog=office, seconds=30)
+            top = d.top()
             check("not available" not in str(top.get("text", "")) and
                   not d.one(kind="widget", qt="QLabel", text_has="is not available"),
                   "the command answered that it is not available", d)
@@ -35,18 +31,11 @@ def run(office_dir):
             d = s.wait_for(lambda d: d.one(kind="item", text="General") and
                            d.one(kind="item", text="Keyboard") and d,
                            "the sheet's General and Keyboard tabs", prog=office, seconds=15)
-            top = next(r for r in d if r["kind"] == "widget" and r["depth"] == 0 and r["visible"])
+            top = d.top()
             button = d.inside(top).one(kind="widget", qt="QPushButton", text="Cancel")
             check(button is not None and button["visible"] and contains(top, button), "the sheet's Cancel button", d)
             check(button["fits"], f"the sheet's Cancel button: {button}", d)
-            for attempt in range(3):
-                s.click_on(button)
-                try:
-                    send.wait(timeout=8)
-                    break
-                except subprocess.TimeoutExpired:
-                    if attempt == 2:
-                        raise ScreenError("the command did not end after the dialog's button")
+            click_until_ended(s, send, button, "the dialog's button")
             check(send.returncode == 0, f"penroost-writer-send ended with {send.returncode}")
         finally:
             if send and send.poll() is None:

@@ -8,13 +8,10 @@ one names the command. (The office installed here has no window of its own to
 draw; the add-in's dialogs are its own.)"""
 
 import os
-import subprocess
 import sys
 
-from screen import Screen, ScreenError, adopt_child, check, contains
-from writer_office import run_with_office, send_to_dialog, start_office_on_copy
-
-DOC = os.path.join(os.environ["VL_SOURCE_DIR"], "addin", "run", "tests", "fixtures", "TempCitations.docx")
+from screen import Screen, adopt_child, check, contains
+from writer_office import CITED_DOC, click_until_ended, run_with_office, send_to_dialog, start_office_on_copy
 
 
 def main():
@@ -23,7 +20,7 @@ def main():
 
 def run(office_dir):
     with Screen("addin_writer_shortcuts") as s:
-        port, launcher = start_office_on_copy(s, office_dir, DOC, "Coastal.docx")
+        port, launcher = start_office_on_copy(s, office_dir, CITED_DOC, "Coastal.docx")
         send = None
 
         def open_keyboard_page():
@@ -37,7 +34,7 @@ def run(office_dir):
                           lambda: s.dump(office).one(kind="widget", id=5025),
                           "the Keyboard page", prog=office)
             d = s.dump(office)
-            top = next(r for r in d if r["kind"] == "widget" and r["depth"] == 0 and r["visible"])
+            top = d.top()
             edits = [w for w in d.find(kind="widget", qt="QLineEdit") if w["enabled"] and contains(top, w)]
             check(edits, "the new shortcut field", d)
             return office, top, edits[0]
@@ -50,17 +47,9 @@ def run(office_dir):
 
         def close(office, button):
             d = s.dump(office)
-            top = next(r for r in d if r["kind"] == "widget" and r["depth"] == 0 and r["visible"])
-            row = d.inside(top).one(kind="widget", qt="QPushButton", text=button)
+            row = d.inside(d.top()).one(kind="widget", qt="QPushButton", text=button)
             check(row is not None and row["visible"], f"the sheet's {button} button", d)
-            for attempt in range(3):
-                s.click_on(row)
-                try:
-                    send.wait(timeout=8)
-                    return
-                except subprocess.TimeoutExpired:
-                    if attempt == 2:
-                        raise ScreenError(f"the command did not end after the sheet's {button}")
+            click_until_ended(s, send, row, f"the sheet's {button}")
 
         try:
             office, top, field = open_keyboard_page()

@@ -8,10 +8,9 @@ import os
 import subprocess
 import time
 
-from screen import Screen, active_frame, cells_top, fail, fail_unless_enabled, framed, hand_click, sub_window
+from screen import Screen, active_frame, click_first_reference, fail, fail_unless_enabled, framed, sub_window
 
 VELLICOR = os.environ["VL_VELLICOR"]
-ROW_HEIGHT = 20
 DUPLICATE, SPELL_CHECK, PRINT_SETUP = 40079, 40126, 57606
 
 ENABLED = {"Edit": [DUPLICATE], "Tools": [SPELL_CHECK], "File": [PRINT_SETUP]}
@@ -48,10 +47,7 @@ def main():
         passed += 1
 
         # Duplicate of the first reference with Ctrl+D.
-        grid = d.one(**{"class": "CRefListGridView"})
-        x, y = grid["x"] + 150, cells_top(d, grid) + ROW_HEIGHT // 2
-        s.activate("Vellicor")
-        hand_click(s, x, y)
+        click_first_reference(s, d)
         s.key("ctrl+d")
         d = s.wait_for(lambda d: d.window("Duplicate Reference") and d, "the Duplicate Reference dialog")
         s.shot(os.path.join(s.dir, "duplicate.png"))

@@ -6,11 +6,10 @@ HTML, with the program's own list format beside."""
 import os
 import time
 
-from screen import Screen, cells_top, fail, framed, hand_click
+from screen import Screen, click_first_reference, fail, framed
 
 VELLICOR = os.environ["VL_VELLICOR"]
 DROPTARGET = os.environ.get("VL_DROPTARGET")
-ROW_HEIGHT = 20
 
 
 def read(path):
@@ -32,10 +31,7 @@ def main():
         s.xdotool("windowmove", target, 1180, 300)
         d = s.wait_for(lambda d: (g := d.one(**{"class": "CRefListGridView"})) and g["x"] + g["w"] < 1180 and d,
                        "the list beside the other program", prog=main_prog)
-        grid = d.one(**{"class": "CRefListGridView"})
-        x, y = grid["x"] + 150, cells_top(d, grid) + ROW_HEIGHT // 2
-        s.activate("Vellicor", main_prog)
-        hand_click(s, x, y)
+        x, y = click_first_reference(s, d, main_prog)
         s.shot(os.path.join(s.dir, "before.png"))
         # The drag: press on the selected row, move in steps onto the other window, release.
         s.move_to(x, y)

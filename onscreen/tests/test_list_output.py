@@ -7,10 +7,9 @@ import os
 import subprocess
 import time
 
-from screen import Screen, cells_top, fail, fail_unless_enabled, framed, hand_click
+from screen import Screen, click_first_reference, fail, fail_unless_enabled, framed
 
 VELLICOR = os.environ["VL_VELLICOR"]
-ROW_HEIGHT = 20
 
 # Command ids of the entries that must be enabled while a database's list is active.
 ENABLED = {
@@ -37,10 +36,7 @@ def main():
         passed += 1
 
         # Copy of the first reference: the desktop's clipboard offers it formatted.
-        grid = d.one(**{"class": "CRefListGridView"})
-        x, y = grid["x"] + 150, cells_top(d, grid) + ROW_HEIGHT // 2
-        s.activate("Vellicor")
-        hand_click(s, x, y)
+        click_first_reference(s, d)
         s.key("ctrl+c")
         rtf = text = ""
         for _ in range(50):

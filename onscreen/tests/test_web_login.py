@@ -4,7 +4,7 @@ masked (the widget dump never shows it), and OK handing both entries back."""
 
 import sys
 
-from screen import Screen, ScreenError, build_program, check, contains, skip_unless_built
+from screen import Screen, build_program, check, click_in_window_until, contains, skip_unless_built
 
 PREVIEW = build_program("addin", "webclient", "login_preview")
 
@@ -26,20 +26,12 @@ def main():
         for text in ("OK", "Cancel", "Sign Up"):
             button = d.one(kind="widget", qt="QPushButton", text=text)
             check(button and button["fits"] and button["enabled"] and contains(top, button), f"the {text} button", d)
-        # The window manager may still be placing the dialog: click the field where it is now
-        # until it has the focus, then type.
-        for attempt in range(5):
-            s.activate("Quiverly Web Login", prog)
-            d = s.dump(prog)
-            password = sorted(d.find(kind="widget", qt="QLineEdit"), key=lambda r: r["y"])[1]
-            s.click_on(password)
-            try:
-                s.wait_for(lambda d: (p := sorted(d.find(kind="widget", qt="QLineEdit"), key=lambda r: r["y"])[1])
-                           and p.get("focus") and d, "the password field's focus", prog=prog, seconds=15)
-                break
-            except ScreenError:
-                if attempt == 4:
-                    raise
+        # The password field gets the focus, then the password is typed.
+        def password_field(d):
+            return sorted(d.find(kind="widget", qt="QLineEdit"), key=lambda r: r["y"])[1]
+
+        click_in_window_until(s, prog, "Quiverly Web Login", password_field,
+                              lambda d: password_field(d).get("focus"), "the password field's focus")
         s.type("s3cret pw")
         d = s.dump(prog)
         shown = [r for r in d.find(kind="widget", qt="QLineEdit") if "s3cret" in (r["text"] or "")]

@@ -156,57 +156,41 @@ HRESULT ReadTagged(BusLink &bus, sdbus::Message &msg, Variant &out, const std::s
     return hr;
 }
 
+// One value of a basic D-Bus type from the message.
+template <class T> T ReadPlain(sdbus::Message &msg) {
+    T v;
+    msg >> v;
+    return v;
+}
+
 HRESULT ReadValue(BusLink &bus, sdbus::Message &msg, const std::string &sig, Variant &out,
                   const std::string &sender, int depth) {
     if (depth > 32)
         return DISP_E_BADVARTYPE;
     if (sig == "n") {
-        int16_t v;
-        msg >> v;
-        out = Variant::I2(v);
+        out = Variant::I2(ReadPlain<int16_t>(msg));
     } else if (sig == "i") {
-        int32_t v;
-        msg >> v;
-        out = Variant::I4(v);
+        out = Variant::I4(ReadPlain<int32_t>(msg));
     } else if (sig == "b") {
-        bool v;
-        msg >> v;
-        out = Variant::Bool(v);
+        out = Variant::Bool(ReadPlain<bool>(msg));
     } else if (sig == "d") {
-        double v;
-        msg >> v;
-        out = Variant::R8(v);
+        out = Variant::R8(ReadPlain<double>(msg));
     } else if (sig == "s") {
-        std::string v;
-        msg >> v;
-        out = Variant::Str(std::string_view(v));
+        out = Variant::Str(std::string_view(ReadPlain<std::string>(msg)));
     } else if (sig == "o") {
-        sdbus::ObjectPath v;
-        msg >> v;
-        out = Variant::Str(std::string_view(v));
+        out = Variant::Str(std::string_view(ReadPlain<sdbus::ObjectPath>(msg)));
     } else if (sig == "g") {
-        sdbus::Signature v;
-        msg >> v;
-        out = Variant::Str(std::string_view(v));
+        out = Variant::Str(std::string_view(ReadPlain<sdbus::Signature>(msg)));
     } else if (sig == "y") {
-        uint8_t v;
-        msg >> v;
-        out = Variant::I2(v);
+        out = Variant::I2(ReadPlain<uint8_t>(msg));
     } else if (sig == "q") {
-        uint16_t v;
-        msg >> v;
-        out = Variant::I4(v);
+        out = Variant::I4(ReadPlain<uint16_t>(msg));
     } else if (sig == "u") {
-        uint32_t v;
-        msg >> v;
-        out = FromWide(v);
+        out = FromWide(ReadPlain<uint32_t>(msg));
     } else if (sig == "x") {
-        int64_t v;
-        msg >> v;
-        out = FromWide(v);
+        out = FromWide(ReadPlain<int64_t>(msg));
     } else if (sig == "t") {
-        uint64_t v;
-        msg >> v;
+        const uint64_t v = ReadPlain<uint64_t>(msg);
         out = v <= static_cast<uint64_t>(INT32_MAX) ? Variant::I4(static_cast<int32_t>(v))
                                                     : Variant::R8(static_cast<double>(v));
     } else if (sig == "ay") {

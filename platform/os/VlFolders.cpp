@@ -77,6 +77,16 @@ std::string Overridable(const char *var, const char *fallback) {
     return v.empty() ? std::string(fallback) : StripTrailingSlash(v);
 }
 
+// The folder the variable `var` names, else "Vellicor" below the XDG base folder
+// (`xdgVar`, or `fallback` below the home folder).
+std::string VellicorUserFolder(const char *var, const char *xdgVar, const char *fallback) {
+    std::string v = Env(var);
+    if (!v.empty())
+        return StripTrailingSlash(v);
+    std::string base = XdgBase(xdgVar, fallback);
+    return base.empty() ? base : base + "/Vellicor";
+}
+
 } // namespace
 
 std::string ExecutablePath() {
@@ -134,27 +144,13 @@ std::string HomeFolder() {
 }
 
 std::string UserDataFolder() {
-    std::string v = Env("VELLICOR_DATA_DIR");
-    if (!v.empty())
-        return StripTrailingSlash(v);
-    std::string base = XdgBase("XDG_DATA_HOME", ".local/share");
-    return base.empty() ? base : base + "/Vellicor";
+    return VellicorUserFolder("VELLICOR_DATA_DIR", "XDG_DATA_HOME", ".local/share");
 }
-
 std::string UserConfigFolder() {
-    std::string v = Env("VELLICOR_CONFIG_DIR");
-    if (!v.empty())
-        return StripTrailingSlash(v);
-    std::string base = XdgBase("XDG_CONFIG_HOME", ".config");
-    return base.empty() ? base : base + "/Vellicor";
+    return VellicorUserFolder("VELLICOR_CONFIG_DIR", "XDG_CONFIG_HOME", ".config");
 }
-
 std::string UserStateFolder() {
-    std::string v = Env("VELLICOR_STATE_DIR");
-    if (!v.empty())
-        return StripTrailingSlash(v);
-    std::string base = XdgBase("XDG_STATE_HOME", ".local/state");
-    return base.empty() ? base : base + "/Vellicor";
+    return VellicorUserFolder("VELLICOR_STATE_DIR", "XDG_STATE_HOME", ".local/state");
 }
 
 std::string MachineConfigFolder() {

@@ -28,10 +28,8 @@ void ReapEndedChildren() {
     }
 }
 
-} // namespace
-
-int StartProgram(const std::vector<std::string> &argv, const std::string &workingFolder) {
-    ReapEndedChildren();
+// Starts the child: 0 and its `pid`, or the errno of the failure.
+int Spawn(const std::vector<std::string> &argv, const std::string &workingFolder, pid_t &pid) {
     if (argv.empty() || argv[0].empty())
         return EINVAL;
     std::vector<std::string> copy = argv;
@@ -43,16 +41,34 @@ int StartProgram(const std::vector<std::string> &argv, const std::string &workin
     posix_spawn_file_actions_init(&fa);
     if (!workingFolder.empty())
         posix_spawn_file_actions_addchdir_np(&fa, workingFolder.c_str());
-    pid_t pid = 0;
     const bool search = copy[0].find('/') == std::string::npos;
     int rc = search ? posix_spawnp(&pid, copy[0].c_str(), &fa, nullptr, args.data(), environ)
                     : posix_spawn(&pid, copy[0].c_str(), &fa, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0)
+    return rc;
+}
+
+} // namespace
+
+int StartProgram(const std::vector<std::string> &argv, const std::string &workingFolder) {
+    ReapEndedChildren();
+    pid_t pid = 0;
+    if (int rc = Spawn(argv, workingFolder, pid); rc != 0)
         return rc;
     std::lock_guard lk(g_childrenMu);
     g_children.push_back(pid);
     return 0;
+}
+
+int RunProgram(const std::vector<std::string> &argv, const std::string &workingFolder) {
+    pid_t pid = 0;
+    if (Spawn(argv, workingFolder, pid) != 0)
+        return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR)
+            return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::string ErrorText(int error) {

@@ -14,6 +14,10 @@ namespace vl::os {
 // empty argv).
 int StartProgram(const std::vector<std::string> &argv, const std::string &workingFolder = {});
 
+// Runs argv as StartProgram starts it and waits for it to end: its exit status, or -1 when
+// it could not be started or did not exit normally (a signal ended it).
+int RunProgram(const std::vector<std::string> &argv, const std::string &workingFolder = {});
+
 // The system's text for an errno value ("No such file or directory").
 std::string ErrorText(int error);
 

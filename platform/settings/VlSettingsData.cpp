@@ -3,6 +3,8 @@
 #include "VlSettingsData.h"
 
 #include "VlCodePage.h"
+#include "VlQuotedText.h"
+#include "VlSplit.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,34 +21,7 @@ void AppendHexByte(std::string &out, unsigned char b) {
 }
 
 void AppendQuoted(std::string &out, std::string_view text) {
-    out.push_back('"');
-    for (unsigned char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (c < 0x20 || c == 0x7F) {
-                out += "\\x";
-                AppendHexByte(out, c);
-            } else {
-                out.push_back(static_cast<char>(c));
-            }
-        }
-    }
-    out.push_back('"');
+    vl::os::AppendQuotedText(out, text, vl::os::ControlEscape::Hex);
 }
 
 // Reads a quoted text at `pos`; advances past the closing quote.
@@ -249,18 +224,12 @@ std::string StoreData::Fold(std::string_view name) {
 
 bool StoreData::SplitPath(std::string_view path, std::vector<std::string> &names) {
     names.clear();
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find('\\', start);
-        if (end == std::string_view::npos)
-            end = path.size();
-        std::string_view name = path.substr(start, end - start);
+    for (std::string_view name : vl::os::SplitAt(path, "\\")) {
         for (unsigned char c : name)
             if (c < 0x20 || c == 0x7F)
                 return false;
         if (!name.empty())
             names.emplace_back(name);
-        start = end + 1;
     }
     return true;
 }

@@ -1,6 +1,8 @@
 // Cell controls of the grid.
 #include "ui_gridctrl.h"
 
+#include "VlSplit.h"
+
 #include <algorithm>
 
 // --- CGXControl ---
@@ -118,15 +120,9 @@ BOOL CGXComboBoxWnd::OnValidate() {
     if (!m_listOnly || m_text.empty())
         return TRUE;
     const std::string list = m_grid->ComposeStyleRowCol(m_nRow, m_nCol).GetChoiceList();
-    size_t pos = 0;
-    while (pos <= list.size()) {
-        size_t nl = list.find('\n', pos);
-        if (list.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos) == m_text)
+    for (std::string_view choice : vl::os::SplitAt(list, "\n"))
+        if (choice == m_text)
             return TRUE;
-        if (nl == std::string::npos)
-            break;
-        pos = nl + 1;
-    }
     return FALSE;
 }
 

@@ -1,21 +1,16 @@
 #include "WebPublisherSetup.h"
 
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-#include <cerrno>
 
 #include "InstallLog.h"
 #include "InstallerProfile.h"
 #include "SetupFiles.h"
+#include "TreeWriters.h"
 #include "VlFiles.h"
+#include "VlSpawn.h"
 #include "WPFolders.h"
 #include "WPStores.h"
-#include "TreeWriters.h"
-
-extern char **environ;
 
 namespace wp = vl::webpublish;
 
@@ -86,7 +81,7 @@ void RunPerlScript(const std::string &log, const std::string &installDir, const 
         return;
     }
     AppendLogLine(log, "INFO: Current working directory: " + installDir);
-    const int status = RunAndWait(argv, installDir);
+    const int status = vl::os::RunProgram(argv, installDir);
     if (status == 0)
         AppendLogLine(log, "INFO: Executed " + CommandText(argv));
     else
@@ -109,7 +104,7 @@ bool TellUserManager(const std::string &log, std::vector<std::string> args, Acti
         return true;
     }
     args.insert(args.begin(), {"systemctl", "--user"});
-    const int status = RunAndWait(args, {});
+    const int status = vl::os::RunProgram(args);
     if (status != 0)
         return Error(log, CommandText(args) + " failed (exit status " + std::to_string(status) + ").",
                      failures);
@@ -147,29 +142,6 @@ void LogFirewallLeftAlone(const std::string &log, const std::string &program) {
 }
 
 } // namespace
-
-int RunAndWait(const std::vector<std::string> &argv, const std::string &workingFolder) {
-    if (argv.empty())
-        return -1;
-    std::vector<char *> args;
-    for (const std::string &arg : argv)
-        args.push_back(const_cast<char *>(arg.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!workingFolder.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
-    pid_t pid = 0;
-    const int rc = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return -1;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR)
-            return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::string WebPublisherUnitText(const std::string &server, const std::string &config) {
     return "[Unit]\n"

@@ -56,7 +56,3 @@ bool RemoveWebPublisherUnit(const InstallerFolders &folders, ActionFailures *fai
 
 // The unit's text for the service server and its configuration file.
 std::string WebPublisherUnitText(const std::string &server, const std::string &config);
-
-// Runs argv (argv[0] looked up in PATH when it holds no '/') in `workingFolder` and waits
-// for it: its exit status, or -1 when it could not be started or did not exit normally.
-int RunAndWait(const std::vector<std::string> &argv, const std::string &workingFolder);

@@ -13,6 +13,7 @@
 
 #include "VlFiles.h"
 #include "VlFolders.h"
+#include "VlSplit.h"
 
 namespace {
 
@@ -113,15 +114,9 @@ bool CZipReader::IsSafeEntryName(const std::string &name) {
         return false;
     if (name.size() >= 2 && name[1] == ':') // a drive form ("C:x", "C:\x")
         return false;
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find_first_of("/\\", start);
-        if (end == std::string::npos)
-            end = name.size();
-        if (name.compare(start, end - start, "..") == 0)
+    for (std::string_view piece : vl::os::SplitAt(name, "/\\"))
+        if (piece == "..")
             return false;
-        start = end + 1;
-    }
     return name.find('\0') == std::string::npos;
 }
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "ComRuntime.h"
+#include "LocalComTest.h"
 
 using namespace vlcom;
 
@@ -111,10 +112,9 @@ TEST_F(ClassRegistryTest, RelativeProgramIsNeverStarted) {
     ComUninitialize();
 }
 
-TEST(ExternalLoopTest, PollDescriptorsWakeForPostedWork) {
-    InitOptions o;
-    o.connectBus = false;
-    ASSERT_EQ(ComInitialize(o), S_FALSE);
+using ExternalLoopTest = vltest::LocalComTest;
+
+TEST_F(ExternalLoopTest, PollDescriptorsWakeForPostedWork) {
     std::vector<int> fds = ComPollFds();
     ASSERT_FALSE(fds.empty());
     EXPECT_EQ(ComPollTimeoutMs(), -1); // nothing due
@@ -129,7 +129,6 @@ TEST(ExternalLoopTest, PollDescriptorsWakeForPostedWork) {
     int t = ComPollTimeoutMs();
     EXPECT_GT(t, 0);
     EXPECT_LE(t, 1001);
-    ComUninitialize();
 }
 
 } // namespace

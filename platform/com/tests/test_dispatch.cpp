@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Dispatch.h"
+#include "LocalComTest.h"
 #include "programs/TestObjects.h"
 
 using namespace vlcom;
@@ -29,19 +30,19 @@ public:
     std::u16string m_style = u"Modern Language Association";
 };
 
-class DispatchTest : public ::testing::Test {
+class DispatchTest : public vltest::LocalComTest {
 protected:
     void SetUp() override {
-        InitOptions o;
-        o.connectBus = false;
-        ASSERT_EQ(ComInitialize(o), S_FALSE);
+        LocalComTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(vltest::CreateTestEcho(m_echoPtr.Out()), S_OK);
         m_echo = CDispatchDriver(m_echoPtr.Get());
     }
     void TearDown() override {
         m_echo = CDispatchDriver();
         m_echoPtr.Reset();
-        ComUninitialize();
+        LocalComTest::TearDown();
     }
     CBasePtr<IDispatch> m_echoPtr;
     CDispatchDriver m_echo;

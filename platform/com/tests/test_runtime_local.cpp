@@ -6,21 +6,14 @@
 #include <thread>
 
 #include "ComRuntime.h"
+#include "LocalComTest.h"
 #include "programs/TestObjects.h"
 
 using namespace vlcom;
 
 namespace {
 
-class LocalRuntimeTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        InitOptions o;
-        o.connectBus = false;
-        ASSERT_EQ(ComInitialize(o), S_FALSE);
-    }
-    void TearDown() override { ComUninitialize(); }
-};
+using LocalRuntimeTest = vltest::LocalComTest;
 
 TEST_F(LocalRuntimeTest, ClassFactoryCreatesByProgIdAndClassId) {
     uint32_t cookie = 0;

@@ -69,4 +69,29 @@ TEST(SpawnTest, FailuresAreAnsweredAndEndedChildrenAreReaped) {
     EXPECT_EQ(left, 0);
 }
 
+// A program run to its end answers its exit status; one that cannot start or is ended by a
+// signal answers -1.
+TEST(SpawnTest, ARunProgramAnswersItsExitStatus) {
+    vltest::TempDir dir;
+    const std::string folder = std::filesystem::canonical(dir.path()).string();
+    struct Case {
+        std::vector<std::string> argv;
+        std::string workingFolder;
+        int status;
+    } cases[] = {
+        {{"true"}, "", 0},
+        {{"sh", "-c", "exit 3"}, "", 3},
+        {{"sh", "-c", "test \"$(pwd -P)\" = \"$1\"", "sh", folder}, folder, 0},
+        {{"sh", "-c", "kill -KILL $$"}, "", -1},
+        {{dir / "none"}, "", -1},
+        {{"true"}, dir / "no-such-folder", -1},
+        {{}, "", -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.argv.empty() ? std::string("(empty)") : c.argv.back());
+        EXPECT_EQ(RunProgram(c.argv, c.workingFolder), c.status);
+    }
+    EXPECT_EQ(Zombies(), 0);
+}
+
 } // namespace

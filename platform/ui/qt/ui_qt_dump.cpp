@@ -5,6 +5,7 @@
 #include "ui_qt_peer.h"
 #include "ui_qt_text.h"
 
+#include "VlQuotedText.h"
 #include "ui_context.h"
 #include "ui_dump.h"
 #include "ui_frame.h"
@@ -58,35 +59,9 @@ extern "C" void OnDumpSignal(int) {
 
 // JSON's own escapes (\u00XX), not the settings file's quoting (\xXX): the dump is read as JSON.
 std::string Json(const QString &s) {
-    std::string out = "\"";
-    for (unsigned char c : s.toStdString()) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out.push_back(static_cast<char>(c));
-            }
-        }
-    }
-    return out + "\"";
+    std::string out;
+    vl::os::AppendQuotedText(out, s.toStdString(), vl::os::ControlEscape::Unicode);
+    return out;
 }
 
 const char *Bool(bool b) {
@@ -190,10 +165,9 @@ public:
         if (w->isWindow() && !w->windowIcon().isNull())
             out += ",\"icon\":true";
         if (const QCursor *busy = QApplication::overrideCursor(); busy && depth == 0)
-            out += std::string(",\"cursor\":") +
-                   (busy->shape() == Qt::WaitCursor   ? "\"wait\""
-                    : busy->shape() == Qt::BusyCursor ? "\"app-starting\""
-                                                      : "\"other\"");
+            out += std::string(",\"cursor\":") + (busy->shape() == Qt::WaitCursor   ? "\"wait\""
+                                                  : busy->shape() == Qt::BusyCursor ? "\"app-starting\""
+                                                                                    : "\"other\"");
         out += std::string(",\"fits\":") + Bool(TextFits(w));
         out += "}\n";
         Items(w, depth + 1);

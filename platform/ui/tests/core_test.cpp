@@ -390,15 +390,10 @@ public:
 };
 VL_IMPLEMENT_DYNCREATE(PagedView, CView)
 
-class PrintDoc : public CDocument {
-    VL_DECLARE_DYNCREATE(PrintDoc)
-};
-VL_IMPLEMENT_DYNCREATE(PrintDoc, CDocument)
-
 TEST_F(WindowTest, ThePrintCommandRunsTheViewOverEveryPage) {
     CWinApp app("Printer Test");
-    CDocument *doc =
-        OpenNewDocument(app, 150, "\nList\nList", VL_RUNTIME_CLASS(PrintDoc), VL_RUNTIME_CLASS(PagedView));
+    CDocument *doc = OpenNewDocument(app, 150, "\nList\nList", VL_RUNTIME_CLASS(UiTestDocument),
+                                     VL_RUNTIME_CLASS(PagedView));
     ASSERT_NE(doc, nullptr);
     UiPrinter::Instance().Clear();
     CFrameWnd *frame = doc->GetViews().front()->GetParentFrame();

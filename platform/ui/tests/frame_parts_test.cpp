@@ -35,15 +35,12 @@ protected:
         UiTest::SetUp();
         frame = new Frame;
         frame->CreateEx(0, "Frame", "F", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect{0, 0, 400, 300}, nullptr, 0);
-        CMenu edit;
-        edit.AppendMenu(MF_STRING, kCut, "Cu&t");
-        edit.AppendMenu(MF_STRING, kCopy, "&Copy");
-        edit.AppendMenu(MF_SEPARATOR);
-        edit.AppendMenu(MF_STRING, kPaste, "&Paste");
-        edit.AppendMenu(MF_STRING, kMark, "&Mark");
-        CMenu bar;
-        bar.AppendPopup("Edit", edit);
-        UiMenuTemplates::Instance().Register(162, bar);
+        RegisterMenuBar(162, "Edit",
+                        {{kCut, "Cu&t"},
+                         {kCopy, "&Copy"},
+                         {kMenuSeparator, nullptr},
+                         {kPaste, "&Paste"},
+                         {kMark, "&Mark"}});
     }
     void TearDown() override {
         if (frame->IsWindow())
@@ -125,26 +122,18 @@ TEST_F(FramePartsTest, ToolBarFollowsUpdateStatesAndClicksRunCommands) {
     EXPECT_FALSE(status.SetPaneText(5, "x"));
 }
 
-class PaneView : public CView {
-    VL_DECLARE_DYNCREATE(PaneView)
-public:
-    void OnInitialUpdate() override { ++updates; }
-    int updates = 0;
-};
-VL_IMPLEMENT_DYNCREATE(PaneView, CView)
-
-// A static splitter on `frame` of `rows` rows in one column, each pane a PaneView.
+// A static splitter on `frame` of `rows` rows in one column, each pane a UiTestView.
 void SplitIntoPaneViews(CSplitterWnd &split, CFrameWnd *frame, int rows, CCreateContext &ctx) {
     ASSERT_TRUE(split.CreateStatic(frame, rows, 1));
     for (int r = 0; r < rows; ++r)
-        ASSERT_TRUE(split.CreateView(r, 0, VL_RUNTIME_CLASS(PaneView), CSize{400, 100}, &ctx));
+        ASSERT_TRUE(split.CreateView(r, 0, VL_RUNTIME_CLASS(UiTestView), CSize{400, 100}, &ctx));
 }
 
 TEST_F(FramePartsTest, StaticSplitterLaysOutTheVisibleRows) {
     CSplitterWnd split;
     CCreateContext ctx;
     ASSERT_NO_FATAL_FAILURE(SplitIntoPaneViews(split, frame, 3, ctx));
-    EXPECT_FALSE(split.CreateView(0, 0, VL_RUNTIME_CLASS(PaneView), CSize{}, &ctx)); // taken
+    EXPECT_FALSE(split.CreateView(0, 0, VL_RUNTIME_CLASS(UiTestView), CSize{}, &ctx)); // taken
     EXPECT_EQ(split.GetPane(1, 0)->GetDlgCtrlID(), AFX_IDW_PANE_FIRST + 16);
     split.SetRowInfo(0, 120, 0);
     split.GetPane(1, 0)->ShowWindow(SW_HIDE);
@@ -155,7 +144,7 @@ TEST_F(FramePartsTest, StaticSplitterLaysOutTheVisibleRows) {
     split.GetRowInfo(2, cur, min);
     EXPECT_EQ(cur, 300 - 120);
     frame->InitialUpdateFrame(nullptr, TRUE); // the panes' views get their initial update
-    EXPECT_EQ(static_cast<PaneView *>(split.GetPane(2, 0))->updates, 1);
+    EXPECT_EQ(static_cast<UiTestView *>(split.GetPane(2, 0))->initialUpdates, 1);
     split.SetActivePane(2, 0);
     int row = -1;
     EXPECT_EQ(split.GetActivePane(&row), split.GetPane(2, 0));
@@ -195,7 +184,7 @@ TEST_F(FramePartsTest, PlainWindowPanesGoWithTheirSplitter) {
         CSplitterWnd split;
         ASSERT_TRUE(split.CreateStatic(frame, 2, 1));
         CCreateContext ctx;
-        ASSERT_TRUE(split.CreateView(0, 0, VL_RUNTIME_CLASS(PaneView), CSize{400, 100}, &ctx));
+        ASSERT_TRUE(split.CreateView(0, 0, VL_RUNTIME_CLASS(UiTestView), CSize{400, 100}, &ctx));
         ASSERT_TRUE(split.CreateView(1, 0, VL_RUNTIME_CLASS(PanePlain), CSize{400, 100}, &ctx));
         EXPECT_EQ(PanePlain::alive, 1);
         split.DestroyWindow();
@@ -335,15 +324,10 @@ public:
 };
 VL_IMPLEMENT_DYNCREATE(PrintGridView, CGXGridView)
 
-class GridDoc : public CDocument {
-    VL_DECLARE_DYNCREATE(GridDoc)
-};
-VL_IMPLEMENT_DYNCREATE(GridDoc, CDocument)
-
 TEST_F(FramePartsTest, GridViewPrintsItsShownRowsOnPages) {
     CWinApp app("Grid App");
-    CDocument *doc =
-        OpenNewDocument(app, 151, "\nGrid\nGrid", VL_RUNTIME_CLASS(GridDoc), VL_RUNTIME_CLASS(PrintGridView));
+    CDocument *doc = OpenNewDocument(app, 151, "\nGrid\nGrid", VL_RUNTIME_CLASS(UiTestDocument),
+                                     VL_RUNTIME_CLASS(PrintGridView));
     auto *view = static_cast<PrintGridView *>(doc->GetViews().front());
     view->GetParam()->m_printMargins = CRect{72, 72, 72, 72};
     UiPrinter::Instance().Clear();

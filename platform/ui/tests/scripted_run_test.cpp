@@ -31,11 +31,6 @@ public:
     int disabledRuns = 0;
 };
 
-class ListDoc : public CDocument {
-    VL_DECLARE_DYNCREATE(ListDoc)
-};
-VL_IMPLEMENT_DYNCREATE(ListDoc, CDocument)
-
 class EditDoc : public CDocument {
     VL_DECLARE_DYNCREATE(EditDoc)
 public:
@@ -45,14 +40,6 @@ public:
     int runs = 0;
 };
 VL_IMPLEMENT_DYNCREATE(EditDoc, CDocument)
-
-class PlainView : public CView {
-    VL_DECLARE_DYNCREATE(PlainView)
-public:
-    void OnInitialUpdate() override { ++initialUpdates; }
-    int initialUpdates = 0;
-};
-VL_IMPLEMENT_DYNCREATE(PlainView, CView)
 
 class ChildFrame : public CMDIChildWnd {
     VL_DECLARE_DYNCREATE(ChildFrame)
@@ -76,10 +63,11 @@ protected:
         st.Add(140, "\nRefList\nRefList\n\n\nTest.RefList\nRefList");
         st.Add(136, "\nEditor\nEditor\nEditor Files (*.ed)\n.ed\nTest.Editor\nEditor");
         app = std::make_unique<TestApp>();
-        app->AddDocTemplate(new CMultiDocTemplate(140, VL_RUNTIME_CLASS(ListDoc),
-                                                  VL_RUNTIME_CLASS(ChildFrame), VL_RUNTIME_CLASS(PlainView)));
-        app->AddDocTemplate(new CMultiDocTemplate(136, VL_RUNTIME_CLASS(EditDoc),
-                                                  VL_RUNTIME_CLASS(ChildFrame), VL_RUNTIME_CLASS(PlainView)));
+        app->AddDocTemplate(new CMultiDocTemplate(140, VL_RUNTIME_CLASS(UiTestDocument),
+                                                  VL_RUNTIME_CLASS(ChildFrame),
+                                                  VL_RUNTIME_CLASS(UiTestView)));
+        app->AddDocTemplate(new CMultiDocTemplate(
+            136, VL_RUNTIME_CLASS(EditDoc), VL_RUNTIME_CLASS(ChildFrame), VL_RUNTIME_CLASS(UiTestView)));
         main = new MainFrame;
         ASSERT_TRUE(main->LoadFrame(128));
         app->m_pMainWnd = main;
@@ -104,7 +92,7 @@ TEST_F(ScriptedRunTest, TwoTemplatesOpenDocumentsInChildFramesWithDefaultTitles)
     EXPECT_EQ(edit->GetTitle(), "Editor1");
     EXPECT_EQ(main->GetMDIChildren().size(), 2u);
     EXPECT_EQ(main->GetActiveDocument(), edit);
-    auto *view = static_cast<PlainView *>(edit->GetViews().front());
+    auto *view = static_cast<UiTestView *>(edit->GetViews().front());
     EXPECT_EQ(view->initialUpdates, 1);
     EXPECT_EQ(view->GetParentFrame()->GetWindowText(), "Editor1");
     std::string ext;
@@ -543,7 +531,7 @@ TEST_F(ScriptedRunTest, WindowTreeDumpShowsTheFramesDocumentsAndFocus) {
     std::string dump = UiDumpWindowTree(main);
     EXPECT_EQ(dump.rfind("CMDIFrameWnd id=0 \"Test App\" visible", 0), 0u) << dump;
     EXPECT_NE(dump.find("  ChildFrame id=0 \"Editor1\" visible"), std::string::npos) << dump;
-    EXPECT_NE(dump.find("    PlainView id=59648 \"\" visible focus"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("    UiTestView id=59648 \"\" visible focus"), std::string::npos) << dump;
 }
 
 class RefusingView : public CView {
@@ -565,7 +553,7 @@ TEST_F(ScriptedRunTest, FailedViewOrFrameCreationOpensNothingAndLeaksNothing) {
     auto *badView = new CMultiDocTemplate(142, VL_RUNTIME_CLASS(EditDoc), VL_RUNTIME_CLASS(ChildFrame),
                                           VL_RUNTIME_CLASS(RefusingView));
     auto *badFrame = new CMultiDocTemplate(142, VL_RUNTIME_CLASS(EditDoc), VL_RUNTIME_CLASS(FailingFrame),
-                                           VL_RUNTIME_CLASS(PlainView));
+                                           VL_RUNTIME_CLASS(UiTestView));
     app->AddDocTemplate(badView);
     app->AddDocTemplate(badFrame);
     EXPECT_EQ(badView->OpenDocumentFile({}), nullptr);
@@ -587,13 +575,13 @@ TEST_F(ScriptedRunTest, TemplatesBuildDocumentsFramesAndViewsFromFactories) {
     auto *tpl = new CMultiDocTemplate(143, nullptr, nullptr, nullptr);
     int made = 0;
     tpl->SetFactories([&] { return new FactoryDoc(++made); }, [] { return new ChildFrame; },
-                      [] { return new PlainView; });
+                      [] { return new UiTestView; });
     app->AddDocTemplate(tpl);
     auto *doc = dynamic_cast<FactoryDoc *>(tpl->OpenDocumentFile({}));
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->tag, 1);
     ASSERT_EQ(doc->GetViews().size(), 1u);
-    EXPECT_NE(DynamicDowncast<PlainView>(doc->GetViews().front()), nullptr);
+    EXPECT_NE(DynamicDowncast<UiTestView>(doc->GetViews().front()), nullptr);
     EXPECT_EQ(main->GetActiveDocument(), doc);
 }
 
@@ -676,7 +664,7 @@ VL_IMPLEMENT_DYNCREATE(PlacedFrame, CMDIChildWnd)
 TEST_F(ScriptedRunTest, ChildFramesRestoreTheirPlacementAndShowState) {
     CStringTable::Instance().Add(137, "\nBrowser\nBrowser");
     auto *tpl = new CMultiDocTemplate(137, VL_RUNTIME_CLASS(EditDoc), VL_RUNTIME_CLASS(PlacedFrame),
-                                      VL_RUNTIME_CLASS(PlainView));
+                                      VL_RUNTIME_CLASS(UiTestView));
     app->AddDocTemplate(tpl);
     g_saved = {};
     CDocument *doc = tpl->OpenDocumentFile({});

@@ -7,9 +7,11 @@
 #include "ui_context.h"
 #include "ui_dlgtemplate.h"
 #include "ui_doctemplate.h"
+#include "ui_menu.h"
 #include "ui_strings.h"
 
 #include <gtest/gtest.h>
+#include <initializer_list>
 
 class UiTest : public ::testing::Test {
 protected:
@@ -26,6 +28,19 @@ protected:
     std::vector<std::string> log;
 };
 
+// A document with nothing of its own, for tests whose views hold what they test.
+class UiTestDocument : public CDocument {
+    VL_DECLARE_DYNCREATE(UiTestDocument)
+};
+
+// A view that counts its initial updates.
+class UiTestView : public CView {
+    VL_DECLARE_DYNCREATE(UiTestView)
+public:
+    void OnInitialUpdate() override { ++initialUpdates; }
+    int initialUpdates = 0;
+};
+
 // Gives `app` one multiple-document template (its strings `docStrings` under `id`, plain frames)
 // and opens a new document of it; null when it does not open.
 inline CDocument *OpenNewDocument(CWinApp &app, UINT id, const std::string &docStrings,
@@ -33,4 +48,25 @@ inline CDocument *OpenNewDocument(CWinApp &app, UINT id, const std::string &docS
     CStringTable::Instance().Add(id, docStrings);
     app.AddDocTemplate(new CMultiDocTemplate(id, docClass, VL_RUNTIME_CLASS(CFrameWnd), viewClass));
     return app.GetDocTemplates()[0]->OpenDocumentFile({});
+}
+
+// One entry of a test menu: a command and its text; kMenuSeparator for a separator line.
+struct UiTestMenuItem {
+    UINT id;
+    const char *text;
+};
+inline constexpr UINT kMenuSeparator = 0;
+
+// Registers menu template `id`: a menu bar of one popup, `title`, holding `items`.
+inline void RegisterMenuBar(UINT id, const std::string &title, std::initializer_list<UiTestMenuItem> items) {
+    CMenu popup;
+    for (const UiTestMenuItem &item : items) {
+        if (item.id == kMenuSeparator)
+            popup.AppendMenu(MF_SEPARATOR);
+        else
+            popup.AppendMenu(MF_STRING, item.id, item.text);
+    }
+    CMenu bar;
+    bar.AppendPopup(title, popup);
+    UiMenuTemplates::Instance().Register(id, bar);
 }

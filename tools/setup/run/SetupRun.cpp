@@ -16,6 +16,7 @@
 #include "VlFiles.h"
 #include "VlFolders.h"
 #include "VlLibrary.h"
+#include "VlSplit.h"
 #ifdef VL_HAVE_QT
 #include "ui_qt_backend.h"
 #endif
@@ -52,18 +53,13 @@ bool ReadLines(const std::string &path, std::vector<std::string> &lines) {
     std::string data;
     if (!vl::os::IsRegularFile(path) || !vl::os::ReadWholeFile(path, data))
         return false;
-    size_t start = 0;
-    while (start <= data.size()) {
-        size_t end = data.find('\n', start);
-        if (end == std::string::npos)
-            end = data.size();
-        std::string line = data.substr(start, end - start);
+    for (std::string_view piece : vl::os::SplitAt(data, "\n")) {
+        std::string line(piece);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         const size_t first = line.find_first_not_of(" \t");
         if (first != std::string::npos && line[first] != '#')
             lines.push_back(line.substr(first, line.find_last_not_of(" \t") - first + 1));
-        start = end + 1;
     }
     return true;
 }

@@ -4,6 +4,7 @@
 // tool bars docking on the sides they may and floating; plain windows painting
 // through OnPaint with the program's registered bitmaps.
 #include "qt_fixture.h"
+#include "ui_test_support.h"
 
 #include "ui_ctrlbars.h"
 #include "ui_dialog.h"
@@ -60,18 +61,9 @@ protected:
 };
 
 void RegisterMenus() {
-    CMenu tools;
-    tools.AppendMenu(MF_STRING, ID_SORT, "&Sort\tCtrl+S");
-    tools.AppendMenu(MF_SEPARATOR);
-    tools.AppendMenu(MF_STRING, ID_PREVIEW, "Show &Preview");
-    CMenu bar;
-    bar.AppendPopup("&Tools", tools);
-    UiMenuTemplates::Instance().Register(IDR_MAIN, bar);
-    CMenu record;
-    record.AppendMenu(MF_STRING, ID_RECORD_NEXT, "&Next");
-    CMenu recordBar;
-    recordBar.AppendPopup("&Record", record);
-    UiMenuTemplates::Instance().Register(IDR_RECORD, recordBar);
+    RegisterMenuBar(IDR_MAIN, "&Tools",
+                    {{ID_SORT, "&Sort\tCtrl+S"}, {kMenuSeparator, nullptr}, {ID_PREVIEW, "Show &Preview"}});
+    RegisterMenuBar(IDR_RECORD, "&Record", {{ID_RECORD_NEXT, "&Next"}});
     CStringTable::Instance().Add(IDR_MAIN, "Vellicor");
     CStringTable::Instance().Add(IDR_RECORD, "Record\nRecord");
     CStringTable::Instance().Add(ID_SORT, "Sorts the list\nSort");
@@ -226,11 +218,7 @@ TEST_F(FrameTest, AModalDialogOverTheFrameTakesClicks) {
 class LateMenuFrame : public CMDIFrameWnd {
 protected:
     int OnCreate() override {
-        CMenu late;
-        late.AppendMenu(MF_STRING, ID_SORT, "&Sort");
-        CMenu bar;
-        bar.AppendPopup("&Late", late);
-        UiMenuTemplates::Instance().Register(7102, bar);
+        RegisterMenuBar(7102, "&Late", {{ID_SORT, "&Sort"}});
         return 0;
     }
 };

@@ -3,6 +3,7 @@
 // a maximized child frame whose window and view follow, command prompts in the
 // status bar, tool bar pictures, and the widget dump tests read on a real screen.
 #include "qt_fixture.h"
+#include "ui_test_support.h"
 
 #include "ui_ctrlbars.h"
 #include "ui_docview.h"
@@ -75,12 +76,7 @@ class ScreenPartsTest : public QtFrameTest<Frame> {
 protected:
     void SetUp() override {
         QtUiTest::SetUp();
-        CMenu tools;
-        tools.AppendMenu(MF_STRING, ID_FIND, "&Find");
-        tools.AppendMenu(MF_STRING, ID_PLACEHOLDER, "<Plugins>");
-        CMenu bar;
-        bar.AppendPopup("&Tools", tools);
-        UiMenuTemplates::Instance().Register(IDR_SCREEN_MAIN, bar);
+        RegisterMenuBar(IDR_SCREEN_MAIN, "&Tools", {{ID_FIND, "&Find"}, {ID_PLACEHOLDER, "<Plugins>"}});
         CStringTable::Instance().Add(IDR_SCREEN_MAIN, "Screen");
         CStringTable::Instance().Add(ID_FIND, "Finds references\nFind");
         ShowFrame(IDR_SCREEN_MAIN);
@@ -92,13 +88,18 @@ protected:
         return out;
     }
     // Loads `child` into the main window, shows and activates it, and gives the main window
-    // that size.
-    ::testing::AssertionResult OpenChild(ChildFrame *child, int width, int height) {
+    // that size; `sub` and `status` become the child's sub-window and status bar widgets.
+    ::testing::AssertionResult OpenChild(ChildFrame *child, int width, int height, QMdiSubWindow *&sub,
+                                         QStatusBar *&status) {
         if (!child->LoadFrame(IDR_SCREEN_CHILD, WS_CHILD | WS_OVERLAPPEDWINDOW, frame))
             return ::testing::AssertionFailure() << "the child frame did not load";
         child->ShowWindow(SW_SHOW);
         child->MDIActivate();
         win->resize(width, height);
+        sub = WidgetOf<QMdiSubWindow>(child);
+        status = WidgetOf<QStatusBar>(&child->status);
+        if (!sub || !status)
+            return ::testing::AssertionFailure() << "the child frame has no sub-window or no status bar";
         return ::testing::AssertionSuccess();
     }
 };
@@ -124,11 +125,11 @@ TEST_F(ScreenPartsTest, AFramesOwnMenuReplacesTheResourcesPlaceholder) {
 
 TEST_F(ScreenPartsTest, AChildFramesStatusBarSitsBelowItsViewAndBothFollowMaximizing) {
     auto *child = new ChildFrame;
-    ASSERT_TRUE(OpenChild(child, 900, 700));
-    auto *sub = WidgetOf<QMdiSubWindow>(child);
-    auto *status = WidgetOf<QStatusBar>(&child->status);
+    QMdiSubWindow *sub = nullptr;
+    QStatusBar *status = nullptr;
+    ASSERT_TRUE(OpenChild(child, 900, 700, sub, status));
     QWidget *view = WidgetOf<QWidget>(child->view);
-    ASSERT_TRUE(sub && status && view);
+    ASSERT_TRUE(view);
     UiQtBackend::ProcessFor(300, [&] { return status->isVisible(); });
     ASSERT_TRUE(status->isVisible());
     // The status bar is at the bottom of the sub-window and shows its panes.
@@ -174,10 +175,9 @@ TEST_F(ScreenPartsTest, AChildFramesStatusBarSitsBelowItsViewAndBothFollowMaximi
 
 TEST_F(ScreenPartsTest, AChildFrameMaximizedAndRestoredKeepsItsSize) {
     auto *child = new ChildFrame;
-    ASSERT_TRUE(OpenChild(child, 1100, 900));
-    auto *sub = WidgetOf<QMdiSubWindow>(child);
-    auto *status = WidgetOf<QStatusBar>(&child->status);
-    ASSERT_TRUE(sub && status);
+    QMdiSubWindow *sub = nullptr;
+    QStatusBar *status = nullptr;
+    ASSERT_TRUE(OpenChild(child, 1100, 900, sub, status));
     UiQtBackend::ProcessFor(300, [&] { return status->isVisible(); });
     UiQtBackend::ProcessFor(100);
     CRect before;
@@ -218,10 +218,9 @@ protected:
 
 TEST_F(ScreenPartsTest, AChildFramesLargestSizeHoldsWhileRestoredAndIsLiftedWhileMaximized) {
     auto *child = new ShortChildFrame;
-    ASSERT_TRUE(OpenChild(child, 1100, 900));
-    auto *sub = WidgetOf<QMdiSubWindow>(child);
-    auto *status = WidgetOf<QStatusBar>(&child->status);
-    ASSERT_TRUE(sub && status);
+    QMdiSubWindow *sub = nullptr;
+    QStatusBar *status = nullptr;
+    ASSERT_TRUE(OpenChild(child, 1100, 900, sub, status));
     auto height = [&] {
         CRect r;
         child->GetWindowRect(&r);
@@ -248,9 +247,8 @@ TEST_F(ScreenPartsTest, AChildFramesLargestSizeHoldsWhileRestoredAndIsLiftedWhil
     for (int cycle = 0; cycle < 2; ++cycle) {
         // Maximized, it fills the window area.
         sub->showMaximized();
-        UiQtBackend::ProcessFor(2000, [&] {
-            return child->IsZoomed() && sub->height() == area->viewport()->height();
-        });
+        UiQtBackend::ProcessFor(
+            2000, [&] { return child->IsZoomed() && sub->height() == area->viewport()->height(); });
         EXPECT_TRUE(child->IsZoomed()) << "cycle " << cycle;
         EXPECT_EQ(sub->size(), area->viewport()->size()) << "cycle " << cycle;
         EXPECT_GT(height(), ShortChildFrame::kMaxHeight) << "cycle " << cycle;
