@@ -173,6 +173,8 @@ bool StopDependentServices(IServiceControl &service, IServerProgress &progress) 
 
 void StopWebPublisherService(IServiceControl &service, IServerProgress &progress,
                              const ServiceReport &report) {
+    // Opens as the start does but for its own cancel checks and progress steps, so that each
+    // bar moves as people know it; the two are not one helper for that reason.
     const uint64_t start = os::TickCountMs();
     progress.StepIt();
     if (progress.Cancelled())
