@@ -25,12 +25,6 @@ std::atomic<int32_t> CFrwgThread::s_idleSeconds{300};
 
 namespace {
 
-std::string Take(CRefCountedText t) {
-    std::string s = t.Str();
-    t.Release();
-    return s;
-}
-
 void CopyText(char (&dst)[256], const char *src) {
     std::memset(dst, 0, sizeof dst);
     if (src)
@@ -221,7 +215,7 @@ void CFrwgThread::Run() {
 
 void CFrwgThread::StepConnect() {
     m_state = 1;
-    std::string address = Take(m_host->GetAddress());
+    std::string address = TakeText(m_host->GetAddress());
     int port = m_host->GetPort();
     Status(20008, address.c_str(), port);
     int rc = m_link.Connect(address, port, &m_quit);
@@ -246,8 +240,8 @@ void CFrwgThread::StepInitialise() {
         return;
     bool needUser = m_host->RequiresUserName() != 0;
     bool needPassword = m_host->RequiresPassword() != 0;
-    std::string user = needUser ? Take(m_host->GetUserName()) : std::string();
-    std::string password = needPassword ? Take(m_host->GetPassword()) : std::string();
+    std::string user = needUser ? TakeText(m_host->GetUserName()) : std::string();
+    std::string password = needPassword ? TakeText(m_host->GetPassword()) : std::string();
     if ((needUser && user.empty()) || (needPassword && password.empty())) {
         LoginRequest req;
         req.host = m_host.Get();
@@ -300,7 +294,7 @@ void CFrwgThread::StepReadInit() {
         m_quit = 1;
         return;
     }
-    std::string hostName = Take(m_host->GetName());
+    std::string hostName = TakeText(m_host->GetName());
     if (!r->result || !*r->result)
         Status(20062, hostName.c_str());
     InitInfo info;
@@ -442,11 +436,11 @@ void CFrwgThread::SendSearch() {
     tree.m_attributeSet = kAttrSetBib1;
     BuildQueryTree(m_query.Get(), tree, m_database.Get());
     if (!tree.m_root) {
-        Status(20053, Take(m_host->GetName()).c_str(), Take(m_database->GetDescription()).c_str());
+        Status(20053, TakeText(m_host->GetName()).c_str(), TakeText(m_database->GetDescription()).c_str());
         m_quit = 1;
         return;
     }
-    std::string dbName = Take(m_database->GetName());
+    std::string dbName = TakeText(m_database->GetName());
     auto req = MakeSearchRequest(tree, {dbName}, m_database->GetRecordType(), 0, 1, 10);
     Status(20058, dbName.c_str());
     if (m_exchange.SendApdu(*req)) {
@@ -530,7 +524,7 @@ void CFrwgThread::SendPresent() {
         return;
     m_batch = std::min<int32_t>(m_batch, m_hits - m_next + 1);
     Status(20035);
-    std::string address = Take(m_host->GetAddress());
+    std::string address = TakeText(m_host->GetAddress());
     std::string unionAddress = GetUnionCatalogueAddress();
     const char *elementSet = !unionAddress.empty() && address == unionAddress ? "REF" : "F";
     auto req = MakePresentRequest(m_batch, m_next, m_database->GetRecordType(), elementSet);

@@ -133,14 +133,6 @@ ScriptedPeer::~ScriptedPeer() {
     close(m_listen);
 }
 
-namespace {
-std::string Take(CRefCountedText t) {
-    std::string s = t.Str();
-    t.Release();
-    return s;
-}
-} // namespace
-
 void RecordingSink::OnAllFinished() {
     ++allFinished;
     events.push_back({"finished", "", 0, {}});
@@ -152,18 +144,19 @@ void RecordingSink::OnSearchesDone() {
 }
 
 void RecordingSink::OnRecord(IFarrowgate::IDatabaseRecord *record) {
-    displayTexts.push_back(Take(record->GetDisplayText()));
+    displayTexts.push_back(TakeText(record->GetDisplayText()));
     recordTypes.push_back(record->GetRecordType());
     events.push_back({"record", "", record->GetRecordType(), {}});
 }
 
 void RecordingSink::OnStatus(IFarrowgate::IStatusMsg *status) {
     IFarrowgate::IDatabase *db = status->GetDatabase();
-    events.push_back({"status", Take(status->GetText()), 0, db ? Take(db->GetName()) : std::string()});
+    events.push_back(
+        {"status", TakeText(status->GetText()), 0, db ? TakeText(db->GetName()) : std::string()});
 }
 
 void RecordingSink::OnError(IFarrowgate::IStatusMsg *error) {
-    events.push_back({"error", Take(error->GetText()), 0, {}});
+    events.push_back({"error", TakeText(error->GetText()), 0, {}});
 }
 
 void RecordingSink::OnHits(int32_t hits, IFarrowgate::IHost *host) {
