@@ -222,10 +222,7 @@ TEST(ShippedHostFile, ReadsWholeWithAFilterForEveryDatabase) {
         vltest::ReadWholeFile(std::string(VL_SOURCE_DIR) + "/content/FrwgAPI/FrwgAPI.z39");
     ASSERT_FALSE(bytes.empty());
     CHostArray hosts;
-    hosts.m_ownsHosts = 1;
-    CArchiveReader reader(bytes.data(), bytes.size());
-    ReadHostFile(hosts, reader);
-    EXPECT_TRUE(reader.AtEnd());
+    EXPECT_TRUE(ztest::ReadHostBytes(bytes, hosts));
     ASSERT_GE(hosts.size(), 2u);
     for (CHost *h : hosts) {
         EXPECT_FALSE(h->m_address.empty()) << h->m_name;

@@ -2,6 +2,8 @@
 #include "TestSupport.h"
 
 #include "CPProtect.h"
+#include "FrwgArchive.h"
+#include "HostFile.h"
 #include "ObjectModel.h"
 #include "Profile.h"
 #include "VlHiddenWindow.h"
@@ -214,6 +216,13 @@ CHost *MakeHost(CHostArray &owner, const std::string &name, int port, int record
     owner.m_ownsHosts = 1;
     owner.push_back(h);
     return h;
+}
+
+bool ReadHostBytes(const std::string &bytes, CHostArray &hosts) {
+    hosts.m_ownsHosts = 1;
+    CArchiveReader reader(bytes.data(), bytes.size());
+    ReadHostFile(hosts, reader);
+    return reader.AtEnd();
 }
 
 } // namespace ztest

@@ -111,5 +111,8 @@ public:
 
 // A host with one USMARC database "Default" and the usual search fields.
 CHost *MakeHost(CHostArray &owner, const std::string &name, int port, int recordType = 0);
+// Reads `bytes` as a host file into `hosts`, which then own what they hold; whether the
+// reader came to the end of the bytes. A damaged file throws the reader's error.
+bool ReadHostBytes(const std::string &bytes, CHostArray &hosts);
 
 } // namespace ztest
