@@ -218,6 +218,11 @@ private:
     int nextFreeOldRefId(std::string &key);
     int loadDefinitions(const std::string &folder);
     int readPeriodicalRecord(std::uint32_t id, Vl6PeriodicalForms &forms, std::uint32_t &firstPosting);
+    // The start of a change of the periodicals: kNotOpen on a read-only database, else the
+    // periodical cursor is forgotten and the database marked open.
+    int beginPeriodicalChange();
+    // A periodical's record read for a change of its postings: kNotOpen on a read-only database.
+    int readPeriodicalForPostings(std::uint32_t id, Vl6PeriodicalForms &forms, std::uint32_t &firstPosting);
     int writePeriodicalRecord(std::uint32_t id, const Vl6PeriodicalForms &forms, std::uint32_t firstPosting);
     int matchForm(std::uint32_t id, std::string &text);
     int findPeriodicalBy(Lookup how, std::string &name, std::uint32_t &id, int &form, bool &found);
