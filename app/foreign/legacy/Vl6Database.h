@@ -215,6 +215,9 @@ private:
     int stepToOrdinal(const KeyCursor &cur, std::uint32_t ordinal, std::string &entry);
     int closeFiles(int status);
     int openAlternate(const std::string &folder);
+    // The last step of every open: definitions, cursors and the periodical count; a failed
+    // count closes the files again.
+    int finishOpen(const std::string &folder);
     int nextFreeOldRefId(std::string &key);
     int loadDefinitions(const std::string &folder);
     int readPeriodicalRecord(std::uint32_t id, Vl6PeriodicalForms &forms, std::uint32_t &firstPosting);
@@ -237,6 +240,8 @@ private:
     int yearPosting(std::int16_t year, std::uint32_t recordId, bool add);
     bool twoByteYears() const { return version() == "1988"; }
     int widenYearTerms();
+    // The header record, checked for its size.
+    int readHeaderRecord(std::vector<std::uint8_t> &rec);
     int readHeader();
     int writeHeader();
     void stampCloseTime();
