@@ -264,10 +264,14 @@ void CFrwgThread::StepInitialise() {
     auto init = MakeInitRequest(3, user.empty() ? nullptr : user.c_str(),
                                 password.empty() ? nullptr : password.c_str());
     std::fill(password.begin(), password.end(), '\0');
-    if (m_exchange.SendApdu(*init)) {
-        m_state = 3;
+    SendRequest(*init, 3, 20022);
+}
+
+void CFrwgThread::SendRequest(CApduRequest &request, int32_t nextState, int failure) {
+    if (m_exchange.SendApdu(request)) {
+        m_state = nextState;
     } else {
-        Status(20022);
+        Status(failure);
         m_quit = 1;
     }
 }
@@ -424,14 +428,17 @@ void CFrwgThread::StepIdle() {
     }
 }
 
+bool CFrwgThread::Refuses(int option, int refusal) {
+    if (m_initInfo.options[option])
+        return false;
+    Status(refusal);
+    FinishSearch();
+    return true;
+}
+
 void CFrwgThread::SendSearch() {
-    if (m_cancel || m_quit)
+    if (m_cancel || m_quit || Refuses(kOptSearch, 20059))
         return;
-    if (!m_initInfo.options[kOptSearch]) {
-        Status(20059);
-        FinishSearch();
-        return;
-    }
     QTree tree;
     tree.m_attributeSet = kAttrSetBib1;
     BuildQueryTree(m_query.Get(), tree, m_database.Get());
@@ -510,13 +517,8 @@ void CFrwgThread::StepReadSearch() {
 }
 
 void CFrwgThread::SendPresent() {
-    if (m_cancel || m_quit)
+    if (m_cancel || m_quit || Refuses(kOptPresent, 20038))
         return;
-    if (!m_initInfo.options[kOptPresent]) {
-        Status(20038);
-        FinishSearch();
-        return;
-    }
     // The caller takes the last batch before the next is asked for: a pause or cancel of the
     // caller then stops presentation within one batch.
     SendWindowMessage(m_callerWindow, kMsgFlush, 0, 0);
@@ -528,12 +530,7 @@ void CFrwgThread::SendPresent() {
     std::string unionAddress = GetUnionCatalogueAddress();
     const char *elementSet = !unionAddress.empty() && address == unionAddress ? "REF" : "F";
     auto req = MakePresentRequest(m_batch, m_next, m_database->GetRecordType(), elementSet);
-    if (m_exchange.SendApdu(*req)) {
-        m_state = 6;
-    } else {
-        Status(20037);
-        m_quit = 1;
-    }
+    SendRequest(*req, 6, 20037);
 }
 
 void CFrwgThread::StepReadPresent() {
