@@ -252,6 +252,9 @@ private:
     int readTerm(std::uint32_t termId, std::string &text, std::uint32_t &firstPosting, int texts = 1);
     int writeTerm(std::uint32_t termId, const std::string &text, std::uint32_t firstPosting);
     int readPostings(std::uint32_t id, PostingBuffer &buffer);
+    // Reads the postings record `id`, the `hops`-th of its chain: kMalformed once the chain
+    // is longer than the store has records (it links back into itself).
+    int readChainPostings(std::size_t hops, std::uint32_t id, PostingBuffer &buffer);
     int writePostings(std::uint32_t id, const PostingBuffer &buffer);
     int insertPosting(std::uint32_t first, std::uint32_t recordId);
     int erasePosting(std::uint32_t first, std::uint32_t recordId);
