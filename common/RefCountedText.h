@@ -26,3 +26,10 @@ struct CRefCountedText {
     // Decrements the count; frees the block at zero. Leaves this value empty.
     void Release();
 };
+
+// The text of a block received from the library, which is released: how a receiver reads one.
+inline std::string TakeText(CRefCountedText t) {
+    std::string s = t.Str();
+    t.Release();
+    return s;
+}

@@ -1,5 +1,5 @@
 // Helpers for the objects and texts the remote-search libraries hand out: an interface
-// held with a reference of the caller's own, and a counted text copied and released.
+// held with a reference of the caller's own (a counted text is read with TakeText).
 #pragma once
 
 #include "IBase.h"
@@ -14,13 +14,6 @@ template <class I> CBasePtr<I> Hold(I *p) {
     CBasePtr<I> h;
     h.Share(p);
     return h;
-}
-
-// The text of a counted text block, which is released.
-inline std::string Take(CRefCountedText t) {
-    std::string s = t.Str();
-    t.Release();
-    return s;
 }
 
 } // namespace online

@@ -99,7 +99,7 @@ std::string HostName(IWeb::IHost *host) {
     std::string name;
     if (CQuery *def = host->GetDefinition())
         def->retrieve_database_host_name(name);
-    return name.empty() ? Take(host->GetName()) : name;
+    return name.empty() ? TakeText(host->GetName()) : name;
 }
 
 // The setting the automatic display of web results is read from; the value read last
@@ -405,14 +405,14 @@ void CHttpServiceManager::SaveSelection() {
             retset::SetString(m_service.section, ChosenDatabaseValue(i), "");
             continue;
         }
-        const std::string name = Take(db->GetName());
+        const std::string name = TakeText(db->GetName());
         std::string record;
         if (CQuery *def = host->GetDefinition()) {
             def->set_editions(name, i == 0);
             def->retrieve_record_name(record);
         }
         retset::SetString(m_service.section, ChosenDatabaseValue(i),
-                          HostName(host.Get()) + ";" + Take(host->GetAddress()) + ";" +
+                          HostName(host.Get()) + ";" + TakeText(host->GetAddress()) + ";" +
                               std::to_string(host->GetPort()) + ";" + name + ";" + record);
     }
 }
@@ -476,7 +476,7 @@ std::string CHttpServiceManager::GetHostsLabel() const {
         // The citation service's host is shown by the name the user knows.
         const std::string name = HostName(host.Get());
         databases.emplace_back(name == kCitationHostName ? std::string(kCitationServiceName) : name,
-                               Take(db->GetDescription()));
+                               TakeText(db->GetDescription()));
     }
     return HostsCaption(databases);
 }
@@ -789,12 +789,12 @@ bool CHttpServiceManager::PrepareImport() {
         auto db = Hold(m_chosen->Item(i));
         if (!db)
             continue;
-        std::string format = Trimmed(Take(db->GetCaptureFormat()));
+        std::string format = Trimmed(TakeText(db->GetCaptureFormat()));
         if (format.empty())
             format = kDefaultCaptureFormat;
         auto host = Hold(db->GetHost());
         if (!LoadDatabaseFilter(format, GetImportFolder() + FilterFileName(format),
-                                host ? HostName(host.Get()) : std::string(), Take(db->GetDescription())))
+                                host ? HostName(host.Get()) : std::string(), TakeText(db->GetDescription())))
             return false;
     }
     return GetFirstFilter() != nullptr;
@@ -1040,7 +1040,7 @@ void CHttpServiceManager::OnStatusMessage(IWeb::IStatusMsg *message) {
     IWeb::IHost *host = message->GetHost(); // borrowed
     if (!host)
         return;
-    const std::string line = Take(host->GetName()) + ": " + Take(message->GetText());
+    const std::string line = TakeText(host->GetName()) + ": " + TakeText(message->GetText());
     SetStatusText(line);
     m_statusLog.Append(line + "\n");
 }

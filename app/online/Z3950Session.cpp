@@ -49,7 +49,7 @@ Z3950Module &Module() {
 }
 
 std::string DatabaseFormat(IFarrowgate::IDatabase *db) {
-    std::string format = Trimmed(Take(db->GetFormat()));
+    std::string format = Trimmed(TakeText(db->GetFormat()));
     return format.empty() ? "USMarc" : format;
 }
 
@@ -213,8 +213,8 @@ void COnLineFarrowgate::SaveSelection() {
         if (!db || !host)
             continue;
         retset::SetString(kSecZ3950, name,
-                          Take(host->GetName()) + ";" + Take(host->GetAddress()) + ";" +
-                              std::to_string(host->GetPort()) + ";" + Take(db->GetName()));
+                          TakeText(host->GetName()) + ";" + TakeText(host->GetAddress()) + ";" +
+                              std::to_string(host->GetPort()) + ";" + TakeText(db->GetName()));
     }
 }
 
@@ -226,7 +226,7 @@ void COnLineFarrowgate::BuildFieldList() {
             continue;
         std::vector<std::string> names;
         for (int f = 0; f < db->GetFieldCount(); ++f)
-            names.push_back(Take(db->GetFieldName(f)));
+            names.push_back(TakeText(db->GetFieldName(f)));
         databases.push_back(std::move(names));
     }
     m_fields = BuildZ3950FieldList(databases);
@@ -265,7 +265,7 @@ std::string COnLineFarrowgate::GetHostsLabel() const {
         auto db = Hold(m_chosen->Item(i));
         auto host = db ? Hold(db->GetHost()) : CBasePtr<IFarrowgate::IHost>();
         if (db && host)
-            databases.emplace_back(Take(host->GetName()), Take(db->GetDescription()));
+            databases.emplace_back(TakeText(host->GetName()), TakeText(db->GetDescription()));
     }
     return HostsCaption(databases);
 }
@@ -346,8 +346,8 @@ bool COnLineFarrowgate::PrepareImport() {
         if (!std::filesystem::exists(path) && std::filesystem::exists(GetImportFolder() + format + ".cap"))
             path = GetImportFolder() + format + ".cap";
         auto host = Hold(db->GetHost());
-        if (!LoadDatabaseFilter(format, path, host ? Take(host->GetName()) : std::string(),
-                                Take(db->GetDescription())))
+        if (!LoadDatabaseFilter(format, path, host ? TakeText(host->GetName()) : std::string(),
+                                TakeText(db->GetDescription())))
             return false;
     }
     return GetFirstFilter() != nullptr;
@@ -398,7 +398,7 @@ void COnLineFarrowgate::OnSearchesDone() {
 void COnLineFarrowgate::OnRecord(IFarrowgate::IDatabaseRecord *record) {
     auto db = Hold(record->GetDatabase());
     const std::string format = db ? DatabaseFormat(db.Get()) : std::string("USMarc");
-    std::string text = "Record_Format: " + format + "\n" + Take(record->GetDisplayText());
+    std::string text = "Record_Format: " + format + "\n" + TakeText(record->GetDisplayText());
     if (record->GetRecordType() == 0)
         text = SplitMarcSubfields(text);
     text += "\n\n";
@@ -408,10 +408,10 @@ void COnLineFarrowgate::OnRecord(IFarrowgate::IDatabaseRecord *record) {
 }
 
 void COnLineFarrowgate::OnStatusMessage(IFarrowgate::IStatusMsg *message) {
-    const std::string text = Take(message->GetText());
+    const std::string text = TakeText(message->GetText());
     std::string host;
     if (IFarrowgate::IHost *h = message->GetHost()) // borrowed: no reference added
-        host = Take(h->GetName());
+        host = TakeText(h->GetName());
     m_statusLog.Append(host + ": " + text + "\r\n");
     SetStatusText(text);
 }

@@ -2,6 +2,7 @@
 #include "HostChoiceSheet.h"
 
 #include "ui_dlgtemplate.h"
+#include "ui_newdlgtemplate.h"
 
 #include <algorithm>
 #include <mutex>
@@ -17,11 +18,7 @@ void RegisterTemplates() {
         using K = UiControlKind;
         for (UINT id : {IDD_HOSTS_ALL, IDD_HOSTS_MARKED}) {
             bool all = id == IDD_HOSTS_ALL;
-            UiDlgTemplate t;
-            t.id = id;
-            t.caption = all ? "All Hosts" : "Marked Hosts";
-            t.style = WS_CHILD;
-            t.cx = 300, t.cy = 200;
+            UiDlgTemplate t = MakeDialogTemplate(id, all ? "All Hosts" : "Marked Hosts", 300, 200, WS_CHILD);
             t.Add(K::Static, 0, "&Hosts:", 7, 7, 60, 10)
                 .Add(K::Static, IDC_HOSTS_COUNT, kCountForms, 150, 7, 140, 10)
                 .Add(K::TreeView, all ? IDC_HOSTS_TREE_ALL : IDC_HOSTS_TREE_MARKED, "", 7, 20, 286, 130,

@@ -33,6 +33,18 @@ void DDX_HostLogin(CDataExchange *pDX, int &userRequired, std::string &userName,
     DDX_HostText(pDX, IDC_HOST_PASSWORD, password);
 }
 
+void AddHostButtons(UiDlgTemplate &t, int x, int y, std::initializer_list<HostButton> buttons) {
+    for (const HostButton &b : buttons) {
+        t.Add(UiControlKind::PushButton, b.id, b.text, x, y, 58, 14, WS_TABSTOP);
+        y += 17;
+    }
+}
+
+void AddHostDialogButtons(UiDlgTemplate &t, int x, const char *cancel, const char *help) {
+    t.Add(UiControlKind::DefPushButton, IDOK, "OK", x, 7, 58, 14, WS_TABSTOP);
+    AddHostButtons(t, x, 24, {{IDCANCEL, cancel}, {57670, help}});
+}
+
 bool RunPageSheet(const std::string &caption, CPropertyPage &page, CWnd *parent) {
     CPropertySheet sheet(caption, parent);
     sheet.AddPage(&page);

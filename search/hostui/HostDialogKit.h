@@ -9,6 +9,7 @@
 #include "VlHiddenWindow.h"
 #include "ui_commonctrls.h"
 #include "ui_ddx.h"
+#include "ui_dlgtemplate.h"
 #include "ui_propsheet.h"
 
 #include <cstdint>
@@ -34,6 +35,16 @@ enum : UINT {
 };
 void DDX_HostLogin(CDataExchange *pDX, int &userRequired, std::string &userName, int &passwordRequired,
                    std::string &password);
+
+// The button column of a Configure Hosts dialog: push buttons of 58 x 14 dialog units at
+// `x`, from `y` down, 17 units apart, each a tab stop, added in the order given.
+struct HostButton {
+    UINT id;
+    std::string text;
+};
+void AddHostButtons(UiDlgTemplate &t, int x, int y, std::initializer_list<HostButton> buttons);
+// OK (the default button), Cancel and Help at the top of the column.
+void AddHostDialogButtons(UiDlgTemplate &t, int x, const char *cancel, const char *help);
 
 // Shows `page` alone in a sheet titled `caption`; true when the user confirmed it.
 bool RunPageSheet(const std::string &caption, CPropertyPage &page, CWnd *parent);

@@ -6,6 +6,7 @@
 #include "WebThread.h"
 #include "ui_app.h"
 #include "ui_dlgtemplate.h"
+#include "ui_newdlgtemplate.h"
 
 #include <mutex>
 
@@ -17,10 +18,7 @@ void RegisterTemplate() {
     static std::once_flag once;
     std::call_once(once, [] {
         using K = UiControlKind;
-        UiDlgTemplate t;
-        t.id = IDD_SEARCH_FIELDS;
-        t.caption = "Search Fields";
-        t.cx = 360, t.cy = 220;
+        UiDlgTemplate t = MakeDialogTemplate(IDD_SEARCH_FIELDS, "Search Fields", 360, 220);
         t.Add(K::TreeView, IDC_FIELDS_TREE, "", 7, 7, 346, 170, WS_TABSTOP)
             .Add(K::CheckBox, IDC_FIELDS_COMMON_ONLY, "Include only those fields common to all marked hosts",
                  7, 182, 250, 10, WS_TABSTOP)

@@ -176,6 +176,7 @@ void CHostArray::SaveDefinition(CHost *host) {
     HostInformation info;
     for (const auto &[own, recorded] : kSharedTexts)
         info.*recorded = host->*own;
+    // Saved but never loaded: the port is carried for the host editor, and definitions keep none.
     info.port = host->port;
     info.user_required = host->userRequired;
     info.password_required = host->passwordRequired;

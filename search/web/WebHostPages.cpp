@@ -6,6 +6,7 @@
 #include "ui_app.h"
 #include "ui_ddx.h"
 #include "ui_dlgtemplate.h"
+#include "ui_newdlgtemplate.h"
 
 #include <mutex>
 #include <utility>
@@ -16,11 +17,7 @@ namespace {
 
 void RegisterServerTemplate(UINT id, bool pubmed) {
     using K = UiControlKind;
-    UiDlgTemplate t;
-    t.id = id;
-    t.caption = "Server";
-    t.style = WS_CHILD;
-    t.cx = 260, t.cy = 200;
+    UiDlgTemplate t = MakeDialogTemplate(id, "Server", 260, 200, WS_CHILD);
     t.Add(K::CheckBox, IDC_HOST_AUTO_DISPLAY,
           pubmed ? "Automatically display the internet search results" : "Auto Display", 7, 5, 200, 10)
         .Add(K::Edit, IDC_HOST_DISPLAY_COUNT, "", 210, 4, 30, 12)
@@ -54,21 +51,14 @@ void RegisterWebDialogTemplates() {
         RegisterServerTemplate(IDD_HOST_SERVER, false);
         RegisterServerTemplate(IDD_HOST_SERVER_PUBMED, true);
 
-        UiDlgTemplate db;
-        db.id = IDD_HOST_DATABASE;
-        db.caption = "Database";
-        db.style = WS_CHILD;
-        db.cx = 260, db.cy = 120;
+        UiDlgTemplate db = MakeDialogTemplate(IDD_HOST_DATABASE, "Database", 260, 120, WS_CHILD);
         db.Add(K::Static, 0, "Database &Name:", 7, 7, 70, 10)
             .Add(K::Edit, IDC_DB_NAME, "", 80, 5, 170, 12, WS_TABSTOP)
             .Add(K::Static, 0, "&Description:", 7, 23, 70, 10)
             .Add(K::Edit, IDC_DB_DESCRIPTION, "", 80, 21, 170, 40, WS_TABSTOP | ES_MULTILINE);
         UiDialogTemplates::Instance().Register(db);
 
-        UiDlgTemplate login;
-        login.id = IDD_HOST_LOGIN;
-        login.caption = "Login";
-        login.cx = 200, login.cy = 90;
+        UiDlgTemplate login = MakeDialogTemplate(IDD_HOST_LOGIN, "Login", 200, 90);
         login.Add(K::Static, IDC_LOGIN_USER_LABEL, "User &Name:", 7, 9, 50, 10)
             .Add(K::Edit, IDC_LOGIN_USER, "", 60, 7, 130, 12, WS_TABSTOP)
             .Add(K::Static, IDC_LOGIN_PASSWORD_LABEL, "Pass&word:", 7, 27, 50, 10)
@@ -81,22 +71,18 @@ void RegisterWebDialogTemplates() {
 
         for (UINT id : {IDD_CONFIGURE_HOSTS, IDD_CONFIGURE_PUBMED}) {
             bool full = id == IDD_CONFIGURE_HOSTS;
-            UiDlgTemplate c;
-            c.id = id;
-            c.caption = "Configure Hosts";
-            c.cx = 320, c.cy = 200;
-            c.Add(K::TreeView, IDC_HOST_LIST, "", 7, 7, 240, 170, WS_TABSTOP)
-                .Add(K::DefPushButton, IDOK, "OK", 255, 7, 58, 14, WS_TABSTOP)
-                .Add(K::PushButton, IDCANCEL, "Cancel", 255, 24, 58, 14, WS_TABSTOP)
-                .Add(K::PushButton, 57670, "Help", 255, 41, 58, 14, WS_TABSTOP)
-                .Add(K::Progress, IDC_TEST_PROGRESS, "", 7, 182, 240, 10);
-            if (full)
-                c.Add(K::PushButton, IDC_NEW_HOST, "New &Host", 255, 65, 58, 14, WS_TABSTOP)
-                    .Add(K::PushButton, IDC_NEW_DATABASE, "New &Database", 255, 82, 58, 14, WS_TABSTOP)
-                    .Add(K::PushButton, IDC_DELETE, "De&lete", 255, 99, 58, 14, WS_TABSTOP)
-                    .Add(K::PushButton, IDC_TEST_HOST, LoadWebString(WebStr::TestAll), 255, 133, 58, 14,
-                         WS_TABSTOP);
-            c.Add(K::PushButton, IDC_PROPERTIES, "&Properties", 255, 116, 58, 14, WS_TABSTOP);
+            UiDlgTemplate c = MakeDialogTemplate(id, "Configure Hosts", 320, 200);
+            c.Add(K::TreeView, IDC_HOST_LIST, "", 7, 7, 240, 170, WS_TABSTOP);
+            AddHostDialogButtons(c, 255, "Cancel", "Help");
+            c.Add(K::Progress, IDC_TEST_PROGRESS, "", 7, 182, 240, 10);
+            if (full) {
+                AddHostButtons(c, 255, 65,
+                               {{IDC_NEW_HOST, "New &Host"},
+                                {IDC_NEW_DATABASE, "New &Database"},
+                                {IDC_DELETE, "De&lete"}});
+                AddHostButtons(c, 255, 133, {{IDC_TEST_HOST, LoadWebString(WebStr::TestAll)}});
+            }
+            AddHostButtons(c, 255, 116, {{IDC_PROPERTIES, "&Properties"}});
             UiDialogTemplates::Instance().Register(c);
         }
     });

@@ -252,12 +252,7 @@ intptr_t CMsgWnd::OnLogin(LoginRequest *request) {
     auto &hook = DialogHooks().login;
     if (!request || !hook)
         return 2;
-    std::string name;
-    if (request->host) {
-        CRefCountedText t = request->host->GetName();
-        name = t.Str();
-        t.Release();
-    }
+    const std::string name = request->host ? TakeText(request->host->GetName()) : std::string();
     LoginRequest edited = *request;
     bool remember = false;
     if (!hook(FormatWebString(WebStr::LoggingInto, name.c_str()), edited, remember))

@@ -1,12 +1,12 @@
 // The search worker of one association.
 #include "WebThread.h"
 
-#include "WebAssocManager.h"
-#include "WebHostDefs.h"
 #include "IWeb.h"
 #include "MemFileList.h"
 #include "Query.h"
 #include "TamsellInternet.h"
+#include "WebAssocManager.h"
+#include "WebHostDefs.h"
 #include "WebMessages.h"
 #include "WebStrings.h"
 
@@ -18,12 +18,6 @@ namespace ZMoravel {
 namespace {
 
 std::atomic<CRequestInformation *> g_request{nullptr};
-
-std::string TextOf(CRefCountedText t) {
-    std::string s = t.Str();
-    t.Release();
-    return s;
-}
 
 void CopyLimited(char (&dst)[256], const std::string &src) {
     size_t n = std::min(src.size(), sizeof dst - 1);
@@ -89,7 +83,7 @@ int32_t CWebThread::StartSearch(IWeb::IDatabase *database) {
         return 0;
     if (database)
         database->AddRef();
-    std::string capture = database ? TextOf(database->GetCaptureFormat()) : std::string();
+    std::string capture = database ? TakeText(database->GetCaptureFormat()) : std::string();
     {
         std::lock_guard lk(m_dbMu);
         if (m_database)

@@ -155,11 +155,8 @@ int CAssocManager::Search(IFarrowgate::IQuery *query, const CDatabaseArray &chos
         for (int32_t i = 0; i < query->Count(); ++i) {
             QueryItem it;
             it.op = query->GetOperator(i);
-            CRefCountedText f = query->GetField(i), t = query->GetTerm(i);
-            it.field = f.Str();
-            it.term = t.Str();
-            f.Release();
-            t.Release();
+            it.field = TakeText(query->GetField(i));
+            it.term = TakeText(query->GetTerm(i));
             items.push_back(it);
         }
     }

@@ -25,12 +25,6 @@ std::atomic<int32_t> CFrwgThread::s_idleSeconds{300};
 
 namespace {
 
-std::string Take(CRefCountedText t) {
-    std::string s = t.Str();
-    t.Release();
-    return s;
-}
-
 void CopyText(char (&dst)[256], const char *src) {
     std::memset(dst, 0, sizeof dst);
     if (src)
@@ -221,7 +215,7 @@ void CFrwgThread::Run() {
 
 void CFrwgThread::StepConnect() {
     m_state = 1;
-    std::string address = Take(m_host->GetAddress());
+    std::string address = TakeText(m_host->GetAddress());
     int port = m_host->GetPort();
     Status(20008, address.c_str(), port);
     int rc = m_link.Connect(address, port, &m_quit);
@@ -246,8 +240,8 @@ void CFrwgThread::StepInitialise() {
         return;
     bool needUser = m_host->RequiresUserName() != 0;
     bool needPassword = m_host->RequiresPassword() != 0;
-    std::string user = needUser ? Take(m_host->GetUserName()) : std::string();
-    std::string password = needPassword ? Take(m_host->GetPassword()) : std::string();
+    std::string user = needUser ? TakeText(m_host->GetUserName()) : std::string();
+    std::string password = needPassword ? TakeText(m_host->GetPassword()) : std::string();
     if ((needUser && user.empty()) || (needPassword && password.empty())) {
         LoginRequest req;
         req.host = m_host.Get();
@@ -270,10 +264,14 @@ void CFrwgThread::StepInitialise() {
     auto init = MakeInitRequest(3, user.empty() ? nullptr : user.c_str(),
                                 password.empty() ? nullptr : password.c_str());
     std::fill(password.begin(), password.end(), '\0');
-    if (m_exchange.SendApdu(*init)) {
-        m_state = 3;
+    SendRequest(*init, 3, 20022);
+}
+
+void CFrwgThread::SendRequest(CApduRequest &request, int32_t nextState, int failure) {
+    if (m_exchange.SendApdu(request)) {
+        m_state = nextState;
     } else {
-        Status(20022);
+        Status(failure);
         m_quit = 1;
     }
 }
@@ -300,7 +298,7 @@ void CFrwgThread::StepReadInit() {
         m_quit = 1;
         return;
     }
-    std::string hostName = Take(m_host->GetName());
+    std::string hostName = TakeText(m_host->GetName());
     if (!r->result || !*r->result)
         Status(20062, hostName.c_str());
     InitInfo info;
@@ -430,23 +428,26 @@ void CFrwgThread::StepIdle() {
     }
 }
 
+bool CFrwgThread::Refuses(int option, int refusal) {
+    if (m_initInfo.options[option])
+        return false;
+    Status(refusal);
+    FinishSearch();
+    return true;
+}
+
 void CFrwgThread::SendSearch() {
-    if (m_cancel || m_quit)
+    if (m_cancel || m_quit || Refuses(kOptSearch, 20059))
         return;
-    if (!m_initInfo.options[kOptSearch]) {
-        Status(20059);
-        FinishSearch();
-        return;
-    }
     QTree tree;
     tree.m_attributeSet = kAttrSetBib1;
     BuildQueryTree(m_query.Get(), tree, m_database.Get());
     if (!tree.m_root) {
-        Status(20053, Take(m_host->GetName()).c_str(), Take(m_database->GetDescription()).c_str());
+        Status(20053, TakeText(m_host->GetName()).c_str(), TakeText(m_database->GetDescription()).c_str());
         m_quit = 1;
         return;
     }
-    std::string dbName = Take(m_database->GetName());
+    std::string dbName = TakeText(m_database->GetName());
     auto req = MakeSearchRequest(tree, {dbName}, m_database->GetRecordType(), 0, 1, 10);
     Status(20058, dbName.c_str());
     if (m_exchange.SendApdu(*req)) {
@@ -516,13 +517,8 @@ void CFrwgThread::StepReadSearch() {
 }
 
 void CFrwgThread::SendPresent() {
-    if (m_cancel || m_quit)
+    if (m_cancel || m_quit || Refuses(kOptPresent, 20038))
         return;
-    if (!m_initInfo.options[kOptPresent]) {
-        Status(20038);
-        FinishSearch();
-        return;
-    }
     // The caller takes the last batch before the next is asked for: a pause or cancel of the
     // caller then stops presentation within one batch.
     SendWindowMessage(m_callerWindow, kMsgFlush, 0, 0);
@@ -530,16 +526,11 @@ void CFrwgThread::SendPresent() {
         return;
     m_batch = std::min<int32_t>(m_batch, m_hits - m_next + 1);
     Status(20035);
-    std::string address = Take(m_host->GetAddress());
+    std::string address = TakeText(m_host->GetAddress());
     std::string unionAddress = GetUnionCatalogueAddress();
     const char *elementSet = !unionAddress.empty() && address == unionAddress ? "REF" : "F";
     auto req = MakePresentRequest(m_batch, m_next, m_database->GetRecordType(), elementSet);
-    if (m_exchange.SendApdu(*req)) {
-        m_state = 6;
-    } else {
-        Status(20037);
-        m_quit = 1;
-    }
+    SendRequest(*req, 6, 20037);
 }
 
 void CFrwgThread::StepReadPresent() {

@@ -53,6 +53,11 @@ private:
     void StepReadInit();
     void StepIdle();
     void SendSearch();
+    // Sends `request` and moves to `nextState`; a failed send shows `failure` and quits.
+    void SendRequest(CApduRequest &request, int32_t nextState, int failure);
+    // Whether the host lacks the option (of its Init answer): then `refusal` is shown and the
+    // search ends.
+    bool Refuses(int option, int refusal);
     // Receives the host's answer of kind `which` to the request just sent. Without an answer
     // (`failure` shown unless cancelled) or with another kind, the search stops and it is false.
     bool ReceiveAnswer(CApduResponse &resp, int which, int failure);

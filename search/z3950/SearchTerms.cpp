@@ -308,9 +308,7 @@ int ApplySearchAttribute(QNode *node, const std::string &fieldName, IFarrowgate:
 void BuildQueryTree(IFarrowgate::IQuery *query, QTree &tree, IFarrowgate::IDatabase *database) {
     int32_t n = query->Count();
     for (int32_t i = 0; i < n; ++i) {
-        CRefCountedText termText = query->GetTerm(i);
-        std::string term = termText.Str();
-        termText.Release();
+        std::string term = TakeText(query->GetTerm(i));
         if (term.empty())
             continue;
         auto *node = new QNode();

@@ -301,6 +301,13 @@ int CSocketLink::ExactReceive(unsigned char *buf, size_t n) {
     return 0;
 }
 
+int CSocketLink::Exchange(const std::string &request, unsigned char *reply, size_t n) {
+    if (int rc = SendAll(request))
+        return rc;
+    int rc = ExactReceive(reply, n);
+    return rc >= 0 ? rc : -1;
+}
+
 int CSocketLink::ProxyHandshake(const std::string &target, uint32_t targetIp, bool resolved, int port,
                                 const ProxySettings &proxy) {
     auto cut = [](const std::string &s) { return s.substr(0, 255); };
@@ -322,11 +329,9 @@ int CSocketLink::ProxyHandshake(const std::string &target, uint32_t targetIp, bo
             req += name;
             req += '\0';
         }
-        if (int rc = SendAll(req))
-            return rc;
         unsigned char reply[8];
-        if (int rc = ExactReceive(reply, 8))
-            return rc > 0 ? rc : -1;
+        if (int rc = Exchange(req, reply, 8))
+            return rc;
         if (reply[0] != 0)
             return -1;
         if (reply[1] == 90)
@@ -336,11 +341,9 @@ int CSocketLink::ProxyHandshake(const std::string &target, uint32_t targetIp, bo
     // SOCKS 5
     bool auth = !user.empty() && !password.empty();
     std::string greet = {'\x05', '\x01', auth ? '\x02' : '\x00'};
-    if (int rc = SendAll(greet))
-        return rc;
     unsigned char r2[2];
-    if (int rc = ExactReceive(r2, 2))
-        return rc > 0 ? rc : -1;
+    if (int rc = Exchange(greet, r2, 2))
+        return rc;
     if (r2[1] == 0xFF)
         return -1;
     if (r2[1] == 2) {
@@ -352,10 +355,8 @@ int CSocketLink::ProxyHandshake(const std::string &target, uint32_t targetIp, bo
         a += user;
         a += static_cast<char>(password.size());
         a += password;
-        if (int rc = SendAll(a))
+        if (int rc = Exchange(a, r2, 2))
             return rc;
-        if (int rc = ExactReceive(r2, 2))
-            return rc > 0 ? rc : -1;
         if (r2[1] != 0)
             return -1;
     } else if (r2[1] != 0) {
@@ -372,11 +373,9 @@ int CSocketLink::ProxyHandshake(const std::string &target, uint32_t targetIp, bo
     }
     req += static_cast<char>((port >> 8) & 0xFF);
     req += static_cast<char>(port & 0xFF);
-    if (int rc = SendAll(req))
-        return rc;
     unsigned char head[5];
-    if (int rc = ExactReceive(head, 5))
-        return rc > 0 ? rc : -1;
+    if (int rc = Exchange(req, head, 5))
+        return rc;
     if (head[1] != 0)
         return -static_cast<int>(head[1]);
     // The rest of the reply: the bound address (one byte of it already read) and port.

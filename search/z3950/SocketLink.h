@@ -58,6 +58,9 @@ private:
     int Resolve(const std::string &name, uint32_t &ipv4);
     int ExactReceive(unsigned char *buf, size_t n);
     int SendAll(const std::string &bytes);
+    // Sends a request to the proxy and reads its reply of `n` bytes: 0, a sockets error code,
+    // or -1 when the proxy closed or went silent.
+    int Exchange(const std::string &request, unsigned char *reply, size_t n);
     int ProxyHandshake(const std::string &target, uint32_t targetIp, bool resolved, int port,
                        const ProxySettings &proxy);
 

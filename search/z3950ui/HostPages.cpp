@@ -7,6 +7,7 @@
 #include "ui_ddx.h"
 #include "ui_dlgtemplate.h"
 #include "ui_listctrls.h"
+#include "ui_newdlgtemplate.h"
 
 #include <mutex>
 
@@ -26,11 +27,7 @@ void RegisterZ3950DialogTemplates() {
     static std::once_flag once;
     std::call_once(once, [] {
         using K = UiControlKind;
-        UiDlgTemplate server;
-        server.id = IDD_Z_SERVER;
-        server.caption = "Server";
-        server.style = WS_CHILD;
-        server.cx = 260, server.cy = 220;
+        UiDlgTemplate server = MakeDialogTemplate(IDD_Z_SERVER, "Server", 260, 220, WS_CHILD);
         server.Add(K::Static, 0, "Host &Name:", 7, 7, 90, 10)
             .Add(K::Edit, IDC_Z_NAME, "", 100, 5, 150, 12, WS_TABSTOP)
             .Add(K::Static, 0, "&Domain Name or IP Address:", 7, 23, 90, 10)
@@ -51,11 +48,7 @@ void RegisterZ3950DialogTemplates() {
             .Add(K::Edit, IDC_HOST_PASSWORD, "", 100, 164, 150, 12, WS_TABSTOP);
         UiDialogTemplates::Instance().Register(server);
 
-        UiDlgTemplate db;
-        db.id = IDD_Z_DATABASE;
-        db.caption = "Database";
-        db.style = WS_CHILD;
-        db.cx = 330, db.cy = 230;
+        UiDlgTemplate db = MakeDialogTemplate(IDD_Z_DATABASE, "Database", 330, 230, WS_CHILD);
         db.Add(K::Static, 0, "Database &Name:", 7, 7, 70, 10)
             .Add(K::Edit, IDC_Z_DB_NAME, "", 80, 5, 170, 12, WS_TABSTOP)
             .Add(K::Static, 0, "&Description:", 7, 23, 70, 10)
@@ -68,11 +61,8 @@ void RegisterZ3950DialogTemplates() {
             .Add(K::Grid, IDC_Z_DB_ATTRIBUTES, "", 7, 84, 316, 140, WS_TABSTOP | WS_VSCROLL);
         UiDialogTemplates::Instance().Register(db);
 
-        UiDlgTemplate status;
-        status.id = IDD_Z_STATUS;
-        status.caption = "Z39.50 Server Information";
-        status.style = WS_CHILD;
-        status.cx = 260, status.cy = 200;
+        UiDlgTemplate status =
+            MakeDialogTemplate(IDD_Z_STATUS, "Z39.50 Server Information", 260, 200, WS_CHILD);
         const char *optionNames[14] = {"Search",
                                        "Present",
                                        "Delete",
@@ -101,11 +91,7 @@ void RegisterZ3950DialogTemplates() {
         status.Add(K::Static, IDC_STATUS_RESULT, "", 7, y + 4, 240, 10);
         UiDialogTemplates::Instance().Register(status);
 
-        UiDlgTemplate proxy;
-        proxy.id = IDD_Z_PROXY;
-        proxy.caption = "General";
-        proxy.style = WS_CHILD;
-        proxy.cx = 240, proxy.cy = 150;
+        UiDlgTemplate proxy = MakeDialogTemplate(IDD_Z_PROXY, "General", 240, 150, WS_CHILD);
         proxy
             .Add(K::RadioButton, IDC_PROXY_NONE, "&Not using a Proxy Server", 7, 7, 150, 10,
                  WS_TABSTOP | WS_GROUP)
@@ -124,25 +110,22 @@ void RegisterZ3950DialogTemplates() {
 
         for (UINT id : {IDD_Z_CONFIGURE, IDD_Z_CONFIGURE_REDUCED}) {
             bool full = id == IDD_Z_CONFIGURE;
-            UiDlgTemplate c;
-            c.id = id;
-            c.caption = "Configure Hosts";
-            c.cx = 330, c.cy = 220;
-            c.Add(K::TreeView, IDC_Z_TREE, "", 7, 7, 250, 185, WS_TABSTOP)
-                .Add(K::DefPushButton, IDOK, "OK", 265, 7, 58, 14, WS_TABSTOP)
-                .Add(K::PushButton, IDCANCEL, "&Cancel", 265, 24, 58, 14, WS_TABSTOP)
-                .Add(K::PushButton, 57670, "&Help", 265, 41, 58, 14, WS_TABSTOP)
-                .Add(K::PushButton, IDC_Z_NEW_HOST, "&New Host", 265, 65, 58, 14, WS_TABSTOP)
-                .Add(K::PushButton, IDC_Z_NEW_DATABASE, "Ne&w Database", 265, 82, 58, 14, WS_TABSTOP)
-                .Add(K::PushButton, IDC_Z_DELETE, "&Delete", 265, 99, 58, 14, WS_TABSTOP)
-                .Add(K::PushButton, IDC_Z_PROPERTIES, "&Properties", 265, 116, 58, 14, WS_TABSTOP);
-            if (full)
-                c.Add(K::PushButton, IDC_Z_PROXY, "Pro&xy Server", 265, 133, 58, 14, WS_TABSTOP)
-                    .Add(K::PushButton, IDC_Z_PORTS, "Po&rt Numbers", 265, 150, 58, 14, WS_TABSTOP)
-                    .Add(K::PushButton, IDC_Z_TEST_HOST, "&Test Host", 265, 167, 58, 14, WS_TABSTOP)
-                    .Add(K::PushButton, IDC_Z_TEST_ALL, LoadResourceString(20067), 265, 184, 58, 14,
-                         WS_TABSTOP)
-                    .Add(K::Progress, IDC_Z_PROGRESS, "", 7, 198, 250, 10);
+            UiDlgTemplate c = MakeDialogTemplate(id, "Configure Hosts", 330, 220);
+            c.Add(K::TreeView, IDC_Z_TREE, "", 7, 7, 250, 185, WS_TABSTOP);
+            AddHostDialogButtons(c, 265, "&Cancel", "&Help");
+            AddHostButtons(c, 265, 65,
+                           {{IDC_Z_NEW_HOST, "&New Host"},
+                            {IDC_Z_NEW_DATABASE, "Ne&w Database"},
+                            {IDC_Z_DELETE, "&Delete"},
+                            {IDC_Z_PROPERTIES, "&Properties"}});
+            if (full) {
+                AddHostButtons(c, 265, 133,
+                               {{IDC_Z_PROXY, "Pro&xy Server"},
+                                {IDC_Z_PORTS, "Po&rt Numbers"},
+                                {IDC_Z_TEST_HOST, "&Test Host"},
+                                {IDC_Z_TEST_ALL, LoadResourceString(20067)}});
+                c.Add(K::Progress, IDC_Z_PROGRESS, "", 7, 198, 250, 10);
+            }
             UiDialogTemplates::Instance().Register(c);
         }
     });
@@ -150,20 +133,55 @@ void RegisterZ3950DialogTemplates() {
 
 // ---- server page ----
 
+namespace {
+
+// The host's fields the server page edits, by the page's own copy.
+const std::pair<std::string CHost::*, std::string CHostServerPage::*> kServerTexts[] = {
+    {&CHost::m_name, &CHostServerPage::name},
+    {&CHost::m_address, &CHostServerPage::address},
+    {&CHost::m_libraryType, &CHostServerPage::libraryType},
+    {&CHost::m_location, &CHostServerPage::location},
+    {&CHost::m_url, &CHostServerPage::url},
+    {&CHost::m_description, &CHostServerPage::description},
+    {&CHost::m_userName, &CHostServerPage::userName},
+    {&CHost::m_password, &CHostServerPage::password},
+};
+const std::pair<int32_t CHost::*, int CHostServerPage::*> kServerNumbers[] = {
+    {&CHost::m_port, &CHostServerPage::port},
+    {&CHost::m_requiresUserName, &CHostServerPage::requiresUserName},
+    {&CHost::m_requiresPassword, &CHostServerPage::requiresPassword},
+};
+
+// The proxy settings the proxy page edits (the protocol has a rule of its own).
+const std::pair<std::string ProxySettings::*, std::string CProxyServerPage::*> kProxyTexts[] = {
+    {&ProxySettings::address, &CProxyServerPage::address},
+    {&ProxySettings::user, &CProxyServerPage::user},
+    {&ProxySettings::password, &CProxyServerPage::password},
+};
+const std::pair<int32_t ProxySettings::*, int CProxyServerPage::*> kProxyNumbers[] = {
+    {&ProxySettings::port, &CProxyServerPage::port},
+    {&ProxySettings::handleDns, &CProxyServerPage::handleDns},
+};
+
+// Copies the fields `table` names from the record into the page, and back.
+template <class Record, class Page, class Table>
+void LoadFields(const Record &record, Page &page, const Table &table) {
+    for (const auto &[own, mine] : table)
+        page.*mine = record.*own;
+}
+template <class Record, class Page, class Table>
+void StoreFields(const Page &page, Record &record, const Table &table) {
+    for (const auto &[own, mine] : table)
+        record.*own = page.*mine;
+}
+
+} // namespace
+
 CHostServerPage::CHostServerPage(const CHostArray &hosts, const CHost *edited)
     : CPropertyPage((RegisterZ3950DialogTemplates(), IDD_Z_SERVER)), m_hosts(hosts), m_edited(edited) {
     if (edited) {
-        name = edited->m_name;
-        address = edited->m_address;
-        port = edited->m_port;
-        libraryType = edited->m_libraryType;
-        location = edited->m_location;
-        url = edited->m_url;
-        description = edited->m_description;
-        requiresUserName = edited->m_requiresUserName;
-        userName = edited->m_userName;
-        requiresPassword = edited->m_requiresPassword;
-        password = edited->m_password;
+        LoadFields(*edited, *this, kServerTexts);
+        LoadFields(*edited, *this, kServerNumbers);
     }
 }
 
@@ -193,17 +211,8 @@ void CHostServerPage::DoDataExchange(CDataExchange *pDX) {
 }
 
 void CHostServerPage::StoreToHost(CHost *host) const {
-    host->m_name = name;
-    host->m_address = address;
-    host->m_port = port;
-    host->m_libraryType = libraryType;
-    host->m_location = location;
-    host->m_url = url;
-    host->m_description = description;
-    host->m_requiresUserName = requiresUserName;
-    host->m_userName = userName;
-    host->m_requiresPassword = requiresPassword;
-    host->m_password = password;
+    StoreFields(*this, *host, kServerTexts);
+    StoreFields(*this, *host, kServerNumbers);
 }
 
 // ---- database page ----
@@ -313,11 +322,8 @@ BOOL CHostStatusPage::OnInitDialog() {
 CProxyServerPage::CProxyServerPage() : CPropertyPage((RegisterZ3950DialogTemplates(), IDD_Z_PROXY)) {
     ProxySettings p = ProxySettings::Load();
     protocol = m_storedProtocol = p.protocol;
-    address = p.address;
-    port = p.port;
-    handleDns = p.handleDns;
-    user = p.user;
-    password = p.password;
+    LoadFields(p, *this, kProxyTexts);
+    LoadFields(p, *this, kProxyNumbers);
     for (UINT id : {IDC_PROXY_NONE, IDC_PROXY_SOCKS4, IDC_PROXY_SOCKS5})
         MapCommand(id, [this] { UpdateEnabling(); });
 }
@@ -349,11 +355,8 @@ BOOL CProxyServerPage::OnApply() {
     ProxySettings p;
     // A protocol that no button stands for stays as stored.
     p.protocol = protocol < 0 ? m_storedProtocol : protocol;
-    p.address = address;
-    p.port = port;
-    p.handleDns = handleDns;
-    p.user = user;
-    p.password = password;
+    StoreFields(*this, p, kProxyTexts);
+    StoreFields(*this, p, kProxyNumbers);
     p.Store();
     return CPropertyPage::OnApply();
 }

@@ -12,6 +12,7 @@
 #include "ui_context.h"
 #include "ui_ddx.h"
 #include "ui_dlgtemplate.h"
+#include "ui_newdlgtemplate.h"
 #include "ui_richedit.h"
 
 #include <algorithm>
@@ -56,13 +57,7 @@ void RegisterWebPublisherTemplates() {
     auto &templates = UiDialogTemplates::Instance();
     // Each page of the property sheet: 260 units wide, a child of the sheet.
     auto PageTemplate = [](UINT id, const char *caption, int cy) {
-        UiDlgTemplate t;
-        t.id = id;
-        t.caption = caption;
-        t.cx = 260;
-        t.cy = cy;
-        t.style = WS_CHILD | WS_TABSTOP;
-        return t;
+        return MakeDialogTemplate(id, caption, 260, cy, WS_CHILD | WS_TABSTOP);
     };
     {
         UiDlgTemplate t = PageTemplate(kDlgDatabases, "Databases", 220);
@@ -173,11 +168,7 @@ void RegisterWebPublisherTemplates() {
         templates.Register(t);
     }
     {
-        UiDlgTemplate t;
-        t.id = kDlgProgress;
-        t.caption = "Web Publisher";
-        t.cx = 200;
-        t.cy = 60;
+        UiDlgTemplate t = MakeDialogTemplate(kDlgProgress, "Web Publisher", 200, 60);
         t.Add(K::Static, 11, "", 8, 8, 184, 10)
             .Add(K::Progress, 12, "", 8, 22, 184, 10)
             .Add(K::PushButton, 10, " Cancel ", 72, 40, 56, 14);

@@ -62,6 +62,48 @@ bool QueryStatus(IServiceControl &service, ServiceStatus &status, const ServiceR
     return true;
 }
 
+enum class PendingEnd { Left, Cancelled, QueryFailed, TimedOut };
+
+// Waits while the service stays in `pending`, as long as its check point moves within its
+// wait hint; `stepFirst` steps the progress before each wait as well as after each query.
+PendingEnd WaitWhilePending(ServiceState pending, IServiceControl &service, ServiceStatus &status,
+                            IServerProgress &progress, const ServiceReport &report, bool stepFirst) {
+    uint64_t since = os::TickCountMs();
+    int checkPoint = status.checkPoint;
+    while (status.state == pending) {
+        if (stepFirst)
+            progress.StepIt();
+        if (!WaitSeconds(progress, PendingWaitMs(status.waitHintMs)))
+            return PendingEnd::Cancelled;
+        if (!QueryStatus(service, status, report))
+            return PendingEnd::QueryFailed;
+        progress.StepIt();
+        if (status.checkPoint > checkPoint) {
+            since = os::TickCountMs();
+            checkPoint = status.checkPoint;
+        } else if (os::TickCountMs() - since > static_cast<uint64_t>(status.waitHintMs)) {
+            return PendingEnd::TimedOut;
+        }
+    }
+    return PendingEnd::Left;
+}
+
+// After the manager's open answered `rc`: its failure reported, or the service opened (a
+// failure reported). True when both are open.
+bool OpenedService(IServiceControl &service, IServerProgress &progress, const ServiceReport &report, int rc) {
+    if (rc != 0) {
+        report.Failure(Code("OpenSCManager failed (%d)\n", rc));
+        return false;
+    }
+    progress.StepIt();
+    if ((rc = service.OpenService()) != 0) {
+        report.Failure(Code("OpenService failed (%d)\n", rc));
+        return false;
+    }
+    progress.StepIt();
+    return true;
+}
+
 } // namespace
 
 void ServiceReport::Line(const std::string &text) const {
@@ -77,6 +119,8 @@ void ServiceReport::Failure(const std::string &text) const {
 
 void StartWebPublisherService(IServiceControl &service, IServerProgress &progress,
                               const ServiceReport &report) {
+    // Opens without OpenedService: its cancel checks and progress steps come in an order of
+    // their own, so that the bar moves as people know it.
     progress.StepIt();
     if (progress.Cancelled())
         return;
@@ -101,21 +145,14 @@ void StartWebPublisherService(IServiceControl &service, IServerProgress &progres
     if (status.state != ServiceState::Stopped && status.state != ServiceState::StopPending)
         return report.Line("Cannot start the service because it is already running\n");
 
-    uint64_t since = os::TickCountMs();
-    int checkPoint = status.checkPoint;
-    while (status.state == ServiceState::StopPending) {
-        progress.StepIt();
-        if (!WaitSeconds(progress, PendingWaitMs(status.waitHintMs)))
-            return;
-        if (!QueryStatus(service, status, report))
-            return;
-        progress.StepIt();
-        if (status.checkPoint > checkPoint) {
-            since = os::TickCountMs();
-            checkPoint = status.checkPoint;
-        } else if (os::TickCountMs() - since > static_cast<uint64_t>(status.waitHintMs)) {
-            return report.Failure("Timeout waiting for service to stop\n");
-        }
+    switch (WaitWhilePending(ServiceState::StopPending, service, status, progress, report, true)) {
+    case PendingEnd::Cancelled:
+    case PendingEnd::QueryFailed:
+        return;
+    case PendingEnd::TimedOut:
+        return report.Failure("Timeout waiting for service to stop\n");
+    case PendingEnd::Left:
+        break;
     }
     if ((rc = service.Start()) != 0)
         return report.Failure(Code("StartService failed (%d)\n", rc));
@@ -123,21 +160,10 @@ void StartWebPublisherService(IServiceControl &service, IServerProgress &progres
     if (!QueryStatus(service, status, report))
         return;
     progress.StepIt();
-    since = os::TickCountMs();
-    checkPoint = status.checkPoint;
-    while (status.state == ServiceState::StartPending) {
-        if (!WaitSeconds(progress, PendingWaitMs(status.waitHintMs)))
-            return;
-        if (!QueryStatus(service, status, report))
-            break;
-        progress.StepIt();
-        if (status.checkPoint > checkPoint) {
-            since = os::TickCountMs();
-            checkPoint = status.checkPoint;
-        } else if (os::TickCountMs() - since > static_cast<uint64_t>(status.waitHintMs)) {
-            break;
-        }
-    }
+    // A failed query or a start that stops moving ends the wait: the state is reported below.
+    if (WaitWhilePending(ServiceState::StartPending, service, status, progress, report, false) ==
+        PendingEnd::Cancelled)
+        return;
     if (status.state == ServiceState::Running) {
         report.Line("Service started successfully.\n");
     } else {
@@ -179,12 +205,8 @@ void StopWebPublisherService(IServiceControl &service, IServerProgress &progress
         return;
     int rc = service.OpenManager();
     progress.StepIt();
-    if (rc != 0)
-        return report.Failure(Code("OpenSCManager failed (%d)\n", rc));
-    progress.StepIt();
-    if ((rc = service.OpenService()) != 0)
-        return report.Failure(Code("OpenService failed (%d)\n", rc));
-    progress.StepIt();
+    if (!OpenedService(service, progress, report, rc))
+        return;
     ServiceStatus status;
     if (!QueryStatus(service, status, report))
         return;
@@ -229,14 +251,10 @@ namespace {
 void ChangeStartType(IServiceControl &service, IServerProgress &progress, const ServiceReport &report,
                      StartType type) {
     progress.StepIt();
-    int rc = service.OpenManager();
+    if (!OpenedService(service, progress, report, service.OpenManager()))
+        return;
+    int rc = service.SetStartType(type);
     if (rc != 0)
-        return report.Failure(Code("OpenSCManager failed (%d)\n", rc));
-    progress.StepIt();
-    if ((rc = service.OpenService()) != 0)
-        return report.Failure(Code("OpenService failed (%d)\n", rc));
-    progress.StepIt();
-    if ((rc = service.SetStartType(type)) != 0)
         report.Failure(Code("ChangeServiceConfig failed (%d)\n", rc));
     else
         report.Line(type == StartType::Automatic ? "Service enabled successfully.\n"

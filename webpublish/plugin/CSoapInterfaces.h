@@ -121,6 +121,9 @@ private:
     void InsertTruncation(std::string &document);
     int HitLimit(int hits, int maxRecords);
     void CheckDeadline();
+    // Runs `each(i, hostId, database)` for the first `limit` hits, with a look at the clock
+    // every few of them.
+    template <class Each> void ForEachHit(KWServices::IRecordList &hits, int limit, Each each);
 
     CPublishedState &m_state;
     IPublishSettings &m_settings;

@@ -70,6 +70,16 @@ void CSoapInterfaces::CheckDeadline() {
         throw CSoapFault(fault::kSearchTooLong);
 }
 
+template <class Each> void CSoapInterfaces::ForEachHit(IRecordList &hits, int limit, Each each) {
+    for (int i = 0; i < limit; ++i) {
+        if (i % kDeadlineStride == 0)
+            CheckDeadline();
+        std::string hostId;
+        Ref<IDatabase> database = DatabaseOfHit(hits, i, hostId);
+        each(i, hostId, *database.Get());
+    }
+}
+
 int CSoapInterfaces::HitLimit(int hits, int maxRecords) {
     int cap = m_settings.InstanceNumber(value::kMaxSearchHits, kDefaultMaxSearchHits);
     if (cap <= 0)
@@ -105,17 +115,13 @@ Ref<IRecordList> CSoapInterfaces::SearchRecordList(const std::string &query,
     Require(result.Get());
     // The list hands out the same object for a database each time; each is judged once.
     std::map<IDatabase *, bool> wanted;
-    for (int i = 0; i < count; ++i) {
-        if (i % kDeadlineStride == 0)
-            CheckDeadline();
-        std::string hostId;
-        Ref<IDatabase> database = DatabaseOfHit(*hits.Get(), i, hostId);
-        auto it = wanted.find(database.Get());
+    ForEachHit(*hits.Get(), count, [&](int, const std::string &hostId, IDatabase &database) {
+        auto it = wanted.find(&database);
         if (it == wanted.end())
-            it = wanted.emplace(database.Get(), IsNamed(named, PathOf(*database.Get()))).first;
+            it = wanted.emplace(&database, IsNamed(named, PathOf(database))).first;
         if (it->second)
             Check(result->AddId(hostId.c_str()));
-    }
+    });
     return result;
 }
 
@@ -128,23 +134,19 @@ SearchIDsResult CSoapInterfaces::SearchRecordIDs(const std::string &query,
     result.total = count;
     int limit = HitLimit(count, maxRecords);
     std::map<IDatabase *, std::string> fileNames;
-    for (int i = 0; i < limit; ++i) {
-        if (i % kDeadlineStride == 0)
-            CheckDeadline();
-        std::string hostId;
-        Ref<IDatabase> database = DatabaseOfHit(*hits.Get(), i, hostId);
-        auto it = fileNames.find(database.Get());
+    ForEachHit(*hits.Get(), limit, [&](int i, const std::string &hostId, IDatabase &database) {
+        auto it = fileNames.find(&database);
         if (it == fileNames.end()) {
-            const std::string path = PathOf(*database.Get());
+            const std::string path = PathOf(database);
             // The published file's name (the host holds native databases without extension).
             std::string name = FileNameOf(path);
             for (const std::string &p : m_named)
                 if (SameDatabasePath(p, path))
                     name = FileNameOf(p);
-            it = fileNames.emplace(database.Get(), name).first;
+            it = fileNames.emplace(&database, name).first;
         }
         result.entries.push_back({i, wpwire::HostToUtf8(hostId), it->second});
-    }
+    });
     return result;
 }
 
@@ -155,6 +157,7 @@ std::vector<std::string> CSoapInterfaces::SearchRecords(const std::string &query
     int count = CountOf(*hits.Get());
     int limit = HitLimit(count, maxRecords);
     std::vector<std::string> out;
+    // Each record is read whole, so the clock is looked at for every one.
     for (int i = 0; i < limit; ++i) {
         CheckDeadline();
         std::string hostId;

@@ -472,6 +472,8 @@ int CDBHDatabaseList::FindFirstMarkedRecNum(WORD_ID id, TDBMRecNum &rec, int wan
     return FindRecNum(*list, &CEnhancedRefList::FindFirstRecNum, rec, wanted);
 }
 
+// Unlike the first search, the next one asks no materialized list: it goes on from where the
+// first search, which asked it, stopped.
 int CDBHDatabaseList::FindNextMarkedRecNum(WORD_ID id, TDBMRecNum &rec, int wanted) {
     CEnhancedRefList *list = ListOf(id);
     if (!list)

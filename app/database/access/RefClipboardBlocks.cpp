@@ -114,64 +114,56 @@ std::optional<TVuzDate> ReadDate(Reader &r) {
     return d;
 }
 
+// Runs `write` on `value` as a T; false when the value is not one.
+template <class T, class Write> bool WriteAs(const TDBMBaseRefFieldType &value, Write write) {
+    auto *v = dynamic_cast<const T *>(&value);
+    if (!v)
+        return false;
+    write(*v);
+    return true;
+}
+
 // Writes one value by its field's kind; false when the value is not of that kind.
 bool WriteValue(Writer &w, int kind, int keyKind, const TDBMBaseRefFieldType &value) {
     switch (kind) {
-    case TDBMBaseRefFieldType::kKindRefType: {
-        auto *v = dynamic_cast<const TDBMRefTypeFieldType *>(&value);
-        if (!v)
-            return false;
-        w.I32(v->GetRefType());
-        return true;
-    }
+    case TDBMBaseRefFieldType::kKindRefType:
+        return WriteAs<TDBMRefTypeFieldType>(value, [&](const auto &v) { w.I32(v.GetRefType()); });
     case TDBMBaseRefFieldType::kKindRefLabel:
-    case TDBMBaseRefFieldType::kKindJournal: {
-        auto *v = dynamic_cast<const TDBMBasicSimpKeyType *>(&value);
-        if (!v)
-            return false;
-        w.Text(v->GetText());
-        return true;
-    }
-    case TDBMBaseRefFieldType::kKindTermList: {
-        auto *v = dynamic_cast<const TDBMRepeatingSimpKeyType *>(&value);
-        if (!v)
-            return false;
-        std::vector<const TDBMBasicSimpKeyType *> terms;
-        for (int i = 0; i <= v->GetLastIndex(); ++i)
-            if (const TDBMBasicSimpKeyType *t = v->GetTerm(i))
-                terms.push_back(t);
-        w.I32(keyKind);
-        w.I32(static_cast<int64_t>(terms.size()));
-        for (auto *t : terms)
-            w.Text(t->GetText());
-        return true;
-    }
+    case TDBMBaseRefFieldType::kKindJournal:
+        return WriteAs<TDBMBasicSimpKeyType>(value, [&](const auto &v) { w.Text(v.GetText()); });
+    case TDBMBaseRefFieldType::kKindTermList:
+        return WriteAs<TDBMRepeatingSimpKeyType>(value, [&](const auto &v) {
+            std::vector<const TDBMBasicSimpKeyType *> terms;
+            for (int i = 0; i <= v.GetLastIndex(); ++i)
+                if (const TDBMBasicSimpKeyType *t = v.GetTerm(i))
+                    terms.push_back(t);
+            w.I32(keyKind);
+            w.I32(static_cast<int64_t>(terms.size()));
+            for (auto *t : terms)
+                w.Text(t->GetText());
+        });
     case TDBMBaseRefFieldType::kKindString:
-    case TDBMBaseRefFieldType::kKindFreeText: {
-        auto *v = dynamic_cast<const TDBMStrFieldType *>(&value);
-        if (!v)
-            return false;
-        w.Text(v->GetText());
-        return true;
-    }
-    case TDBMBaseRefFieldType::kKindPubDate: {
-        auto *v = dynamic_cast<const TDBMPubDateType *>(&value);
-        if (!v)
-            return false;
-        WriteDate(w, v->GetDate());
-        return true;
-    }
-    case TDBMBaseRefFieldType::kKindReprint: {
-        auto *v = dynamic_cast<const TDBMReprintType *>(&value);
-        if (!v)
-            return false;
-        w.I32(v->GetStatus());
-        WriteDate(w, v->GetRequestDate());
-        return true;
-    }
+    case TDBMBaseRefFieldType::kKindFreeText:
+        return WriteAs<TDBMStrFieldType>(value, [&](const auto &v) { w.Text(v.GetText()); });
+    case TDBMBaseRefFieldType::kKindPubDate:
+        return WriteAs<TDBMPubDateType>(value, [&](const auto &v) { WriteDate(w, v.GetDate()); });
+    case TDBMBaseRefFieldType::kKindReprint:
+        return WriteAs<TDBMReprintType>(value, [&](const auto &v) {
+            w.I32(v.GetStatus());
+            WriteDate(w, v.GetRequestDate());
+        });
     default:
         return true; // kind 7: no bytes, the offset slot is still set
     }
+}
+
+// Reads a text into `value` as a T; false for damage.
+template <class T> bool ReadTextInto(Reader &r, TDBMBaseRefFieldType &value) {
+    auto s = r.Text();
+    if (!s)
+        return false;
+    static_cast<T &>(value).SetText(*s);
+    return true;
 }
 
 // Reads one value of `kind` into a new value object; null for damage.
@@ -186,13 +178,10 @@ std::unique_ptr<TDBMBaseRefFieldType> ReadValue(Reader &r, int kind, int refType
         break;
     }
     case TDBMBaseRefFieldType::kKindRefLabel:
-    case TDBMBaseRefFieldType::kKindJournal: {
-        auto s = r.Text();
-        if (!s)
+    case TDBMBaseRefFieldType::kKindJournal:
+        if (!ReadTextInto<TDBMBasicSimpKeyType>(r, *value))
             return nullptr;
-        static_cast<TDBMBasicSimpKeyType &>(*value).SetText(*s);
         break;
-    }
     case TDBMBaseRefFieldType::kKindTermList: {
         auto keyKind = r.U32(), n = r.U32();
         // Each term needs at least its 4-byte length.
@@ -208,13 +197,10 @@ std::unique_ptr<TDBMBaseRefFieldType> ReadValue(Reader &r, int kind, int refType
         break;
     }
     case TDBMBaseRefFieldType::kKindString:
-    case TDBMBaseRefFieldType::kKindFreeText: {
-        auto s = r.Text();
-        if (!s)
+    case TDBMBaseRefFieldType::kKindFreeText:
+        if (!ReadTextInto<TDBMStrFieldType>(r, *value))
             return nullptr;
-        static_cast<TDBMStrFieldType &>(*value).SetText(*s);
         break;
-    }
     case TDBMBaseRefFieldType::kKindPubDate: {
         auto d = ReadDate(r);
         if (!d)

@@ -28,13 +28,14 @@
 #include <string>
 #include <vector>
 
+#include "database/access/TReadOnlySimpKey.h"
 #include "database/model/DBMCodes.h"
 #include "database/model/TDBMRefWordIdx.h"
 #include "database/model/TDBMSimpKey.h"
 
 class TAllDBMembers;
 
-class TMultiSimpKey : public TDBMSimpKey {
+class TMultiSimpKey : public TReadOnlySimpKey<kDBMNotSupported> {
     TDBM_DECLARE_CLASS(TMultiSimpKey)
 public:
     static constexpr int kSlots = 16;
@@ -70,15 +71,9 @@ public:
     int ReadTermText(TDBMString &text, const TDBMRecNum &termNumber) override;
     int ReadTerm(TDBMBasicSimpKeyType &, const TDBMRecNum &) override { return kNotSupported; }
     int AddTerm(TDBMBasicSimpKeyType &, int, int) override { return kNotSupported; }
-    int AddTermText(const TDBMString &, TDBMRecNum &, int, int) override { return kNotSupported; }
-    int RewriteTermAlone(TDBMBasicSimpKeyType &) override { return kNotSupported; }
-    int RewriteTermTextAlone(const TDBMString &, int) override { return kNotSupported; }
     int DeleteTerm(const TDBMBasicSimpKeyType &) override { return kNotSupported; }
-    int DeleteTermNumber(const TDBMRecNum &) override { return kNotSupported; }
     int AddPosting(const TDBMBasicSimpKeyType &, const TDBMRecNum &) override { return kNotSupported; }
-    int AddPostingNumber(const TDBMRecNum &, const TDBMRecNum &) override { return kNotSupported; }
     int RemovePosting(const TDBMBasicSimpKeyType &, const TDBMRecNum &) override { return kNotSupported; }
-    int RemovePostingNumber(const TDBMRecNum &, const TDBMRecNum &) override { return kNotSupported; }
     int TermHasRecords(const TDBMBasicSimpKeyType &) override { return kNotSupported; }
     int TermNumberHasRecords(const TDBMRecNum &) override { return kNotSupported; }
     int GetFirstRecordOfTerm(const TDBMBasicSimpKeyType &term, TDBMRecNum &recNum) override;
@@ -92,11 +87,7 @@ public:
                           int) override {
         return kNotSupported;
     }
-    int WriteTermNumberSynonyms(TDBMSimpSynonyms &, const TDBMRecNum &, const TDBMRecNum &, int) override {
-        return kNotSupported;
-    }
     int SetSynonyms(const TDBMBasicSimpKeyType &, TDBMSimpSynonyms &) override { return kNotSupported; }
-    int SetSynonymsOfNumber(const TDBMRecNum &, TDBMSimpSynonyms &) override { return kNotSupported; }
     int CompareTermTexts(TDBMString a, TDBMString b, int bytes) override;
     int GetKeyExtra() const override { return 0; }
 
@@ -164,7 +155,7 @@ protected:
     bool SkipInMerge(uint32_t number) const override { return number == 0xFFFFFFFFu; }
 };
 
-class TMultiRefIDKey : public TDBMSimpKey {
+class TMultiRefIDKey : public TReadOnlySimpKey<kDBMNotSupported> {
     TDBM_DECLARE_CLASS(TMultiRefIDKey)
 public:
     static constexpr int kNotSupported = kDBMNotSupported;
@@ -198,12 +189,6 @@ public:
         return fInner->FindTermsContainingText(text, result, clear, wholeWord, limit);
     }
     int ReadTermText(TDBMString &text, const TDBMRecNum &n) override { return fInner->ReadTermText(text, n); }
-    int AddTermText(const TDBMString &, TDBMRecNum &, int, int) override { return kNotSupported; }
-    int RewriteTermAlone(TDBMBasicSimpKeyType &) override { return kNotSupported; }
-    int RewriteTermTextAlone(const TDBMString &, int) override { return kNotSupported; }
-    int DeleteTermNumber(const TDBMRecNum &) override { return kNotSupported; }
-    int AddPostingNumber(const TDBMRecNum &, const TDBMRecNum &) override { return kNotSupported; }
-    int RemovePostingNumber(const TDBMRecNum &, const TDBMRecNum &) override { return kNotSupported; }
     int GetFirstRecordOfTermNumber(const TDBMRecNum &t, TDBMRecNum &r) override {
         return fInner->GetFirstRecordOfTermNumber(t, r);
     }
@@ -214,10 +199,6 @@ public:
     int GetSynonymsOfNumber(const TDBMRecNum &t, TDBMSimpSynonyms &s) override {
         return fInner->GetSynonymsOfNumber(t, s);
     }
-    int WriteTermNumberSynonyms(TDBMSimpSynonyms &, const TDBMRecNum &, const TDBMRecNum &, int) override {
-        return kNotSupported;
-    }
-    int SetSynonymsOfNumber(const TDBMRecNum &, TDBMSimpSynonyms &) override { return kNotSupported; }
     int CompareTermTexts(TDBMString a, TDBMString b, int bytes) override {
         return fInner->CompareTermTexts(a, b, bytes);
     }

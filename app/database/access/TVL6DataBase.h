@@ -7,6 +7,7 @@
 #include "RTFValidChars.h"
 #include "TCharMap.h"
 #include "VUZStrHandler.h"
+#include "database/access/TReadOnlySimpKey.h"
 #include "database/model/TDBMDataBase.h"
 #include "database/model/TDBMDefinition.h"
 #include "database/model/TDBMSimpKey.h"
@@ -44,7 +45,7 @@ class TVL6DataBase;
 // One of the engine's seven indexes as a term key: term keys 1, 2, 4, 5 and 6, the
 // periodicals (3) and the reference IDs (7). Read-only: the terms change only through
 // the references that carry them.
-class TVL6SimpKey : public TDBMSimpKey {
+class TVL6SimpKey : public TReadOnlySimpKey<kVL6NotFound> {
 public:
     TVL6SimpKey(TVL6DataBase &db, int index, bool authors);
 
@@ -58,15 +59,6 @@ public:
     int ReadTermText(TDBMString &text, const TDBMRecNum &termNumber) override;
     int FindTermsContainingText(const TDBMString &text, TDBMSimpkeyContainsResult &result, int clear,
                                 int wholeWord, int limit) override;
-    int WriteTermNumberSynonyms(TDBMSimpSynonyms &, const TDBMRecNum &, const TDBMRecNum &, int) override {
-        return kVL6NotFound;
-    }
-    int AddTermText(const TDBMString &, TDBMRecNum &, int, int) override { return kVL6NotFound; }
-    int RewriteTermAlone(TDBMBasicSimpKeyType &) override { return kVL6NotFound; }
-    int RewriteTermTextAlone(const TDBMString &, int) override { return kVL6NotFound; }
-    int DeleteTermNumber(const TDBMRecNum &) override { return kVL6NotFound; }
-    int AddPostingNumber(const TDBMRecNum &, const TDBMRecNum &) override { return kVL6NotFound; }
-    int RemovePostingNumber(const TDBMRecNum &, const TDBMRecNum &) override { return kVL6NotFound; }
     int GetFirstRecordOfTermNumber(const TDBMRecNum &termNumber, TDBMRecNum &recNum) override;
     int GetNextRecordOfTermNumber(const TDBMRecNum &termNumber, TDBMRecNum &recNum) override;
     // Drops the old format's control characters, trims the ends and the blanks after
@@ -75,7 +67,6 @@ public:
     // A periodical's four name forms in slots 0 to 3 (empty forms leave their slot empty);
     // the other keys keep no synonyms.
     int GetSynonymsOfNumber(const TDBMRecNum &termNumber, TDBMSimpSynonyms &synonyms) override;
-    int SetSynonymsOfNumber(const TDBMRecNum &, TDBMSimpSynonyms &) override { return kVL6NotFound; }
     int CompareTermTexts(TDBMString a, TDBMString b, int bytes) override;
 
     int Index() const { return fIndex; }

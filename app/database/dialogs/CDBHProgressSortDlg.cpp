@@ -6,19 +6,16 @@
 #include "ui_context.h"
 #include "ui_controls.h"
 #include "ui_dlgtemplate.h"
+#include "ui_newdlgtemplate.h"
 
 void CProgressSortDlg::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kTemplateId))
+    auto tpl = NewDialogTemplate(kTemplateId, "Reference List", 186, 62);
+    if (!tpl)
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = "Reference List";
-    tpl.cx = 186;
-    tpl.cy = 62;
-    tpl.Add(UiControlKind::Static, kTextId, "Sort in progress", 7, 7, 172, 10)
+    tpl->Add(UiControlKind::Static, kTextId, "Sort in progress", 7, 7, 172, 10)
         .Add(UiControlKind::Static, 0xFFFF, "Please wait...", 7, 20, 172, 10)
         .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 68, 40, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(tpl);
+    UiDialogTemplates::Instance().Register(std::move(*tpl));
 }
 
 CProgressSortDlg::CProgressSortDlg(UINT templateId) : m_templateId(templateId ? templateId : kTemplateId) {

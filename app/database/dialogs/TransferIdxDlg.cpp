@@ -9,6 +9,7 @@
 #include "ui_ddx.h"
 #include "ui_dlgtemplate.h"
 #include "ui_listctrls.h"
+#include "ui_newdlgtemplate.h"
 
 namespace {
 
@@ -49,18 +50,14 @@ ITransferIdxFrame *GetRefListFrameForTransferIdx() {
 // ---- CDlgNewTransferIdx ----
 
 void CDlgNewTransferIdx::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kTemplateId))
+    auto tpl = NewDialogTemplate(kTemplateId, "New Reference Index", 186, 70);
+    if (!tpl)
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = "New Reference Index";
-    tpl.cx = 186;
-    tpl.cy = 70;
-    tpl.Add(UiControlKind::GroupBox, 0xFFFF, "Reference Index Name", 7, 7, 172, 32)
+    tpl->Add(UiControlKind::GroupBox, 0xFFFF, "Reference Index Name", 7, 7, 172, 32)
         .Add(UiControlKind::Edit, kNameId, "", 14, 19, 158, 13, WS_TABSTOP)
         .Add(UiControlKind::DefPushButton, IDOK, "OK", 40, 48, 50, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 96, 48, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(tpl);
+    UiDialogTemplates::Instance().Register(std::move(*tpl));
 }
 
 CDlgNewTransferIdx::CDlgNewTransferIdx(CTransferIdxSys &system, CWnd *parent)
@@ -86,14 +83,10 @@ void CDlgNewTransferIdx::OnOK() {
 // ---- CDlgTransferIndex ----
 
 void CDlgTransferIndex::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kTemplateId))
+    auto tpl = NewDialogTemplate(kTemplateId, "Reference Index", 300, 160);
+    if (!tpl)
         return;
-    UiDlgTemplate tpl;
-    tpl.id = kTemplateId;
-    tpl.caption = "Reference Index";
-    tpl.cx = 300;
-    tpl.cy = 160;
-    tpl.Add(UiControlKind::GroupBox, 0xFFFF, "Reference Selection", 7, 7, 140, 120)
+    tpl->Add(UiControlKind::GroupBox, 0xFFFF, "Reference Selection", 7, 7, 140, 120)
         .Add(UiControlKind::ComboBox, kComboId, "", 14, 19, 126, 80, CBS_DROPDOWNLIST | WS_TABSTOP)
         .Add(UiControlKind::RadioButton, kHighlightedId, "&Highlighted reference(s)", 14, 38, 126, 10,
              BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP)
@@ -111,7 +104,7 @@ void CDlgTransferIndex::RegisterTemplate() {
         .Add(UiControlKind::PushButton, kDeleteId, "&Delete", 240, 55, 46, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, IDCANCEL, "&Close", 180, 136, 50, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, kHelpId, "&Help", 240, 136, 50, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(tpl);
+    UiDialogTemplates::Instance().Register(std::move(*tpl));
 }
 
 CDlgTransferIndex::CDlgTransferIndex(CDBHDatabaseList &list, CTransferIdxSys &system, CWnd *parent)

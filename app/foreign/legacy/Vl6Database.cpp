@@ -155,15 +155,19 @@ int Vl6Database::openAlternate(const std::string &folder) {
     // Read-only: nothing marks the set open or flushes it, and its header is not
     // written back on close, so the files stay exactly as they were found.
     readOnly_ = alternate_ = oldIdFormat_ = true;
+    return finishOpen(folder);
+}
+
+int Vl6Database::finishOpen(const std::string &folder) {
     loadDefinitions(folder);
     open_ = true;
     cursors_ = {};
     postings_ = {};
     current_.clear();
-    if (int st = countPeriodicals()) {
+    if (int s = countPeriodicals()) {
         open_ = false;
         defs_.clear();
-        return closeFiles(st);
+        return closeFiles(s);
     }
     return kOk;
 }
@@ -223,16 +227,8 @@ int Vl6Database::open(const std::string &folder, bool allowAlternate) {
     if (headerOpenFlag() && !openAnyway())
         return closeFiles(kOpenFailed);
     // Without definitions the database opens but its references cannot be read.
-    loadDefinitions(folder);
-    open_ = true;
-    cursors_ = {};
-    postings_ = {};
-    current_.clear();
-    if (int s = countPeriodicals()) {
-        open_ = false;
-        defs_.clear();
-        return closeFiles(s);
-    }
+    if (int s = finishOpen(folder))
+        return s;
     if (rebuild) {
         int s = rebuildRecordNumbers();
         if (s == kOk && !readOnly_) {
@@ -267,22 +263,24 @@ int Vl6Database::close() {
     return status;
 }
 
-int Vl6Database::readHeader() {
-    std::vector<std::uint8_t> rec;
+int Vl6Database::readHeaderRecord(std::vector<std::uint8_t> &rec) {
     if (int s = store_.read(headerId_, rec))
         return s;
-    if (rec.size() < kHeaderRecordBytes)
-        return kMalformed;
+    return rec.size() < kHeaderRecordBytes ? kMalformed : kOk;
+}
+
+int Vl6Database::readHeader() {
+    std::vector<std::uint8_t> rec;
+    if (int s = readHeaderRecord(rec))
+        return s;
     std::copy(rec.begin(), rec.begin() + kHeaderRecordBytes, header_.begin());
     return kOk;
 }
 
 int Vl6Database::writeHeader() {
     std::vector<std::uint8_t> rec;
-    if (int s = store_.read(headerId_, rec))
+    if (int s = readHeaderRecord(rec))
         return s;
-    if (rec.size() < kHeaderRecordBytes)
-        return kMalformed;
     std::copy(header_.begin(), header_.end(), rec.begin());
     return store_.update(headerId_, rec);
 }

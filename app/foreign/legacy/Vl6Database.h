@@ -215,9 +215,17 @@ private:
     int stepToOrdinal(const KeyCursor &cur, std::uint32_t ordinal, std::string &entry);
     int closeFiles(int status);
     int openAlternate(const std::string &folder);
+    // The last step of every open: definitions, cursors and the periodical count; a failed
+    // count closes the files again.
+    int finishOpen(const std::string &folder);
     int nextFreeOldRefId(std::string &key);
     int loadDefinitions(const std::string &folder);
     int readPeriodicalRecord(std::uint32_t id, Vl6PeriodicalForms &forms, std::uint32_t &firstPosting);
+    // The start of a change of the periodicals: kNotOpen on a read-only database, else the
+    // periodical cursor is forgotten and the database marked open.
+    int beginPeriodicalChange();
+    // A periodical's record read for a change of its postings: kNotOpen on a read-only database.
+    int readPeriodicalForPostings(std::uint32_t id, Vl6PeriodicalForms &forms, std::uint32_t &firstPosting);
     int writePeriodicalRecord(std::uint32_t id, const Vl6PeriodicalForms &forms, std::uint32_t firstPosting);
     int matchForm(std::uint32_t id, std::string &text);
     int findPeriodicalBy(Lookup how, std::string &name, std::uint32_t &id, int &form, bool &found);
@@ -232,6 +240,8 @@ private:
     int yearPosting(std::int16_t year, std::uint32_t recordId, bool add);
     bool twoByteYears() const { return version() == "1988"; }
     int widenYearTerms();
+    // The header record, checked for its size.
+    int readHeaderRecord(std::vector<std::uint8_t> &rec);
     int readHeader();
     int writeHeader();
     void stampCloseTime();
@@ -242,6 +252,9 @@ private:
     int readTerm(std::uint32_t termId, std::string &text, std::uint32_t &firstPosting, int texts = 1);
     int writeTerm(std::uint32_t termId, const std::string &text, std::uint32_t firstPosting);
     int readPostings(std::uint32_t id, PostingBuffer &buffer);
+    // Reads the postings record `id`, the `hops`-th of its chain: kMalformed once the chain
+    // is longer than the store has records (it links back into itself).
+    int readChainPostings(std::size_t hops, std::uint32_t id, PostingBuffer &buffer);
     int writePostings(std::uint32_t id, const PostingBuffer &buffer);
     int insertPosting(std::uint32_t first, std::uint32_t recordId);
     int erasePosting(std::uint32_t first, std::uint32_t recordId);

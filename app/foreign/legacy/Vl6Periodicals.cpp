@@ -154,14 +154,27 @@ int Vl6Database::getPeriodicalTerm(std::uint32_t ordinal, std::string &name, std
     return kOk;
 }
 
-int Vl6Database::addPeriodical(const Vl6PeriodicalForms &given, std::uint32_t &id) {
+int Vl6Database::beginPeriodicalChange() {
     if (readOnly_)
         return kNotOpen;
     cursors_[kPeriodicalKey] = {};
+    markOpen();
+    return kOk;
+}
+
+int Vl6Database::readPeriodicalForPostings(std::uint32_t id, Vl6PeriodicalForms &forms,
+                                           std::uint32_t &firstPosting) {
+    if (readOnly_)
+        return kNotOpen;
+    return readPeriodicalRecord(id, forms, firstPosting);
+}
+
+int Vl6Database::addPeriodical(const Vl6PeriodicalForms &given, std::uint32_t &id) {
+    if (int s = beginPeriodicalChange())
+        return s;
     Vl6PeriodicalForms forms;
     for (std::size_t i = 0; i < 4; ++i)
         forms[i] = given[i].substr(0, std::min<std::size_t>(given[i].size(), 255));
-    markOpen();
     std::uint32_t postingId = 0, self = 0;
     std::vector<std::uint8_t> empty(5, 0);
     putId3(empty.data() + 2, kNilId);
@@ -207,10 +220,8 @@ int Vl6Database::addPeriodical(const Vl6PeriodicalForms &given, std::uint32_t &i
 }
 
 int Vl6Database::updatePeriodical(const Vl6PeriodicalForms &given, std::uint32_t id) {
-    if (readOnly_)
-        return kNotOpen;
-    cursors_[kPeriodicalKey] = {};
-    markOpen();
+    if (int s = beginPeriodicalChange())
+        return s;
     Vl6PeriodicalForms old;
     std::uint32_t first = 0;
     int status = readPeriodicalRecord(id, old, first);
@@ -233,10 +244,8 @@ int Vl6Database::updatePeriodical(const Vl6PeriodicalForms &given, std::uint32_t
 }
 
 int Vl6Database::deletePeriodical(std::uint32_t id) {
-    if (readOnly_)
-        return kNotOpen;
-    cursors_[kPeriodicalKey] = {};
-    markOpen();
+    if (int s = beginPeriodicalChange())
+        return s;
     Vl6PeriodicalForms forms;
     std::uint32_t first = 0;
     PostingBuffer buf;
@@ -276,11 +285,9 @@ int Vl6Database::findPeriodicalByName(const std::string &text, std::uint32_t &re
 }
 
 int Vl6Database::addPeriodicalPosting(std::uint32_t id, std::uint32_t recordId) {
-    if (readOnly_)
-        return kNotOpen;
     Vl6PeriodicalForms forms;
     std::uint32_t first = 0;
-    if (int s = readPeriodicalRecord(id, forms, first))
+    if (int s = readPeriodicalForPostings(id, forms, first))
         return s;
     const std::string *name = nullptr;
     for (const auto &form : forms)
@@ -302,11 +309,9 @@ int Vl6Database::addPeriodicalPosting(std::uint32_t id, std::uint32_t recordId) 
 }
 
 int Vl6Database::removePeriodicalPosting(std::uint32_t id, std::uint32_t recordId) {
-    if (readOnly_)
-        return kNotOpen;
     Vl6PeriodicalForms forms;
     std::uint32_t first = 0;
-    if (int s = readPeriodicalRecord(id, forms, first))
+    if (int s = readPeriodicalForPostings(id, forms, first))
         return s;
     return erasePosting(first, recordId);
 }

@@ -27,10 +27,14 @@ int Vl6RawFile::close() {
     return r != 0 ? errno : 0;
 }
 
-int Vl6RawFile::readAt(std::uint64_t offset, std::span<std::uint8_t> out) const {
+namespace {
+
+// Runs `transfer(done)` (a pread or pwrite of the part from `done` on) until `size` bytes
+// are moved: 0, errno, or -1 when the file gives no more bytes.
+template <class Transfer> int TransferAll(std::size_t size, Transfer transfer) {
     std::size_t done = 0;
-    while (done < out.size()) {
-        ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+    while (done < size) {
+        ssize_t n = transfer(done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -43,18 +47,18 @@ int Vl6RawFile::readAt(std::uint64_t offset, std::span<std::uint8_t> out) const 
     return 0;
 }
 
+} // namespace
+
+int Vl6RawFile::readAt(std::uint64_t offset, std::span<std::uint8_t> out) const {
+    return TransferAll(out.size(), [&](std::size_t done) {
+        return ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+    });
+}
+
 int Vl6RawFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::pwrite(fd_, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
+    return TransferAll(data.size(), [&](std::size_t done) {
+        return ::pwrite(fd_, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
+    });
 }
 
 int Vl6RawFile::sync() {

@@ -316,13 +316,17 @@ int Vl6Database::addPosting(int key, const std::string &text, std::uint32_t reco
     return kOk;
 }
 
+int Vl6Database::readChainPostings(std::size_t hops, std::uint32_t id, PostingBuffer &buffer) {
+    if (hops > store_.idCount())
+        return kMalformed;
+    return readPostings(id, buffer);
+}
+
 int Vl6Database::insertPosting(std::uint32_t first, std::uint32_t recordId) {
     std::uint32_t id = first;
     PostingBuffer buf;
     for (std::size_t hops = 0;; ++hops) {
-        if (hops > store_.idCount())
-            return kMalformed;
-        if (int s = readPostings(id, buf))
+        if (int s = readChainPostings(hops, id, buf))
             return s;
         if (buf.ids.empty() || postedBefore(recordId, buf.ids.back()) || buf.next == kNilId)
             break;
@@ -402,9 +406,7 @@ int Vl6Database::erasePosting(std::uint32_t first, std::uint32_t recordId) {
     std::uint32_t id = first;
     PostingBuffer cur;
     for (std::size_t hops = 0;; ++hops) {
-        if (hops > store_.idCount())
-            return kMalformed;
-        if (int s = readPostings(id, cur))
+        if (int s = readChainPostings(hops, id, cur))
             return s;
         auto it = std::find(cur.ids.begin(), cur.ids.end(), recordId);
         if (it != cur.ids.end()) {
@@ -418,11 +420,9 @@ int Vl6Database::erasePosting(std::uint32_t first, std::uint32_t recordId) {
     // Later records each hand their first id down, so every record but the last
     // stays full.
     for (std::size_t hops = 0; cur.next != kNilId; ++hops) {
-        if (hops > store_.idCount())
-            return kMalformed;
         PostingBuffer nx;
         const std::uint32_t nxId = cur.next;
-        if (int s = readPostings(nxId, nx))
+        if (int s = readChainPostings(hops, nxId, nx))
             return s;
         if (nx.ids.empty())
             return kMalformed;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -55,6 +56,32 @@ inline std::string Dump(const std::string &path, bool *fromCache = nullptr) {
     return out;
 }
 
+// What opening the file through the adapter `Database` answers.
+template <class Database> int OpenCode(const std::string &path) {
+    Database db;
+    db.SetPath(path);
+    return db.Open(TDBMDataBase::kReadOnly);
+}
+
+// Dumps the file twice: the first dump indexes it, the second is read from the key
+// cache and is the same. The first dump.
+inline std::string ExpectSecondDumpFromCache(const std::string &path) {
+    bool fromCache = true;
+    std::string first = Dump(path, &fromCache);
+    EXPECT_FALSE(fromCache);
+    EXPECT_EQ(Dump(path, &fromCache), first);
+    EXPECT_TRUE(fromCache);
+    return first;
+}
+
+// The dump of a file whose key cache no longer fits it, so that it is indexed anew.
+inline std::string DumpIndexedAnew(const std::string &path) {
+    bool fromCache = true;
+    std::string out = Dump(path, &fromCache);
+    EXPECT_FALSE(fromCache);
+    return out;
+}
+
 // A temporary folder for the files of one test, and XDG_CACHE_HOME inside it.
 class TempFolder : public ::testing::Test {
 protected:
@@ -70,6 +97,27 @@ protected:
         std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return path;
     }
+    // 300 copies of `good`, each with one to eight random bytes changed, written as
+    // `name` and opened through `Database`: each opens (and is dumped whole) or fails
+    // with an error, never crashes or hangs.
+    template <class Database>
+    void OpenRandomlyDamagedCopies(const std::string &good, const std::string &name, unsigned seed) {
+        std::mt19937 rng(seed);
+        for (int round = 0; round < 300; ++round) {
+            std::string bad = good;
+            int flips = 1 + static_cast<int>(rng() % 8);
+            for (int k = 0; k < flips; ++k)
+                bad[rng() % bad.size()] = static_cast<char>(rng());
+            Database db;
+            db.SetPath(Write(name, bad));
+            if (db.Open(TDBMDataBase::kReadOnly) == 0) {
+                foreign::DumpReferences(db);
+                foreign::DumpKeys(db);
+            }
+            std::filesystem::remove_all(fDir + "/cache");
+        }
+    }
+
     std::string fDir;
 };
 

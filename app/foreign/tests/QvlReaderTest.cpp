@@ -1,6 +1,5 @@
 // The first sibling product's libraries read through the read-only adapter.
 #include <functional>
-#include <random>
 #include <set>
 
 #include "ForeignTestSupport.h"
@@ -13,16 +12,13 @@
 #include "foreign/TQuiverlyDatabase.h"
 
 using foreigntest::Dump;
+using foreigntest::DumpIndexedAnew;
+using foreigntest::ExpectSecondDumpFromCache;
+using foreigntest::OpenCode;
 using foreigntest::TempFolder;
 using qvltest::QvlWriter;
 
 namespace {
-
-int OpenCode(const std::string &path) {
-    TQuiverlyDatabase db;
-    db.SetPath(path);
-    return db.Open(TDBMDataBase::kReadOnly);
-}
 
 std::string Fixture() {
     return foreigntest::ReadHexFixture(std::string(VL_SOURCE_DIR) + "/fixtures/one_record.qvl.hex");
@@ -237,16 +233,11 @@ TEST_F(QvlReaderTest, SeventyThousandRecords) {
 
 TEST_F(QvlReaderTest, KeyCacheGivesTheSameOutputAndAChangedSourceInvalidatesIt) {
     std::string path = Write("cached.qvl", Fixture());
-    bool fromCache = true;
-    std::string first = Dump(path, &fromCache);
-    EXPECT_FALSE(fromCache);
-    EXPECT_EQ(Dump(path, &fromCache), first);
-    EXPECT_TRUE(fromCache);
+    ExpectSecondDumpFromCache(path);
     QvlWriter w;
     w.Add({1, 0, {{2, "Jones, K.", {}}}});
     Write("cached.qvl", w.Build() + std::string(512, '\0'));
-    std::string changed = Dump(path, &fromCache);
-    EXPECT_FALSE(fromCache);
+    std::string changed = DumpIndexedAnew(path);
     EXPECT_NE(changed.find("Jones,K.\t1"), std::string::npos);
     EXPECT_EQ(changed.find("Smith"), std::string::npos);
 }
@@ -289,9 +280,9 @@ TEST_F(QvlReaderTest, DamagedFilesGiveAnError) {
     for (const DamageCase &c : cases) {
         std::string bytes = Fixture();
         c.damage(bytes);
-        EXPECT_EQ(OpenCode(Write("bad.qvl", bytes)), c.expected) << c.name;
+        EXPECT_EQ(OpenCode<TQuiverlyDatabase>(Write("bad.qvl", bytes)), c.expected) << c.name;
     }
-    EXPECT_EQ(OpenCode(fDir + "/absent.qvl"), foreign::kFileNotFound);
+    EXPECT_EQ(OpenCode<TQuiverlyDatabase>(fDir + "/absent.qvl"), foreign::kFileNotFound);
 }
 
 // Random damage never crashes, hangs or reads out of bounds (the sanitizer
@@ -306,21 +297,7 @@ TEST_F(QvlReaderTest, RandomlyDamagedFilesOpenOrFailCleanly) {
                 {4, std::string(150, 't'), {{0, 20, 1, 12}, {70, 0, 0, 0}}},
                 {3, "1999", {}},
                 {15, "k1; k2/k3", {}}}});
-    std::string good = w.Build();
-    std::mt19937 rng(99);
-    for (int round = 0; round < 300; ++round) {
-        std::string bad = good;
-        int flips = 1 + static_cast<int>(rng() % 8);
-        for (int k = 0; k < flips; ++k)
-            bad[rng() % bad.size()] = static_cast<char>(rng());
-        TQuiverlyDatabase db;
-        db.SetPath(Write("fuzz.qvl", bad));
-        if (db.Open(TDBMDataBase::kReadOnly) == 0) {
-            foreign::DumpReferences(db);
-            foreign::DumpKeys(db);
-        }
-        std::filesystem::remove_all(fDir + "/cache");
-    }
+    OpenRandomlyDamagedCopies<TQuiverlyDatabase>(w.Build(), "fuzz.qvl", 99);
 }
 
 // ---- conversion ----

@@ -7,17 +7,14 @@
 #include "foreign/TTandrelDatabase.h"
 
 using foreigntest::Dump;
+using foreigntest::DumpIndexedAnew;
+using foreigntest::ExpectSecondDumpFromCache;
+using foreigntest::OpenCode;
 using foreigntest::TempFolder;
 using tdttest::ArchiveRecord;
 using tdttest::TdtWriter;
 
 namespace {
-
-int OpenCode(const std::string &path) {
-    TTandrelDatabase db;
-    db.SetPath(path);
-    return db.Open(TDBMDataBase::kReadOnly);
-}
 
 const char *const kOneRecordDump = "%0 Journal\n"
                                    "%F 6\n"
@@ -119,19 +116,14 @@ TEST_F(TdtReaderTest, KeyCacheGivesTheSameOutputAndAChangedSourceInvalidatesIt) 
     w.AddRecord(5, ArchiveRecord(2, 42, {{1, "Smith, J."}, {4, "Tea"}, {20, "1999"}}));
     w.AddRecordSet(0, {5});
     std::string path = Write("cached.tdt", w.Build());
-    bool fromCache = true;
-    std::string first = Dump(path, &fromCache);
-    EXPECT_FALSE(fromCache);
-    EXPECT_EQ(Dump(path, &fromCache), first);
-    EXPECT_TRUE(fromCache);
+    ExpectSecondDumpFromCache(path);
 
     // A changed source (new size and time) is indexed anew.
     TdtWriter w2;
     w2.AddRecord(5, ArchiveRecord(2, 42, {{1, "Jones, K."}, {4, "Tea"}}));
     w2.AddRecordSet(0, {5});
     Write("cached.tdt", w2.Build() + std::string(2048, '\0'));
-    std::string changed = Dump(path, &fromCache);
-    EXPECT_FALSE(fromCache);
+    std::string changed = DumpIndexedAnew(path);
     EXPECT_NE(changed.find("Jones,K.\t1"), std::string::npos);
     EXPECT_EQ(changed.find("Smith"), std::string::npos);
 }
@@ -239,8 +231,8 @@ TEST_F(TdtReaderTest, DamagedFilesGiveAnError) {
         {"listed record missing", Poke(0x40E, {6}), foreign::kMissingRecord},
     };
     for (const DamageCase &c : cases)
-        EXPECT_EQ(OpenCode(Write("bad.tdt", c.damage(good))), c.expected) << c.name;
-    EXPECT_EQ(OpenCode(fDir + "/absent.tdt"), foreign::kFileNotFound);
+        EXPECT_EQ(OpenCode<TTandrelDatabase>(Write("bad.tdt", c.damage(good))), c.expected) << c.name;
+    EXPECT_EQ(OpenCode<TTandrelDatabase>(fDir + "/absent.tdt"), foreign::kFileNotFound);
 }
 
 // Random damage of a small database never crashes, hangs or reads out of
@@ -254,23 +246,7 @@ TEST_F(TdtReaderTest, RandomlyDamagedFilesOpenOrFailCleanly) {
                                        {20, "1999=x"},
                                        {45, "k1; k2"}}));
     w.AddRecordSet(0, {0, 3, 7, 11, 39});
-    std::string good = w.Build();
-    std::string path = fDir + "/fuzz.tdt";
-    std::mt19937 rng(1234);
-    for (int round = 0; round < 300; ++round) {
-        std::string bad = good;
-        int flips = 1 + static_cast<int>(rng() % 8);
-        for (int k = 0; k < flips; ++k)
-            bad[rng() % bad.size()] = static_cast<char>(rng());
-        Write("fuzz.tdt", bad);
-        TTandrelDatabase db;
-        db.SetPath(path);
-        if (db.Open(TDBMDataBase::kReadOnly) == 0) {
-            foreign::DumpReferences(db);
-            foreign::DumpKeys(db);
-        }
-        std::filesystem::remove_all(fDir + "/cache");
-    }
+    OpenRandomlyDamagedCopies<TTandrelDatabase>(w.Build(), "fuzz.tdt", 1234);
 }
 
 TEST(TdtBlocks, RunLengthForms) {

@@ -44,7 +44,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Z3950Session : public ::testing::Test {
+class Z3950Session : public ztest::ZtestSuite {
 protected:
     static void SetUpTestSuite() {
         s_dir = ztest::MakeTempDir();
@@ -57,12 +57,9 @@ protected:
         fs::copy_file(std::string(VL_SOURCE_DIR) + "/content/Import/USMarc.cap",
                       s_dir + "/data/FrwgAPI/USMarc.cap");
         fs::copy_file(std::string(VL_SOURCE_DIR) + "/app/import/captoken.dat", s_dir + "/prog/captoken.dat");
-        s_server = new ztest::ZtestServer();
-        if (!s_server->Start()) {
-            delete s_server;
-            s_server = nullptr;
+        s_server = ztest::StartedZtest();
+        if (!s_server)
             return;
-        }
         CHostArray hosts;
         ztest::MakeHost(hosts, "ztest", s_server->port);
         CHost *other = ztest::MakeHost(hosts, "nofilter", s_server->port);
@@ -71,14 +68,10 @@ protected:
         ASSERT_TRUE(SaveHosts(hosts));
         online::SetZ3950LibraryPath(FRWGAPI_SO);
     }
-    static void TearDownTestSuite() {
-        delete s_server;
-        s_server = nullptr;
-    }
-
     void SetUp() override {
-        if (!s_server)
-            GTEST_SKIP() << "yaz-ztest is not available";
+        ZtestSuite::SetUp();
+        if (IsSkipped())
+            return;
         testEnv.Open(s_dir);
         prompts = testEnv.prompts;
         Choose("ztest");
@@ -106,14 +99,12 @@ protected:
     }
 
     static std::string s_dir;
-    static ztest::ZtestServer *s_server;
     SessionTestEnv testEnv;
     UiScriptedPrompts *prompts = nullptr;
     CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
 };
 
 std::string Z3950Session::s_dir;
-ztest::ZtestServer *Z3950Session::s_server = nullptr;
 
 TEST_F(Z3950Session, ChosenDatabaseGivesItsFieldsAndCaption) {
     COnLineFarrowgate session(nullptr);
@@ -231,10 +222,7 @@ TEST(ShippedHostFile, ReadsWholeWithAFilterForEveryDatabase) {
         vltest::ReadWholeFile(std::string(VL_SOURCE_DIR) + "/content/FrwgAPI/FrwgAPI.z39");
     ASSERT_FALSE(bytes.empty());
     CHostArray hosts;
-    hosts.m_ownsHosts = 1;
-    CArchiveReader reader(bytes.data(), bytes.size());
-    ReadHostFile(hosts, reader);
-    EXPECT_TRUE(reader.AtEnd());
+    EXPECT_TRUE(ztest::ReadHostBytes(bytes, hosts));
     ASSERT_GE(hosts.size(), 2u);
     for (CHost *h : hosts) {
         EXPECT_FALSE(h->m_address.empty()) << h->m_name;

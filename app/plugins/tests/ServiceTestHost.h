@@ -10,6 +10,7 @@
 #include "database/model/TDBMEvents.h"
 #include "database/testsupport/ZorlTestReferences.h"
 #include "plugins/DatabaseService.h"
+#include "plugins/KWServiceRef.h"
 #include "plugins/ServiceXml.h"
 
 #include <gtest/gtest.h>
@@ -19,25 +20,7 @@
 #include <vector>
 
 // Holds one reference to a service object and releases it at the end of the scope.
-template <class T> class Held {
-public:
-    Held() = default;
-    ~Held() { Reset(); }
-    Held(const Held &) = delete;
-    Held &operator=(const Held &) = delete;
-    T **Out() { return &m_object; }
-    T *operator->() const { return m_object; }
-    T *Get() const { return m_object; }
-    explicit operator bool() const { return m_object != nullptr; }
-    void Reset() {
-        if (m_object)
-            m_object->Release();
-        m_object = nullptr;
-    }
-
-private:
-    T *m_object = nullptr;
-};
+template <class T> using Held = KWServices::Ref<T>;
 
 // The texts of a string list, in its order.
 inline std::vector<std::string> TextsOf(KWServices::IStringList &list) {

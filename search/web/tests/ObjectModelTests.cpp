@@ -13,12 +13,6 @@ using namespace webtest;
 
 namespace {
 
-std::string Str(CRefCountedText t) {
-    std::string s = t.Str();
-    t.Release();
-    return s;
-}
-
 class ObjectModel : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -44,15 +38,15 @@ TEST_F(ObjectModel, HostsAnswerTheirRecords) {
     EXPECT_EQ(hosts->GetHost(-1), nullptr);
     CBasePtr<IWeb::IHost> h(hosts->GetHost(1));
     h->AddRef();
-    EXPECT_EQ(Str(h->GetName()), "Beta");
-    EXPECT_EQ(Str(h->GetAddress()), "http://127.0.0.1:9/eutils/esearch.fcgi");
+    EXPECT_EQ(TakeText(h->GetName()), "Beta");
+    EXPECT_EQ(TakeText(h->GetAddress()), "http://127.0.0.1:9/eutils/esearch.fcgi");
     EXPECT_EQ(h->GetPort(), 80);
     EXPECT_EQ(h->GetStatus(), -1);
     EXPECT_EQ(hosts->GetFormatVersion(), 4);
     CBasePtr<IWeb::IHost> found(hosts->FindHost("beta", "HTTP://127.0.0.1:9/eutils/esearch.fcgi", 80));
     ASSERT_TRUE(found);
     found->AddRef();
-    EXPECT_EQ(Str(found->GetName()), "Beta");
+    EXPECT_EQ(TakeText(found->GetName()), "Beta");
     EXPECT_EQ(hosts->FindHost(nullptr, "http://127.0.0.1:9/eutils/esearch.fcgi", 81), nullptr);
 }
 
@@ -79,7 +73,7 @@ TEST_F(ObjectModel, DatabaseCollections) {
     CBasePtr<IWeb::IDatabase> byName(dbs->FindByName("DB-2"));
     ASSERT_TRUE(byName);
     byName->AddRef();
-    EXPECT_EQ(Str(byName->GetName()), "db2");
+    EXPECT_EQ(TakeText(byName->GetName()), "db2");
     EXPECT_EQ(dbs->FindByName("db3"), nullptr);
 
     CBasePtr<IWeb::IHosts> owning(dbs->GetHosts(0));
@@ -110,7 +104,7 @@ TEST_F(ObjectModel, RemoveHost) {
     EXPECT_EQ(hosts->Count(), 1);
     CBasePtr<IWeb::IHost> h(hosts->GetHost(0));
     h->AddRef();
-    EXPECT_EQ(Str(h->GetName()), "Beta");
+    EXPECT_EQ(TakeText(h->GetName()), "Beta");
 }
 
 TEST_F(ObjectModel, StatusMessagesReachTheSinkWithTheirHost) {
@@ -151,7 +145,7 @@ TEST(Application, SingletonAndCollections) {
     EXPECT_EQ(settings->SetRegistryRoot(nullptr, "x"), 1);
     UseSettingsIn(MakeTempDir());
     settings->SetSharedFolder("/srv/shared");
-    EXPECT_EQ(Str(settings->GetSharedFolder()), "/srv/shared");
+    EXPECT_EQ(TakeText(settings->GetSharedFolder()), "/srv/shared");
     EXPECT_EQ(app->ChooseDatabases(nullptr), 0);
     EXPECT_EQ(app->ConfigureHosts(), 0);
     ReleaseApplicationObject();

@@ -238,16 +238,10 @@ namespace {
 std::string NameOf(IWeb::IHost *host) {
     if (!host)
         return "(none)";
-    CRefCountedText t = host->GetName();
-    std::string s = t.Str();
-    t.Release();
-    return s;
+    return TakeText(host->GetName());
 }
 std::string TextOf(IWeb::IStatusMsg *m) {
-    CRefCountedText t = m->GetText();
-    std::string s = t.Str();
-    t.Release();
-    return s;
+    return TakeText(m->GetText());
 }
 } // namespace
 

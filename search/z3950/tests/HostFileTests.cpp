@@ -112,10 +112,7 @@ TEST_F(HostFile, FixtureReadsAndWritesBackByteIdentical) {
     std::string fixture = vltest::ReadWholeFile(std::string(Z3950_TESTDATA) + "/hosts.z39");
     ASSERT_FALSE(fixture.empty());
     CHostArray hosts;
-    hosts.m_ownsHosts = 1;
-    CArchiveReader r(fixture.data(), fixture.size());
-    ReadHostFile(hosts, r);
-    EXPECT_TRUE(r.AtEnd());
+    EXPECT_TRUE(ReadHostBytes(fixture, hosts));
     ASSERT_EQ(hosts.size(), 3u);
     EXPECT_EQ(hosts[0]->size(), 2u);
     EXPECT_EQ(Bytes(hosts), fixture);
@@ -184,9 +181,7 @@ TEST_F(HostFile, UnknownTagsAreSkippedAtEveryLevel) {
     s.insert(dbAt, unknown);
     s.insert(5, unknown);
     CHostArray hosts;
-    hosts.m_ownsHosts = 1;
-    CArchiveReader r(s.data(), s.size());
-    ReadHostFile(hosts, r);
+    ReadHostBytes(s, hosts);
     EXPECT_EQ(Bytes(hosts), base);
 }
 
@@ -200,9 +195,7 @@ TEST_F(HostFile, LongFieldNameKeepsSixtyThreeCharacters) {
                        "Author");
     s.replace(at, 8, std::string("\x87\x64", 2) + longName);
     CHostArray back;
-    back.m_ownsHosts = 1;
-    CArchiveReader r(s.data(), s.size());
-    ReadHostFile(back, r);
+    ReadHostBytes(s, back);
     EXPECT_EQ(back[0]->front()->m_fields[0].Name(), std::string(63, 'n'));
 }
 
@@ -213,9 +206,7 @@ TEST_F(HostFile, DamagedFilesFailCleanly) {
     // Every truncation fails with an archive error and never reads past the end.
     for (size_t n = 1; n < good.size(); ++n) {
         CHostArray back;
-        back.m_ownsHosts = 1;
-        CArchiveReader r(good.data(), n);
-        EXPECT_THROW(ReadHostFile(back, r), CArchiveError) << n;
+        EXPECT_THROW(ReadHostBytes(good.substr(0, n), back), CArchiveError) << n;
     }
     // Counts that no file of this size can hold are refused before allocating.
     std::string hugeHosts = std::string("\xFF\xFF\xFF\x7F", 4) + good.substr(4);
@@ -224,9 +215,7 @@ TEST_F(HostFile, DamagedFilesFailCleanly) {
     hugeFields.replace(at, 5, std::string("\x0D\xFF\xFF\xFF\x7F", 5));
     for (const std::string &bad : {hugeHosts, hugeFields}) {
         CHostArray back;
-        back.m_ownsHosts = 1;
-        CArchiveReader r(bad.data(), bad.size());
-        EXPECT_THROW(ReadHostFile(back, r), CArchiveError);
+        EXPECT_THROW(ReadHostBytes(bad, back), CArchiveError);
     }
     // Through LoadHosts: an error text, false, and the hosts read so far.
     std::ofstream(GetHostFilePath(), std::ios::binary) << good.substr(0, good.size() - 3);

@@ -18,12 +18,6 @@ using namespace ztest;
 
 namespace {
 
-std::string Take(CRefCountedText t) {
-    std::string s = t.Str();
-    t.Release();
-    return s;
-}
-
 // Writes `hosts` as the host file "TestHosts" of the data folder the suite set up.
 void WriteHostFile(CHostArray &hosts) {
     SetModuleHostFileName("TestHosts");
@@ -75,7 +69,7 @@ TEST_F(LoadedLibrary, OneApplicationObjectCountedByTheModule) {
     ASSERT_EQ(list->Count(), 2);
     IFarrowgate::IHost *h = list->Item(1);
     h->AddRef();
-    EXPECT_EQ(Take(h->GetName()), "Second");
+    EXPECT_EQ(TakeText(h->GetName()), "Second");
     EXPECT_EQ(h->GetPort(), 211);
     EXPECT_EQ(h->GetTestStatus(), -1);
     IFarrowgate::IDatabases *dbs = h->GetDatabases();
@@ -83,9 +77,9 @@ TEST_F(LoadedLibrary, OneApplicationObjectCountedByTheModule) {
     EXPECT_EQ(dbs->Count(), 1);
     IFarrowgate::IDatabase *db = dbs->Item(0);
     db->AddRef();
-    EXPECT_EQ(Take(db->GetName()), "Default");
+    EXPECT_EQ(TakeText(db->GetName()), "Default");
     EXPECT_EQ(db->GetFieldCount(), 6);
-    EXPECT_EQ(Take(db->GetFieldName(1)), "Author");
+    EXPECT_EQ(TakeText(db->GetFieldName(1)), "Author");
     EXPECT_EQ(db->GetUse(1), 1003);
     EXPECT_EQ(db->GetUse(99), 0); // a wrong index answers 0, never throws
     db->Release();
@@ -132,7 +126,7 @@ TEST_F(LoadedLibrary, WholeSearchThroughTheExports) {
     query->AddItem(0, "Title", "computer");
     query->AddItem(1, "Year", "1991");
     EXPECT_EQ(query->Count(), 3);
-    EXPECT_EQ(Take(query->GetTerm(2)), "1991");
+    EXPECT_EQ(TakeText(query->GetTerm(2)), "1991");
     EXPECT_EQ(query->GetOperator(2), 1);
 
     RecordingSink sink;
@@ -181,9 +175,9 @@ TEST(ObjectModel, HostWithoutDatabasesAndRecordRefusal) {
     h->Release();
 
     CBaseObject<ZFarrowgate::ZStatusMsg> msg("text", nullptr);
-    EXPECT_EQ(Take(msg.Reserved5()), "");
+    EXPECT_EQ(TakeText(msg.Reserved5()), "");
     EXPECT_EQ(msg.Reserved7(), 0);
-    EXPECT_EQ(Take(msg.GetText()), "text");
+    EXPECT_EQ(TakeText(msg.GetText()), "text");
 }
 
 TEST(MessageWindows, SentMessagesWaitAndDeadWindowsDropThem) {

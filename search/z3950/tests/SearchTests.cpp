@@ -21,19 +21,16 @@ using namespace ztest;
 
 namespace {
 
-class LiveSearch : public ::testing::Test {
+class LiveSearch : public ZtestSuite {
 protected:
     static void SetUpTestSuite() {
         UseSettingsIn(MakeTempDir());
         s_server = StartedZtest();
     }
-    static void TearDownTestSuite() {
-        delete s_server;
-        s_server = nullptr;
-    }
     void SetUp() override {
-        if (!s_server)
-            GTEST_SKIP() << "yaz-ztest is not available";
+        ZtestSuite::SetUp();
+        if (IsSkipped())
+            return;
         manager = new CBaseObject<ZFarrowgate::ZAssocManager>();
         manager->AddRef();
         manager->Start(&sink);
@@ -66,13 +63,10 @@ protected:
                               timeoutMs);
     }
 
-    static ZtestServer *s_server;
     RecordingSink sink;
     IFarrowgate::IAssocManager *manager = nullptr;
     CHostArray hosts;
 };
-
-ZtestServer *LiveSearch::s_server = nullptr;
 
 TEST_F(LiveSearch, TwentyFiveHitsArePresentedInBatchesOfTen) {
     CHost *h = MakeHost(hosts, "ztest", s_server->port);

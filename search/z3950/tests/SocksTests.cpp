@@ -148,7 +148,7 @@ std::string PortBytes(int port) {
     return {static_cast<char>(port >> 8), static_cast<char>(port & 0xFF)};
 }
 
-class Socks : public ::testing::Test {
+class Socks : public ZtestSuite {
 protected:
     static void SetUpTestSuite() {
         UseSettingsIn(MakeTempDir());
@@ -156,12 +156,7 @@ protected:
     }
     static void TearDownTestSuite() {
         ProxySettings{}.Store();
-        delete s_server;
-        s_server = nullptr;
-    }
-    void SetUp() override {
-        if (!s_server)
-            GTEST_SKIP() << "yaz-ztest is not available";
+        ZtestSuite::TearDownTestSuite();
     }
     void TearDown() override { ProxySettings{}.Store(); }
 
@@ -175,11 +170,7 @@ protected:
         p.password = pw;
         return p;
     }
-
-    static ZtestServer *s_server;
 };
-
-ZtestServer *Socks::s_server = nullptr;
 
 // What the link sends the proxy before the search traffic, by protocol: SOCKS4 with the
 // address and user, SOCKS4a with the name when the proxy resolves, SOCKS5 with and without a

@@ -2,6 +2,8 @@
 #include "TestSupport.h"
 
 #include "CPProtect.h"
+#include "FrwgArchive.h"
+#include "HostFile.h"
 #include "ObjectModel.h"
 #include "Profile.h"
 #include "VlHiddenWindow.h"
@@ -133,14 +135,6 @@ ScriptedPeer::~ScriptedPeer() {
     close(m_listen);
 }
 
-namespace {
-std::string Take(CRefCountedText t) {
-    std::string s = t.Str();
-    t.Release();
-    return s;
-}
-} // namespace
-
 void RecordingSink::OnAllFinished() {
     ++allFinished;
     events.push_back({"finished", "", 0, {}});
@@ -152,18 +146,19 @@ void RecordingSink::OnSearchesDone() {
 }
 
 void RecordingSink::OnRecord(IFarrowgate::IDatabaseRecord *record) {
-    displayTexts.push_back(Take(record->GetDisplayText()));
+    displayTexts.push_back(TakeText(record->GetDisplayText()));
     recordTypes.push_back(record->GetRecordType());
     events.push_back({"record", "", record->GetRecordType(), {}});
 }
 
 void RecordingSink::OnStatus(IFarrowgate::IStatusMsg *status) {
     IFarrowgate::IDatabase *db = status->GetDatabase();
-    events.push_back({"status", Take(status->GetText()), 0, db ? Take(db->GetName()) : std::string()});
+    events.push_back(
+        {"status", TakeText(status->GetText()), 0, db ? TakeText(db->GetName()) : std::string()});
 }
 
 void RecordingSink::OnError(IFarrowgate::IStatusMsg *error) {
-    events.push_back({"error", Take(error->GetText()), 0, {}});
+    events.push_back({"error", TakeText(error->GetText()), 0, {}});
 }
 
 void RecordingSink::OnHits(int32_t hits, IFarrowgate::IHost *host) {
@@ -221,6 +216,13 @@ CHost *MakeHost(CHostArray &owner, const std::string &name, int port, int record
     owner.m_ownsHosts = 1;
     owner.push_back(h);
     return h;
+}
+
+bool ReadHostBytes(const std::string &bytes, CHostArray &hosts) {
+    hosts.m_ownsHosts = 1;
+    CArchiveReader reader(bytes.data(), bytes.size());
+    ReadHostFile(hosts, reader);
+    return reader.AtEnd();
 }
 
 } // namespace ztest

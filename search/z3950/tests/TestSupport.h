@@ -8,6 +8,8 @@
 #include "AssocManager.h"
 #include "IFarrowgate.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <functional>
 #include <string>
@@ -44,6 +46,23 @@ private:
 
 // A started yaz-ztest for a test suite, which the suite deletes; null when it cannot start.
 ZtestServer *StartedZtest();
+
+// A test suite that shares one yaz-ztest: its SetUpTestSuite sets s_server (StartedZtest),
+// the server is stopped after the suite's last test, and each test is skipped without it
+// (a SetUp of its own calls this one first and returns when IsSkipped()).
+class ZtestSuite : public ::testing::Test {
+protected:
+    static void TearDownTestSuite() {
+        delete s_server;
+        s_server = nullptr;
+    }
+    void SetUp() override {
+        if (!s_server)
+            GTEST_SKIP() << "yaz-ztest is not available";
+    }
+
+    static inline ZtestServer *s_server = nullptr;
+};
 
 // Accepts connections on a local port and runs `serve(fd)` for each, on a thread.
 class ScriptedPeer {
@@ -92,5 +111,8 @@ public:
 
 // A host with one USMARC database "Default" and the usual search fields.
 CHost *MakeHost(CHostArray &owner, const std::string &name, int port, int recordType = 0);
+// Reads `bytes` as a host file into `hosts`, which then own what they hold; whether the
+// reader came to the end of the bytes. A damaged file throws the reader's error.
+bool ReadHostBytes(const std::string &bytes, CHostArray &hosts);
 
 } // namespace ztest

@@ -5,11 +5,11 @@
 #include "HostChoiceSheet.h"
 #include "HostPages.h"
 #include "LoadedFrwgApi.h"
+#include "VlScriptedPrompts.h"
 #include "ui_commonctrls.h"
 #include "ui_context.h"
 #include "ui_prompt.h"
 #include "ui_propsheet.h"
-#include "VlScriptedPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,7 @@ TEST_F(LoadedDialogs, ChooserMarksReachTheChosenList) {
     db.Share(chosen->Item(0));
     CBasePtr<IFarrowgate::IHost> host;
     host.Share(db->GetHost());
-    EXPECT_EQ(Take(host->GetName()), "Second");
+    EXPECT_EQ(TakeText(host->GetName()), "Second");
     chosen->Release();
 }
 
@@ -71,7 +71,7 @@ TEST_F(LoadedDialogs, ConfigureHostsCancelledKeepsTheHosts) {
     ASSERT_EQ(hosts->Count(), 2) << "Cancel read the host file again";
     CBasePtr<IFarrowgate::IHost> first;
     first.Share(hosts->Item(0));
-    EXPECT_EQ(Take(first->GetName()), "First");
+    EXPECT_EQ(TakeText(first->GetName()), "First");
 }
 
 } // namespace

@@ -14,12 +14,6 @@
 
 namespace ztest {
 
-inline std::string Take(CRefCountedText t) {
-    std::string s = t.Str();
-    t.Release();
-    return s;
-}
-
 struct LoadedFrwgApi {
     IFarrowgate::IApplication *app = nullptr;
     PFN_FrwgPumpMessages pump = nullptr;

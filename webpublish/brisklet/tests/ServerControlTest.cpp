@@ -204,6 +204,75 @@ TEST(ServiceOperations, FailuresReachTheUser) {
     }
 }
 
+// A service that answers its queries from a script: each query takes the next state, its
+// check point moved unless the answer stalls; past the script the last state stays.
+class ScriptedService : public CFakeServiceControl {
+public:
+    struct Answer {
+        ServiceState state;
+        bool moves = true;
+    };
+    explicit ScriptedService(std::vector<Answer> answers) : m_script(std::move(answers)) {}
+    int Query(ServiceStatus &out) override {
+        if (m_next < m_script.size()) {
+            status.state = m_script[m_next].state;
+            status.checkPoint += m_script[m_next].moves ? 1 : 0;
+            ++m_next;
+        }
+        return CFakeServiceControl::Query(out);
+    }
+
+private:
+    std::vector<Answer> m_script;
+    size_t m_next = 0;
+};
+
+TEST(ServiceOperations, StartWaitsWhileTheServiceMovesAndReportsOneThatStalls) {
+    using S = ServiceState;
+    const std::string kNotStarted =
+        "Service not started. \n  Current State: 1\n  Exit Code: 0\n  Check Point: 1\n  Wait Hint: 0\n";
+    struct Case {
+        const char *name;
+        std::vector<ScriptedService::Answer> script;
+        std::vector<std::string> reported; // a failure is also a line
+        bool started;
+        int steps; // progress steps, when the waits are not timed
+    } cases[] = {
+        {"a stop and a start that move on",
+         {{S::StopPending},
+          {S::StopPending},
+          {S::Stopped},
+          {S::StartPending},
+          {S::StartPending},
+          {S::Running}},
+         {"line Service start pending...\n", "line Service started successfully.\n"},
+         true,
+         18},
+        {"a stop that stalls",
+         {{S::StopPending, false}},
+         {"line Timeout waiting for service to stop\n", "failure Timeout waiting for service to stop\n"},
+         false,
+         -1},
+        {"a start that stalls",
+         {{S::Stopped}, {S::StartPending, false}},
+         {"line Service start pending...\n", "line " + kNotStarted, "failure " + kNotStarted},
+         true,
+         -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedService service(c.script);
+        FakeProgress progress;
+        Recorder rec;
+        StartWebPublisherService(service, progress, rec.Report());
+        EXPECT_EQ(rec.events, c.reported);
+        EXPECT_EQ(Only(service.calls, "start"),
+                  c.started ? std::vector<std::string>{"start"} : std::vector<std::string>{});
+        if (c.steps >= 0)
+            EXPECT_EQ(progress.pos, c.steps);
+    }
+}
+
 TEST(ServiceOperations, DependentsStopBeforeTheService) {
     CFakeServiceControl service;
     service.status.state = ServiceState::Running;

@@ -4,6 +4,7 @@
 // when VL_TEST_PLUGIN_DECLINE names its number. With VL_TEST_PLUGIN_DB naming a database it
 // first works on it through the database, format and export services and logs each call's
 // status ("<call> <status> [<result>]").
+#include "plugins/KWServiceRef.h"
 #include "plugins/KWServices.h"
 
 #include <cstdio>
@@ -46,15 +47,7 @@ private:
 };
 
 // Releases a service object at the end of the scope.
-template <class T> struct Held {
-    T *p = nullptr;
-    ~Held() {
-        if (p)
-            p->Release();
-    }
-    T **Out() { return &p; }
-    T *operator->() const { return p; }
-};
+template <class T> using Held = KWServices::Ref<T>;
 
 void Status(const std::string &call, int status, const std::string &result = {}) {
     Log(call + " " + std::to_string(status) + (result.empty() ? "" : " " + result));
@@ -73,57 +66,57 @@ void UseDatabaseServices(KWServices::CServiceRequest *request, const std::string
     Status("open-null", service->OpenDatabase(nullptr, 1, db.Out()));
     Status("open-vl", service->OpenDatabase((path + ".vl").c_str(), 1, db.Out()));
     Status("open", service->OpenDatabase(path.c_str(), 1, db.Out()));
-    if (!db.p)
+    if (!db.Get())
         return;
     ServiceErrorCodes status = kServiceOk;
     int count = db->GetRecordCount(&status);
     Status("count", status, std::to_string(count));
     Held<IDatabaseList> list;
     Status("list", service->NewDatabaseList(list.Out()));
-    Status("add", list->Add(db.p));
+    Status("add", list->Add(db.Get()));
     Held<IRecordList> hits;
     int searched =
         list->Search("<query><AND><term field=\"Authors\">Smith*</term><NOT><term field=\"Year\">2001</term>"
                      "<term field=\"Year\">2002</term></NOT></AND><term field=\"Titles\">cellular</term>"
                      "</query>",
                      hits.Out());
-    Status("search", searched, hits.p ? std::to_string(hits->GetCount()) : "");
+    Status("search", searched, hits.Get() ? std::to_string(hits->GetCount()) : "");
     Held<IString> first;
-    int item = hits.p ? hits->GetItemId(0, first.Out()) : -1;
-    Status("item", item, first.p ? first->Get() : "");
+    int item = hits.Get() ? hits->GetItemId(0, first.Out()) : -1;
+    Status("item", item, first.Get() ? first->Get() : "");
     Held<IString> past;
-    Status("item-past-end", hits.p ? hits->GetItemId(99, past.Out()) : -1);
+    Status("item-past-end", hits.Get() ? hits->GetItemId(99, past.Out()) : -1);
     Held<IDatabase> owner;
-    int found = list->GetDatabaseOfRecord(first.p ? first->Get() : "", owner.Out());
-    Status("database-of-record", found, owner.p == db.p ? "same" : "other");
+    int found = list->GetDatabaseOfRecord(first.Get() ? first->Get() : "", owner.Out());
+    Status("database-of-record", found, owner.Get() == db.Get() ? "same" : "other");
     Status("database-of-unknown",
            list->GetDatabaseOfRecord("<RecordID database=\"Nowhere\" recNum=\"1\"/>", owner.Out()));
     Held<IRecord> record;
     Status("read-other-database",
            db->ReadRecord("<RecordID database=\"Nowhere\" recNum=\"1\"/>", record.Out()));
     Held<IString> second;
-    if (hits.p)
+    if (hits.Get())
         hits->GetItemId(1, second.Out());
-    std::string ids = std::string("<RecordIDs>") + (second.p ? second->Get() : "") +
-                      (first.p ? first->Get() : "") + "</RecordIDs>";
+    std::string ids = std::string("<RecordIDs>") + (second.Get() ? second->Get() : "") +
+                      (first.Get() ? first->Get() : "") + "</RecordIDs>";
     Held<IStringList> texts;
     int formatted =
-        format->FormatRecordIds(list.p, ids.c_str(),
+        format->FormatRecordIds(list.Get(), ids.c_str(),
                                 "<format_reflist><style>Author-Date</style><destination>2</destination>"
                                 "</format_reflist>",
                                 texts.Out());
-    Status("format-ids", formatted, texts.p ? std::to_string(texts->GetCount()) : "");
+    Status("format-ids", formatted, texts.Get() ? std::to_string(texts->GetCount()) : "");
     Status("format-no-style",
-           format->FormatRecordIds(list.p, "<RecordIDs/>", "<format_reflist/>", texts.Out()));
+           format->FormatRecordIds(list.Get(), "<RecordIDs/>", "<format_reflist/>", texts.Out()));
     Held<IString> exported;
-    int exportedStatus = exporter->Export(list.p, hits.p, "<export_reflist/>", exported.Out());
-    Status("export", exportedStatus, exported.p && exported->GetLength() > 0 ? "text" : "none");
+    int exportedStatus = exporter->Export(list.Get(), hits.Get(), "<export_reflist/>", exported.Out());
+    Status("export", exportedStatus, exported.Get() && exported->GetLength() > 0 ? "text" : "none");
     Status("export-no-path",
-           exporter->Export(list.p, hits.p, "<export_reflist><OutputType>1</OutputType></export_reflist>",
-                            exported.Out()));
+           exporter->Export(list.Get(), hits.Get(),
+                            "<export_reflist><OutputType>1</OutputType></export_reflist>", exported.Out()));
     Held<IRecord> fresh;
     Status("new-record", db->NewRecord(fresh.Out()));
-    Status("write-unstored", db->WriteRecord(fresh.p));
+    Status("write-unstored", db->WriteRecord(fresh.Get()));
     Status("add-null", db->AddRecord(nullptr, nullptr));
     Status("reserved", db->Reserved3(nullptr, nullptr));
     db->Close();
