@@ -1053,6 +1053,9 @@ Reference<text::XTextRange> WriterDoc::Point(int type, int index, int pos) {
     });
 }
 
+// The longest span a cursor in the office's own process is walked over one character at a time.
+constexpr int kStepsWalked = 8;
+
 Reference<text::XTextCursor> WriterDoc::Cursor(int type, int index, int start, int end) {
     return Guarded("WriterDoc::Cursor", [&] {
         const StoryView &v = Story(type, index);
@@ -1082,7 +1085,12 @@ Reference<text::XTextCursor> WriterDoc::Cursor(int type, int index, int start, i
                 counted = c.text == t && !c.inTable &&
                           (c.role == CellRole::ParagraphMark || (c.role == CellRole::Text && OneStep(c.ch)));
             }
-            if (counted)
+            // In the office's own process a call costs little and each step of the cursor
+            // much (Writer checks every character it passes): a span longer than a few
+            // characters ending where a read range starts goes straight to that range.
+            if (counted && m_conn->InProcess() && end - start > kStepsWalked && v.cells[end].offset == 0)
+                cur->gotoRange(v.ranges.at(v.cells[end].at)->getStart(), true);
+            else if (counted)
                 cur->goRight(static_cast<sal_Int16>(end - start), true);
             else if (te == t)
                 cur->gotoRange(Point(type, index, end), true);
