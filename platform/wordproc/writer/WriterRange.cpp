@@ -409,7 +409,8 @@ public:
         return Guarded("Select", [&] {
             Reference<css::view::XSelectionSupplier> sel = m_doc->SelectionSupplier();
             if (sel.is()) {
-                WriterDoc::OwnEdit own(*m_doc); // the selection change Writer reports is this one
+                // the selection change Writer reports is this one
+                WriterDoc::OwnEdit own(*m_doc, WriterDoc::OwnEdit::Kind::Other);
                 sel->select(Any(Reference<text::XTextRange>(Cursor().get())));
             }
             if (main)
