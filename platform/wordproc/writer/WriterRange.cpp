@@ -521,7 +521,7 @@ public:
             if (names.empty())
                 return;
             WriterDoc::OwnEdit own(*m_doc);
-            const Reference<text::XTextCursor> cursor = Cursor();
+            const Reference<text::XTextCursor> cursor = m_doc->ParagraphsCursor(m_type, m_index, Start(), End());
             Reference<css::beans::XMultiPropertySet> multi(cursor, UNO_QUERY);
             if (multi.is() && names.size() > 1) {
                 multi->setPropertyValues(css::uno::Sequence<rtl::OUString>(names.data(), static_cast<sal_Int32>(names.size())),

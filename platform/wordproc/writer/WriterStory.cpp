@@ -1101,6 +1101,54 @@ Reference<text::XTextCursor> WriterDoc::Cursor(int type, int index, int start, i
     });
 }
 
+Reference<text::XTextCursor> WriterDoc::ParagraphsCursor(int type, int index, int start, int end) {
+    return Guarded("WriterDoc::ParagraphsCursor", [&] {
+        const StoryView &v = Story(type, index);
+        const int n = static_cast<int>(v.cells.size());
+        start = std::clamp(start, 0, n);
+        end = std::clamp(end, start, n);
+        if (end >= n)
+            return Cursor(type, index, start, end);
+        auto isMark = [&](int i) { return v.cells[i].role == CellRole::ParagraphMark; };
+        auto paragraphStart = [&](int i) {
+            while (i > 0 && !isMark(i - 1))
+                --i;
+            return i;
+        };
+        const int first = paragraphStart(start), last = paragraphStart(end);
+        // The cell the first paragraph is reached from: the start of the range it counts from
+        // (the paragraphs of a text put in here count from its start, each under a number of
+        // its own for one range).
+        const StoryCell &c = v.cells[first];
+        const int base = first - c.offset;
+        bool plain = base >= 0 && v.cells[base].offset == 0 && v.cells[base].at >= 0 &&
+                     v.ranges.at(v.cells[base].at).get() == v.ranges.at(c.at).get();
+        int steps = 0, more = 0; // paragraphs to the first, and from it to the last
+        for (int i = std::max(base, 0); plain && i <= end; ++i) {
+            const StoryCell &cell = v.cells[i];
+            plain = cell.text == c.text && !cell.inTable &&
+                    (cell.role == CellRole::ParagraphMark || cell.role == CellRole::Text);
+            if (plain && isMark(i) && i < last)
+                ++(i < first ? steps : more);
+        }
+        // Over a bridge each step is a call: only a few are taken there.
+        if (!plain || (!m_conn->InProcess() && steps + more > 2))
+            return Cursor(type, index, start, end);
+        Reference<text::XTextCursor> cur = v.texts[c.text]->createTextCursorByRange(v.ranges.at(c.at));
+        cur->collapseToStart();
+        Reference<text::XParagraphCursor> paragraphs(cur, UNO_QUERY_THROW);
+        for (int i = 0; i < steps; ++i)
+            if (!paragraphs->gotoNextParagraph(false))
+                return Cursor(type, index, start, end);
+        for (int i = 0; i < more; ++i)
+            if (!paragraphs->gotoNextParagraph(true))
+                return Cursor(type, index, start, end);
+        if (end > last && end > start && !isMark(last))
+            cur->goRight(1, true);
+        return cur;
+    });
+}
+
 int WriterDoc::PositionOf(int type, int index, const Reference<text::XTextRange> &point) {
     return Guarded("WriterDoc::PositionOf", [&] {
         const StoryView &v = Story(type, index);
