@@ -232,9 +232,8 @@ public:
     // The point before position `pos` of a story, and a cursor over [start, end).
     Reference<css::text::XTextRange> Point(int type, int index, int pos);
     Reference<css::text::XTextCursor> Cursor(int type, int index, int start, int end);
-    // A cursor touching the paragraphs Cursor(start, end) touches, for setting their format:
-    // from the start of the first to the start of the last (one step into it where the range
-    // ends inside it), moved paragraph by paragraph.
+    // A cursor touching the paragraphs of the characters in [start, end) (of `start` when
+    // none), for setting their format: moved paragraph by paragraph where it can be.
     Reference<css::text::XTextCursor> ParagraphsCursor(int type, int index, int start, int end);
     // The position of a Writer point in a story (the nearest position before it).
     int PositionOf(int type, int index, const Reference<css::text::XTextRange> &point);

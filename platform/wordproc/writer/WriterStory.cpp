@@ -1107,15 +1107,20 @@ Reference<text::XTextCursor> WriterDoc::ParagraphsCursor(int type, int index, in
         const int n = static_cast<int>(v.cells.size());
         start = std::clamp(start, 0, n);
         end = std::clamp(end, start, n);
-        if (end >= n)
+        auto isMark = [&](int i) { return i < n && v.cells[i].role == CellRole::ParagraphMark; };
+        // The paragraphs of the characters the range holds: one that ends on a paragraph mark
+        // does not reach the paragraph after it (Writer's cursor ending at that paragraph's
+        // start would).
+        if (end > start && isMark(end - 1))
+            --end;
+        if (start >= n)
             return Cursor(type, index, start, end);
-        auto isMark = [&](int i) { return v.cells[i].role == CellRole::ParagraphMark; };
         auto paragraphStart = [&](int i) {
             while (i > 0 && !isMark(i - 1))
                 --i;
             return i;
         };
-        const int first = paragraphStart(start), last = paragraphStart(end);
+        const int first = paragraphStart(start), last = paragraphStart(std::min(end, n - 1));
         // The cell the first paragraph is reached from: the start of the range it counts from
         // (the paragraphs of a text put in here count from its start, each under a number of
         // its own for one range).
@@ -1124,7 +1129,7 @@ Reference<text::XTextCursor> WriterDoc::ParagraphsCursor(int type, int index, in
         bool plain = base >= 0 && v.cells[base].offset == 0 && v.cells[base].at >= 0 &&
                      v.ranges.at(v.cells[base].at).get() == v.ranges.at(c.at).get();
         int steps = 0, more = 0; // paragraphs to the first, and from it to the last
-        for (int i = std::max(base, 0); plain && i <= end; ++i) {
+        for (int i = std::max(base, 0); plain && i <= last; ++i) {
             const StoryCell &cell = v.cells[i];
             plain = cell.text == c.text && !cell.inTable &&
                     (cell.role == CellRole::ParagraphMark || cell.role == CellRole::Text);
@@ -1134,17 +1139,14 @@ Reference<text::XTextCursor> WriterDoc::ParagraphsCursor(int type, int index, in
         // Over a bridge each step is a call: only a few are taken there.
         if (!plain || (!m_conn->InProcess() && steps + more > 2))
             return Cursor(type, index, start, end);
+        // From the first paragraph's start to the last one's: Writer sets the format of every
+        // paragraph the cursor touches.
         Reference<text::XTextCursor> cur = v.texts[c.text]->createTextCursorByRange(v.ranges.at(c.at));
         cur->collapseToStart();
         Reference<text::XParagraphCursor> paragraphs(cur, UNO_QUERY_THROW);
-        for (int i = 0; i < steps; ++i)
-            if (!paragraphs->gotoNextParagraph(false))
+        for (int i = 0; i < steps + more; ++i)
+            if (!paragraphs->gotoNextParagraph(i >= steps))
                 return Cursor(type, index, start, end);
-        for (int i = 0; i < more; ++i)
-            if (!paragraphs->gotoNextParagraph(true))
-                return Cursor(type, index, start, end);
-        if (end > last && end > start && !isMark(last))
-            cur->goRight(1, true);
         return cur;
     });
 }

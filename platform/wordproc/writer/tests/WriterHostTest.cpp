@@ -497,6 +497,15 @@ const Op kOps[] = {
                 " " + std::to_string(first.Alignment) + " " + std::to_string(std::lround(first.LeftIndent)) + " " +
                 Show(para->Style());
      }},
+    // A paragraph's range ends where the next paragraph starts: that one keeps its format.
+    {"paragraph format stays in its paragraph",
+     [](Document &d) {
+         ParagraphFormatChange gap;
+         gap.SpaceAfter = 12;
+         d.Content()->ParagraphsItem(1)->ChangeParagraphFormat(gap);
+         return std::to_string(std::lround(d.Content()->ParagraphsItem(1)->GetParagraphFormat().SpaceAfter)) + " " +
+                std::to_string(std::lround(d.Content()->ParagraphsItem(2)->GetParagraphFormat().SpaceAfter));
+     }},
     {"text frame",
      [](Document &d) {
          auto frame = d.AddTextFrame(*d.GetRange(0, 0), u"Framed words");
