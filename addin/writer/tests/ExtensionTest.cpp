@@ -47,6 +47,7 @@
 #include <com/sun/star/ui/ContextMenuExecuteEvent.hpp>
 #include <com/sun/star/ui/XContextMenuInterceptor.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
+#include <com/sun/star/util/XModifiable2.hpp>
 #include <com/sun/star/util/XSearchable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <com/sun/star/util/URLTransformer.hpp>
@@ -246,6 +247,10 @@ TEST_F(ExtensionTest, InstalledMenuFormatsTheOpenDocument) {
     auto helper = css::frame::DispatchHelper::create(conn->Remote());
     helper->executeDispatch(frame, OU(std::string(kWriterCommandScheme) + "VLFormatBibliography"),
                             OU("_self"), 0, none);
+    // Writer knows the document changed, and marks it so again at the person's next edit.
+    Reference<css::util::XModifiable2> modified(model, UNO_QUERY_THROW);
+    EXPECT_TRUE(modified->isModified());
+    EXPECT_TRUE(modified->isSetModifiedEnabled());
 
     // Saved through the host, as a person's save as `.docx` would carry it.
     auto writer = ConnectHost();

@@ -20,6 +20,7 @@
 #include <com/sun/star/text/XTextFramesSupplier.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
+#include <com/sun/star/util/XModifiable2.hpp>
 #include <com/sun/star/util/XModifyBroadcaster.hpp>
 #include <com/sun/star/util/XModifyListener.hpp>
 #include <com/sun/star/view/XSelectionChangeListener.hpp>
@@ -109,12 +110,55 @@ private:
     Reference<css::document::XActionLockable> m_actions;
 };
 
+// Writer not told of each edit's change to the document's modified state while it lives (each
+// is broadcast to the document's listeners and macro events); the document is marked modified
+// once at its end when the host edited meanwhile. Only in the office's own process: there no
+// person's edit comes between the host's, which the modify watch would then miss.
+class WriterDoc::ModifiedHold {
+    struct OwnChange {
+        ChangeState &state;
+        explicit OwnChange(ChangeState &s) : state(s) { ++state.own; }
+        ~OwnChange() { --state.own; }
+    };
+
+public:
+    ModifiedHold(const Reference<text::XTextDocument> &model, std::shared_ptr<ChangeState> state)
+        : m_modifiable(model, UNO_QUERY), m_state(std::move(state)) {
+        if (!m_modifiable.is() || !m_modifiable->isSetModifiedEnabled()) {
+            m_modifiable.clear();
+            return;
+        }
+        m_state->edited = false;
+        m_modifiable->disableSetModified();
+    }
+    ~ModifiedHold() {
+        if (!m_modifiable.is())
+            return;
+        try {
+            m_modifiable->enableSetModified();
+            if (m_state->edited) {
+                OwnChange own(*m_state); // the change reported now is the host's own
+                m_modifiable->setModified(true);
+            }
+        } catch (const css::uno::Exception &) {
+            // the document or the office went away meanwhile
+        }
+    }
+    ModifiedHold(const ModifiedHold &) = delete;
+    ModifiedHold &operator=(const ModifiedHold &) = delete;
+
+private:
+    Reference<css::util::XModifiable2> m_modifiable;
+    std::shared_ptr<ChangeState> m_state;
+};
+
 WriterDoc::WriterDoc(std::shared_ptr<WriterConnection> conn, WriterApp *app, Reference<text::XTextDocument> model)
     : m_conn(std::move(conn)), m_app(app), m_model(std::move(model)), m_key(m_model, UNO_QUERY) {
     Watch();
 }
 
 WriterDoc::~WriterDoc() {
+    m_modifiedHold.reset();
     m_lock.reset();
     // The selection watch is taken off when the document closes; here the window may be gone
     // already, and a listener left behind only marks a state no one reads any more.
@@ -240,6 +284,7 @@ bool WriterDoc::IsSelected(int start, int end) {
 
 void WriterDoc::LockControllers(bool lock) {
     if (!lock) {
+        HoldModified(false);
         m_lock.reset();
         return;
     }
@@ -249,6 +294,21 @@ void WriterDoc::LockControllers(bool lock) {
         m_lock = std::make_unique<ControllerLock>(m_model);
     } catch (const css::uno::Exception &) {
         // a document that cannot be locked is edited unlocked
+    }
+    HoldModified(true);
+}
+
+void WriterDoc::HoldModified(bool hold) {
+    if (!hold) {
+        m_modifiedHold.reset();
+        return;
+    }
+    if (m_modifiedHold || m_closed || !m_lock || !m_conn->InProcess())
+        return;
+    try {
+        m_modifiedHold = std::make_unique<ModifiedHold>(m_model, m_changes);
+    } catch (const css::uno::Exception &) {
+        // the modified state is left to Writer
     }
 }
 
@@ -436,14 +496,26 @@ void WriterDoc::UpdateTablesOfFigures() {
     });
 }
 
+void WriterDoc::StoreWith(const std::function<void(const Reference<css::frame::XStorable> &)> &store,
+                          const std::string &failure) {
+    // Storing sets the modified state: Writer is told of it, and of the edits before, first.
+    HoldModified(false);
+    struct HoldAgain {
+        WriterDoc &doc;
+        ~HoldAgain() { doc.HoldModified(true); }
+    } again{*this};
+    try {
+        OwnEdit own(*this, OwnEdit::Kind::Other); // storing changes the modified state, not the text
+        store(Reference<css::frame::XStorable>(m_model, UNO_QUERY_THROW));
+    } catch (const css::uno::Exception &e) {
+        throw CallError(e, kErrFile, failure);
+    }
+}
+
 void WriterDoc::Save() {
     m_app->Fire([&](DocumentEvents &e) { e.DocumentBeforeSave(*this); });
-    try {
-        OwnEdit own(*this); // storing changes the modified state, not the text
-        Reference<css::frame::XStorable>(m_model, UNO_QUERY_THROW)->store();
-    } catch (const css::uno::Exception &e) {
-        throw CallError(e, kErrFile, "Writer could not save the document");
-    }
+    StoreWith([&](const Reference<css::frame::XStorable> &storable) { storable->store(); },
+              "Writer could not save the document");
     const std::string path = Utf8(ToOU(FullName()));
     if (path.size() > 5 && path.compare(path.size() - 5, 5, ".docx") == 0)
         PutIntoDocx(path);
@@ -457,12 +529,8 @@ void WriterDoc::SaveAs(const std::string &path) {
     Sequence<css::beans::PropertyValue> args(1);
     args.getArray()[0].Name = "FilterName";
     args.getArray()[0].Value <<= rtl::OUString::createFromAscii(odt ? "writer8" : "MS Word 2007 XML");
-    try {
-        OwnEdit own(*this); // storing changes the modified state, not the text
-        Reference<css::frame::XStorable>(m_model, UNO_QUERY_THROW)->storeAsURL(url, args);
-    } catch (const css::uno::Exception &e) {
-        throw CallError(e, kErrFile, "Writer could not write " + path);
-    }
+    StoreWith([&](const Reference<css::frame::XStorable> &storable) { storable->storeAsURL(url, args); },
+              "Writer could not write " + path);
     if (!odt)
         PutIntoDocx(path);
 }
@@ -474,7 +542,7 @@ void WriterDoc::StoreCopyAsDocx(const std::string &path) {
     args.getArray()[0].Name = "FilterName";
     args.getArray()[0].Value <<= rtl::OUString::createFromAscii("MS Word 2007 XML");
     try {
-        OwnEdit own(*this); // storing changes the modified state, not the text
+        OwnEdit own(*this, OwnEdit::Kind::Other); // storing changes the modified state, not the text
         Reference<css::frame::XStorable>(m_model, UNO_QUERY_THROW)->storeToURL(url, args);
     } catch (const css::uno::Exception &e) {
         throw CallError(e, kErrFile, "Writer could not write " + path);
@@ -603,6 +671,7 @@ void WriterDoc::PutIntoDocx(const std::string &path) {
 
 void WriterDoc::Close() {
     m_app->Fire([&](DocumentEvents &e) { e.DocumentBeforeClose(*this); });
+    m_modifiedHold.reset();
     m_lock.reset();
     UnwatchSelection();
     try {

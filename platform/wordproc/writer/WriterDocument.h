@@ -12,6 +12,7 @@
 #include <com/sun/star/beans/XPropertyState.hpp>
 #include <com/sun/star/container/XNameContainer.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/text/XFormField.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
@@ -22,6 +23,7 @@
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -230,6 +232,9 @@ public:
     // The point before position `pos` of a story, and a cursor over [start, end).
     Reference<css::text::XTextRange> Point(int type, int index, int pos);
     Reference<css::text::XTextCursor> Cursor(int type, int index, int start, int end);
+    // A cursor touching the paragraphs of the characters in [start, end) (of `start` when
+    // none), for setting their format: moved paragraph by paragraph where it can be.
+    Reference<css::text::XTextCursor> ParagraphsCursor(int type, int index, int start, int end);
     // The position of a Writer point in a story (the nearest position before it).
     int PositionOf(int type, int index, const Reference<css::text::XTextRange> &point);
     // An edit replaced [start, end) by `length` positions: live ranges follow it.
@@ -252,11 +257,16 @@ public:
         std::atomic<bool> watched{false};
         std::atomic<bool> selectionMoved{false};   // the person moved the selection
         std::atomic<bool> selectionWatched{false}; // the window has not gone away
+        std::atomic<bool> edited{false};           // an own edit since the modified state was held
     };
     class OwnEdit {
     public:
-        explicit OwnEdit(const WriterDoc &doc) : m_state(doc.m_changes) {
+        // What the host does besides changing the text: storing, selecting.
+        enum class Kind { Text, Other };
+        explicit OwnEdit(const WriterDoc &doc, Kind kind = Kind::Text) : m_state(doc.m_changes) {
             ++m_state->own;
+            if (kind == Kind::Text)
+                m_state->edited = true;
             doc.QuietMacroEvents();
         }
         ~OwnEdit() { --m_state->own; }
@@ -342,9 +352,14 @@ private:
     class ModifyWatch;
     class SelectionWatch;
     class ControllerLock;
+    class ModifiedHold;
+    void HoldModified(bool hold);
+    void StoreWith(const std::function<void(const Reference<css::frame::XStorable> &)> &store,
+                   const std::string &failure);
     std::shared_ptr<ChangeState> m_changes = std::make_shared<ChangeState>();
     Reference<css::uno::XInterface> m_watch; // the ModifyWatch registered with the model
     std::unique_ptr<ControllerLock> m_lock;
+    std::unique_ptr<ModifiedHold> m_modifiedHold;
     std::map<std::pair<int, int>, StoryView> m_views;
     std::optional<std::map<int, std::vector<Reference<css::text::XText>>>> m_headers;
     std::map<std::pair<int, int>, std::vector<std::weak_ptr<LivePos>>> m_live;

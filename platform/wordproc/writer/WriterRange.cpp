@@ -409,7 +409,8 @@ public:
         return Guarded("Select", [&] {
             Reference<css::view::XSelectionSupplier> sel = m_doc->SelectionSupplier();
             if (sel.is()) {
-                WriterDoc::OwnEdit own(*m_doc); // the selection change Writer reports is this one
+                // the selection change Writer reports is this one
+                WriterDoc::OwnEdit own(*m_doc, WriterDoc::OwnEdit::Kind::Other);
                 sel->select(Any(Reference<text::XTextRange>(Cursor().get())));
             }
             if (main)
@@ -495,22 +496,41 @@ public:
     }
     void ChangeParagraphFormat(const ParagraphFormatChange &change) override {
         return Guarded("ChangeParagraphFormat", [&] {
-            WriterDoc::OwnEdit own(*m_doc);
-            Reference<css::beans::XPropertySet> props(Cursor(), UNO_QUERY_THROW);
+            // Names in Writer's own (alphabetical) order, set in one call: one change of the
+            // paragraph's attributes, recorded and broadcast once.
+            std::vector<rtl::OUString> names;
+            std::vector<Any> values;
+            auto add = [&](const char *name, Any value) {
+                names.push_back(rtl::OUString::createFromAscii(name));
+                values.push_back(std::move(value));
+            };
             if (change.Alignment) {
                 static const css::style::ParagraphAdjust adjust[] = {
                     css::style::ParagraphAdjust_LEFT, css::style::ParagraphAdjust_CENTER,
                     css::style::ParagraphAdjust_RIGHT, css::style::ParagraphAdjust_BLOCK};
-                props->setPropertyValue("ParaAdjust", Any(sal_Int16(adjust[std::clamp(*change.Alignment, 0, 3)])));
+                add("ParaAdjust", Any(sal_Int16(adjust[std::clamp(*change.Alignment, 0, 3)])));
             }
-            if (change.LeftIndent)
-                props->setPropertyValue("ParaLeftMargin", Any(HundredthsOf(*change.LeftIndent)));
-            if (change.FirstLineIndent)
-                props->setPropertyValue("ParaFirstLineIndent", Any(HundredthsOf(*change.FirstLineIndent)));
-            if (change.SpaceBefore)
-                props->setPropertyValue("ParaTopMargin", Any(HundredthsOf(*change.SpaceBefore)));
             if (change.SpaceAfter)
-                props->setPropertyValue("ParaBottomMargin", Any(HundredthsOf(*change.SpaceAfter)));
+                add("ParaBottomMargin", Any(HundredthsOf(*change.SpaceAfter)));
+            if (change.FirstLineIndent)
+                add("ParaFirstLineIndent", Any(HundredthsOf(*change.FirstLineIndent)));
+            if (change.LeftIndent)
+                add("ParaLeftMargin", Any(HundredthsOf(*change.LeftIndent)));
+            if (change.SpaceBefore)
+                add("ParaTopMargin", Any(HundredthsOf(*change.SpaceBefore)));
+            if (names.empty())
+                return;
+            WriterDoc::OwnEdit own(*m_doc);
+            const Reference<text::XTextCursor> cursor = m_doc->ParagraphsCursor(m_type, m_index, Start(), End());
+            Reference<css::beans::XMultiPropertySet> multi(cursor, UNO_QUERY);
+            if (multi.is() && names.size() > 1) {
+                multi->setPropertyValues(css::uno::Sequence<rtl::OUString>(names.data(), static_cast<sal_Int32>(names.size())),
+                                         css::uno::Sequence<Any>(values.data(), static_cast<sal_Int32>(values.size())));
+                return;
+            }
+            Reference<css::beans::XPropertySet> props(cursor, UNO_QUERY_THROW);
+            for (size_t i = 0; i < names.size(); ++i)
+                props->setPropertyValue(names[i], values[i]);
         });
     }
     int ParagraphsCount() const override { return static_cast<int>(Paragraphs().size()); }

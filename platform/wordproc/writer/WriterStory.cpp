@@ -1053,6 +1053,9 @@ Reference<text::XTextRange> WriterDoc::Point(int type, int index, int pos) {
     });
 }
 
+// The longest span a cursor in the office's own process is walked over one character at a time.
+constexpr int kStepsWalked = 8;
+
 Reference<text::XTextCursor> WriterDoc::Cursor(int type, int index, int start, int end) {
     return Guarded("WriterDoc::Cursor", [&] {
         const StoryView &v = Story(type, index);
@@ -1082,13 +1085,68 @@ Reference<text::XTextCursor> WriterDoc::Cursor(int type, int index, int start, i
                 counted = c.text == t && !c.inTable &&
                           (c.role == CellRole::ParagraphMark || (c.role == CellRole::Text && OneStep(c.ch)));
             }
-            if (counted)
+            // In the office's own process a call costs little and each step of the cursor
+            // much (Writer checks every character it passes): a span longer than a few
+            // characters ending where a read range starts goes straight to that range.
+            if (counted && m_conn->InProcess() && end - start > kStepsWalked && v.cells[end].offset == 0)
+                cur->gotoRange(v.ranges.at(v.cells[end].at)->getStart(), true);
+            else if (counted)
                 cur->goRight(static_cast<sal_Int16>(end - start), true);
             else if (te == t)
                 cur->gotoRange(Point(type, index, end), true);
             else
                 cur->gotoEnd(true);
         }
+        return cur;
+    });
+}
+
+Reference<text::XTextCursor> WriterDoc::ParagraphsCursor(int type, int index, int start, int end) {
+    return Guarded("WriterDoc::ParagraphsCursor", [&] {
+        const StoryView &v = Story(type, index);
+        const int n = static_cast<int>(v.cells.size());
+        start = std::clamp(start, 0, n);
+        end = std::clamp(end, start, n);
+        auto isMark = [&](int i) { return i < n && v.cells[i].role == CellRole::ParagraphMark; };
+        // The paragraphs of the characters the range holds: one that ends on a paragraph mark
+        // does not reach the paragraph after it (Writer's cursor ending at that paragraph's
+        // start would).
+        if (end > start && isMark(end - 1))
+            --end;
+        if (start >= n)
+            return Cursor(type, index, start, end);
+        auto paragraphStart = [&](int i) {
+            while (i > 0 && !isMark(i - 1))
+                --i;
+            return i;
+        };
+        const int first = paragraphStart(start), last = paragraphStart(std::min(end, n - 1));
+        // The cell the first paragraph is reached from: the start of the range it counts from
+        // (the paragraphs of a text put in here count from its start, each under a number of
+        // its own for one range).
+        const StoryCell &c = v.cells[first];
+        const int base = first - c.offset;
+        bool plain = base >= 0 && v.cells[base].offset == 0 && v.cells[base].at >= 0 &&
+                     v.ranges.at(v.cells[base].at).get() == v.ranges.at(c.at).get();
+        int steps = 0, more = 0; // paragraphs to the first, and from it to the last
+        for (int i = std::max(base, 0); plain && i <= last; ++i) {
+            const StoryCell &cell = v.cells[i];
+            plain = cell.text == c.text && !cell.inTable &&
+                    (cell.role == CellRole::ParagraphMark || cell.role == CellRole::Text);
+            if (plain && isMark(i) && i < last)
+                ++(i < first ? steps : more);
+        }
+        // Over a bridge each step is a call: only a few are taken there.
+        if (!plain || (!m_conn->InProcess() && steps + more > 2))
+            return Cursor(type, index, start, end);
+        // From the first paragraph's start to the last one's: Writer sets the format of every
+        // paragraph the cursor touches.
+        Reference<text::XTextCursor> cur = v.texts[c.text]->createTextCursorByRange(v.ranges.at(c.at));
+        cur->collapseToStart();
+        Reference<text::XParagraphCursor> paragraphs(cur, UNO_QUERY_THROW);
+        for (int i = 0; i < steps + more; ++i)
+            if (!paragraphs->gotoNextParagraph(i >= steps))
+                return Cursor(type, index, start, end);
         return cur;
     });
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -480,15 +481,30 @@ const Op kOps[] = {
      }},
     {"paragraph format",
      [](Document &d) {
+         // Both indents (one attribute of Writer's) and the spacing set together, as a
+         // bibliography's hanging indent is.
          ParagraphFormatChange change;
          change.Alignment = wdAlignParagraphCenter;
          change.LeftIndent = 36;
+         change.FirstLineIndent = -18;
+         change.SpaceAfter = 6;
          auto para = d.Content()->ParagraphsItem(2);
          para->ChangeParagraphFormat(change);
          const ParagraphFormat f = d.Content()->ParagraphsItem(2)->GetParagraphFormat();
          const ParagraphFormat first = d.Content()->ParagraphsItem(1)->GetParagraphFormat();
-         return std::to_string(f.Alignment) + " " + std::to_string(static_cast<int>(f.LeftIndent + 0.5)) + " " +
-                std::to_string(first.Alignment) + " " + Show(para->Style());
+         return std::to_string(f.Alignment) + " " + std::to_string(std::lround(f.LeftIndent)) + " " +
+                std::to_string(std::lround(f.FirstLineIndent)) + " " + std::to_string(std::lround(f.SpaceAfter)) +
+                " " + std::to_string(first.Alignment) + " " + std::to_string(std::lround(first.LeftIndent)) + " " +
+                Show(para->Style());
+     }},
+    // A paragraph's range ends where the next paragraph starts: that one keeps its format.
+    {"paragraph format stays in its paragraph",
+     [](Document &d) {
+         ParagraphFormatChange gap;
+         gap.SpaceAfter = 12;
+         d.Content()->ParagraphsItem(1)->ChangeParagraphFormat(gap);
+         return std::to_string(std::lround(d.Content()->ParagraphsItem(1)->GetParagraphFormat().SpaceAfter)) + " " +
+                std::to_string(std::lround(d.Content()->ParagraphsItem(2)->GetParagraphFormat().SpaceAfter));
      }},
     {"text frame",
      [](Document &d) {
