@@ -212,6 +212,8 @@ int InsertEntry(KfEngineContext &c, KfFileControl *index, KfNodeBuffer *n, int a
     std::vector<uint8_t> sep = KfKeyCopy(n, t);
     const size_t w = size_t(n->keyWidth);
     m->keyWidth = n->keyWidth; // m holds no key yet
+    m->keyLead = n->keyLead;
+    m->leadBytes = n->leadBytes;
     KfResizeKeys(m, n->keys.size() - size_t(t) * w);
     std::memcpy(m->keys.data(), n->keys.data() + size_t(t) * w, m->keys.size());
     if (n->heads.size() == n->ptrs.size()) {
