@@ -192,6 +192,9 @@ inline int KfCompareKey(const KfNodeBuffer *n, int entry, const uint8_t *key) {
 void KfWidenSlots(KfNodeBuffer *n, int width);
 // Shortens node n's lead to the bytes a whole key shares with it, its slots taking the rest.
 void KfShortenLead(KfNodeBuffer *n, const uint8_t *key);
+// Takes into node n's lead the further bytes all its keys share, when that spares a few
+// bytes of every slot (the halves of a split, whose keys are closer than the whole's).
+void KfTightenLead(KfNodeBuffer *n);
 // Makes room in node n's slots for a whole key.
 inline void KfFitSlots(KfNodeBuffer *n, const uint8_t *key) {
     if (n->keySlots) {

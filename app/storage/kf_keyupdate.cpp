@@ -229,6 +229,8 @@ int InsertEntry(KfEngineContext &c, KfFileControl *index, KfNodeBuffer *n, int a
     else
         KfKeysChanged(n);
     n->ptrs.resize(size_t(t));
+    KfTightenLead(n);
+    KfTightenLead(m);
     if (measured) {
         n->used = leftUsed;
         m->used = rightUsed;

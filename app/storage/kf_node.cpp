@@ -513,6 +513,36 @@ void KfShortenLead(KfNodeBuffer *n, const uint8_t *key) {
     KfKeysChanged(n);
 }
 
+void KfTightenLead(KfNodeBuffer *n) {
+    const int count = n->Count();
+    if (!n->keySlots || count < 2)
+        return;
+    // Sorted keys: what the first and last share, all share.
+    const uint8_t *first = KfSlotAt(n, 1), *last = KfSlotAt(n, count);
+    const int w = n->keyWidth, t = n->keyTail, head = w - t;
+    int same = 0;
+    while (same < head && first[same] == last[same])
+        ++same;
+    const int lead = (n->keyLead + same) & ~7, less = lead - n->keyLead;
+    if (less < 8)
+        return;
+    n->leadBytes.resize(size_t(lead));
+    std::memcpy(n->leadBytes.data() + n->keyLead, first, size_t(less));
+    const int width = w - less;
+    uint8_t *d = n->keys.data();
+    // From the front: each slot moves to a place at or before its own.
+    for (int i = 0; i < count; ++i) {
+        const uint8_t *src = d + size_t(i) * w;
+        uint8_t *dst = d + size_t(i) * width;
+        std::memmove(dst, src + less, size_t(head - less));
+        std::memmove(dst + head - less, src + head, size_t(t));
+    }
+    n->keys.resize(size_t(count) * size_t(width));
+    n->keyLead = lead;
+    n->keyWidth = width;
+    KfKeysChanged(n);
+}
+
 KfEntryGeometry KfGeometry(KfFileControl *index) {
     KfEntryGeometry g;
     g.keyLength = index->hdr.keyLength;
