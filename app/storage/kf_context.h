@@ -159,6 +159,12 @@ struct KfNodeBuffer {
     // blank takes the room its keys' text does; any other has slots of the whole key length.
     std::vector<uint8_t, KfUninitAllocator<uint8_t>> keys;
     int keyLength = 0, keyWidth = 0, keyTail = 0;
+    // The first keyLead bytes of every key of the node, held once here and left out of the
+    // slots (a node read from its file whose keys share a long start, such as numbers
+    // written with leading zeros); a key that does not share them shortens them first.
+    // Only where slots may be narrower than the key length.
+    int keyLead = 0;
+    std::vector<uint8_t> leadBytes;
     uint8_t keyPad = 32;
     bool keySlots = false; // slots narrower than the key length are allowed
     std::vector<uint32_t> ptrs;

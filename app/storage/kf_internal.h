@@ -106,6 +106,8 @@ inline void KfSetKeyShape(KfNodeBuffer *n, const KfFileControl *index) {
     n->keyTail = index->hdr.duplicates ? 4 : 0;
     n->keyPad = index->hdr.padding;
     n->keyWidth = n->keySlots ? n->keyTail : k;
+    n->keyLead = 0;
+    n->leadBytes.clear();
 }
 inline const uint8_t *KfSlotAt(const KfNodeBuffer *n, int entry) {
     return n->keys.data() + size_t(entry - 1) * size_t(n->keyWidth);
@@ -115,25 +117,30 @@ inline uint8_t *KfSlotAt(KfNodeBuffer *n, int entry) {
 }
 // The slot width a whole key needs in node n (a multiple of eight, so that a node's slots
 // seldom need widening).
+// A slot holds the key's bytes from keyLead on, keyWidth - keyTail of them, then its last
+// keyTail bytes; the bytes before keyLead are the node's leadBytes.
 inline int KfSlotWidthFor(const KfNodeBuffer *n, const uint8_t *key) {
     const int k = n->keyLength;
     if (!n->keySlots)
         return k;
     const int body = k - n->keyTail;
-    const int need = body - int(KfPadRun(key, uint32_t(body), n->keyPad)) + n->keyTail;
-    return std::min(k, (need + 7) & ~7);
+    const int text = body - int(KfPadRun(key, uint32_t(body), n->keyPad));
+    const int need = std::max(0, text - n->keyLead) + n->keyTail;
+    return std::min(k - n->keyLead, (need + 7) & ~7);
 }
-// Writes a whole key into a slot of node n (the key fits its width).
+// Writes a whole key into a slot of node n (the key fits its width and shares its lead).
 inline void KfPutSlot(const KfNodeBuffer *n, uint8_t *slot, const uint8_t *key) {
     const int head = n->keyWidth - n->keyTail;
-    std::memcpy(slot, key, size_t(head));
+    std::memcpy(slot, key + n->keyLead, size_t(head));
     std::memcpy(slot + head, key + n->keyLength - n->keyTail, size_t(n->keyTail));
 }
 // Writes the whole key of a slot of node n to out (key length bytes).
 inline void KfExpandSlot(const KfNodeBuffer *n, const uint8_t *slot, uint8_t *out) {
-    const int head = n->keyWidth - n->keyTail, padEnd = n->keyLength - n->keyTail;
-    std::memcpy(out, slot, size_t(head));
-    std::memset(out + head, n->keyPad, size_t(padEnd - head));
+    const int lead = n->keyLead, head = n->keyWidth - n->keyTail, padEnd = n->keyLength - n->keyTail;
+    if (lead)
+        std::memcpy(out, n->leadBytes.data(), size_t(lead));
+    std::memcpy(out + lead, slot, size_t(head));
+    std::memset(out + lead + head, n->keyPad, size_t(padEnd - lead - head));
     std::memcpy(out + padEnd, slot + head, size_t(n->keyTail));
 }
 inline void KfExpandKey(const KfNodeBuffer *n, int entry, uint8_t *out) {
@@ -147,10 +154,16 @@ inline std::vector<uint8_t> KfKeyCopy(const KfNodeBuffer *n, int entry) {
 // Compares the key of a slot of node n with a whole key over positions [from, to): below
 // zero when the slot's key is smaller, as memcmp does.
 inline int KfCompareSlot(const KfNodeBuffer *n, const uint8_t *slot, const uint8_t *key, int from, int to) {
-    const int head = n->keyWidth - n->keyTail, padEnd = n->keyLength - n->keyTail;
-    if (from < head) {
-        const int end = std::min(head, to);
-        if (int r = std::memcmp(slot + from, key + from, size_t(end - from)))
+    const int lead = n->keyLead, headEnd = lead + n->keyWidth - n->keyTail, padEnd = n->keyLength - n->keyTail;
+    if (from < lead) {
+        const int end = std::min(lead, to);
+        if (int r = std::memcmp(n->leadBytes.data() + from, key + from, size_t(end - from)))
+            return r;
+        from = end;
+    }
+    if (from < headEnd) {
+        const int end = std::min(headEnd, to);
+        if (int r = std::memcmp(slot + (from - lead), key + from, size_t(end - from)))
             return r;
         from = end;
     }
@@ -169,7 +182,7 @@ inline int KfCompareSlot(const KfNodeBuffer *n, const uint8_t *slot, const uint8
                 return pad < key[from] ? -1 : 1;
     }
     if (from < to)
-        return std::memcmp(slot + head + (from - padEnd), key + from, size_t(to - from));
+        return std::memcmp(slot + (headEnd - lead) + (from - padEnd), key + from, size_t(to - from));
     return 0;
 }
 inline int KfCompareKey(const KfNodeBuffer *n, int entry, const uint8_t *key) {
@@ -177,9 +190,16 @@ inline int KfCompareKey(const KfNodeBuffer *n, int entry, const uint8_t *key) {
 }
 // Widens every slot of node n to `width` bytes (the keys stay as they are).
 void KfWidenSlots(KfNodeBuffer *n, int width);
+// Shortens node n's lead to the bytes a whole key shares with it, its slots taking the rest.
+void KfShortenLead(KfNodeBuffer *n, const uint8_t *key);
+// Takes into node n's lead the further bytes all its keys share, when that spares a few
+// bytes of every slot (the halves of a split, whose keys are closer than the whole's).
+void KfTightenLead(KfNodeBuffer *n);
 // Makes room in node n's slots for a whole key.
 inline void KfFitSlots(KfNodeBuffer *n, const uint8_t *key) {
     if (n->keySlots) {
+        if (n->keyLead && std::memcmp(key, n->leadBytes.data(), size_t(n->keyLead)) != 0)
+            KfShortenLead(n, key);
         const int w = KfSlotWidthFor(n, key);
         if (w > n->keyWidth)
             KfWidenSlots(n, w);
@@ -218,13 +238,16 @@ inline uint64_t KfKeyHead(const uint8_t *key, int k, int from) {
 }
 // The head of a slot's key of node n from position `from` on, as KfKeyHead of the whole key.
 inline uint64_t KfSlotHead(const KfNodeBuffer *n, const uint8_t *slot, int from) {
-    const int head = n->keyWidth - n->keyTail, padEnd = n->keyLength - n->keyTail;
-    if (from + 8 <= head)
-        return KfKeyHead(slot, head, from);
+    const int lead = n->keyLead, head = n->keyWidth - n->keyTail, padEnd = n->keyLength - n->keyTail;
+    if (from >= lead && from - lead + 8 <= head)
+        return KfKeyHead(slot, head, from - lead);
     uint64_t h = 0;
     for (int i = 0; i < 8 && from + i < n->keyLength; ++i) {
         const int p = from + i;
-        const uint8_t b = p < head ? slot[p] : p < padEnd ? n->keyPad : slot[head + p - padEnd];
+        const uint8_t b = p < lead          ? n->leadBytes[size_t(p)]
+                          : p < lead + head ? slot[p - lead]
+                          : p < padEnd      ? n->keyPad
+                                            : slot[head + p - padEnd];
         h |= uint64_t(b) << (56 - 8 * i);
     }
     return h;

@@ -47,19 +47,29 @@ void RecalcUsed(KfFileControl *index, KfNodeBuffer *n) {
 }
 
 // A node's keys whole, three at a time (a key and its neighbours), for entry sizes.
+// On the stack for every key a file may have, so that an insertion allocates nothing.
 class WholeKeys {
 public:
-    explicit WholeKeys(int k) : fK(size_t(k)), fBytes(3 * size_t(k)) {}
+    explicit WholeKeys(int k) : fK(size_t(k)) {
+        if (3 * fK > sizeof fInline) {
+            fLong.resize(3 * fK);
+            fBytes = fLong.data();
+        }
+    }
+    WholeKeys(const WholeKeys &) = delete;
+    WholeKeys &operator=(const WholeKeys &) = delete;
     // Key `entry` of node n whole, in place `slot` (0..2).
     const uint8_t *Of(const KfNodeBuffer *n, int entry, int slot) {
-        uint8_t *out = fBytes.data() + size_t(slot) * fK;
+        uint8_t *out = fBytes + size_t(slot) * fK;
         KfExpandKey(n, entry, out);
         return out;
     }
 
 private:
     size_t fK;
-    std::vector<uint8_t> fBytes;
+    uint8_t fInline[3 * 256];
+    std::vector<uint8_t> fLong;
+    uint8_t *fBytes = fInline;
 };
 
 // Room for `count` entries' pointers (and heads), grown by a quarter rather than doubled:
@@ -122,20 +132,6 @@ std::vector<uint32_t> Cumulative(KfFileControl *index, const KfNodeBuffer *n) {
     return cum;
 }
 
-uint32_t SizeFrom(KfFileControl *index, const KfNodeBuffer *n, int from) {
-    KfEntryGeometry g = KfGeometry(index);
-    int k = g.keyLength;
-    uint32_t total = 0;
-    WholeKeys whole(k);
-    const uint8_t *prev = nullptr;
-    for (int i = from; i <= n->Count(); ++i) {
-        const uint8_t *key = whole.Of(n, i, i & 1);
-        total += KfEntrySize(g, n->leaf, prev, key);
-        prev = key;
-    }
-    return total;
-}
-
 int ParentChildError(KfEngineContext &c, KfFileControl *index, uint32_t parent, int entry, uint32_t child) {
     KfStatusLog("Parent-Child branch error", 0);
     KfStatusLog(KfPhysicalFile(c, index)->name.c_str(), 0);
@@ -182,7 +178,11 @@ int InsertEntry(KfEngineContext &c, KfFileControl *index, KfNodeBuffer *n, int a
     }
     KfPin pinM(m);
     int t = (count + 1) / 2;
-    if (g.lead || g.trail) {
+    // The halves' encoded sizes, known from the sizes that chose the split (compressed
+    // entries) so that neither half is measured again.
+    uint32_t leftUsed = 0, rightUsed = 0;
+    const bool measured = g.lead || g.trail;
+    if (measured) {
         std::vector<uint32_t> cum = Cumulative(index, n);
         int comp = (g.lead ? 1 : 0) + (g.trail ? 1 : 0);
         uint32_t E = uint32_t(k + comp + ((!n->leaf || !g.dups) ? 4 : 0));
@@ -199,12 +199,21 @@ int InsertEntry(KfEngineContext &c, KfFileControl *index, KfNodeBuffer *n, int a
         if (cum[t] > cap && t > 1)
             --t;
         // The right half starts with an entry in full; move the split right until it fits.
-        while (t < count - 1 && SizeFrom(index, n, t + 1) > cap && cum[t + 1] <= cap)
-            ++t;
+        // Entries from `from` on, the first in full: the rest keep the sizes they had.
+        WholeKeys whole(k);
+        auto sizeFrom = [&](int from) {
+            return cum[size_t(count)] - cum[size_t(from)] + KfEntrySize(g, n->leaf, nullptr, whole.Of(n, from, 0));
+        };
+        rightUsed = sizeFrom(t + 1);
+        while (t < count - 1 && rightUsed > cap && cum[t + 1] <= cap)
+            rightUsed = sizeFrom(++t + 1);
+        leftUsed = cum[t];
     }
     std::vector<uint8_t> sep = KfKeyCopy(n, t);
     const size_t w = size_t(n->keyWidth);
     m->keyWidth = n->keyWidth; // m holds no key yet
+    m->keyLead = n->keyLead;
+    m->leadBytes = n->leadBytes;
     KfResizeKeys(m, n->keys.size() - size_t(t) * w);
     std::memcpy(m->keys.data(), n->keys.data() + size_t(t) * w, m->keys.size());
     if (n->heads.size() == n->ptrs.size()) {
@@ -220,8 +229,15 @@ int InsertEntry(KfEngineContext &c, KfFileControl *index, KfNodeBuffer *n, int a
     else
         KfKeysChanged(n);
     n->ptrs.resize(size_t(t));
-    RecalcUsed(index, n);
-    RecalcUsed(index, m);
+    KfTightenLead(n);
+    KfTightenLead(m);
+    if (measured) {
+        n->used = leftUsed;
+        m->used = rightUsed;
+    } else {
+        RecalcUsed(index, n);
+        RecalcUsed(index, m);
+    }
     if (n->used > cap || m->used > KfNodeCapacity(index, m))
         return KfDamaged(c, index, 235);
     uint32_t oldSucc = n->successor;
@@ -811,20 +827,28 @@ size_t MergeFitting(KfFileControl *index, KfNodeBuffer *leaf, const uint8_t *sor
     return j - from;
 }
 
-// Adds queued keys in the order given. Consecutive keys mostly land in one leaf: while a key
-// lies within the leaf the last one went to (at most its high key, and not before the last
-// key, which the order guarantees), it is placed there without a new descent; a split sends
-// the next key down from the root again, since the leaf's range and the path above changed.
+// Adds queued keys in the order given, leaf by leaf. Consecutive keys mostly land in one
+// leaf: while a key lies within the leaf the last one went to (at most its high key, and not
+// before the last key, which the order guarantees), it is placed there without a new
+// descent. A key past that leaf's high key goes to its right neighbour when it lies there
+// (the halves of a split, or the next leaf of a run), again without a descent: the branch
+// nodes recorded on the way down stay at or left of the new leaf's ancestors, and a split
+// finds its parent from them by moving right along the level, as the links allow. Only a
+// new root (the recorded path is a level short) or a key further right sends the next key
+// down from the root again. The leaves split where adding the keys one at a time in this
+// order splits them, so the tree is the same.
 int AddInOrder(KfEngineContext &c, KfFileControl *index, const uint8_t *sorted, size_t stride, size_t count) {
     const int k = index->hdr.keyLength;
-    std::vector<Level> path;
+    std::vector<Level> path, above; // the path of the last descent, kept over splits
     KfNodeBuffer *leaf = nullptr;
     uint32_t leafPos = 0;
+    uint32_t pathRoot = 0; // the root when `above` was recorded
     auto drop = [&] {
         if (leaf)
             --leaf->pins;
         leaf = nullptr;
     };
+    auto held = [&] { return leaf && leaf->position == leafPos && leaf->index == index && !leaf->Freed(); };
     const uint8_t *prev = nullptr;
     int rc = 0;
     for (size_t i = 0; i < count && rc == 0; ++i) {
@@ -834,8 +858,25 @@ int AddInOrder(KfEngineContext &c, KfFileControl *index, const uint8_t *sorted, 
             continue; // queued twice: the second is a duplicate
         prev = key;
         int r = 0;
-        if (leaf && leaf->position == leafPos && leaf->index == index && !leaf->Freed()) {
+        if (held()) {
             r = KfNodeSearch(leaf, key, 'L');
+            if (r == -1 && leaf->successor && index->hdr.root == pathRoot && !above.empty()) {
+                // Past this leaf: its right neighbour, when the key lies there.
+                KfNodeBuffer *next = qzgetnod(0, leaf->successor, index);
+                if (!next) {
+                    rc = c.lastError ? c.lastError : KF_NO_LEAF;
+                    break;
+                }
+                r = KfNodeSearch(next, key, 'L');
+                if (r != -1 && r != -3 && next->leaf) {
+                    drop();
+                    leaf = next;
+                    ++leaf->pins;
+                    leafPos = leaf->position;
+                } else {
+                    r = -1;
+                }
+            }
             if (r == -1 || r == -3)
                 drop();
         } else {
@@ -856,6 +897,8 @@ int AddInOrder(KfEngineContext &c, KfFileControl *index, const uint8_t *sorted, 
             ++leaf->pins;
             leafPos = leaf->position;
             r = c.searchResult;
+            above = path;
+            pathRoot = index->hdr.root;
         }
         if (r > 0 && KfCompareKey(leaf, r, key) == 0)
             continue; // present already: an addition that would report a duplicate
@@ -872,11 +915,12 @@ int AddInOrder(KfEngineContext &c, KfFileControl *index, const uint8_t *sorted, 
             continue;
         }
         const int before = leaf->Count();
+        path = above; // a split takes the levels it climbs off the path
         rc = InsertEntry(c, index, leaf, at, key, position, path);
         if (rc == 0)
             KfAdjustEntryCount(index, 1);
-        if (leaf->Count() != before + 1)
-            drop();
+        if (leaf->Count() != before + 1 && index->hdr.root != pathRoot)
+            drop(); // a new root: the recorded path no longer reaches the top
     }
     drop();
     return rc;
@@ -891,25 +935,28 @@ struct QueuedKey {
 
 // Orders queued keys by (head0, head1), keeping the queue order among equal ones: least
 // significant byte first, one counting pass for all sixteen bytes, and a byte that every key
-// shares costs no pass.
-void RadixOrder(std::vector<QueuedKey> &keys) {
+// shares costs no pass. `wide` says whether head1 holds key bytes at all (keys longer than
+// eight bytes): without them its eight passes are known to be skipped and are not counted.
+void RadixOrder(std::vector<QueuedKey> &keys, bool wide) {
     const size_t n = keys.size();
     if (n < 2)
         return;
-    auto byteOf = [](const QueuedKey &e, int b) {
-        return unsigned(b < 8 ? e.head1 >> (8 * b) : e.head0 >> (8 * (b - 8))) & 0xFFu;
-    };
     std::vector<std::array<uint32_t, 256>> counts(16);
     for (auto &c : counts)
         c.fill(0);
-    for (const QueuedKey &e : keys)
-        for (int b = 0; b < 16; ++b)
-            ++counts[size_t(b)][byteOf(e, b)];
+    for (const QueuedKey &e : keys) {
+        if (wide)
+            for (int b = 0; b < 8; ++b)
+                ++counts[size_t(b)][(e.head1 >> (8 * b)) & 0xFFu];
+        for (int b = 0; b < 8; ++b)
+            ++counts[size_t(8 + b)][(e.head0 >> (8 * b)) & 0xFFu];
+    }
     std::vector<QueuedKey> other(n);
-    for (int b = 0; b < 16; ++b) {
-        std::array<uint32_t, 256> &c = counts[size_t(b)];
-        if (c[byteOf(keys[0], b)] == n)
-            continue;
+    // One stable scatter by the byte `shift` bits up of head0 or head1.
+    auto pass = [&](std::array<uint32_t, 256> &c, bool high, int shift) {
+        const uint64_t first = high ? keys[0].head0 : keys[0].head1;
+        if (c[(first >> shift) & 0xFFu] == n)
+            return;
         uint32_t sum = 0;
         for (uint32_t &v : c) {
             const uint32_t here = v;
@@ -917,9 +964,22 @@ void RadixOrder(std::vector<QueuedKey> &keys) {
             sum += here;
         }
         for (const QueuedKey &e : keys)
-            other[c[byteOf(e, b)]++] = e;
+            other[c[((high ? e.head0 : e.head1) >> shift) & 0xFFu]++] = e;
         keys.swap(other);
-    }
+    };
+    for (int b = 0; wide && b < 8; ++b)
+        pass(counts[size_t(b)], false, 8 * b);
+    for (int b = 0; b < 8; ++b)
+        pass(counts[size_t(8 + b)], true, 8 * b);
+}
+
+// Writes the first `k` (at most sixteen) bytes of a key from its two heads.
+void KeyFromHeads(const QueuedKey &e, int k, uint8_t *to) {
+    uint8_t whole[16];
+    const uint64_t h0 = __builtin_bswap64(e.head0), h1 = __builtin_bswap64(e.head1);
+    std::memcpy(whole, &h0, 8);
+    std::memcpy(whole + 8, &h1, 8);
+    std::memcpy(to, whole, size_t(k));
 }
 
 } // namespace
@@ -945,7 +1005,7 @@ int KfApplyPendingAdds(KfFileControl *index) {
     if (k <= 16) {
         // The heads are the whole key: a stable byte-wise radix pass over them keeps the queue
         // order among equal keys, at a few passes where a comparison sort takes dozens.
-        RadixOrder(entries);
+        RadixOrder(entries, k > 8);
     } else {
         std::sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
             if (a.head0 != b.head0)
@@ -965,8 +1025,7 @@ int KfApplyPendingAdds(KfFileControl *index) {
         uint8_t *to = sorted.data() + i * stride;
         const Entry &e = entries[i];
         if (k <= 16) {
-            for (int b = 0; b < k; ++b)
-                to[b] = uint8_t((b < 8 ? e.head0 : e.head1) >> (56 - 8 * (b % 8)));
+            KeyFromHeads(e, k, to);
         } else {
             std::memcpy(to, base + size_t(e.at) * stride, size_t(k));
         }

@@ -80,7 +80,8 @@ int IndexOf(KfEngineContext &c, const KfNodeBuffer *b) {
 // Brings nodeBytes and nodeDecodedBytes up to date with what the buffer holds now.
 void Recount(KfEngineContext &c, KfNodeBuffer *b) {
     const size_t decoded = b->keys.capacity() + b->ptrs.capacity() * sizeof(uint32_t) +
-                           b->heads.capacity() * sizeof(uint64_t) + b->high.capacity();
+                           b->heads.capacity() * sizeof(uint64_t) + b->high.capacity() +
+                           b->leadBytes.capacity();
     const size_t now = decoded + b->raw.capacity();
     c.nodeBytes = c.nodeBytes - b->bytes + now;
     c.nodeDecodedBytes = c.nodeDecodedBytes - b->decodedBytes + decoded;
@@ -94,6 +95,8 @@ void GiveBackDecoded(KfEngineContext &c, KfNodeBuffer *b) {
     std::vector<uint32_t>().swap(b->ptrs);
     std::vector<uint64_t>().swap(b->heads);
     std::vector<uint8_t>().swap(b->high);
+    std::vector<uint8_t>().swap(b->leadBytes);
+    b->keyLead = 0;
     b->compact = true;
     Recount(c, b);
 }
@@ -127,9 +130,12 @@ void Forget(KfEngineContext &c, KfNodeBuffer *b) {
         std::vector<uint64_t>().swap(b->heads);
         std::vector<uint8_t>().swap(b->high);
         std::vector<uint8_t>().swap(b->raw);
+        std::vector<uint8_t>().swap(b->leadBytes);
     }
     b->keys.clear();
     b->ptrs.clear();
+    b->keyLead = 0;
+    b->leadBytes.clear();
     KfKeysChanged(b);
     Recount(c, b);
 }
@@ -235,8 +241,9 @@ int Decode(KfEngineContext &c, KfFileControl *index, KfNodeBuffer *b, const uint
         off = used;
     }
     if (g.lead || g.trail) {
-        // First the entries' sizes, which give the slot width the longest key needs.
-        uint32_t widest = 0;
+        // First the entries' sizes, which give the slot width the longest key needs, and
+        // the bytes every key shares with the one before it, which all keys share.
+        uint32_t widest = 0, shared = uint32_t(k);
         for (uint32_t i = 0; i < n; ++i) {
             uint32_t need = (ptr ? 4 : 0) + (g.lead ? 1 : 0) + (g.trail ? 1 : 0);
             if (off + need > used)
@@ -251,11 +258,17 @@ int Decode(KfEngineContext &c, KfFileControl *index, KfNodeBuffer *b, const uint
                 return KfDamaged(c, index, 232);
             off += stored;
             widest = std::max(widest, uint32_t(g.compressible) - T);
+            if (i > 0)
+                shared = std::min(shared, L);
         }
         if (off != used)
             return KfDamaged(c, index, 233);
+        // A lead of whole eight-byte steps, so that keys added nearby seldom shorten it.
+        const uint32_t lead = b->keySlots && n > 1 ? std::min(shared, widest) & ~7u : 0;
+        b->keyLead = int(lead);
+        b->leadBytes.resize(lead);
         if (b->keySlots)
-            b->keyWidth = std::min(k, int(widest + uint32_t(b->keyTail) + 7) & ~7);
+            b->keyWidth = std::min(k - int(lead), int(widest - lead + uint32_t(b->keyTail) + 7) & ~7);
         const int w = b->keyWidth, head = w - b->keyTail;
         b->keys.resize(size_t(n) * size_t(w));
         off = 0;
@@ -266,11 +279,21 @@ int Decode(KfEngineContext &c, KfFileControl *index, KfNodeBuffer *b, const uint
             uint32_t L = g.lead ? e[off++] : 0;
             uint32_t T = g.trail ? e[off++] : 0;
             const uint32_t text = uint32_t(g.compressible) - L - T;
-            // The first L bytes are the previous key's, which lie in its slot's first part.
-            if (L)
-                std::memcpy(key, key - w, L);
-            std::memcpy(key + L, e + off, text);
-            std::memset(key + L + text, g.padding, size_t(head) - L - text);
+            if (i == 0) {
+                // The first key in full: its first `lead` bytes are the node's lead.
+                const uint32_t inLead = std::min(text, lead);
+                std::memcpy(b->leadBytes.data(), e + off, inLead);
+                std::memset(b->leadBytes.data() + inLead, g.padding, lead - inLead);
+                std::memcpy(key, e + off + inLead, text - inLead);
+                std::memset(key + (text - inLead), g.padding, size_t(head) - (text - inLead));
+            } else {
+                // The first L bytes are the previous key's: the lead, then its slot's first part.
+                const uint32_t at = L - lead;
+                if (at)
+                    std::memcpy(key, key - w, at);
+                std::memcpy(key + at, e + off, text);
+                std::memset(key + at + text, g.padding, size_t(head) - at - text);
+            }
             if (g.dups)
                 std::memcpy(key + head, e + off + text, 4);
             off += text + (g.dups ? 4 : 0);
@@ -445,7 +468,7 @@ void KfBuildHeads(KfNodeBuffer *n) {
     int at = 0;
     while (at < w && first[at] == last[at])
         ++at;
-    const int from = at < head ? at : n->keyLength - (w - at);
+    const int from = at < head ? n->keyLead + at : n->keyLength - (w - at);
     n->headsFrom = from;
     for (int i = 0; i < count; ++i)
         n->heads[size_t(i)] = KfSlotHead(n, first + size_t(i) * w, from);
@@ -465,6 +488,59 @@ void KfWidenSlots(KfNodeBuffer *n, int width) {
         std::memset(dst + w - t, n->keyPad, size_t(width - w));
     }
     n->keyWidth = width;
+}
+
+void KfShortenLead(KfNodeBuffer *n, const uint8_t *key) {
+    int shared = 0;
+    while (shared < n->keyLead && key[shared] == n->leadBytes[size_t(shared)])
+        ++shared;
+    // Shortened to a multiple of eight, so that keys nearby seldom shorten it again.
+    const int lead = shared & ~7, more = n->keyLead - lead;
+    const int w = n->keyWidth, t = n->keyTail, width = w + more, count = n->Count();
+    KfResizeKeys(n, size_t(count) * size_t(width));
+    uint8_t *d = n->keys.data();
+    // From the back: each slot moves to a place at or after its own, the lead's bytes before
+    // the part it held.
+    for (int i = count; i-- > 0;) {
+        uint8_t *src = d + size_t(i) * w, *dst = d + size_t(i) * width;
+        std::memmove(dst + width - t, src + w - t, size_t(t));
+        std::memmove(dst + more, src, size_t(w - t));
+        std::memcpy(dst, n->leadBytes.data() + lead, size_t(more));
+    }
+    n->leadBytes.resize(size_t(lead));
+    n->keyLead = lead;
+    n->keyWidth = width;
+    KfKeysChanged(n);
+}
+
+void KfTightenLead(KfNodeBuffer *n) {
+    const int count = n->Count();
+    if (!n->keySlots || count < 2)
+        return;
+    // Sorted keys: what the first and last share, all share.
+    const uint8_t *first = KfSlotAt(n, 1), *last = KfSlotAt(n, count);
+    const int w = n->keyWidth, t = n->keyTail, head = w - t;
+    int same = 0;
+    while (same < head && first[same] == last[same])
+        ++same;
+    const int lead = (n->keyLead + same) & ~7, less = lead - n->keyLead;
+    if (less < 8)
+        return;
+    n->leadBytes.resize(size_t(lead));
+    std::memcpy(n->leadBytes.data() + n->keyLead, first, size_t(less));
+    const int width = w - less;
+    uint8_t *d = n->keys.data();
+    // From the front: each slot moves to a place at or before its own.
+    for (int i = 0; i < count; ++i) {
+        const uint8_t *src = d + size_t(i) * w;
+        uint8_t *dst = d + size_t(i) * width;
+        std::memmove(dst, src + less, size_t(head - less));
+        std::memmove(dst + head - less, src + head, size_t(t));
+    }
+    n->keys.resize(size_t(count) * size_t(width));
+    n->keyLead = lead;
+    n->keyWidth = width;
+    KfKeysChanged(n);
 }
 
 KfEntryGeometry KfGeometry(KfFileControl *index) {

@@ -203,15 +203,15 @@ int KfNodeSearch(KfNodeBuffer *node, const uint8_t *key, char mode) {
     // Every key begins with the node's shared bytes: a key that differs there lies before or
     // after all of them. Otherwise the heads decide most steps; only equal heads need the rest
     // of the keys. Narrow slots are compared as they are.
-    const int from = useHeads ? node->headsFrom : 0;
+    const int from = useHeads ? node->headsFrom : node->keyLead;
     const int shared = from ? -KfCompareSlot(node, keys, key, 0, from) : 0;
     const uint64_t head = useHeads ? KfKeyHead(key, k, from) : 0;
     const uint64_t *heads = node->heads.data();
     auto compareAt = [&](int i) {
-        if (!useHeads)
-            return KfCompareSlot(node, keys + size_t(i) * w, key, 0, k);
         if (shared)
             return shared < 0 ? 1 : -1;
+        if (!useHeads)
+            return KfCompareSlot(node, keys + size_t(i) * w, key, from, k);
         if (heads[i] != head)
             return heads[i] < head ? -1 : 1;
         return KfCompareSlot(node, keys + size_t(i) * w, key, from, k);

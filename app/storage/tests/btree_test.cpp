@@ -548,3 +548,94 @@ TEST_F(BTreeTest, AWalkByNextKeysFollowsChangesMadeBetweenItsSteps) {
     }
     ASSERT_EQ(CheckIndexInvariants(1), long(model.size()));
 }
+
+namespace {
+
+// A key of a 255-byte index as long numbers are written: the value with leading zeros to 230
+// digits, so that the keys of a leaf share a long start; `first` replaces the first digit.
+Key LongNumber(uint32_t value, char first = '0') {
+    std::string digits = std::to_string(value);
+    std::string s = std::string(230 - digits.size(), '0') + digits;
+    s[0] = first;
+    return PaddedKey(s, 255);
+}
+
+} // namespace
+
+// Leaves read back from the file hold their keys' shared start once; keys that do not share
+// it (other first digits, shorter numbers) land among them afterwards, and the file is the
+// same as the one the same changes make in a tree that was never read back.
+TEST_F(BTreeTest, KeysSharingALongStartChangeAsWellAfterTheyAreReadBack) {
+    std::mt19937 rng(29);
+    std::vector<std::pair<Key, uint32_t>> first, later;
+    for (uint32_t v = 0; v < 12000; ++v)
+        first.emplace_back(LongNumber(2 * v), v + 1);
+    for (uint32_t v = 0; v < 6000; ++v) {
+        const uint32_t pick = rng() % 4;
+        Key key = pick == 0   ? LongNumber(2 * (rng() % 12000) + 1)
+                  : pick == 1 ? LongNumber(rng() % 24000, char('1' + rng() % 3))
+                  : pick == 2 ? PaddedKey(std::string(rng() % 229, '0') + std::to_string(rng() % 24000), 255)
+                              : PaddedKey(std::to_string(rng() % 90), 255);
+        later.emplace_back(key, 20000 + v);
+    }
+    std::map<Key, uint32_t> model;
+    auto build = [&](const std::string &file, bool readBack) {
+        model.clear();
+        const std::string name = Path(file);
+        ASSERT_EQ(KfCreateIndexFile(1, name.c_str(), 255, 12, 0, 0, 0, 0), 0);
+        for (const auto &[key, pos] : first) {
+            ASSERT_EQ(KfAddKey(1, key.data(), pos, 0), 0);
+            model.emplace(key, pos);
+        }
+        if (readBack) {
+            ASSERT_EQ(KfCloseFile(1, 0), 0);
+            ASSERT_EQ(KfOpenFile(1, name.c_str(), 0), 0);
+            KfFileControl *f = KfFileByNumber(1);
+            ASSERT_NE(f, nullptr);
+            KfNodeBuffer *leaf = qzgetnod(0, f->hdr.firstLeaf, f);
+            ASSERT_NE(leaf, nullptr);
+            EXPECT_GE(leaf->keyLead, 200);
+            EXPECT_LE(leaf->keyWidth, 16);
+        }
+        for (size_t i = 0; i < later.size(); ++i) {
+            const auto &[key, pos] = later[i];
+            if (model.emplace(key, pos).second)
+                ASSERT_EQ(KfAddKey(1, key.data(), pos, 0), 0);
+            if (i % 3 == 0) {
+                const Key gone = first[rng() % first.size()].first;
+                if (model.erase(gone))
+                    ASSERT_NE(KfDeleteKey(1, gone.data()), 0u);
+            }
+        }
+        ASSERT_EQ(CheckIndexInvariants(1), long(model.size()));
+        std::vector<uint8_t> buf(255);
+        auto it = model.begin();
+        for (uint32_t p = frskey(1, buf.data()); p; p = KfGetNextKey(1, buf.data()), ++it) {
+            ASSERT_NE(it, model.end());
+            ASSERT_EQ(buf, it->first);
+            ASSERT_EQ(p, it->second);
+        }
+        EXPECT_EQ(it, model.end());
+        for (const auto &[key, pos] : later)
+            EXPECT_EQ(KfGetEqualKey(1, key.data()), model.count(key) ? model[key] : 0u);
+        ASSERT_EQ(KfCloseFile(1, 0), 0);
+    };
+    const uint32_t seed = uint32_t(rng());
+    rng.seed(seed);
+    build("kept.idx", false);
+    rng.seed(seed);
+    build("readback.idx", true);
+    std::vector<uint8_t> kept = ReadBytes("kept.idx"), readBack = ReadBytes("readback.idx");
+    ASSERT_EQ(kept.size(), readBack.size());
+    // The header's write counter counts the extra close, and the time of the last close
+    // differs when the closes fall in two seconds.
+    constexpr size_t kWriteCounter = 108, kCloseTime = 112;
+    for (std::vector<uint8_t> *bytes : {&kept, &readBack}) {
+        std::fill_n(bytes->begin() + kWriteCounter, 4, 0);
+        std::fill_n(bytes->begin() + kCloseTime, 4, 0);
+    }
+    size_t differ = 0;
+    while (differ < kept.size() && kept[differ] == readBack[differ])
+        ++differ;
+    EXPECT_EQ(differ, kept.size()) << "first difference at byte " << differ;
+}

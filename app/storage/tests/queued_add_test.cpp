@@ -25,9 +25,19 @@ struct Kind {
     int keyLength;
     int keyType;
     int dups;
+    // Small nodes make deep trees whose branches split too; few buffers make the nodes of a
+    // path leave the cache while a run of queued keys is added.
+    int sectors = 16;
+    int nodeBuffers = 120;
 };
 
-class QueuedAddKinds : public QueuedAddTest, public ::testing::WithParamInterface<Kind> {};
+class QueuedAddKinds : public KfTest, public ::testing::WithParamInterface<Kind> {
+protected:
+    void SetUp() override {
+        KfTest::SetUp();
+        Start(GetParam().nodeBuffers, 252, GetParam().sectors);
+    }
+};
 
 // A key of the kind's length from a number; with duplicates the position ends the key.
 Key MakeKey(const Kind &kind, uint32_t value, uint32_t position) {
@@ -131,7 +141,9 @@ TEST_P(QueuedAddKinds, QueuedKeysLeaveTheFileDirectAdditionsInKeyOrderLeave) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, QueuedAddKinds,
                          ::testing::Values(Kind{"plain", 12, 0, 0}, Kind{"compressed", 24, 12, 0},
-                                           Kind{"duplicates", 20, 0, 1}, Kind{"postings", 8, 12, 0}),
+                                           Kind{"duplicates", 20, 0, 1}, Kind{"postings", 8, 12, 0},
+                                           Kind{"smallNodes", 12, 0, 0, 4, 20},
+                                           Kind{"smallCompressedNodes", 24, 12, 0, 4, 20}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(QueuedAddTest, EveryWayOfUsingTheIndexSeesTheQueue) {
