@@ -100,6 +100,15 @@ int AddSerialRecord(int /*index*/, int data, uint32_t &recNum, uint8_t kind) {
     return recNum > kZorlMaxRecNum ? kZorlRecNumTooLarge : 0;
 }
 
+int RewriteAddedRecord(int data, char *image, uint32_t recNum, int length) {
+    // Byte 0 of the stored record, which the scrambling starts from, is the number's low byte.
+    if (length > 5)
+        ZorlScrambleWith(reinterpret_cast<uint8_t *>(image), length, uint8_t(recNum));
+    if (int rc = ZorlRewriteCurrent(data, reinterpret_cast<const uint8_t *>(image), uint32_t(length)))
+        return rc + kDBMEngineBase;
+    return 0;
+}
+
 int DeleteDataRecord(int index, int data, uint32_t recNum) {
     uint8_t fixed[5];
     if (int rc = ZorlFindRecord(index, recNum, fixed))

@@ -29,6 +29,10 @@ int EnsureBuffer(char *&buffer, int &size, int wanted);
 int ReadDataRecord(int index, int data, uint32_t recNum, char *&buffer, int &bufferSize, int &length);
 int WriteDataRecord(int index, int data, char *image, uint32_t recNum, int length);
 int AddSerialRecord(int index, int data, uint32_t &recNum, uint8_t kind);
+// Rewrites the record AddSerialRecord just added to `data` with `image` (as WriteDataRecord
+// does), for a caller that has done nothing on the data file since: that record is still
+// current, so it is not found again by number. Codes as WriteDataRecord's.
+int RewriteAddedRecord(int data, char *image, uint32_t recNum, int length);
 int DeleteDataRecord(int index, int data, uint32_t recNum);
 
 uint32_t ByteSwap32(uint32_t v);
