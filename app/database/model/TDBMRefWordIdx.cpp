@@ -37,15 +37,13 @@ TDBMRefWordIdx::TDBMRefWordIdx(TDBMDataBase *database) : fDatabase(database) {
 }
 
 void TDBMRefWordIdx::BeginScan(const TDBMString &text) {
-    fScanText = text;
-    if (fScanText.IsRTF()) {
+    if (text.IsRTF()) {
+        fScanText = text;
         fScanText.MakeCompareKey(1);
     } else {
         // Plain text is a code string without commands: its folded form has
         // the same two-byte layout as that of styled text.
-        std::string form;
-        GetSharedStrHandler()->CodesToCompareForm(text, form);
-        fScanText = form;
+        GetSharedStrHandler()->CodesToCompareForm(text, fScanText);
     }
     fScanPos = 0;
 }

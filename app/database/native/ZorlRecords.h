@@ -24,6 +24,8 @@ constexpr uint32_t kZorlMaxRecNum = 0x0FFFFFFE;
 // Scrambles or unscrambles (the same operation) bytes 5..length-1 with s = record[0].
 void ZorlScramble(uint8_t *record, int length);
 void ZorlScrambleWith(uint8_t *record, int length, uint8_t s);
+// The same from `from` into `to` in one pass (bytes 0..4 copied as they are).
+void ZorlScrambleCopy(const uint8_t *from, uint8_t *to, int length);
 
 int EnsureBuffer(char *&buffer, int &size, int wanted);
 int ReadDataRecord(int index, int data, uint32_t recNum, char *&buffer, int &bufferSize, int &length);
