@@ -43,6 +43,22 @@ template <class T> const T *SameKind(const TDBMBaseRefFieldType &self, const TDB
 
 } // namespace
 
+bool TDBMBaseRefFieldType::CanCreateKind(int kind) {
+    switch (kind) {
+    case kKindRefType:
+    case kKindRefLabel:
+    case kKindTermList:
+    case kKindString:
+    case kKindFreeText:
+    case kKindPubDate:
+    case kKindJournal:
+    case kKindReprint:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::unique_ptr<TDBMBaseRefFieldType> TDBMBaseRefFieldType::CreateOfKind(int kind, int refType) {
     switch (kind) {
     case kKindRefType:

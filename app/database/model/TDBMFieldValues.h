@@ -74,6 +74,8 @@ public:
     virtual std::unique_ptr<TDBMBaseRefFieldType> Clone() const { return nullptr; }
     // A new empty value of a kind (1..6, 8, 9); null for any other kind.
     static std::unique_ptr<TDBMBaseRefFieldType> CreateOfKind(int kind, int refType = 0);
+    // Whether CreateOfKind makes a value of this kind (else it answers null).
+    static bool CanCreateKind(int kind);
 
 protected:
     int32_t fIsEmpty = 1;

@@ -10,6 +10,21 @@
 
 TDBM_IMPLEMENT_CLASS(TDBMRefWordIdx, TDBMObject)
 
+namespace {
+
+// The first bytes of a word (at most 8, zero-padded) as one big-endian number: two words whose
+// heads differ compare as their heads do.
+uint64_t WordHead(const char *word, size_t length) {
+    uint8_t bytes[8] = {};
+    std::memcpy(bytes, word, length < 8 ? length : 8);
+    uint64_t head = 0;
+    for (uint8_t b : bytes)
+        head = head << 8 | b;
+    return head;
+}
+
+} // namespace
+
 TDBMRefWordIdx::TDBMRefWordIdx(TDBMDataBase *database) : fDatabase(database) {
     for (int c = 128; c < 256; ++c)
         fWordChar[static_cast<size_t>(c)] = true;
@@ -22,15 +37,13 @@ TDBMRefWordIdx::TDBMRefWordIdx(TDBMDataBase *database) : fDatabase(database) {
 }
 
 void TDBMRefWordIdx::BeginScan(const TDBMString &text) {
-    fScanText = text;
-    if (fScanText.IsRTF()) {
+    if (text.IsRTF()) {
+        fScanText = text;
         fScanText.MakeCompareKey(1);
     } else {
         // Plain text is a code string without commands: its folded form has
         // the same two-byte layout as that of styled text.
-        std::string form;
-        GetSharedStrHandler()->CodesToCompareForm(text, form);
-        fScanText = form;
+        GetSharedStrHandler()->CodesToCompareForm(text, fScanText);
     }
     fScanPos = 0;
 }
@@ -97,22 +110,29 @@ int TDBMRefWordIdx::IndexOrUnindex(const TDBMReference &ref, bool add) {
             BeginScan(s->GetText());
             const std::string &form = fScanText;
             for (size_t start = 0, length = 0; NextWordRange(start, length);) {
-                fWordFields.push_back({uint32_t(fWordText.size()), uint32_t(length), uint64_t{1} << n});
+                fWordFields.push_back({WordHead(form.data() + start, length), uint32_t(fWordText.size()),
+                                       uint32_t(length), uint64_t{1} << n});
                 fWordText.append(form, start, length);
             }
         }
     }
     const std::string_view text(fWordText);
     auto wordOf = [&](const WordField &w) { return text.substr(w.at, w.length); };
-    std::sort(fWordFields.begin(), fWordFields.end(),
-              [&](const WordField &a, const WordField &b) { return wordOf(a) < wordOf(b); });
+    std::sort(fWordFields.begin(), fWordFields.end(), [&](const WordField &a, const WordField &b) {
+        return a.head != b.head ? a.head < b.head : wordOf(a) < wordOf(b);
+    });
     size_t merged = 0;
     for (size_t i = 0; i < fWordFields.size(); ++i) {
-        if (merged && wordOf(fWordFields[merged - 1]) == wordOf(fWordFields[i]))
+        if (merged && fWordFields[merged - 1].head == fWordFields[i].head &&
+            wordOf(fWordFields[merged - 1]) == wordOf(fWordFields[i]))
             fWordFields[merged - 1].fields |= fWordFields[i].fields;
         else
             fWordFields[merged++] = fWordFields[i];
     }
+    fMergedWords.clear();
+    for (size_t i = 0; i < merged; ++i)
+        fMergedWords.push_back(wordOf(fWordFields[i]));
+    WordsToNumber(fMergedWords);
     for (size_t i = 0; i < merged; ++i) {
         const WordField &w = fWordFields[i];
         fWord.assign(text.substr(w.at, w.length));

@@ -93,6 +93,9 @@ protected:
     // An index that holds its words as one text (see WordText) fills `words` and answers
     // true; a single search word is then found in one pass over it.
     virtual bool GetWordText(WordText & /*words*/) { return false; }
+    // Told, before an indexing asks GetWordNumber for each of these words in turn, which
+    // words it will ask for (an index with a cache of numbers may fetch them ahead).
+    virtual void WordsToNumber(const std::vector<std::string_view> & /*words*/) {}
 
 private:
     int IndexOrUnindex(const TDBMReference &ref, bool add);
@@ -107,12 +110,15 @@ private:
     bool NextWordRange(size_t &start, size_t &length);
     // The words of the reference being indexed: their forms end to end in one text, each with
     // its place there and its field bit, sorted and merged; kept so that their room is reused
-    // from one reference to the next.
+    // from one reference to the next. `head` is the word's first 8 bytes as one big-endian
+    // number (zero-padded), so that most comparisons of the sort take one step.
     struct WordField {
+        uint64_t head;
         uint32_t at, length;
         uint64_t fields;
     };
     std::string fWordText;
     std::vector<WordField> fWordFields;
+    std::vector<std::string_view> fMergedWords;
     std::string fWord;
 };

@@ -17,13 +17,15 @@ TDBMReference &TDBMReference::Assign(const TDBMReference &other) {
     for (int f = 1; f <= kFieldCount; ++f)
         if (other.fFields[f])
             fFields[f] = other.fFields[f]->Clone();
+    fOwedKind = other.fOwedKind;
+    fOwedRefType = other.fOwedRefType;
     return *this;
 }
 
 int TDBMReference::IsEqualTo(const TDBMReference &other) const {
     for (int f = 1; f <= kFieldCount; ++f) {
-        const TDBMBaseRefFieldType *a = fFields[f].get();
-        const TDBMBaseRefFieldType *b = other.fFields[f].get();
+        const TDBMBaseRefFieldType *a = GetField(f);
+        const TDBMBaseRefFieldType *b = other.GetField(f);
         if (!a && !b)
             continue;
         if (!a || !b || !(*a == *b))
@@ -38,12 +40,12 @@ int TDBMReference::IsFieldEmpty(int field) const {
 }
 
 int TDBMReference::GetRefType() const {
-    const auto *t = FieldValueAs<TDBMRefTypeFieldType>(fFields[1].get());
+    const auto *t = FieldValueAs<TDBMRefTypeFieldType>(GetField(1));
     return t ? t->GetRefType() : 0;
 }
 
 void TDBMReference::SetRefType(int refType) {
-    auto *t = FieldValueAs<TDBMRefTypeFieldType>(fFields[1].get());
+    auto *t = FieldValueAs<TDBMRefTypeFieldType>(GetField(1));
     if (!t) {
         fFields[1] = std::make_unique<TDBMRefTypeFieldType>(refType);
         t = static_cast<TDBMRefTypeFieldType *>(fFields[1].get());
@@ -55,31 +57,45 @@ void TDBMReference::SetRefType(int refType) {
 void TDBMReference::CreateMissingFields(int refType, const TDBMRefDefType *typeDef) {
     if (!typeDef)
         return;
+    // The first call that covers a field decides what it is made of, as when each call made
+    // its values at once.
     for (int f = 1; f <= kFieldCount; ++f) {
-        if (fFields[f])
+        if (fFields[f] || fOwedKind[f])
             continue;
         const TDBMFieldDefType *def = typeDef->GetField(f);
         if (!def)
             continue;
-        fFields[f] = TDBMBaseRefFieldType::CreateOfKind(def->GetValueKind(), refType);
+        const int kind = def->GetValueKind();
+        if (!TDBMBaseRefFieldType::CanCreateKind(kind))
+            continue; // no value is made of it: a later type may still give the field one
+        fOwedKind[f] = uint8_t(kind);
+        fOwedRefType[f] = refType;
     }
 }
 
 void TDBMReference::Clear() {
     for (auto &f : fFields)
         f.reset();
+    ForgetOwed();
 }
 
 TDBMBaseRefFieldType *TDBMReference::GetField(int field) const {
     if (field < 1 || field > kFieldCount)
         return nullptr;
-    return fFields[static_cast<size_t>(field)].get();
+    const size_t f = static_cast<size_t>(field);
+    if (fOwedKind[f]) {
+        if (!fFields[f])
+            fFields[f] = TDBMBaseRefFieldType::CreateOfKind(fOwedKind[f], fOwedRefType[f]);
+        fOwedKind[f] = 0;
+    }
+    return fFields[f].get();
 }
 
 bool TDBMReference::SetField(int field, std::unique_ptr<TDBMBaseRefFieldType> value) {
     if (field < 1 || field > kFieldCount)
         return false;
     fFields[static_cast<size_t>(field)] = std::move(value);
+    fOwedKind[static_cast<size_t>(field)] = 0;
     return true;
 }
 
@@ -90,6 +106,9 @@ void TDBMReference::PrepareForRead(const TDBMRefRequest &request, int quick) {
     }
     for (int f = 1; f <= kFieldCount; ++f) {
         auto &v = fFields[static_cast<size_t>(f)];
+        // A requested term list owed and not yet made goes like a made one.
+        if (!v && request.Get(f) && fOwedKind[f] == TDBMBaseRefFieldType::kKindTermList)
+            fOwedKind[f] = 0;
         if (!v)
             continue;
         if (request.Get(f) && v->GetKind() == TDBMBaseRefFieldType::kKindTermList)

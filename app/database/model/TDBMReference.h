@@ -5,6 +5,9 @@
 //
 // Contract: a reference owns its field values (index = field number 1..37; a
 // null slot is an absent field). Copies are deep. User-interface thread only.
+// The empty values CreateMissingFields stands for are made when a field is first
+// asked for (GetField and everything built on it), so a read that fills a few of a
+// type's fields does not build all of them; every caller sees them as if made at once.
 #pragma once
 
 #include <array>
@@ -50,7 +53,8 @@ public:
     virtual void Clear();
 
     const TDBMRecNum &GetRecNum() const { return fRecNum; }
-    // The value of a field 1..37, or null.
+    // The value of a field 1..37, or null; an empty value CreateMissingFields stands for is
+    // made here.
     TDBMBaseRefFieldType *GetField(int field) const;
     // Stores a value (the reference owns it); the previous one is deleted.
     // False for a field number outside 1..37.
@@ -62,8 +66,14 @@ public:
     void PrepareForRead(const TDBMRefRequest &request, int quick);
 
 private:
-    std::array<std::unique_ptr<TDBMBaseRefFieldType>, kFieldCount + 1> fFields;
+    // Fields are made on first use, so the slots change in const calls.
+    mutable std::array<std::unique_ptr<TDBMBaseRefFieldType>, kFieldCount + 1> fFields;
+    // For a field CreateMissingFields stands for and nobody has asked for yet: the value kind
+    // and reference type to make its empty value of (kind 0: none is owed).
+    mutable std::array<uint8_t, kFieldCount + 1> fOwedKind{};
+    std::array<int, kFieldCount + 1> fOwedRefType{};
     TDBMRecNum fRecNum;
+    void ForgetOwed() { fOwedKind.fill(0); }
 };
 
 // Which fields a read fills: one flag byte per field number (index 0 unused).

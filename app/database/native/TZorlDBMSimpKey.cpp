@@ -389,7 +389,7 @@ int TZorlDBMSimpKey::ReadTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, i
     return 0;
 }
 
-int TZorlDBMSimpKey::WriteTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, int highest) {
+int TZorlDBMSimpKey::WriteTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, int highest, bool justAdded) {
     ForgetTerm(term);
     int budget = 74;
     for (int i = 0; i < synonyms.GetSlotEnd(); ++i)
@@ -424,7 +424,8 @@ int TZorlDBMSimpKey::WriteTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, 
     if (CacheCurrent())
         written.assign(p, p + pos + 1);
     ZorlUseEngine();
-    if (WriteDataRecord(fSeqIndex, fDataFile, fBuffer, term, pos + 1))
+    if (justAdded ? RewriteAddedRecord(fDataFile, fBuffer, term, pos + 1)
+                  : WriteDataRecord(fSeqIndex, fDataFile, fBuffer, term, pos + 1))
         return kZorlTermWriteFailed;
     if (!written.empty()) {
         fCacheBytes += written.size();
@@ -1002,7 +1003,7 @@ int TZorlDBMSimpKey::StoreTerm(TDBMSimpSynonyms &synonyms, TDBMRecNum &term, int
             highest = found - 1;
         }
         if (rc == 0)
-            rc = WriteTermRecord(normal, term, highest);
+            rc = WriteTermRecord(normal, term, highest, isNew != 0);
         for (size_t i = 0; rc == 0 && i < forms.size(); ++i) {
             FormAdded(forms[i]);
             if (KfAddKey(fTermIndex, reinterpret_cast<const uint8_t *>(forms[i].data()), term, 0) != 0)

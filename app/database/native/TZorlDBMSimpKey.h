@@ -111,7 +111,8 @@ public:
     virtual int MatchTermText(TDBMRecNum &term, TDBMString &text, int &attribute, int n);
 
     int ReadTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, int &count, int &highest);
-    int WriteTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, int highest);
+    // `justAdded`: the term's record was added just before (still current, not found again).
+    int WriteTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, int highest, bool justAdded = false);
     void SeekPosition(int position, std::string &keyForm, uint32_t &term);
     int MatchSynonym(TDBMSimpSynonyms &synonyms, int count, const std::string &keyForm, int n);
     void DropCursor() { fCursorPos = -1; }

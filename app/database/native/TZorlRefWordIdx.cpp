@@ -95,6 +95,15 @@ int TZorlRefWordIdx::GetWordNumber(const std::string &word, uint32_t &number) {
     return rc;
 }
 
+void TZorlRefWordIdx::WordsToNumber(const std::vector<std::string_view> &words) {
+    if (fWordGeneration != fDatabase->FilesGeneration())
+        return;
+    for (std::string_view w : words)
+        fWordNumbers.PrefetchSlot(w);
+    for (std::string_view w : words)
+        fWordNumbers.PrefetchWord(w);
+}
+
 int TZorlRefWordIdx::AddPosting(uint32_t word, const TDBMRecNum &rec, uint64_t fields) {
     int rc = 0;
     BeginWrite(rc);

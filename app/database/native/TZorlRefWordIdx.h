@@ -53,6 +53,8 @@ protected:
     void VisitWords(const WordVisitor &visit) override;
     // The copy of the vocabulary, when it is current.
     bool GetWordText(WordText &words) override;
+    // Fetches the held numbers' table slots, then their words, ahead of the lookups.
+    void WordsToNumber(const std::vector<std::string_view> &words) override;
 
 private:
     TZorlDBContext *fDatabase;

@@ -31,6 +31,20 @@ public:
                 return NumberAt(s.at);
         }
     }
+    // Asks the memory for the table slot where a lookup of `word` begins (first pass), then
+    // for the word that slot names (second pass, once the slot has arrived): a caller about
+    // to look up many words looks them up without waiting on each one's memory in turn.
+    void PrefetchSlot(std::string_view word) const {
+        if (!fSlots.empty())
+            __builtin_prefetch(&fSlots[Hash(word) & fMask]);
+    }
+    void PrefetchWord(std::string_view word) const {
+        if (fSlots.empty())
+            return;
+        const Slot &s = fSlots[Hash(word) & fMask];
+        if (s.at != 0)
+            __builtin_prefetch(fText.data() + s.at - 1);
+    }
     // Keeps `number` for `word`; false (and nothing changed) when the word is held already or
     // cannot be kept.
     bool Insert(std::string_view word, uint32_t number) {

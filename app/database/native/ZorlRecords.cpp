@@ -27,24 +27,38 @@ constinit const ScrambleRamp kRamp;
 
 } // namespace
 
-// Byte i (from 5 on) is XORed with s + i (mod 256), eight bytes at a time: every read and
-// write of a record passes through here.
-void ZorlScrambleWith(uint8_t *record, int length, uint8_t s) {
+namespace {
+
+// Byte i (from 5 on) of `from` XORed with s + i (mod 256) into `to` (which may be `from`),
+// eight bytes at a time: every read and write of a record passes through here.
+void ScrambleInto(const uint8_t *from, uint8_t *to, int length, uint8_t s) {
     for (int i = 5; i < length;) {
         const uint8_t *ramp = kRamp.bytes + uint8_t(s + i);
         const int n = length - i < 256 ? length - i : 256;
         int k = 0;
         for (; k + 8 <= n; k += 8) {
             uint64_t a, b;
-            std::memcpy(&a, record + i + k, 8);
+            std::memcpy(&a, from + i + k, 8);
             std::memcpy(&b, ramp + k, 8);
             a ^= b;
-            std::memcpy(record + i + k, &a, 8);
+            std::memcpy(to + i + k, &a, 8);
         }
         for (; k < n; ++k)
-            record[i + k] = uint8_t(record[i + k] ^ ramp[k]);
+            to[i + k] = uint8_t(from[i + k] ^ ramp[k]);
         i += n;
     }
+}
+
+} // namespace
+
+void ZorlScrambleWith(uint8_t *record, int length, uint8_t s) {
+    ScrambleInto(record, record, length, s);
+}
+
+void ZorlScrambleCopy(const uint8_t *from, uint8_t *to, int length) {
+    std::memcpy(to, from, size_t(length < 5 ? length : 5));
+    if (length > 5)
+        ScrambleInto(from, to, length, from[0]);
 }
 
 void ZorlScramble(uint8_t *record, int length) {
@@ -77,8 +91,7 @@ int ReadDataRecord(int index, int /*data*/, uint32_t recNum, char *&buffer, int 
     if (EnsureBuffer(buffer, bufferSize, int(record.size())))
         return kZorlNoBuffer;
     length = int(record.size());
-    std::memcpy(buffer, record.data(), record.size());
-    ZorlScramble(reinterpret_cast<uint8_t *>(buffer), length);
+    ZorlScrambleCopy(record.data(), reinterpret_cast<uint8_t *>(buffer), length);
     return 0;
 }
 
@@ -98,6 +111,15 @@ int AddSerialRecord(int /*index*/, int data, uint32_t &recNum, uint8_t kind) {
     if (int rc = ZorlAddRecord(data, image, sizeof image, recNum))
         return rc;
     return recNum > kZorlMaxRecNum ? kZorlRecNumTooLarge : 0;
+}
+
+int RewriteAddedRecord(int data, char *image, uint32_t recNum, int length) {
+    // Byte 0 of the stored record, which the scrambling starts from, is the number's low byte.
+    if (length > 5)
+        ZorlScrambleWith(reinterpret_cast<uint8_t *>(image), length, uint8_t(recNum));
+    if (int rc = ZorlRewriteCurrent(data, reinterpret_cast<const uint8_t *>(image), uint32_t(length)))
+        return rc + kDBMEngineBase;
+    return 0;
 }
 
 int DeleteDataRecord(int index, int data, uint32_t recNum) {

@@ -24,11 +24,17 @@ constexpr uint32_t kZorlMaxRecNum = 0x0FFFFFFE;
 // Scrambles or unscrambles (the same operation) bytes 5..length-1 with s = record[0].
 void ZorlScramble(uint8_t *record, int length);
 void ZorlScrambleWith(uint8_t *record, int length, uint8_t s);
+// The same from `from` into `to` in one pass (bytes 0..4 copied as they are).
+void ZorlScrambleCopy(const uint8_t *from, uint8_t *to, int length);
 
 int EnsureBuffer(char *&buffer, int &size, int wanted);
 int ReadDataRecord(int index, int data, uint32_t recNum, char *&buffer, int &bufferSize, int &length);
 int WriteDataRecord(int index, int data, char *image, uint32_t recNum, int length);
 int AddSerialRecord(int index, int data, uint32_t &recNum, uint8_t kind);
+// Rewrites the record AddSerialRecord just added to `data` with `image` (as WriteDataRecord
+// does), for a caller that has done nothing on the data file since: that record is still
+// current, so it is not found again by number. Codes as WriteDataRecord's.
+int RewriteAddedRecord(int data, char *image, uint32_t recNum, int length);
 int DeleteDataRecord(int index, int data, uint32_t recNum);
 
 uint32_t ByteSwap32(uint32_t v);

@@ -303,6 +303,74 @@ TEST(TDBMReference, TypeFieldAndMissingFields) {
     EXPECT_EQ(r.IsFieldEmpty(2), 1);
 }
 
+// The empty values a type's missing fields get are made when first asked for: whatever is
+// done to the reference before, it must read as if they had all been made at once.
+TEST(TDBMReference, MissingFieldsReadAsIfMadeAtOnce) {
+    // Field 3 a string, 4 a term list, 9 a kind no value is made of in the first type; the
+    // second type gives 9 a date and 3 a free text.
+    auto typeOf = [](std::initializer_list<std::pair<int, int>> kinds) {
+        auto type = std::make_unique<TDBMRefDefType>();
+        for (auto [f, kind] : kinds) {
+            TDBMFieldDefType *def = NewFieldDef(nullptr);
+            def->SetValueKind(kind);
+            type->SetField(f, def);
+        }
+        return type;
+    };
+    const auto first = typeOf({{3, 4}, {4, 3}, {9, 7}});
+    const auto second = typeOf({{3, 5}, {9, 6}, {10, 4}});
+    auto fresh = [&] {
+        TDBMReference r(2);
+        r.CreateMissingFields(2, first.get());
+        r.CreateMissingFields(2, second.get());
+        return r;
+    };
+    {
+        SCOPED_TRACE("the first type decides a field, a later one fills what it left");
+        TDBMReference r = fresh();
+        EXPECT_EQ(r.GetField(3)->GetKind(), TDBMBaseRefFieldType::kKindString);
+        EXPECT_EQ(r.GetField(9)->GetKind(), TDBMBaseRefFieldType::kKindPubDate);
+        EXPECT_EQ(r.GetField(10)->GetKind(), TDBMBaseRefFieldType::kKindString);
+        EXPECT_EQ(r.GetField(5), nullptr);
+        EXPECT_EQ(r.IsFieldEmpty(4), 1);
+    }
+    {
+        SCOPED_TRACE("a field removed or set before it was asked for");
+        TDBMReference r = fresh();
+        r.RemoveField(3);
+        r.SetField(4, Terms({"Smith, J."}));
+        EXPECT_EQ(r.GetField(3), nullptr);
+        EXPECT_EQ(r.GetField(4)->IsEmpty(), 0);
+        r.CreateMissingFields(2, second.get());
+        EXPECT_EQ(r.GetField(3)->GetKind(), TDBMBaseRefFieldType::kKindFreeText) << "made again as a field now absent";
+    }
+    {
+        SCOPED_TRACE("copies and comparisons");
+        TDBMReference r = fresh();
+        TDBMReference made = fresh();
+        for (int f = 1; f <= TDBMReference::kFieldCount; ++f)
+            made.GetField(f);
+        EXPECT_TRUE(r.IsEqualTo(made));
+        EXPECT_TRUE(made.IsEqualTo(r));
+        TDBMReference copy(r);
+        static_cast<TDBMStrFieldType *>(copy.GetField(3))->SetText(TDBMString("changed"));
+        EXPECT_FALSE(copy.IsEqualTo(r));
+        EXPECT_EQ(static_cast<TDBMStrFieldType *>(r.GetField(3))->GetText().GetString(), "");
+    }
+    {
+        SCOPED_TRACE("a read's preparation");
+        TDBMReference r = fresh();
+        TDBMRefRequest authors;
+        authors.Set(4, 1);
+        r.PrepareForRead(authors, 1);
+        EXPECT_EQ(r.GetField(4), nullptr) << "a requested term list goes, made or not";
+        EXPECT_NE(r.GetField(3), nullptr);
+        r.PrepareForRead(authors, 0);
+        EXPECT_EQ(r.GetField(3), nullptr);
+        EXPECT_EQ(r.GetField(10), nullptr);
+    }
+}
+
 // Field values reuse the blocks their thread freed: values made on threads that have ended,
 // freed on another thread and made again must never share a block with a live value.
 TEST(FieldValues, BlocksFreedOnOtherThreadsAreNeverShared) {

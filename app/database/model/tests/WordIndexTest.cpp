@@ -151,6 +151,32 @@ TEST(WordIndex, IndexesTextFieldsOnly) {
     EXPECT_TRUE(none.postings.empty());
 }
 
+// New words take their numbers in the order the index asks for them, which is the byte order
+// of their forms: words alike in their first bytes, one the start of another, and a byte
+// above 127 must keep that order, since the numbers are stored.
+TEST(WordIndex, ReferenceWordsAreNumberedInByteOrder) {
+    Database db;
+    MemoryWordIndex idx(&db);
+    TDBMReference ref(1);
+    ref.GetRecNum().Set(3);
+    ref.SetField(3, std::make_unique<TDBMFreeTextType>(TDBMString(
+                        "zebra applesauces ca apple applesauce caf\xe9 cafe ab bz abcd applesaucf")));
+    ref.SetField(6, std::make_unique<TDBMFreeTextType>(TDBMString("Apple zebra")));
+    ASSERT_EQ(idx.IndexReference(ref), 0);
+    std::vector<std::string> byNumber(idx.words.size());
+    for (const auto &[word, number] : idx.words)
+        byNumber.at(number - 1) = word;
+    const std::vector<std::string> expected = {Form("AB"),          Form("ABCD"),
+                                               Form("APPLE"),       Form("APPLESAUCE"),
+                                               Form("APPLESAUCES"), Form("APPLESAUCF"),
+                                               Form("BZ"),          Form("CA"),
+                                               Form("CAFE"),        std::string("\2C\2A\2F\2\xc9", 8),
+                                               Form("ZEBRA")};
+    EXPECT_EQ(byNumber, expected);
+    EXPECT_EQ(idx.postings[idx.words.at(Form("APPLE"))][3], (uint64_t{1} << 3) | (uint64_t{1} << 6))
+        << "a word of two fields is one posting with both bits";
+}
+
 TEST(WordIndex, FailedWritesAreReported) {
     Database db;
     MemoryWordIndex idx(&db);

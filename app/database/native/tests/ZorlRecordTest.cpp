@@ -50,8 +50,9 @@ TEST(ZorlRecordTest, ScramblingEdges) {
     }
 }
 
-// Records of every length up to past two turns of the sequence, from every low byte: each
-// byte from the sixth on is XORed with the low byte plus its position, modulo 256.
+// Records of every length up to past two turns of the sequence, from every low byte, in place
+// and copied: each byte from the sixth on is XORed with the low byte plus its position,
+// modulo 256.
 TEST(ZorlRecordTest, LongRecordsScrambleByTheByteRule) {
     for (int length : {6, 7, 12, 13, 255, 256, 261, 262, 263, 517, 700})
         for (int low = 0; low < 256; low += 17) {
@@ -65,6 +66,10 @@ TEST(ZorlRecordTest, LongRecordsScrambleByTheByteRule) {
             std::vector<uint8_t> work = plain;
             ZorlScramble(work.data(), length);
             ASSERT_EQ(work, expected) << "length " << length << ", low byte " << low;
+            // Read back into another buffer in one pass: the plain record again.
+            std::vector<uint8_t> copy(work.size());
+            ZorlScrambleCopy(work.data(), copy.data(), length);
+            ASSERT_EQ(copy, plain) << "copied, length " << length << ", low byte " << low;
         }
 }
 
