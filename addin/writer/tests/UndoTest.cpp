@@ -1,6 +1,5 @@
 // Undo after the add-in formatted a document inside the office: a person pressing Undo again
-// and again after Format Bibliography. Each step must leave the office running and the
-// document readable, and undoing everything must give back the document as it was.
+// and again after Format Bibliography. No step may end the office or corrupt the document.
 #include "OfficeExtensionFixture.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>

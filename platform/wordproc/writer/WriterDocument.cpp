@@ -315,8 +315,8 @@ void WriterDoc::EditBeyondUndo() {
 // Writer's undo cannot take back a field mark made at a point: undoing it takes away the
 // mark's three characters and three of the text after it, and the records before it then
 // land off by as many, corrupt the text and end the office (undone as one step, too). A mark
-// made around text puts that text into its code, and deleting text inside a mark ends the
-// office at once, so no other form of the edit is safe. A mark's parameters (its code, its
+// made around text puts that text into its code, and deleting that text from the code ends
+// the office at once, so no other form of the edit is safe. A mark's parameters (its code, its
 // data) are not recorded at all: undoing would leave a citation's old text under its new code.
 // Undo is left with nothing to take back instead: the document stays as edited, and no Undo
 // loses the person's work to a crash.
