@@ -9,6 +9,8 @@
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/document/XActionLockable.hpp>
+#include <com/sun/star/document/XUndoManager.hpp>
+#include <com/sun/star/document/XUndoManagerSupplier.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
@@ -285,17 +287,48 @@ bool WriterDoc::IsSelected(int start, int end) {
 void WriterDoc::LockControllers(bool lock) {
     if (!lock) {
         HoldModified(false);
+        if (m_lock && m_beyondUndo) {
+            m_beyondUndo = false;
+            ForgetUndo();
+        }
         m_lock.reset();
         return;
     }
     if (m_lock || m_closed)
         return;
+    m_beyondUndo = false;
     try {
         m_lock = std::make_unique<ControllerLock>(m_model);
     } catch (const css::uno::Exception &) {
         // a document that cannot be locked is edited unlocked
     }
     HoldModified(true);
+}
+
+void WriterDoc::EditBeyondUndo() {
+    if (m_lock)
+        m_beyondUndo = true;
+    else
+        ForgetUndo();
+}
+
+// Writer's undo cannot take back a field mark made at a point: undoing it takes away the
+// mark's three characters and three of the text after it, and the records before it then
+// land off by as many, corrupt the text and end the office (undone as one step, too). A mark
+// made around text puts that text into its code, and deleting that text from the code ends
+// the office at once, so no other form of the edit is safe. A mark's parameters (its code, its
+// data) are not recorded at all: undoing would leave a citation's old text under its new code.
+// Undo is left with nothing to take back instead: the document stays as edited, and no Undo
+// loses the person's work to a crash.
+void WriterDoc::ForgetUndo() {
+    try {
+        Reference<css::document::XUndoManagerSupplier> supplier(m_model, UNO_QUERY);
+        if (Reference<css::document::XUndoManager> undo = supplier.is() ? supplier->getUndoManager() : nullptr;
+            undo.is())
+            undo->clear();
+    } catch (const css::uno::Exception &) {
+        // an undo context still open (the person's own), or the document went away
+    }
 }
 
 void WriterDoc::HoldModified(bool hold) {

@@ -250,6 +250,10 @@ public:
     bool Alive() const;
     // While the add-in turns screen updating off, Writer's views and layout stay still.
     void LockControllers(bool lock);
+    // An edit Writer's undo cannot take back was made (a field mark made, or a mark's
+    // parameters changed: see ForgetUndo): the undo records are dropped once the host's
+    // edits end, at once when no lock holds them.
+    void EditBeyondUndo();
     // Held round each edit this host makes: a change Writer reports meanwhile is its own.
     struct ChangeState {
         std::atomic<int> own{0};
@@ -354,6 +358,7 @@ private:
     class ControllerLock;
     class ModifiedHold;
     void HoldModified(bool hold);
+    void ForgetUndo();
     void StoreWith(const std::function<void(const Reference<css::frame::XStorable> &)> &store,
                    const std::string &failure);
     std::shared_ptr<ChangeState> m_changes = std::make_shared<ChangeState>();
@@ -370,6 +375,7 @@ private:
     bool m_closed = false;
     bool m_tookFromDocx = false;
     mutable bool m_macroEventsQuiet = false;
+    bool m_beyondUndo = false; // an edit beyond undo made while the controllers were locked
     std::u16string m_template = u"Normal.dotm";
     std::vector<Source> m_sources;
     // After the connection, so the window's proxy goes before the bridge does.

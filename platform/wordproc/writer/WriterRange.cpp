@@ -463,7 +463,7 @@ public:
     void ResetParagraphFormat() override {
         return Guarded("ResetParagraphFormat", [&] {
             WriterDoc::OwnEdit own(*m_doc);
-            Reference<css::beans::XPropertyState> state(Cursor(), UNO_QUERY_THROW);
+            Reference<css::beans::XPropertyState> state(ParagraphsCursor(), UNO_QUERY_THROW);
             for (const char *name : {"ParaAdjust", "ParaLeftMargin", "ParaRightMargin", "ParaFirstLineIndent",
                                      "ParaTopMargin", "ParaBottomMargin", "ParaLineSpacing", "ParaTabStops"})
                 state->setPropertyToDefault(rtl::OUString::createFromAscii(name));
@@ -521,7 +521,7 @@ public:
             if (names.empty())
                 return;
             WriterDoc::OwnEdit own(*m_doc);
-            const Reference<text::XTextCursor> cursor = m_doc->ParagraphsCursor(m_type, m_index, Start(), End());
+            const Reference<text::XTextCursor> cursor = ParagraphsCursor();
             Reference<css::beans::XMultiPropertySet> multi(cursor, UNO_QUERY);
             if (multi.is() && names.size() > 1) {
                 multi->setPropertyValues(css::uno::Sequence<rtl::OUString>(names.data(), static_cast<sal_Int32>(names.size())),
@@ -580,7 +580,7 @@ public:
     void SetBuiltinStyle(int style) override {
         return Guarded("SetBuiltinStyle", [&] {
             WriterDoc::OwnEdit own(*m_doc);
-            Reference<css::beans::XPropertySet> props(Cursor(), UNO_QUERY_THROW);
+            Reference<css::beans::XPropertySet> props(ParagraphsCursor(), UNO_QUERY_THROW);
             props->setPropertyValue("ParaStyleName",
                                     Any(rtl::OUString::createFromAscii(style == wdStyleCaption ? "Caption" : "Standard")));
         });
@@ -593,7 +593,7 @@ public:
                 throw WordError(kErrInvalidArg, "not a range of the Writer host");
             const rtl::OUString name =
                 Prop<rtl::OUString>(p->m_doc->Point(p->m_type, p->m_index, p->Start()), "ParaStyleName");
-            Reference<css::beans::XPropertySet>(Cursor(), UNO_QUERY_THROW)->setPropertyValue("ParaStyleName", Any(name));
+            Reference<css::beans::XPropertySet>(ParagraphsCursor(), UNO_QUERY_THROW)->setPropertyValue("ParaStyleName", Any(name));
         });
     }
     std::shared_ptr<InlineShapes> GetInlineShapes() override {
@@ -603,6 +603,11 @@ public:
     void InsertCrossReference(int, int, int) override { NotOnWriter("Range.InsertCrossReference"); }
 
     Reference<text::XTextCursor> Cursor() const { return m_doc->Cursor(m_type, m_index, Start(), End()); }
+    // The paragraphs the range's characters are in, for what Writer sets on every paragraph
+    // a cursor touches (a range ending on its paragraph mark does not reach the next one).
+    Reference<text::XTextCursor> ParagraphsCursor() const {
+        return m_doc->ParagraphsCursor(m_type, m_index, Start(), End());
+    }
 
     // Replaces [a, b) of the story by `t`; the number of positions inserted. Inside a
     // field's code the field mark's code parameter changes.
@@ -632,6 +637,7 @@ public:
                     SetParam(f.mark, kCodeParam, Any(ToOU(changed)),
                              f.read >= 0 ? &v.marks.at(static_cast<size_t>(f.read)) : nullptr);
                 }
+                m_doc->EditBeyondUndo();
                 const int shown = m_doc->CodeChanged(m_type, m_index, field, code);
                 return a == codeStart && b == codeStart + static_cast<int>(old.size()) ? shown
                                                                                        : static_cast<int>(t.size());
@@ -640,6 +646,21 @@ public:
                 return 0; // nothing to delete or insert: Writer is not asked
             // Writer keeps a story's last paragraph mark: a range through it ends before it.
             const int kept = b == n && b > a && v.cells[n - 1].role == CellRole::ParagraphMark ? n - 1 : b;
+            // A field mark deleted comes back from Writer's undo without its parameters: once
+            // the edit is made, the undo records go.
+            auto within = [&](int at) { return at >= a && at < kept; };
+            struct BeyondUndo {
+                WriterDoc *doc;
+                ~BeyondUndo() {
+                    if (doc)
+                        doc->EditBeyondUndo();
+                }
+            } beyond{kept > a && std::any_of(v.fields.begin(), v.fields.end(),
+                                             [&](const FieldPlace &f) {
+                                                 return within(f.begin) || within(f.separator) || within(f.end);
+                                             })
+                         ? m_doc.get()
+                         : nullptr};
             WriterDoc::OwnEdit own(*m_doc);
             // Plain text in plain text: the host knows what Writer holds after the edit.
             const bool follow = m_doc->CanFollow(m_type, m_index, a, kept, t);
@@ -852,12 +873,14 @@ public:
         SetParam(m_mark, kDataParam, Any(ToOU(BinaryStringOf(bytes))), read);
         if (read)
             read->data = bytes;
+        m_doc->EditBeyondUndo();
     }
     bool Locked() const override { return GetParam<bool>(m_mark, kLockedParam, false, Read()); }
     void SetLocked(bool locked) override {
         const MarkRead *read = Read();
         WriterDoc::OwnEdit own(*m_doc);
         SetParam(m_mark, kLockedParam, Any(locked), read);
+        m_doc->EditBeyondUndo();
     }
     int Index() const override { return Slot() + 1; }
     std::shared_ptr<Field> Next() const override {
@@ -956,6 +979,7 @@ public:
         }
         if (!m_doc->FieldAdded(m_type, m_index, start, content, mark, ShownCode(u" " + code + u" ")))
             m_doc->Changed(m_type, m_index, start, start);
+        m_doc->EditBeyondUndo();
         // What the new mark holds is known: its code alone.
         const StoryView &now = m_doc->Story(m_type, m_index);
         auto f = std::lower_bound(now.fields.begin(), now.fields.end(), start,

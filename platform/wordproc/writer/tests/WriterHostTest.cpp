@@ -8,7 +8,15 @@
 
 #include "HeadlessWriter.h"
 
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/document/XUndoManager.hpp>
+#include <com/sun/star/document/XUndoManagerSupplier.hpp>
 #include <com/sun/star/script/vba/XVBACompatibility.hpp>
+#include <com/sun/star/container/XNameContainer.hpp>
+#include <com/sun/star/text/XFormField.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -506,6 +514,32 @@ const Op kOps[] = {
          return std::to_string(std::lround(d.Content()->ParagraphsItem(1)->GetParagraphFormat().SpaceAfter)) + " " +
                 std::to_string(std::lround(d.Content()->ParagraphsItem(2)->GetParagraphFormat().SpaceAfter));
      }},
+    // The same for a paragraph's style set, or its format reset: the next paragraph keeps its own.
+    {"style and format reset stay in their paragraph",
+     [](Document &d) {
+         auto shown = [&] {
+             auto second = d.Content()->ParagraphsItem(2);
+             const ParagraphFormat f = second->GetParagraphFormat();
+             // The built-in style's name is spelt "caption" in a .docx, "Caption" in Writer.
+             std::string style = Show(second->Style());
+             std::transform(style.begin(), style.end(), style.begin(), [](unsigned char c) { return std::tolower(c); });
+             return style + " " + std::to_string(f.Alignment) + " " +
+                    std::to_string(std::lround(f.SpaceAfter)) + " / ";
+         };
+         d.Content()->ParagraphsItem(2)->SetBuiltinStyle(wdStyleCaption);
+         ParagraphFormatChange change;
+         change.Alignment = wdAlignParagraphCenter;
+         change.SpaceAfter = 12;
+         d.Content()->ParagraphsItem(2)->ChangeParagraphFormat(change);
+         std::string out = shown();
+         d.Content()->ParagraphsItem(1)->ResetParagraphFormat();
+         out += shown();
+         d.Content()->ParagraphsItem(1)->SetBuiltinStyle(wdStyleNormal);
+         out += shown();
+         d.Content()->ParagraphsItem(1)->SetStyleOf(*d.GetRange(0, 0));
+         out += shown();
+         return out + Show(d.Content()->ParagraphsItem(1)->Style());
+     }},
     {"text frame",
      [](Document &d) {
          auto frame = d.AddTextFrame(*d.GetRange(0, 0), u"Framed words");
@@ -545,15 +579,18 @@ protected:
     vltest::TempDir dir;
 };
 
+// Screen updating turned on again when a test that turns it off ends.
+struct ScreenBack {
+    Application &app;
+    ~ScreenBack() { app.SetScreenUpdating(true); }
+};
+
 TEST_F(WriterHost, AnswersAsTheDocxBackend) {
     const std::string fixture = MakeFixture(dir.path());
     auto file = CreateFileApplication();
     auto writer = WriterProcess::Get().App();
     // With screen updating on, and off as commands run (Writer's controllers and layout locked).
-    struct ScreenBack {
-        Application &app;
-        ~ScreenBack() { app.SetScreenUpdating(true); }
-    } back{*writer};
+    ScreenBack back{*writer};
     for (const bool screen : {true, false})
         for (const Op &op : kOps) {
             SCOPED_TRACE(std::string(op.name) + (screen ? "" : ", screen updating off"));
@@ -922,4 +959,114 @@ TEST(WriterGone, EveryCallAfterTheOfficeEndsFailsWithTheModelsError) {
     content.reset();
     doc.reset();
     writer.reset();
+}
+
+// The main text as Writer itself holds it, read afresh: each paragraph's portions, a field
+// mark's start (with its code), separator and end shown as [code | ].
+std::string WritersOwnText(const css::uno::Reference<css::text::XTextDocument> &model) {
+    namespace container = css::container;
+    std::string out;
+    css::uno::Reference<container::XEnumerationAccess> paras(model->getText(), css::uno::UNO_QUERY_THROW);
+    for (auto p = paras->createEnumeration(); p->hasMoreElements();) {
+        css::uno::Reference<container::XEnumerationAccess> portions(p->nextElement(), css::uno::UNO_QUERY);
+        if (!portions.is())
+            continue;
+        for (auto e = portions->createEnumeration(); e->hasMoreElements();) {
+            css::uno::Reference<css::beans::XPropertySet> portion(e->nextElement(), css::uno::UNO_QUERY_THROW);
+            rtl::OUString type;
+            portion->getPropertyValue("TextPortionType") >>= type;
+            if (type == "TextFieldStart") {
+                rtl::OUString code;
+                css::uno::Reference<css::text::XFormField> mark(portion->getPropertyValue("Bookmark"),
+                                                                css::uno::UNO_QUERY);
+                if (mark.is() && mark->getParameters()->hasByName(rtl::OUString::createFromAscii(writer::kCodeParam)))
+                    mark->getParameters()->getByName(rtl::OUString::createFromAscii(writer::kCodeParam)) >>= code;
+                out += "[" + std::string(rtl::OUStringToOString(code, RTL_TEXTENCODING_UTF8).getStr());
+            }
+            else if (type == "TextFieldSeparator")
+                out += "|";
+            else if (type == "TextFieldEnd")
+                out += "]";
+            else
+                out += rtl::OUStringToOString(css::uno::Reference<css::text::XTextRange>(portion, css::uno::UNO_QUERY_THROW)
+                                                  ->getString(),
+                                              RTL_TEXTENCODING_UTF8)
+                           .getStr();
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+// Writer's Undo after the host's edits, as a person presses it after a command: each step
+// leaves the office running, and undoing them all gives the document as it was. A field
+// mark made, deleted or its code changed, Writer cannot undo: after it Undo has nothing to
+// take back, and the document keeps the edit.
+TEST_F(WriterHost, UndoTakesBackTheHostsEditsOrNothing) {
+    const std::string fixture = MakeFixture(dir.path());
+    struct Edit {
+        const char *name;
+        bool undone; // whether Undo takes the edit back, or has nothing to undo
+        std::function<void(Document &)> run;
+    };
+    const Edit edits[] = {
+        {"result rewritten", true,
+         [](Document &d) { d.GetFields()->Item(1)->Result()->SetText(u"(Smith and Jones, 1999)"); }},
+        {"result shortened", true, [](Document &d) { d.GetFields()->Item(1)->Result()->SetText(u"[1]"); }},
+        {"result rewritten and formatted", true,
+         [](Document &d) {
+             d.GetFields()->Item(1)->Result()->SetText(u"(Smith)");
+             Font bold;
+             bold.Bold = true;
+             d.GetFields()->Item(1)->Result()->SetFont(bold);
+             d.GetFields()->Item(1)->Result()->SetNoProofing(true);
+         }},
+        {"code changed", false,
+         [](Document &d) {
+             auto code = d.GetFields()->Item(1)->Code();
+             code->SetText(code->Text() + u"<x/>");
+         }},
+        {"field deleted", false, [](Document &d) { d.GetFields()->Item(1)->Delete(); }},
+        {"bibliography rewritten in paragraphs", true,
+         [](Document &d) {
+             d.GetFields()->Item(2)->Result()->SetText(u"Works Cited\r\rSmith, J. 1999. A book.\r");
+             ParagraphFormatChange hang;
+             hang.LeftIndent = 36;
+             hang.FirstLineIndent = -36;
+             d.Content()->ParagraphsItem(3)->ChangeParagraphFormat(hang);
+         }},
+        {"field made over a typed citation", false,
+         [](Document &d) { d.GetFields()->Add(*d.GetRange(16, 21), wdFieldAddin, u"TOLVEX.CITE"); }},
+    };
+    auto writer = WriterProcess::Get().App();
+    ScreenBack back{*writer};
+    for (const bool screen : {true, false})
+        for (const Edit &edit : edits) {
+            SCOPED_TRACE(std::string(edit.name) + (screen ? "" : ", screen updating off"));
+            auto doc = writer->GetDocuments()->Open(fixture);
+            auto *opened = dynamic_cast<writer::WriterDoc *>(doc.get());
+            ASSERT_NE(opened, nullptr);
+            const std::string before = WritersOwnText(opened->Model());
+            writer->SetScreenUpdating(screen);
+            edit.run(*doc);
+            writer->SetScreenUpdating(true);
+            const std::string edited = WritersOwnText(opened->Model());
+            ASSERT_NE(edited, before);
+            css::uno::Reference<css::document::XUndoManager> undo(
+                css::uno::Reference<css::document::XUndoManagerSupplier>(opened->Model(), css::uno::UNO_QUERY_THROW)
+                    ->getUndoManager());
+            int steps = 0;
+            std::string trace;
+            try {
+                for (; undo->isUndoPossible() && steps < 200; ++steps) {
+                    trace += rtl::OUStringToOString(undo->getCurrentUndoActionTitle(), RTL_TEXTENCODING_UTF8).getStr();
+                    undo->undo();
+                    trace += ": " + WritersOwnText(opened->Model());
+                }
+            } catch (const css::uno::Exception &e) {
+                FAIL() << "undo step " << steps + 1 << ": " << e.Message << "\n" << trace;
+            }
+            EXPECT_EQ(WritersOwnText(opened->Model()), edit.undone ? before : edited) << trace;
+            doc->Close();
+        }
 }
