@@ -11,6 +11,7 @@
 
 #include "AddinRecords.h"
 #include "IBaseKestrelwood.h"
+#include "SinkInterfaces.h"
 
 #include <cstdint>
 #include <string>
@@ -23,10 +24,7 @@ class IMDLSink;
 class IRecordSet;
 
 // A finished formatting result, held whole.
-class IFormatResult : public Kestrelwood::IBase {
-public:
-    FormatResult Result;
-
+class IFormatResult : public TFormatResult<FormatResult> {
 protected:
     ~IFormatResult() = default;
 };
@@ -93,24 +91,12 @@ protected:
     ~IServerSink() = default;
 };
 
-class IFormatSink : public Kestrelwood::IBase {
-public:
-    // Progress; false when the user cancelled.
-    virtual bool OnUpdate(const std::u16string &message, int minimum, int maximum, int value) = 0;
-    virtual void OnAbort() = 0;
-    virtual void OnComplete(IFormatResult *result) = 0;
-
+class IFormatSink : public TFormatSink<IFormatResult> {
 protected:
     ~IFormatSink() = default;
 };
 
-class IMDLSink : public Kestrelwood::IBase {
-public:
-    virtual std::u16string GetDocName() = 0;
-    virtual int32_t GetDocID() = 0;
-    // The document's citations that carry an embedded record.
-    virtual void GetCitations(std::vector<Citation> &citations) = 0;
-
+class IMDLSink : public TMDLSink<Citation> {
 protected:
     ~IMDLSink() = default;
 };

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "IBaseKestrelwood.h"
+#include "SinkInterfaces.h"
 #include "VLRecords.h"
 #include "WideStyledString.h"
 
@@ -26,35 +27,19 @@ inline constexpr const char kDefaultCurrentStyle[] = "Modern Language Associatio
 inline constexpr const char kFormatSinkIid[] = "{58EF6DCA-23E3-4D33-B72D-D01938D42BD3}";
 inline constexpr const char kMDLSinkIid[] = "{E952D559-E608-4709-B390-D8C776B2836C}";
 
-// A finished result; the record is held right after the interface.
-class IFormatResult : public Kestrelwood::IBase {
-public:
-    FormatResult Result;
-
+// The same result and sinks as the sibling products' WT:: ones (ServerInterfaces.h), over this
+// product's own records (VLRecords.h, Windows-1252 text).
+class IFormatResult : public TFormatResult<FormatResult> {
 protected:
     ~IFormatResult() = default;
 };
 
-// The same sinks as the sibling products' WT:: ones (ServerInterfaces.h), kept apart because
-// they carry this product's own records (VLRecords.h, Windows-1252 text).
-class IFormatSink : public Kestrelwood::IBase {
-public:
-    // Progress of the running request; false tells the main program that the user cancelled.
-    virtual bool OnUpdate(const std::u16string &message, int32_t minimum, int32_t maximum, int32_t value) = 0;
-    virtual void OnAbort() = 0;
-    virtual void OnComplete(IFormatResult *result) = 0;
-
+class IFormatSink : public TFormatSink<IFormatResult> {
 protected:
     ~IFormatSink() = default;
 };
 
-class IMDLSink : public Kestrelwood::IBase {
-public:
-    virtual std::u16string GetDocName() = 0;
-    virtual int32_t GetDocID() = 0;
-    // Appends the citations whose embedded records the server may read.
-    virtual void GetCitations(std::vector<Citation> &citations) = 0;
-
+class IMDLSink : public TMDLSink<Citation> {
 protected:
     ~IMDLSink() = default;
 };
