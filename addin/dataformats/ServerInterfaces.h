@@ -11,7 +11,7 @@
 
 #include "AddinRecords.h"
 #include "IBaseKestrelwood.h"
-#include "SinkInterfaces.h"
+#include "InterfaceTemplates.h"
 
 #include <cstdint>
 #include <string>
@@ -65,14 +65,8 @@ protected:
     ~IServer() = default;
 };
 
-class IRecordSet : public Kestrelwood::IBase {
+class IRecordSet : public TRecordSet<RecordSetRow, RecordID> {
 public:
-    virtual void GetRow(int index, RecordSetRow &row) = 0;
-    virtual void GetRange(int first, int last, std::vector<RecordSetRow> &rows) = 0;
-    virtual int Find(int startRow, int column, const std::u16string &text) = 0;
-    virtual void Sort(int16_t column, bool ascending) = 0;
-    virtual int GetCount() = 0;
-    virtual std::u16string GetDatabase(const RecordID &id) = 0;
     virtual void GetCitation(const RecordID &id, Citation &citation) = 0;
     virtual void GetPreview(const RecordID &id, std::vector<CStyledString> &lines) = 0;
     virtual void GetFigure(const RecordID &id, Figure &figure) = 0;

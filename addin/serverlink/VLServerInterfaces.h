@@ -10,7 +10,7 @@
 #pragma once
 
 #include "IBaseKestrelwood.h"
-#include "SinkInterfaces.h"
+#include "InterfaceTemplates.h"
 #include "VLRecords.h"
 #include "WideStyledString.h"
 
@@ -44,15 +44,8 @@ protected:
     ~IMDLSink() = default;
 };
 
-class IRecordSet : public Kestrelwood::IBase {
+class IRecordSet : public TRecordSet<RecordSetRow, RecordID> {
 public:
-    virtual void GetRow(int32_t index, RecordSetRow &row) = 0;
-    // Rows first to last inclusive.
-    virtual void GetRange(int32_t first, int32_t last, std::vector<RecordSetRow> &rows) = 0;
-    virtual int32_t Find(int32_t startRow, int32_t second, const std::u16string &text) = 0;
-    virtual void Sort(int16_t column, bool ascending) = 0;
-    virtual int32_t GetCount() = 0;
-    virtual std::u16string GetDatabase(const RecordID &id) = 0;
     virtual Citation GetCitation(const RecordID &id) = 0;
     virtual void GetPreview(const RecordID &id, std::vector<CStyledString> &lines) = 0;
 
