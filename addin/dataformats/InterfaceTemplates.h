@@ -2,9 +2,9 @@
 // operations of a search result (TRecordSet: rows, finding, sorting, count, database), and the
 // call-backs a server reaches while it works on a request: TFormatResult (a finished result,
 // held whole right after the interface), TFormatSink (progress, abort, result) and TMDLSink
-// (the document's name, identity and citations). Each product's interfaces derive a class of
-// their own from these (ServerInterfaces.h, VLServerInterfaces.h), so that each can be declared
-// ahead and adds what only it has.
+// (the document's name, identity and citations). Each product names these over its own records
+// (AddinRecords.h and ServerInterfaces.h, VLServerInterfaces.h); its record set derives from
+// TRecordSet and adds what only it has.
 //
 // Contract: counted through Kestrelwood::IBase; user-interface thread only.
 #pragma once

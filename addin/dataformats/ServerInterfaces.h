@@ -20,14 +20,11 @@
 
 namespace penroost::WT {
 
-class IMDLSink;
 class IRecordSet;
 
-// A finished formatting result, held whole.
-class IFormatResult : public TFormatResult<FormatResult> {
-protected:
-    ~IFormatResult() = default;
-};
+// The document a request reads its name, identity and citations from (the format result and
+// its sink are named in AddinRecords.h).
+using IMDLSink = TMDLSink<Citation>;
 
 class IServer : public Kestrelwood::IBase {
 public:
@@ -83,16 +80,6 @@ public:
 
 protected:
     ~IServerSink() = default;
-};
-
-class IFormatSink : public TFormatSink<IFormatResult> {
-protected:
-    ~IFormatSink() = default;
-};
-
-class IMDLSink : public TMDLSink<Citation> {
-protected:
-    ~IMDLSink() = default;
 };
 
 // The whole override list of IServer, for a class that implements every operation out of line

@@ -29,20 +29,9 @@ inline constexpr const char kMDLSinkIid[] = "{E952D559-E608-4709-B390-D8C776B283
 
 // The same result and sinks as the sibling products' WT:: ones (ServerInterfaces.h), over this
 // product's own records (VLRecords.h, Windows-1252 text).
-class IFormatResult : public TFormatResult<FormatResult> {
-protected:
-    ~IFormatResult() = default;
-};
-
-class IFormatSink : public TFormatSink<IFormatResult> {
-protected:
-    ~IFormatSink() = default;
-};
-
-class IMDLSink : public TMDLSink<Citation> {
-protected:
-    ~IMDLSink() = default;
-};
+using IFormatResult = TFormatResult<FormatResult>;
+using IFormatSink = TFormatSink<IFormatResult>;
+using IMDLSink = TMDLSink<Citation>;
 
 class IRecordSet : public TRecordSet<RecordSetRow, RecordID> {
 public:
