@@ -10,6 +10,7 @@
 // holds what was read before.
 #pragma once
 
+#include "InterfaceTemplates.h"
 #include "WideStyledString.h"
 
 #include <array>
@@ -19,7 +20,11 @@
 
 namespace penroost::WT {
 
-class IFormatSink;
+struct FormatResult;
+// A finished formatting result, held whole, and the sink that receives a request's progress
+// and result.
+using IFormatResult = TFormatResult<FormatResult>;
+using IFormatSink = TFormatSink<IFormatResult>;
 
 // One citation as a citation field stores it and a library resolves it. A non-empty Note
 // makes it a note, not a reference. MDL is the embedded record's XML, kept verbatim.

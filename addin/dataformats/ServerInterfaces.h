@@ -11,6 +11,7 @@
 
 #include "AddinRecords.h"
 #include "IBaseKestrelwood.h"
+#include "InterfaceTemplates.h"
 
 #include <cstdint>
 #include <string>
@@ -19,17 +20,11 @@
 
 namespace penroost::WT {
 
-class IMDLSink;
 class IRecordSet;
 
-// A finished formatting result, held whole.
-class IFormatResult : public Kestrelwood::IBase {
-public:
-    FormatResult Result;
-
-protected:
-    ~IFormatResult() = default;
-};
+// The document a request reads its name, identity and citations from (the format result and
+// its sink are named in AddinRecords.h).
+using IMDLSink = TMDLSink<Citation>;
 
 class IServer : public Kestrelwood::IBase {
 public:
@@ -67,14 +62,8 @@ protected:
     ~IServer() = default;
 };
 
-class IRecordSet : public Kestrelwood::IBase {
+class IRecordSet : public TRecordSet<RecordSetRow, RecordID> {
 public:
-    virtual void GetRow(int index, RecordSetRow &row) = 0;
-    virtual void GetRange(int first, int last, std::vector<RecordSetRow> &rows) = 0;
-    virtual int Find(int startRow, int column, const std::u16string &text) = 0;
-    virtual void Sort(int16_t column, bool ascending) = 0;
-    virtual int GetCount() = 0;
-    virtual std::u16string GetDatabase(const RecordID &id) = 0;
     virtual void GetCitation(const RecordID &id, Citation &citation) = 0;
     virtual void GetPreview(const RecordID &id, std::vector<CStyledString> &lines) = 0;
     virtual void GetFigure(const RecordID &id, Figure &figure) = 0;
@@ -93,27 +82,47 @@ protected:
     ~IServerSink() = default;
 };
 
-class IFormatSink : public Kestrelwood::IBase {
-public:
-    // Progress; false when the user cancelled.
-    virtual bool OnUpdate(const std::u16string &message, int minimum, int maximum, int value) = 0;
-    virtual void OnAbort() = 0;
-    virtual void OnComplete(IFormatResult *result) = 0;
+// The whole override list of IServer, for a class that implements every operation out of line
+// (the link's server classes); leaves the class body in its public part.
+#define PENROOST_DECLARE_WT_SERVER                                                                          \
+    void Connect() override;                                                                                \
+    bool SearchLibrary(const WT::SearchSpec &spec, WT::IRecordSet **result, WT::IMDLSink *document) override; \
+    bool ResolveUnformatted(const std::u16string &text, WT::Citation &citation, WT::IMDLSink *document,     \
+                            int background) override;                                                       \
+    void FormatBibliography(WT::FormatSpec &spec) override;                                                 \
+    void EditRefs(const std::vector<WT::Citation> &citations) override;                                     \
+    uint32_t GetMainWnd() override;                                                                         \
+    void GetSelectedRefs(std::vector<WT::Citation> &citations) override;                                    \
+    void Help(int topic) override;                                                                          \
+    void GetStyleList(std::vector<std::u16string> &styles) override;                                        \
+    std::u16string GetCurrentStyle() override;                                                              \
+    bool ValidateStyle(const std::u16string &style) override;                                               \
+    bool ValidateDelimiterPrefs(const std::u16string &left, const std::u16string &right) override;          \
+    void SetDelimiterPrefs(const std::u16string &left, const std::u16string &right) override;               \
+    void GetStylePaths(std::u16string &folder, std::vector<std::u16string> &names,                          \
+                       std::vector<std::u16string> &categories) override;                                   \
+    void SelectStyle(const std::u16string &style) override;                                                 \
+    void GetLibList(std::vector<std::u16string> &libraries) override;                                       \
+    bool ExportToLibrary(int destination, const std::u16string &libraryPath,                                \
+                         const std::vector<WT::Citation> &citations) override;                              \
+    void OpenLibrary(const std::u16string &libraryPath) override;                                           \
+    std::u16string GetDefaultLibraryFolder() override;                                                      \
+    bool IsLibraryOpen() override;                                                                          \
+    void GetRefTypes(std::u16string &xml) override;                                                         \
+    bool GetFigureLayout(const std::u16string &style, WT::FigureLayoutSpec &layout) override;               \
+    void GetRecordPreview(const std::u16string &recordXml, std::vector<CStyledString> &lines) override;
 
-protected:
-    ~IFormatSink() = default;
-};
-
-class IMDLSink : public Kestrelwood::IBase {
-public:
-    virtual std::u16string GetDocName() = 0;
-    virtual int32_t GetDocID() = 0;
-    // The document's citations that carry an embedded record.
-    virtual void GetCitations(std::vector<Citation> &citations) = 0;
-
-protected:
-    ~IMDLSink() = default;
-};
+// The same for IRecordSet.
+#define PENROOST_DECLARE_WT_RECORD_SET                                                                      \
+    void GetRow(int index, WT::RecordSetRow &row) override;                                                 \
+    void GetRange(int first, int last, std::vector<WT::RecordSetRow> &rows) override;                       \
+    int Find(int startRow, int column, const std::u16string &text) override;                                \
+    void Sort(int16_t column, bool ascending) override;                                                     \
+    int GetCount() override;                                                                                \
+    std::u16string GetDatabase(const WT::RecordID &id) override;                                            \
+    void GetCitation(const WT::RecordID &id, WT::Citation &citation) override;                              \
+    void GetPreview(const WT::RecordID &id, std::vector<CStyledString> &lines) override;                    \
+    void GetFigure(const WT::RecordID &id, WT::Figure &figure) override;
 
 // A new result object with one reference, holding `result`.
 IFormatResult *NewFormatResult(FormatResult result = {});

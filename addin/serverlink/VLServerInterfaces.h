@@ -10,6 +10,7 @@
 #pragma once
 
 #include "IBaseKestrelwood.h"
+#include "InterfaceTemplates.h"
 #include "VLRecords.h"
 #include "WideStyledString.h"
 
@@ -26,48 +27,14 @@ inline constexpr const char kDefaultCurrentStyle[] = "Modern Language Associatio
 inline constexpr const char kFormatSinkIid[] = "{58EF6DCA-23E3-4D33-B72D-D01938D42BD3}";
 inline constexpr const char kMDLSinkIid[] = "{E952D559-E608-4709-B390-D8C776B2836C}";
 
-// A finished result; the record is held right after the interface.
-class IFormatResult : public Kestrelwood::IBase {
+// The same result and sinks as the sibling products' WT:: ones (ServerInterfaces.h), over this
+// product's own records (VLRecords.h, Windows-1252 text).
+using IFormatResult = TFormatResult<FormatResult>;
+using IFormatSink = TFormatSink<IFormatResult>;
+using IMDLSink = TMDLSink<Citation>;
+
+class IRecordSet : public TRecordSet<RecordSetRow, RecordID> {
 public:
-    FormatResult Result;
-
-protected:
-    ~IFormatResult() = default;
-};
-
-// The same sinks as the sibling products' WT:: ones (ServerInterfaces.h), kept apart because
-// they carry this product's own records (VLRecords.h, Windows-1252 text).
-class IFormatSink : public Kestrelwood::IBase {
-public:
-    // Progress of the running request; false tells the main program that the user cancelled.
-    virtual bool OnUpdate(const std::u16string &message, int32_t minimum, int32_t maximum, int32_t value) = 0;
-    virtual void OnAbort() = 0;
-    virtual void OnComplete(IFormatResult *result) = 0;
-
-protected:
-    ~IFormatSink() = default;
-};
-
-class IMDLSink : public Kestrelwood::IBase {
-public:
-    virtual std::u16string GetDocName() = 0;
-    virtual int32_t GetDocID() = 0;
-    // Appends the citations whose embedded records the server may read.
-    virtual void GetCitations(std::vector<Citation> &citations) = 0;
-
-protected:
-    ~IMDLSink() = default;
-};
-
-class IRecordSet : public Kestrelwood::IBase {
-public:
-    virtual void GetRow(int32_t index, RecordSetRow &row) = 0;
-    // Rows first to last inclusive.
-    virtual void GetRange(int32_t first, int32_t last, std::vector<RecordSetRow> &rows) = 0;
-    virtual int32_t Find(int32_t startRow, int32_t second, const std::u16string &text) = 0;
-    virtual void Sort(int16_t column, bool ascending) = 0;
-    virtual int32_t GetCount() = 0;
-    virtual std::u16string GetDatabase(const RecordID &id) = 0;
     virtual Citation GetCitation(const RecordID &id) = 0;
     virtual void GetPreview(const RecordID &id, std::vector<CStyledString> &lines) = 0;
 

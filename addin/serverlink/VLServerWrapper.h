@@ -56,35 +56,11 @@ public:
     // Whether the first operation made the link yet.
     bool HasServer() const { return static_cast<bool>(m_server); }
 
-    void Connect() override;
-    bool SearchLibrary(const WT::SearchSpec &spec, WT::IRecordSet **result, WT::IMDLSink *document) override;
-    bool ResolveUnformatted(const std::u16string &text, WT::Citation &citation, WT::IMDLSink *document,
-                            int background) override;
-    void FormatBibliography(WT::FormatSpec &spec) override;
-    void EditRefs(const std::vector<WT::Citation> &citations) override;
-    uint32_t GetMainWnd() override;
-    void GetSelectedRefs(std::vector<WT::Citation> &citations) override;
-    void Help(int topic) override;
-    void GetStyleList(std::vector<std::u16string> &styles) override;
-    std::u16string GetCurrentStyle() override;
-    bool ValidateStyle(const std::u16string &style) override;
-    bool ValidateDelimiterPrefs(const std::u16string &left, const std::u16string &right) override;
-    void SetDelimiterPrefs(const std::u16string &left, const std::u16string &right) override;
-    // The folder from the main program; the names are the titles of its ".os" files (the
-    // extension compared with case), sorted without regard to case. Categories stay as given.
-    void GetStylePaths(std::u16string &folder, std::vector<std::u16string> &names,
-                       std::vector<std::u16string> &categories) override;
-    void SelectStyle(const std::u16string &style) override;
-    void GetLibList(std::vector<std::u16string> &libraries) override;
-    bool ExportToLibrary(int destination, const std::u16string &libraryPath,
-                         const std::vector<WT::Citation> &citations) override;
-    void OpenLibrary(const std::u16string &libraryPath) override;
-    std::u16string GetDefaultLibraryFolder() override;
-    bool IsLibraryOpen() override;
-    void GetRefTypes(std::u16string &xml) override;
-    bool GetFigureLayout(const std::u16string &style, WT::FigureLayoutSpec &layout) override;
-    // Label and value of each field of the record's type that the record has, without a call.
-    void GetRecordPreview(const std::u16string &recordXml, std::vector<CStyledString> &lines) override;
+    // GetStylePaths: the folder from the main program; the names are the titles of its ".os"
+    // files (the extension compared with case), sorted without regard to case. Categories stay
+    // as given. GetRecordPreview: label and value of each field of the record's type that the
+    // record has, without a call.
+    PENROOST_DECLARE_WT_SERVER
     // The style's layout defaults, converted into `layout` (which keeps what the style leaves).
     void GetLayoutDefaults(const std::u16string &style, WT::LayoutSpec &layout);
 
@@ -102,15 +78,7 @@ public:
     explicit CVLRecordSetWrapper(VL::IRecordSet *set) : m_set(WT::TCounted<VL::IRecordSet>::Adopt(set)) {}
     virtual ~CVLRecordSetWrapper() = default;
 
-    void GetRow(int index, WT::RecordSetRow &row) override;
-    void GetRange(int first, int last, std::vector<WT::RecordSetRow> &rows) override;
-    int Find(int startRow, int column, const std::u16string &text) override;
-    void Sort(int16_t column, bool ascending) override;
-    int GetCount() override;
-    std::u16string GetDatabase(const WT::RecordID &id) override;
-    void GetCitation(const WT::RecordID &id, WT::Citation &citation) override;
-    void GetPreview(const WT::RecordID &id, std::vector<CStyledString> &lines) override;
-    void GetFigure(const WT::RecordID &id, WT::Figure &figure) override;
+    PENROOST_DECLARE_WT_RECORD_SET
 
 private:
     WT::TCounted<VL::IRecordSet> m_set;

@@ -21,32 +21,7 @@ class WTServer : public WT::IServer {
 public:
     virtual ~WTServer() = default;
 
-    void Connect() override;
-    bool SearchLibrary(const WT::SearchSpec &spec, WT::IRecordSet **result, WT::IMDLSink *document) override;
-    bool ResolveUnformatted(const std::u16string &text, WT::Citation &citation, WT::IMDLSink *document,
-                            int background) override;
-    void FormatBibliography(WT::FormatSpec &spec) override;
-    void EditRefs(const std::vector<WT::Citation> &citations) override;
-    uint32_t GetMainWnd() override;
-    void GetSelectedRefs(std::vector<WT::Citation> &citations) override;
-    void Help(int topic) override;
-    void GetStyleList(std::vector<std::u16string> &styles) override;
-    std::u16string GetCurrentStyle() override;
-    bool ValidateStyle(const std::u16string &style) override;
-    bool ValidateDelimiterPrefs(const std::u16string &left, const std::u16string &right) override;
-    void SetDelimiterPrefs(const std::u16string &left, const std::u16string &right) override;
-    void GetStylePaths(std::u16string &folder, std::vector<std::u16string> &names,
-                       std::vector<std::u16string> &categories) override;
-    void SelectStyle(const std::u16string &style) override;
-    void GetLibList(std::vector<std::u16string> &libraries) override;
-    bool ExportToLibrary(int destination, const std::u16string &libraryPath,
-                         const std::vector<WT::Citation> &citations) override;
-    void OpenLibrary(const std::u16string &libraryPath) override;
-    std::u16string GetDefaultLibraryFolder() override;
-    bool IsLibraryOpen() override;
-    void GetRefTypes(std::u16string &xml) override;
-    bool GetFigureLayout(const std::u16string &style, WT::FigureLayoutSpec &layout) override;
-    void GetRecordPreview(const std::u16string &recordXml, std::vector<CStyledString> &lines) override;
+    PENROOST_DECLARE_WT_SERVER
 
 private:
     vlcom::Variant Call(vlcom::DISPID id, std::vector<vlcom::Variant> args = {});
@@ -59,16 +34,8 @@ public:
     explicit WTRecordSet(vlcom::IDispatch *set) { m_driver.Attach(set); }
     virtual ~WTRecordSet() = default;
 
-    void GetRow(int index, WT::RecordSetRow &row) override;
-    void GetRange(int first, int last, std::vector<WT::RecordSetRow> &rows) override;
-    int Find(int startRow, int column, const std::u16string &text) override;
-    void Sort(int16_t column, bool ascending) override;
-    int GetCount() override;
-    std::u16string GetDatabase(const WT::RecordID &id) override;
-    void GetCitation(const WT::RecordID &id, WT::Citation &citation) override;
-    void GetPreview(const WT::RecordID &id, std::vector<CStyledString> &lines) override;
-    // Needs at least three lines (XML, image file, caption; a fourth is the kind).
-    void GetFigure(const WT::RecordID &id, WT::Figure &figure) override;
+    // GetFigure needs at least three lines (XML, image file, caption; a fourth is the kind).
+    PENROOST_DECLARE_WT_RECORD_SET
 
 private:
     vlcom::CDispatchDriver m_driver;

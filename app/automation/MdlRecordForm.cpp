@@ -3,11 +3,11 @@
 #include "MdlRecordForm.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "AnsiMarkup.h"
 #include "CAuthor.h"
 #include "VlCodePage.h"
 #include "XmlReader.h"
@@ -429,53 +429,7 @@ private:
 // Not the common XML escaping: text here is Windows-1252, controls become spaces and bytes
 // above 127 become references to their characters, as the automation peers read them.
 std::string EscapeXmlText(const std::string &text) {
-    std::string out;
-    out.reserve(text.size());
-    for (unsigned char c : text) {
-        switch (c) {
-        case '\t':
-            out += "&#x9;";
-            break;
-        case '\n':
-            out += "&#xA;";
-            break;
-        case '\r':
-            out += "&#xD;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '&':
-            out += "&amp;";
-            break;
-        case '\'':
-            out += "&apos;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        default:
-            if (c < 32) {
-                out += ' ';
-            } else if (c >= 128) {
-                // The Windows-1252 character of the byte; its five undefined bytes are written as
-                // the C1 control of the same number, which reads back to the same byte.
-                std::u16string wide;
-                vl::os::NarrowToWide(vl::os::kCodePageAnsi, std::string_view(reinterpret_cast<char *>(&c), 1),
-                                     wide);
-                char buffer[16];
-                std::snprintf(buffer, sizeof buffer, "&#x%X;",
-                              wide.empty() ? c : static_cast<unsigned>(wide[0]));
-                out += buffer;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    return out;
+    return EscapeAnsiMarkup(text, {.apos = true, .hexReferences = true, .xmlControls = true});
 }
 
 const char *MdlElementName(int field) {

@@ -21,6 +21,8 @@
 
 namespace WT {
 
+// The server's own side of the add-in's record set (narrow text, ::IBase): the add-in meets it
+// only over the bus, so the add-in's record-set template is not shared with it.
 class IRecordSet : public IBase {
 public:
     virtual void GetRow(int32_t index, RecordSetRow &row) = 0;

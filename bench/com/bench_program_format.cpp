@@ -25,6 +25,7 @@
 #include "BenchSessionBus.h"
 #include "ComRuntime.h"
 #include "Dispatch.h"
+#include "EmbeddedCitations.h"
 #include "TestSinks.h"
 #include "WTTransport.h"
 
@@ -41,25 +42,11 @@ constexpr const char *kBareName = "org.vellicor.Bench.BareFormat";
 constexpr const char *kBarePath = "/org/vellicor/BareFormat";
 constexpr const char *kBareInterface = "org.vellicor.BareFormat1";
 
-// A document of citations that carry their own records, so that no database need be open.
+// The document formatted: 500 citations with their own records, in the shipped numbered style.
 WT::FormatSpec DocumentOf500() {
-    WT::FormatSpec format;
-    format.DocID = 5;
-    format.Style =
-        std::filesystem::path(VL_VELLICOR_EXE).parent_path().string() + "/Styles/Numbered Citation Order.os";
-    for (int i = 0; i < kCitations; ++i) {
-        WT::FormattedCitation c;
-        const std::string n = std::to_string(i + 1);
-        c.RecNum = n;
-        c.Author = "Writer" + n;
-        c.Year = std::to_string(1950 + i % 70);
-        c.IDText = "Study number " + n;
-        c.EmbeddedRecord = "<MDL><Ref_ID>" + n + "</Ref_ID><Title_Primary>Study number " + n +
-                           "</Title_Primary><Authors_Primary>Writer" + n +
-                           ", A.</Authors_Primary><Date_Primary>" + c.Year + "</Date_Primary></MDL>";
-        format.Citations.push_back(c);
-    }
-    return format;
+    return EmbeddedCitationsDocument(
+        kCitations, 5,
+        std::filesystem::path(VL_VELLICOR_EXE).parent_path().string() + "/Styles/Numbered Citation Order.os");
 }
 
 // The bare server: Format(ay request, u replySize) answers with replySize bytes.

@@ -3,49 +3,18 @@
 // link writer.
 #include "CHTMLStream.h"
 
-#include <cstdio>
 #include <cstring>
 
-#include "VlCodePage.h"
+#include "AnsiMarkup.h"
 
 namespace {
 const CStreamFont kNoSpan{"", 0, 0};
 const char *const kSchemes[] = {"http", "ftp", "file"};
 
-std::string CodePointRef(unsigned char c) {
-    std::u16string wide;
-    char byte = static_cast<char>(c);
-    vl::os::NarrowToWide(vl::os::kCodePageAnsi, std::string_view(&byte, 1), wide);
-    unsigned cp = wide.empty() ? c : wide[0];
-    return "&#" + std::to_string(cp) + ";";
-}
 } // namespace
 
 std::string HtmlEscape(const std::string &text) {
-    std::string out;
-    for (char ch : text) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        switch (c) {
-        case '"':
-            out += "&quot;";
-            break;
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        default:
-            if (c >= 0x80)
-                out += CodePointRef(c);
-            else
-                out += ch;
-        }
-    }
-    return out;
+    return EscapeAnsiMarkup(text, {});
 }
 
 void CHTMLStream::BeginBody() {
@@ -175,7 +144,7 @@ void CHTMLStream::WriteText(const char *text, int length) {
         default:
             if (c >= 0x80) {
                 flush();
-                Output(CodePointRef(c));
+                Output(HtmlEscape(std::string(1, static_cast<char>(c))));
             } else {
                 run += static_cast<char>(c);
             }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AutomationCodes.h"
+#include "EmbeddedCitations.h"
 #include "ProgramBusFixture.h"
 #include "WTTransport.h"
 
@@ -44,26 +45,6 @@ public:
     WT::FormatResult result;
 };
 
-// A document of citations that carry their own records, so that no database need be open.
-WT::FormatSpec DocumentOf(int count, const std::string &style) {
-    WT::FormatSpec format;
-    format.DocID = 3;
-    format.Style = style;
-    for (int i = 0; i < count; ++i) {
-        WT::FormattedCitation c;
-        const std::string n = std::to_string(i + 1);
-        c.RecNum = n;
-        c.Author = "Writer" + n;
-        c.Year = std::to_string(1950 + i % 70);
-        c.IDText = "Study number " + n;
-        c.EmbeddedRecord = "<MDL><Ref_ID>" + n + "</Ref_ID><Title_Primary>Study number " + n +
-                           "</Title_Primary><Authors_Primary>Writer" + n +
-                           ", A.</Authors_Primary><Date_Primary>" + c.Year + "</Date_Primary></MDL>";
-        format.Citations.push_back(c);
-    }
-    return format;
-}
-
 class ProgramSinkTest : public ProgramBusFixture {
 protected:
     void SetUp() override {
@@ -74,7 +55,7 @@ protected:
     // Sends the request with the sink and runs this process's loop until the sink is told the end.
     bool Format(CDispatchDriver &server, OrderedFormatSink *sink) {
         server.Call("FormatBibliography",
-                    {ObjectToVariant(DocumentOf(kCitations, style)), Variant::Dispatch(sink)});
+                    {ObjectToVariant(EmbeddedCitationsDocument(kCitations, 3, style)), Variant::Dispatch(sink)});
         return ComRunUntil([sink] { return sink->Done(); }, 60000);
     }
     void ProgressReachesTheClientWhileTheRequestRunsAndTheResultFollows();
