@@ -675,6 +675,20 @@ bool TZorlDBMSimpKey::KeyFormBeginsWithUnder(const std::string &prefix, size_t h
     return at != forms->stems.end() && CompareStemStart(*at, prefix) == 0;
 }
 
+bool TZorlDBMSimpKey::KnownAbsentUnder(const std::string &prefix, size_t headLength) {
+    if (headLength == 0 || headLength > prefix.size() || !CacheCurrent())
+        return false;
+    const HeadForms *forms = HeadFormsOf(std::string_view(prefix).substr(0, headLength));
+    if (!forms || forms->many)
+        return false;
+    std::string_view stem(prefix);
+    while (!stem.empty() && stem.back() == ' ')
+        stem.remove_suffix(1);
+    auto at = std::lower_bound(forms->stems.begin(), forms->stems.end(), stem,
+                               [](const std::string &a, std::string_view b) { return StemBefore(a, b); });
+    return at == forms->stems.end() || *at != stem;
+}
+
 void TZorlDBMSimpKey::HeadFormAdded(const std::string &form) {
     if (fHeadForms.empty())
         return;

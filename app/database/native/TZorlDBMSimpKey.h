@@ -134,6 +134,10 @@ public:
     // more is asked of the index as KeyFormBeginsWith(prefix, false).
     bool KeyFormBeginsWithUnder(const std::string &prefix, size_t headLength);
     static constexpr size_t kHeadFormsMax = 4096;
+    // True when the head's forms are held (see KeyFormBeginsWithUnder) and none is the key
+    // form that `prefix` (a whole key form without its padding) stands for: an equal lookup
+    // of that form would find nothing.
+    bool KnownAbsentUnder(const std::string &prefix, size_t headLength);
     // Moves on whenever answers of KeyFormBeginsWith may have changed other than by a term
     // added (see PrefixStartCount): "no" answers dropped for room, a key form removed, the
     // files opened again, and at every call while the key is rebuilt. A "no" taken at one

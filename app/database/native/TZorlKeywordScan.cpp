@@ -462,6 +462,15 @@ std::string cScanKey::EqualPrefix(const std::string &spelling) {
     return form;
 }
 
+bool cScanKey::PhraseAbsent(const std::string &spelling) {
+    // The form FindTermEqual looks for is the spelling's in-place key form when the spelling
+    // is its own normal form and reads as plain text (no styled-text header).
+    if (spelling.compare(0, 5, "{\\rtf") == 0 || !fKey->InPlaceKeyPrefix(spelling, fPrefixScratch))
+        return false;
+    const size_t at = spelling.find_first_of(" -");
+    return at != std::string::npos && at > 0 && fKey->KnownAbsentUnder(fPrefixScratch, at + 1);
+}
+
 bool cScanKey::TryCandidate(const std::string &candidate) {
     if (!Phrase(candidate)) {
         // A single word is the first word of its candidates, whose entry StartsKeyword found.
@@ -597,6 +606,8 @@ bool cScanKey::TryVariants(const std::string &candidate, Word *word) {
         if (i < variants.equalPrefixes.size() && !variants.equalPrefixes[i].empty() &&
             !Begins(variants.equalPrefixes[i], true))
             continue; // no such term: one answer of the key's memo, not an index search
+        if (!word && PhraseAbsent(v))
+            continue; // not among the forms under its head: no index search
         TDBMBasicSimpKeyType term(fKey->FromCodes(v));
         if (fKey->FindTermEqual(term) != 0)
             continue;

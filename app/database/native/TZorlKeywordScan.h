@@ -61,6 +61,8 @@ private:
     // Tries a candidate's spelling variants; false when no longer candidate can match.
     bool TryCandidate(const std::string &candidate);
     bool TryVariants(const std::string &candidate, Word *word);
+    // Whether a phrase's spelling is known to be no term, from the forms under its head.
+    bool PhraseAbsent(const std::string &spelling);
     // Adds a term an equal lookup found, unless its comparison form is in the found list.
     void AddFound(const TDBMBasicSimpKeyType &term, const std::string &form);
     // A candidate's spelling variants that begin a keyword, in the order they are tried, and
