@@ -655,8 +655,10 @@ TZorlDBMSimpKey::HeadForms *TZorlDBMSimpKey::HeadFormsOf(std::string_view head) 
     size_t bytes = kCacheNode + head.size();
     for (const std::string &stem : forms.stems)
         bytes += sizeof(std::string) + (stem.size() > 15 ? stem.size() + 1 : 0);
+    // Past their share the heads held stay and a new one is asked of the index: dropping
+    // them all would have each read again from the index at every turn.
     if (fHeadFormBytes + bytes > ZorlCacheShare() / 8)
-        ForgetHeadForms();
+        return nullptr;
     fHeadFormBytes += bytes;
     fLongestHead = std::max(fLongestHead, head.size());
     return &fHeadForms.emplace(std::string(head), std::move(forms)).first->second;
@@ -704,6 +706,8 @@ void TZorlDBMSimpKey::HeadFormAdded(const std::string &form) {
             continue;
         if (stems.size() == kHeadFormsMax) {
             it->second.many = true;
+            for (const std::string &gone : stems)
+                fHeadFormBytes -= sizeof(std::string) + (gone.size() > 15 ? gone.size() + 1 : 0);
             stems = {};
             continue;
         }

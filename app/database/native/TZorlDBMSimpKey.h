@@ -133,7 +133,7 @@ public:
     // in step as forms are added, while there are at most kHeadFormsMax of them; a head with
     // more is asked of the index as KeyFormBeginsWith(prefix, false).
     bool KeyFormBeginsWithUnder(const std::string &prefix, size_t headLength);
-    static constexpr size_t kHeadFormsMax = 4096;
+    static constexpr size_t kHeadFormsMax = 256;
     // True when the head's forms are held (see KeyFormBeginsWithUnder) and none is the key
     // form that `prefix` (a whole key form without its padding) stands for: an equal lookup
     // of that form would find nothing.
@@ -275,7 +275,7 @@ protected:
     std::string fFoundScratch;
     // The key forms beginning with a head (see KeyFormBeginsWithUnder): their stems (FormStem)
     // in index order, or `many` when the head begins more than kHeadFormsMax. Dropped with the
-    // prefix answers, and all of them when they hold more than their share of the budget.
+    // prefix answers; no more heads are kept once they hold their share of the budget.
     struct HeadForms {
         bool many = false;
         std::vector<std::string> stems;
