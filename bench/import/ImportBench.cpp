@@ -11,6 +11,8 @@
 // VL_BENCH_REPS=N sets the repetitions; VL_BENCH_KEEP=FOLDER keeps each size's first
 // database there (to compare what two builds stored, reference by reference); with
 // VL_BENCH_FILE=PATH[:medline] that file alone is imported into a database there.
+// VL_BENCH_CACHE_MB=N runs the import with a cache budget of N megabytes (0: nothing kept):
+// what it stores must not depend on the budget.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -33,6 +35,7 @@
 #include "CapShippedFilters.h"
 #include "database/model/TDBMSimpKey.h"
 #include "database/native/TZorlDataBase.h"
+#include "database/native/ZorlCacheBudget.h"
 
 namespace {
 
@@ -252,6 +255,8 @@ int ImportInto(const char *from, const char *into, const char *expected) {
 }
 
 int main(int argc, char **argv) {
+    if (const char *mb = std::getenv("VL_BENCH_CACHE_MB"); mb && *mb)
+        SetZorlCacheBudget(size_t(std::strtoul(mb, nullptr, 10)) << 20);
     if (const char *from = std::getenv("VL_BENCH_IMPORT_FROM"), *into = std::getenv("VL_BENCH_IMPORT_INTO"),
         *expected = std::getenv("VL_BENCH_IMPORT_EXPECT");
         from && into && expected) {

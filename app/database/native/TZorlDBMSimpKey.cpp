@@ -228,6 +228,32 @@ void TZorlDBMSimpKey::MakeKeyForm(std::string &s) {
     s.swap(form);
 }
 
+bool TZorlDBMSimpKey::InPlaceKeyPrefix(std::string_view text, std::string &prefix) {
+    const TZorlHeaderBlock &h = fDatabase->Header();
+    if (h.setting1 != 0 || text.empty() || text.front() == ' ' || text.back() == ' ' || text.front() == '=')
+        return false;
+    // What ApplyNormalForm would change: codes (all below a blank), and a blank after a full
+    // stop, a blank or (when commas collapse) a comma.
+    for (size_t i = 0; i < text.size(); ++i) {
+        const uint8_t c = uint8_t(text[i]);
+        if (c < 0x20)
+            return false;
+        if (c == ' ' && (text[i - 1] == '.' || text[i - 1] == ' ' || (fCollapseCommas && text[i - 1] == ',')))
+            return false;
+    }
+    // MakeKeyForm: each byte through the case and collation tables, the form ending at the
+    // first zero the tables give and padded with blanks.
+    const size_t n = std::min<size_t>(text.size(), kKeyFormLength);
+    prefix.resize(n);
+    bool ended = false;
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t key = h.collation[h.caseTable[uint8_t(text[i])]];
+        ended = ended || key == 0;
+        prefix[i] = ended ? ' ' : char(key);
+    }
+    return true;
+}
+
 int TZorlDBMSimpKey::NormalKeyForm(const TDBMString &text, std::string &keyForm) {
     keyForm = ToCodes(text);
     ApplyNormalForm(keyForm);
@@ -559,9 +585,16 @@ bool TZorlDBMSimpKey::FirstKeyFormAtLeastMemo(const std::string &prefix, std::st
 
 bool TZorlDBMSimpKey::KeyFormBeginsWith(const std::string &prefix, bool remember) {
     const bool keep = CacheCurrent() && remember;
-    if (keep)
-        if (const bool *known = fPrefixCache.Find(prefix))
+    if (keep) {
+        // An answer found in the old generation moves to the young one, which can drop the
+        // old generation as an addition does.
+        const uint64_t rotations = fPrefixCache.Rotations();
+        const bool *known = fPrefixCache.Find(prefix);
+        if (fPrefixCache.Rotations() != rotations)
+            ++fPrefixAnswersCount;
+        if (known)
             return *known;
+    }
     std::string &found = fFoundScratch; // kept: a probe then allocates nothing
     bool begins = FirstKeyFormAtLeastMemo(prefix, found) && found.compare(0, prefix.size(), prefix) == 0;
     if (keep) {
@@ -575,6 +608,119 @@ bool TZorlDBMSimpKey::KeyFormBeginsWith(const std::string &prefix, bool remember
         fLongestPrefix = std::max(fLongestPrefix, prefix.size());
     }
     return begins;
+}
+
+namespace {
+
+// Compares a stem, as the blank-padded form it stands for, with `prefix` over the prefix's
+// length: below 0 when the form's start sorts before the prefix, 0 when it begins with it.
+int CompareStemStart(std::string_view stem, std::string_view prefix) {
+    const size_t common = std::min(stem.size(), prefix.size());
+    if (int c = std::memcmp(stem.data(), prefix.data(), common))
+        return c;
+    for (size_t i = common; i < prefix.size(); ++i)
+        if (uint8_t(prefix[i]) != uint8_t(' '))
+            return uint8_t(' ') < uint8_t(prefix[i]) ? -1 : 1;
+    return 0;
+}
+
+// Index order of two stems: that of the padded forms.
+bool StemBefore(std::string_view a, std::string_view b) {
+    const int c = a.size() <= b.size() ? CompareStemStart(a, b) : -CompareStemStart(b, a);
+    return c < 0;
+}
+
+} // namespace
+
+TZorlDBMSimpKey::HeadForms *TZorlDBMSimpKey::HeadFormsOf(std::string_view head) {
+    if (auto it = fHeadForms.find(head); it != fHeadForms.end())
+        return &it->second;
+    // One walk over the forms that begin with the head, stopped once there are too many.
+    HeadForms forms;
+    uint8_t probe[kKeyFormLength + 1] = {};
+    std::memcpy(probe, head.data(), std::min<size_t>(head.size(), kKeyFormLength));
+    uint8_t key[kKeyFormLength + 1] = {};
+    ZorlUseEngine();
+    for (uint32_t number = KfGetKeyGreaterOrEqual(fTermIndex, probe, key);
+         number && std::memcmp(key, head.data(), head.size()) == 0; number = KfGetNextKey(fTermIndex, key)) {
+        if (forms.stems.size() == kHeadFormsMax) {
+            forms.many = true;
+            forms.stems = {};
+            break;
+        }
+        const std::string form(reinterpret_cast<const char *>(key), kKeyFormLength);
+        forms.stems.emplace_back(FormStem(form));
+    }
+    if (KfLastError() != 0)
+        return nullptr;
+    size_t bytes = kCacheNode + head.size();
+    for (const std::string &stem : forms.stems)
+        bytes += sizeof(std::string) + (stem.size() > 15 ? stem.size() + 1 : 0);
+    // Past their share the heads held stay and a new one is asked of the index: dropping
+    // them all would have each read again from the index at every turn.
+    if (fHeadFormBytes + bytes > ZorlCacheShare() / 8)
+        return nullptr;
+    fHeadFormBytes += bytes;
+    fLongestHead = std::max(fLongestHead, head.size());
+    return &fHeadForms.emplace(std::string(head), std::move(forms)).first->second;
+}
+
+bool TZorlDBMSimpKey::KeyFormBeginsWithUnder(const std::string &prefix, size_t headLength) {
+    if (headLength == 0 || headLength > prefix.size() || !CacheCurrent())
+        return KeyFormBeginsWith(prefix, false);
+    const HeadForms *forms = HeadFormsOf(std::string_view(prefix).substr(0, headLength));
+    if (!forms || forms->many)
+        return KeyFormBeginsWith(prefix, false);
+    auto at = std::lower_bound(forms->stems.begin(), forms->stems.end(), prefix,
+                               [](const std::string &stem, const std::string &p) {
+                                   return CompareStemStart(stem, p) < 0;
+                               });
+    return at != forms->stems.end() && CompareStemStart(*at, prefix) == 0;
+}
+
+bool TZorlDBMSimpKey::KnownAbsentUnder(const std::string &prefix, size_t headLength) {
+    if (headLength == 0 || headLength > prefix.size() || !CacheCurrent())
+        return false;
+    const HeadForms *forms = HeadFormsOf(std::string_view(prefix).substr(0, headLength));
+    if (!forms || forms->many)
+        return false;
+    std::string_view stem(prefix);
+    while (!stem.empty() && stem.back() == ' ')
+        stem.remove_suffix(1);
+    auto at = std::lower_bound(forms->stems.begin(), forms->stems.end(), stem,
+                               [](const std::string &a, std::string_view b) { return StemBefore(a, b); });
+    return at == forms->stems.end() || *at != stem;
+}
+
+void TZorlDBMSimpKey::HeadFormAdded(const std::string &form) {
+    if (fHeadForms.empty())
+        return;
+    const std::string_view stem = FormStem(form);
+    for (size_t n = 1, last = std::min(form.size(), fLongestHead); n <= last; ++n) {
+        auto it = fHeadForms.find(std::string_view(form).substr(0, n));
+        if (it == fHeadForms.end() || it->second.many)
+            continue;
+        std::vector<std::string> &stems = it->second.stems;
+        auto at = std::lower_bound(stems.begin(), stems.end(), stem,
+                                   [](const std::string &a, std::string_view b) { return StemBefore(a, b); });
+        if (at != stems.end() && *at == stem)
+            continue;
+        if (stems.size() == kHeadFormsMax) {
+            it->second.many = true;
+            for (const std::string &gone : stems)
+                fHeadFormBytes -= sizeof(std::string) + (gone.size() > 15 ? gone.size() + 1 : 0);
+            stems = {};
+            continue;
+        }
+        stems.emplace(at, stem);
+        fHeadFormBytes += sizeof(std::string) + (stem.size() > 15 ? stem.size() + 1 : 0);
+    }
+}
+
+void TZorlDBMSimpKey::ForgetHeadForms() {
+    fHeadForms = {};
+    fHeadFormBytes = 0;
+    fLongestHead = 0;
 }
 
 void TZorlDBMSimpKey::ForgetForm(const std::string &form) {
@@ -597,10 +743,12 @@ uint64_t TZorlDBMSimpKey::PrefixAnswersEpoch() {
 void TZorlDBMSimpKey::ForgetPrefixAnswers() {
     ++fPrefixAnswersCount;
     ++fPrefixAnswersEpoch;
+    ForgetHeadForms();
 }
 
 void TZorlDBMSimpKey::FormAdded(const std::string &form) {
     ForgetForm(form);
+    HeadFormAdded(form);
     if (fPrefixCache.empty())
         return;
     // The prefixes of the new form that had no key form now have one (none is longer than
@@ -610,7 +758,7 @@ void TZorlDBMSimpKey::FormAdded(const std::string &form) {
         if (const bool *known = fPrefixCache.Peek(prefix); known && !*known) {
             fPrefixCache.Erase(prefix);
             if (fStartCounts.empty())
-                fStartCounts.assign(65536 + 256, 0);
+                fStartCounts.assign(kStartSlots, 0);
             ++fStartCounts[StartSlot(prefix)];
         }
     }
@@ -1006,8 +1154,10 @@ int TZorlDBMSimpKey::StoreTerm(TDBMSimpSynonyms &synonyms, TDBMRecNum &term, int
             rc = WriteTermRecord(normal, term, highest, isNew != 0);
         for (size_t i = 0; rc == 0 && i < forms.size(); ++i) {
             FormAdded(forms[i]);
-            if (KfAddKey(fTermIndex, reinterpret_cast<const uint8_t *>(forms[i].data()), term, 0) != 0)
+            if (KfAddKey(fTermIndex, reinterpret_cast<const uint8_t *>(forms[i].data()), term, 0) != 0) {
                 rc = kZorlKeyAddFailed;
+                ForgetHeadForms(); // they hold the form that was not added
+            }
         }
         if (rc == 0) {
             // The caller's synonyms take the stored (normalised) forms and attributes.
@@ -1123,7 +1273,8 @@ int TZorlDBMSimpKey::SetSynonymsOfNumber(const TDBMRecNum &termNumber, TDBMSimpS
             // Put the old synonyms' index entries back so the term stays findable.
             for (const std::string &form : removed) {
                 FormAdded(form);
-                KfAddKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data()), termNumber, 0);
+                if (KfAddKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data()), termNumber, 0) != 0)
+                    ForgetHeadForms();
             }
         }
         fCursorPos = -1;

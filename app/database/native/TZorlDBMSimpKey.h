@@ -110,6 +110,12 @@ public:
     // and attribute.
     virtual int MatchTermText(TDBMRecNum &term, TDBMString &text, int &attribute, int n);
 
+    // The key form of a text's normal form cut to the normal form's length, as the keyword
+    // scan asks for it, made straight from the collation tables when the text is its own
+    // normal form and the collation keys each character in place (no codes, no blank to trim
+    // or collapse, no leading "="): false, with nothing made, for any other text.
+    bool InPlaceKeyPrefix(std::string_view text, std::string &prefix);
+
     int ReadTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, int &count, int &highest);
     // `justAdded`: the term's record was added just before (still current, not found again).
     int WriteTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, int highest, bool justAdded = false);
@@ -122,29 +128,48 @@ public:
     // like the other lookups: an import's keyword scan asks the same prefixes again and again).
     // `remember` false answers without keeping the answer (a phrase seldom asked twice).
     bool KeyFormBeginsWith(const std::string &prefix, bool remember = true);
+    // The same for a prefix whose first `headLength` bytes are a head many prefixes are asked
+    // under (the keyword scan's first word of a phrase with the blank or hyphen after it):
+    // answered from the key forms that begin with the head, read from the index once and kept
+    // in step as forms are added, while there are at most kHeadFormsMax of them; a head with
+    // more is asked of the index as KeyFormBeginsWith(prefix, false).
+    bool KeyFormBeginsWithUnder(const std::string &prefix, size_t headLength);
+    static constexpr size_t kHeadFormsMax = 256;
+    // True when the head's forms are held (see KeyFormBeginsWithUnder) and none is the key
+    // form that `prefix` (a whole key form without its padding) stands for: an equal lookup
+    // of that form would find nothing.
+    bool KnownAbsentUnder(const std::string &prefix, size_t headLength);
     // Moves on whenever answers of KeyFormBeginsWith may have changed other than by a term
     // added (see PrefixStartCount): "no" answers dropped for room, a key form removed, the
     // files opened again, and at every call while the key is rebuilt. A "no" taken at one
     // count (with its PrefixStartCount) still holds while the count is the same.
     uint64_t PrefixAnswersCount();
     // What moves on, beside PrefixAnswersCount, when an answer for `prefix` may have changed
-    // by a term added: the count of the prefix's first two bytes (its first byte alone for a
-    // prefix of one), which a new key form moves on only when it begins a prefix of those
-    // bytes that was answered "no". A "no" for `prefix` holds while the sum of both stays:
-    // a term added so leaves the answers for prefixes of other beginnings as they were.
+    // by a term added: the count of the prefix's slot (a hash of the whole prefix), which a new
+    // key form moves on only when it begins a prefix of that slot that was answered "no". A
+    // "no" for `prefix` holds while the sum of both stays: a term added so leaves the answers
+    // for other prefixes as they were (but for the few that share its slot).
     uint32_t PrefixStartCount(std::string_view prefix) const { return StartCountAt(StartSlot(prefix)); }
-    // The same by the slot of a prefix's start (StartSlot), for holders that keep the slot
-    // rather than the prefix.
+    // The same by the slot of a prefix (StartSlot), for holders that keep the slot rather than
+    // the prefix.
     uint32_t StartCountAt(size_t slot) const { return fStartCounts.empty() ? 0 : fStartCounts[slot]; }
+    static constexpr size_t kStartSlots = 1 << 16;
     static size_t StartSlot(std::string_view prefix) {
-        if (prefix.size() < 2)
-            return 65536 + (prefix.empty() ? 0 : uint8_t(prefix[0]));
-        return size_t(uint8_t(prefix[0])) << 8 | uint8_t(prefix[1]);
+        // FNV-1a: prefixes are short and differ mostly in their last bytes.
+        uint64_t h = 1469598103934665603ull;
+        for (char c : prefix)
+            h = (h ^ uint8_t(c)) * 1099511628211ull;
+        return size_t(h ^ (h >> 29)) & (kStartSlots - 1);
     }
     // Moves on only when a "yes" may have turned to "no" or every answer was forgotten (a key
     // form removed, the files opened again, the caches dropped, a rebuild): a "yes" taken at
     // one epoch holds while the epoch is the same, whatever terms were added since.
     uint64_t PrefixAnswersEpoch();
+    // Moves on when a term an equal lookup may have answered with is written again: what
+    // FindTermEqual gave for a term numbered at most HighestMatched() holds while the stamp
+    // stays (and the epoch of PrefixAnswersEpoch, which a form removed moves on).
+    uint64_t MatchStamp() const { return fMatchStamp; }
+    uint32_t HighestMatched() const { return fHighestMatched; }
     // Forgets the last index probes (see fProbes); the keyword scan starts each scan with it,
     // so that they serve only within one read bracket.
     void ForgetProbes();
@@ -233,8 +258,7 @@ protected:
     size_t fLongestPrefix = 0;                // of the prefixes ever cached
     uint64_t fPrefixAnswersCount = 0;         // see PrefixAnswersCount
     uint64_t fPrefixAnswersEpoch = 0;         // see PrefixAnswersEpoch
-    // See PrefixStartCount: by the first two bytes (65,536 slots) and, for prefixes of one
-    // byte, by that byte (256 more); empty until a term first moves one on.
+    // See PrefixStartCount: kStartSlots counts, empty until a term first moves one on.
     std::vector<uint32_t> fStartCounts;
     // The last index probes of KeyFormBeginsWith: the prefix, whether a key form lay at or
     // after it and which, and the index's node stamp then. A longer prefix that begins with a
@@ -250,6 +274,19 @@ protected:
     std::array<Probe, kProbeMemo> fProbes;
     size_t fNextProbe = 0;
     std::string fFoundScratch;
+    // The key forms beginning with a head (see KeyFormBeginsWithUnder): their stems (FormStem)
+    // in index order, or `many` when the head begins more than kHeadFormsMax. Dropped with the
+    // prefix answers; no more heads are kept once they hold their share of the budget.
+    struct HeadForms {
+        bool many = false;
+        std::vector<std::string> stems;
+    };
+    std::unordered_map<std::string, HeadForms, StemHash, std::equal_to<>> fHeadForms;
+    size_t fHeadFormBytes = 0;
+    size_t fLongestHead = 0;
+    HeadForms *HeadFormsOf(std::string_view head);
+    void HeadFormAdded(const std::string &form);
+    void ForgetHeadForms();
     // The first key form at or after `prefix`, from fProbes when one answers it.
     bool FirstKeyFormAtLeastMemo(const std::string &prefix, std::string &found);
     void ForgetPrefixAnswers();                // moves the count and the epoch on

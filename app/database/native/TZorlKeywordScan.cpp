@@ -287,9 +287,11 @@ void cScanKey::KeepOrForgetPrefixes() {
 }
 
 std::string cScanKey::KeyFormPrefix(const std::string &text) {
+    std::string prefix;
+    if (fKey->InPlaceKeyPrefix(text, prefix))
+        return prefix;
     std::string normal = text;
     fKey->ApplyNormalForm(normal);
-    std::string prefix;
     if (!normal.empty()) {
         prefix = normal;
         fKey->MakeKeyForm(prefix);
@@ -411,6 +413,18 @@ bool cScanKey::HeadBegins(Head &h, std::string_view head, char separator) {
 }
 
 bool cScanKey::PhraseBegins(const std::string &phrase, bool &inPlace) {
+    if (fKey->InPlaceKeyPrefix(phrase, fPrefixScratch)) {
+        // Its own normal form, keyed in place: the head answers first, as below.
+        inPlace = true;
+        size_t head = 0;
+        const size_t at = phrase.find_first_of(" -");
+        if (at != std::string::npos && at > 0) {
+            if (!HeadBegins(std::string_view(phrase).substr(0, at), phrase[at]))
+                return false;
+            head = at + 1;
+        }
+        return fKey->KeyFormBeginsWithUnder(fPrefixScratch, head);
+    }
     std::string normal = phrase;
     fKey->ApplyNormalForm(normal);
     inPlace = false;
@@ -418,17 +432,21 @@ bool cScanKey::PhraseBegins(const std::string &phrase, bool &inPlace) {
         return false;
     // The head answers for a phrase the normal form leaves as it is (no blanks collapsed, no
     // codes dropped), whose key form keys each character in place.
+    size_t head = 0;
     if (fDb->Header().setting1 == 0 && normal == phrase && phrase[0] != '=') {
         inPlace = true;
         const size_t at = phrase.find_first_of(" -");
-        if (at != std::string::npos && at > 0 &&
-            !HeadBegins(std::string_view(phrase).substr(0, at), phrase[at]))
-            return false;
+        if (at != std::string::npos && at > 0) {
+            if (!HeadBegins(std::string_view(phrase).substr(0, at), phrase[at]))
+                return false;
+            head = at + 1; // the head's key form: its characters and the separator, in place
+        }
     }
     std::string prefix = normal;
     fKey->MakeKeyForm(prefix);
     prefix.resize(std::min(normal.size(), prefix.size()));
-    return Begins(prefix, false);
+    // The phrases under one head are answered from the forms that begin with it.
+    return !prefix.empty() && fKey->KeyFormBeginsWithUnder(prefix, head);
 }
 
 std::string cScanKey::EqualPrefix(const std::string &spelling) {
@@ -442,6 +460,15 @@ std::string cScanKey::EqualPrefix(const std::string &spelling) {
     fKey->MakeKeyForm(form);
     form.resize(std::min(form.size(), length + 1));
     return form;
+}
+
+bool cScanKey::PhraseAbsent(const std::string &spelling) {
+    // The form FindTermEqual looks for is the spelling's in-place key form when the spelling
+    // is its own normal form and reads as plain text (no styled-text header).
+    if (spelling.compare(0, 5, "{\\rtf") == 0 || !fKey->InPlaceKeyPrefix(spelling, fPrefixScratch))
+        return false;
+    const size_t at = spelling.find_first_of(" -");
+    return at != std::string::npos && at > 0 && fKey->KnownAbsentUnder(fPrefixScratch, at + 1);
 }
 
 bool cScanKey::TryCandidate(const std::string &candidate) {
@@ -564,23 +591,42 @@ const cScanKey::Variants &cScanKey::VariantsOf(const std::string &candidate, Wor
 
 bool cScanKey::TryVariants(const std::string &candidate, Word *word) {
     const Variants &variants = VariantsOf(candidate, word);
+    // A word's spellings keep the terms they found (VariantsOf makes them anew when the
+    // words of the index may have changed).
+    std::vector<Variants::Found> *known = word ? &word->variants.found : nullptr;
+    if (known && known->size() != variants.beginning.size())
+        known->assign(variants.beginning.size(), Variants::Found{});
+    const uint64_t stamp = fKey->MatchStamp();
     for (size_t i = 0; i < variants.beginning.size(); ++i) {
+        if (known && (*known)[i].stamp == stamp) {
+            AddFound((*known)[i].term, (*known)[i].form);
+            continue;
+        }
         const std::string &v = variants.beginning[i];
         if (i < variants.equalPrefixes.size() && !variants.equalPrefixes[i].empty() &&
             !Begins(variants.equalPrefixes[i], true))
             continue; // no such term: one answer of the key's memo, not an index search
+        if (!word && PhraseAbsent(v))
+            continue; // not among the forms under its head: no index search
         TDBMBasicSimpKeyType term(fKey->FromCodes(v));
         if (fKey->FindTermEqual(term) != 0)
             continue;
         std::string form = CompareForm(*fDb, *fKey, term.GetText());
-        if (std::find(fFound->begin(), fFound->end(), form) != fFound->end() || fFound->size() >= 255)
-            continue;
-        fTarget->SetEmpty(0);
-        fTarget->SetTerm(int(fFound->size()), std::make_unique<TDBMBasicSimpKeyType>(term));
-        fFound->push_back(form);
-        ++fAdded;
+        AddFound(term, form);
+        // Kept only for a term whose change would move the stamp on.
+        if (known && term.GetTermNumber().Get() <= fKey->HighestMatched() && fKey->MatchStamp() == stamp)
+            (*known)[i] = Variants::Found{stamp, term, std::move(form)};
     }
     return variants.extensible;
+}
+
+void cScanKey::AddFound(const TDBMBasicSimpKeyType &term, const std::string &form) {
+    if (std::find(fFound->begin(), fFound->end(), form) != fFound->end() || fFound->size() >= 255)
+        return;
+    fTarget->SetEmpty(0);
+    fTarget->SetTerm(int(fFound->size()), std::make_unique<TDBMBasicSimpKeyType>(term));
+    fFound->push_back(form);
+    ++fAdded;
 }
 
 int cScanKey::Scan(TZorlDataBase &db, TZorlDBMSimpKey &key, const TDBMBaseRefFieldType &value,

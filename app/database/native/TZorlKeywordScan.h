@@ -46,8 +46,8 @@ private:
     bool Begins(const std::string &prefix, bool remember);
     // The count a "no" answer for the prefixes is kept under: the key's PrefixAnswersCount
     // at this scan's start and the PrefixStartCount of each. A term added moves it on only
-    // for the prefixes that begin like one of its forms' prefixes answered "no", so the
-    // words of other beginnings keep their answers from scan to scan.
+    // for the prefixes in the slots of its forms' prefixes answered "no", so the other words
+    // keep their answers from scan to scan.
     uint64_t CountOf(const std::string &prefix) const;
     uint64_t CountOf(const std::vector<std::string> &prefixes) const;
     static constexpr uint64_t kNotAsked = ~uint64_t(0);
@@ -61,6 +61,10 @@ private:
     // Tries a candidate's spelling variants; false when no longer candidate can match.
     bool TryCandidate(const std::string &candidate);
     bool TryVariants(const std::string &candidate, Word *word);
+    // Whether a phrase's spelling is known to be no term, from the forms under its head.
+    bool PhraseAbsent(const std::string &spelling);
+    // Adds a term an equal lookup found, unless its comparison form is in the found list.
+    void AddFound(const TDBMBasicSimpKeyType &term, const std::string &form);
     // A candidate's spelling variants that begin a keyword, in the order they are tried, and
     // whether an unsuffixed one does (a longer candidate can still match).
     struct Variants {
@@ -73,6 +77,14 @@ private:
         // while no key form begins with it the term is absent and the lookup is not made.
         // Empty when the lookup is always made.
         std::vector<std::string> equalPrefixes;
+        // A word's: for each spelling in `beginning`, the term an equal lookup found and its
+        // comparison form, while the key's MatchStamp is `stamp` (0: not known).
+        struct Found {
+            uint64_t stamp = 0;
+            TDBMBasicSimpKeyType term;
+            std::string form;
+        };
+        std::vector<Found> found;
         // The key-form prefixes of the variants that began no keyword then: asked again
         // when the count moved on, the answer holds as long as none of them begins one now
         // (the "yes" answers hold while the epoch does), so the variants need not be made
@@ -122,6 +134,7 @@ private:
     // `word`: the candidate's entry when it is a single word, else null.
     const Variants &VariantsOf(const std::string &candidate, Word *word);
     Variants fPhraseVariants; // a phrase's, which are not kept (see Phrase)
+    std::string fPrefixScratch; // a phrase's key-form prefix (kept: no allocation a phrase)
     void DropCandidate();
     // The length of the buffered words joined by blanks.
     size_t BufferTextSize() const { return fBuffer.empty() ? 0 : fBufferChars + fBuffer.size() - 1; }

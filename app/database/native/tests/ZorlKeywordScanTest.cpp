@@ -49,6 +49,20 @@ protected:
         return terms;
     }
 
+    TZorlDBMSimpKey *KeywordKey() {
+        return dynamic_cast<TZorlDBMSimpKey *>(fDb->GetKey(TDBMDataBase::kKeyKeywords));
+    }
+    // The key-form prefix the scan asks the key about for a text.
+    std::string PrefixOf(const std::string &text) {
+        TZorlDBMSimpKey *key = KeywordKey();
+        std::string codes = key->ToCodes(TDBMString(text));
+        key->ApplyNormalForm(codes);
+        std::string form = codes;
+        key->MakeKeyForm(form);
+        form.resize(std::min(codes.size(), form.size()));
+        return form;
+    }
+
     // Adds random keywords (most of them beginning words the scans asked about before, many
     // sharing their first words) between scans made under warmBudget, and after each one
     // compares the scans with scans that remember nothing (no cache budget at all).
@@ -209,16 +223,8 @@ TEST_F(ZorlKeywordScanTest, MemosRollingOverFindWhatAScanWithNothingRememberedFi
 // can no longer be followed when a term beginning with it is added, so dropping one moves
 // the count on: a "no" taken at a count holds while the count stays.
 TEST_F(ZorlKeywordScanTest, APrefixAnswerDroppedForRoomMovesTheCountOn) {
-    auto *key = dynamic_cast<TZorlDBMSimpKey *>(fDb->GetKey(TDBMDataBase::kKeyKeywords));
-    ASSERT_NE(key, nullptr);
-    auto prefix = [&](const std::string &text) {
-        std::string codes = key->ToCodes(TDBMString(text));
-        key->ApplyNormalForm(codes);
-        std::string form = codes;
-        key->MakeKeyForm(form);
-        form.resize(std::min(codes.size(), form.size()));
-        return form;
-    };
+    TZorlDBMSimpKey *key = KeywordKey();
+    auto prefix = [&](const std::string &text) { return PrefixOf(text); };
     const size_t budget = ZorlCacheBudget();
     SetZorlCacheBudget(16 * 1024);
     // One write bracket: nothing is opened again in between (which would move the count on
@@ -232,6 +238,37 @@ TEST_F(ZorlKeywordScanTest, APrefixAnswerDroppedForRoomMovesTheCountOn) {
     TDBMRecNum n;
     ASSERT_EQ(key->AddTermText(TDBMString("zebra fish"), n, 0, 0), 0);
     EXPECT_TRUE(key->KeyFormBeginsWith(zebra));
+    EXPECT_NE(key->PrefixAnswersCount(), count);
+    EXPECT_EQ(fDb->EndWrite(), 0);
+    SetZorlCacheBudget(budget);
+}
+
+// The same when the "no" answers are dropped by an answer asked again: found in the old
+// generation, it moves to a full young one, and the old generation goes.
+TEST_F(ZorlKeywordScanTest, APrefixAnswerDroppedByAnAnswerAskedAgainMovesTheCountOn) {
+    TZorlDBMSimpKey *key = KeywordKey();
+    auto prefix = [&](const std::string &text) { return PrefixOf(text); };
+    const size_t budget = ZorlCacheBudget();
+    SetZorlCacheBudget(16 * 1024);
+    ASSERT_EQ(fDb->BeginWrite(), 0);
+    // "zebra" first, then fillers until the first rotation: the generation's size is the
+    // number of answers kept before it, and "zebra" is in the old generation.
+    EXPECT_FALSE(key->KeyFormBeginsWith(prefix("zebra")));
+    uint64_t count = key->PrefixAnswersCount();
+    int size = 1;
+    for (; key->PrefixAnswersCount() == count && size < 10000; ++size)
+        key->KeyFormBeginsWith(prefix("filler" + std::to_string(size)));
+    ASSERT_LT(size, 10000);
+    // The young generation holds the filler that rotated; fill it without rotating again.
+    for (int i = 1; i < size - 1; ++i)
+        key->KeyFormBeginsWith(prefix("more" + std::to_string(i)));
+    count = key->PrefixAnswersCount();
+    // An old answer asked again: it moves to the full young generation, the old one (with
+    // "zebra") goes.
+    key->KeyFormBeginsWith(prefix("filler1"));
+    TDBMRecNum n;
+    ASSERT_EQ(key->AddTermText(TDBMString("zebra fish"), n, 0, 0), 0);
+    EXPECT_TRUE(key->KeyFormBeginsWith(prefix("zebra")));
     EXPECT_NE(key->PrefixAnswersCount(), count);
     EXPECT_EQ(fDb->EndWrite(), 0);
     SetZorlCacheBudget(budget);
