@@ -630,6 +630,13 @@ def all_passed(count=1):
     return 0
 
 
+def end_if_running(proc):
+    """Ends a helper process that still runs (its test failed before it ended by itself);
+    None, no process started, is left alone."""
+    if proc and proc.poll() is None:
+        proc.kill()
+
+
 def click_in_window_until(s, prog, title, find, done, what):
     """Clicks the row find(dump) names in the window titled `title`, brought forward first,
     until done(dump) holds; the window manager may still be placing the window, so each try

@@ -5,7 +5,8 @@ the page. The switch counts even when the sheet is cancelled."""
 
 import sys
 
-from screen import Screen, all_passed, build_program, check, click_in_window_until, contains, skip_unless_built
+from screen import (Screen, all_passed, build_program, check, click_in_window_until, contains,
+                    skip_unless_built)
 
 PREVIEW = build_program("addin", "dialogs", "dialogs_preview")
 

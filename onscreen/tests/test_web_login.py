@@ -4,7 +4,8 @@ masked (the widget dump never shows it), and OK handing both entries back."""
 
 import sys
 
-from screen import Screen, all_passed, build_program, check, click_in_window_until, contains, skip_unless_built
+from screen import (Screen, all_passed, build_program, check, click_in_window_until, contains,
+                    skip_unless_built)
 
 PREVIEW = build_program("addin", "webclient", "login_preview")
 
