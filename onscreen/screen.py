@@ -246,6 +246,14 @@ class Screen:
         self._until(lambda: prog.proc.poll() is not None, seconds, what)
         return self.log(prog)
 
+    def answered(self, prog, button, seconds, what, answer, about):
+        """Presses `button` (a dump row) of a dialog preview, waits, bounded, for the preview
+        to end and fails unless its output holds `answer` (`about` names it); the output."""
+        self.click_on(button)
+        out = self.ended(prog, seconds, what)
+        check(answer in out, f"{about}: {out!r}")
+        return out
+
     # --- programs ---
 
     def run(self, argv, env=None, cwd=None):
@@ -614,6 +622,19 @@ def check(cond, what, d=None):
     """Fails the test as fail does unless cond holds."""
     if not cond:
         fail(what, d)
+
+
+def all_passed(count=1):
+    """Reports a test's `count` cases as passed; the test's exit status."""
+    print(f"{count} passed, 0 failed")
+    return 0
+
+
+def end_if_running(proc):
+    """Ends a helper process that still runs (its test failed before it ended by itself);
+    None, no process started, is left alone."""
+    if proc and proc.poll() is None:
+        proc.kill()
 
 
 def click_in_window_until(s, prog, title, find, done, what):

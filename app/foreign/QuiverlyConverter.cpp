@@ -164,11 +164,7 @@ int CQVReferenceConverter::Convert(const qvl::CQVReference &record, TDBMReferenc
             if (label.empty())
                 label = qvl::CQVRefTypeServer::Instance().GenericLabel(n);
             captions += (captions.empty() ? "" : "\n") + label + ": " + text.GetText();
-        } else if (t == 6) {
-            notes += text;
-        } else if (t == 9) {
-            foreign::SetPageRange(target, type, text, textMode, fRtf);
-        } else {
+        } else if (!foreign::PutNotesOrPages(target, type, t, text, notes, textMode, fRtf)) {
             const TDBMFieldDefType *f = type ? type->GetField(t) : nullptr;
             int kind = f ? f->GetValueKind() : 0;
             int limit = std::min<int>(limitAll, request.Get(t));

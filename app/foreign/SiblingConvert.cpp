@@ -116,6 +116,17 @@ void SetPageRange(TDBMReference &ref, const TDBMRefDefType *type, const CStyledS
     }
 }
 
+bool PutNotesOrPages(TDBMReference &ref, const TDBMRefDefType *type, int target, const CStyledString &text,
+                     CStyledString &notes, int textMode, CRTFFromStyledString &rtf) {
+    if (target == 6)
+        notes += text;
+    else if (target == 9)
+        SetPageRange(ref, type, text, textMode, rtf);
+    else
+        return false;
+    return true;
+}
+
 void SetPubDate(TDBMReference &ref, int field, const std::string &datePart, const std::string &otherWithYear,
                 const std::string &otherWithoutYear) {
     CPubDate parsed;

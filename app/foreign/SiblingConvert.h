@@ -41,6 +41,10 @@ int FieldKind(const TDBMRefDefType *type, int field);
 // both and the text has a last page, else the whole text into field 9.
 void SetPageRange(TDBMReference &ref, const TDBMRefDefType *type, const CStyledString &text, int textMode,
                   CRTFFromStyledString &rtf);
+// A slot aimed at the notes (6) is added to `notes`, one aimed at the pages (9) is set by
+// SetPageRange; false, with nothing done, for any other target.
+bool PutNotesOrPages(TDBMReference &ref, const TDBMRefDefType *type, int target, const CStyledString &text,
+                     CStyledString &notes, int textMode, CRTFFromStyledString &rtf);
 // A publication date: `datePart` parsed; with a year found the date takes
 // year, month, day and `otherWithYear`, else `otherWithoutYear` as its text.
 void SetPubDate(TDBMReference &ref, int field, const std::string &datePart, const std::string &otherWithYear,

@@ -145,11 +145,7 @@ int CTandrelReferenceConverter::Convert(const tdt::Record &record, TDBMReference
         } else if (t == kToNotesWithLabel) {
             addCaption(tdt::GetWorkformLabel(static_cast<int16_t>(record.workformType), n) + ": " +
                        text.GetText());
-        } else if (t == 6) {
-            notes += text;
-        } else if (t == 9) {
-            foreign::SetPageRange(target, type, text, textMode, fRtf);
-        } else {
+        } else if (!foreign::PutNotesOrPages(target, type, t, text, notes, textMode, fRtf)) {
             const TDBMFieldDefType *f = type ? type->GetField(t) : nullptr;
             int kind = f ? f->GetValueKind() : 0;
             if (kind == TDBMBaseRefFieldType::kKindTermList) {

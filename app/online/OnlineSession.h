@@ -165,4 +165,23 @@ protected:
     size_t m_formatAt = 15;
 };
 
+// Declares, in the protected part of a session over a search library, the hooks such a
+// session implements: filters, the library's messages, the pause while cancel is asked.
+#define VL_DECLARE_LIBRARY_SESSION()                                                                         \
+    bool PrepareImport() override;                                                                           \
+    void RunLibraryMessages(int timeoutMs) override;                                                         \
+    void SuspendActivity() override;                                                                         \
+    void ResumeActivity() override;
+
+// A search library's event sink that hands each event to its session until the session,
+// ending before the library has let go of the sink, detaches it.
+template <class Sink, class Session> class CSessionSink : public Sink {
+public:
+    explicit CSessionSink(Session *session) : m_session(session) {}
+    void Detach() { m_session = nullptr; }
+
+protected:
+    Session *m_session;
+};
+
 } // namespace online

@@ -91,19 +91,10 @@ private:
 };
 
 // The library's events, on the user-interface thread.
-class CZServiceSink : public IWeb::IAssocSink {
+class CZServiceSink : public CSessionSink<IWeb::IAssocSink, CHttpServiceManager> {
 public:
-    explicit CZServiceSink(CHttpServiceManager *session) : m_session(session) {}
-    void Detach() { m_session = nullptr; }
-    void OnFinished() override;
-    void OnSearchDone() override;
-    void OnRecord(IWeb::IHost *host, int32_t flag) override;
-    void OnStatus(IWeb::IStatusMsg *message) override;
-    void OnError(IWeb::IStatusMsg *message) override;
-    void OnRecordCount(int32_t count, IWeb::IHost *host) override;
-
-private:
-    CHttpServiceManager *m_session;
+    using CSessionSink::CSessionSink;
+    VL_DECLARE_WEB_ASSOC_SINK()
 };
 
 // What a web service is called and where it keeps its choices.
@@ -198,10 +189,7 @@ public:
     void OnRecordCount(int count) { m_found += count; }
 
 protected:
-    bool PrepareImport() override;
-    void RunLibraryMessages(int timeoutMs) override;
-    void SuspendActivity() override;
-    void ResumeActivity() override;
+    VL_DECLARE_LIBRARY_SESSION()
 
 private:
     // A batch taken from the workers' queue, waiting for its turn.

@@ -32,19 +32,10 @@ std::string GetZ3950Folder();
 
 class COnLineFarrowgate;
 
-class CZAssocSink : public IFarrowgate::IAssocSink {
+class CZAssocSink : public CSessionSink<IFarrowgate::IAssocSink, COnLineFarrowgate> {
 public:
-    explicit CZAssocSink(COnLineFarrowgate *session) : m_session(session) {}
-    void Detach() { m_session = nullptr; }
-    void OnAllFinished() override;
-    void OnSearchesDone() override;
-    void OnRecord(IFarrowgate::IDatabaseRecord *record) override;
-    void OnStatus(IFarrowgate::IStatusMsg *status) override;
-    void OnError(IFarrowgate::IStatusMsg *error) override;
-    void OnHits(int32_t hits, IFarrowgate::IHost *host) override;
-
-private:
-    COnLineFarrowgate *m_session;
+    using CSessionSink::CSessionSink;
+    VL_DECLARE_FARROWGATE_ASSOC_SINK()
 };
 
 class COnLineFarrowgate : public COnLineSession {
@@ -92,10 +83,7 @@ public:
     void OnHits(int hits);
 
 protected:
-    bool PrepareImport() override;
-    void RunLibraryMessages(int timeoutMs) override;
-    void SuspendActivity() override;
-    void ResumeActivity() override;
+    VL_DECLARE_LIBRARY_SESSION()
 
 private:
     void InitLibraryObjects();

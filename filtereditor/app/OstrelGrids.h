@@ -85,14 +85,19 @@ private:
     bool m_escapeMenuOpen = false;
 };
 
+// Declares, in a grid's class body, the hooks by which COstrelGrid fills the grid
+// from the document and hands edits and row moves back to it.
+#define VL_DECLARE_OSTREL_GRID()                                                                             \
+    void StyleColumns() override;                                                                            \
+    int RowCount() override;                                                                                 \
+    void LoadRow(ROWCOL row) override;                                                                       \
+    void StoreCell(ROWCOL row, ROWCOL col, const std::string &value) override;                               \
+    void MoveInDocument(ROWCOL from, ROWCOL to) override;
+
 // Databases: identifier (a pattern, with every escape) and description.
 class CDatabasesGrid : public COstrelGrid {
 protected:
-    void StyleColumns() override;
-    int RowCount() override;
-    void LoadRow(ROWCOL row) override;
-    void StoreCell(ROWCOL row, ROWCOL col, const std::string &value) override;
-    void MoveInDocument(ROWCOL from, ROWCOL to) override;
+    VL_DECLARE_OSTREL_GRID()
 };
 
 // The reference types of one database: identifier and the reference type of the
@@ -103,11 +108,7 @@ public:
     BOOL StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle &style, GXModifyType mode) override;
 
 protected:
-    void StyleColumns() override;
-    int RowCount() override;
-    void LoadRow(ROWCOL row) override;
-    void StoreCell(ROWCOL row, ROWCOL col, const std::string &value) override;
-    void MoveInDocument(ROWCOL from, ROWCOL to) override;
+    VL_DECLARE_OSTREL_GRID()
 
 private:
     // The reference-type number the row imports into.
@@ -144,11 +145,7 @@ public:
     BOOL ProcessKeys(UINT message, UINT key, UINT repeat, UINT flags) override;
 
 protected:
-    void StyleColumns() override;
-    int RowCount() override;
-    void LoadRow(ROWCOL row) override;
-    void StoreCell(ROWCOL row, ROWCOL col, const std::string &value) override;
-    void MoveInDocument(ROWCOL from, ROWCOL to) override;
+    VL_DECLARE_OSTREL_GRID()
 
 private:
     CTagPosition At(ROWCOL row) const;

@@ -42,11 +42,7 @@ public:
     void OnModifyCell(ROWCOL row, ROWCOL col) override;
 
 protected:
-    void StyleColumns() override;
-    int RowCount() override;
-    void LoadRow(ROWCOL row) override;
-    void StoreCell(ROWCOL row, ROWCOL col, const std::string &value) override;
-    void MoveInDocument(ROWCOL from, ROWCOL to) override;
+    VL_DECLARE_OSTREL_GRID()
 
 private:
     CCapReplace *Item(ROWCOL row);
@@ -65,11 +61,7 @@ public:
     BOOL StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle &style, GXModifyType mode) override;
 
 protected:
-    void StyleColumns() override;
-    int RowCount() override;
-    void LoadRow(ROWCOL row) override;
-    void StoreCell(ROWCOL row, ROWCOL col, const std::string &value) override;
-    void MoveInDocument(ROWCOL from, ROWCOL to) override;
+    VL_DECLARE_OSTREL_GRID()
 
 private:
     CCapSourceParse *Parse();

@@ -5,7 +5,8 @@ the page. The switch counts even when the sheet is cancelled."""
 
 import sys
 
-from screen import Screen, build_program, check, click_in_window_until, contains, skip_unless_built
+from screen import (Screen, all_passed, build_program, check, click_in_window_until, contains,
+                    skip_unless_built)
 
 PREVIEW = build_program("addin", "dialogs", "dialogs_preview")
 
@@ -47,11 +48,8 @@ def main():
         ok = [b for b in d.find(kind="widget", qt="QPushButton", text="OK") if contains(settings, b)]
         s.click_on(ok[0])
         d = s.wait_for(lambda d: not d.window("Instant Formatting Settings") and d, "the settings closed", prog=prog)
-        s.click_on(button(d, "Cancel"))
-        out = s.ended(prog, 10, "the sheet to close")
-        check("1 1 1 90" in out, f"the page's values: {out!r}")
-    print("1 passed, 0 failed")
-    return 0
+        s.answered(prog, button(d, "Cancel"), 10, "the sheet to close", "1 1 1 90", "the page's values")
+    return all_passed()
 
 
 if __name__ == "__main__":

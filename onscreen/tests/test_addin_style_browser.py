@@ -5,7 +5,7 @@ order, and OK hands it back."""
 
 import sys
 
-from screen import Screen, build_program, check, contains, skip_unless_built
+from screen import Screen, all_passed, build_program, check, contains, skip_unless_built
 
 PREVIEW = build_program("addin", "dialogs", "dialogs_preview")
 TITLE = "Styles"
@@ -41,11 +41,8 @@ def main():
              "OK inside the maximised browser")], "the maximised browser laid out", prog=prog)
         check(chosen() and "sort=1 up" in s.layer_dump(prog), "the choice and order kept", d)
         ok = d.inside(d.window(TITLE)).one(kind="widget", qt="QPushButton", text="OK")
-        s.click_on(ok)
-        out = s.ended(prog, 30, "the browser to close")
-        check("ok Footnote" in out, f"the chosen style handed back: {out!r}")
-    print("1 passed, 0 failed")
-    return 0
+        s.answered(prog, ok, 30, "the browser to close", "ok Footnote", "the chosen style handed back")
+    return all_passed()
 
 
 if __name__ == "__main__":

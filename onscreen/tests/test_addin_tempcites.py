@@ -5,7 +5,8 @@ them back."""
 
 import sys
 
-from screen import Screen, build_program, check, click_in_window_until, contains, skip_unless_built
+from screen import (Screen, all_passed, build_program, check, click_in_window_until, contains,
+                    skip_unless_built)
 
 PREVIEW = build_program("addin", "dialogs", "dialogs_preview")
 
@@ -54,11 +55,9 @@ def main():
         focus_and_type(s, prog, 1, ">>")
         d = s.wait_for(lambda d: d.one(kind="widget", qt="QLabel", text="<<Smith, 2000 10 /id>>") and d,
                        "the example with the new delimiters", prog=prog)
-        s.click_on(d.one(kind="widget", qt="QPushButton", text="OK"))
-        out = s.ended(prog, 10, "the sheet to close after OK")
-        check("ok 0 << >> #" in out, f"the preview's answer: {out!r}")
-    print("1 passed, 0 failed")
-    return 0
+        s.answered(prog, d.one(kind="widget", qt="QPushButton", text="OK"), 10, "the sheet to close after OK",
+                   "ok 0 << >> #", "the preview's answer")
+    return all_passed()
 
 
 if __name__ == "__main__":

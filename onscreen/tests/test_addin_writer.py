@@ -8,7 +8,7 @@ are its own.)"""
 import os
 import sys
 
-from screen import Screen, adopt_child, check, contains
+from screen import Screen, adopt_child, all_passed, check, contains, end_if_running
 from writer_office import CITED_DOC, click_until_ended, run_with_office, send_to_dialog, start_office_on_copy
 
 
@@ -38,10 +38,8 @@ def run(office_dir):
             click_until_ended(s, send, button, "the dialog's button")
             check(send.returncode == 0, f"penroost-writer-send ended with {send.returncode}")
         finally:
-            if send and send.poll() is None:
-                send.kill()
-    print("1 passed, 0 failed")
-    return 0
+            end_if_running(send)
+    return all_passed()
 
 
 if __name__ == "__main__":

@@ -10,7 +10,7 @@ draw; the add-in's dialogs are its own.)"""
 import os
 import sys
 
-from screen import Screen, adopt_child, check, contains
+from screen import Screen, adopt_child, all_passed, check, contains, end_if_running
 from writer_office import CITED_DOC, click_until_ended, run_with_office, send_to_dialog, start_office_on_copy
 
 
@@ -84,10 +84,8 @@ def run(office_dir):
                 s.shot(os.path.join(os.environ["ONSCREEN_SHOTS"], "moved-Alt+K.png"))
             close(office, "Cancel")
         finally:
-            if send and send.poll() is None:
-                send.kill()
-    print("1 passed, 0 failed")
-    return 0
+            end_if_running(send)
+    return all_passed()
 
 
 if __name__ == "__main__":

@@ -14,7 +14,8 @@ import sys
 import time
 import zipfile
 
-from screen import Screen, ScreenError, active_frame, adopt_child, cells_top, contains, fail, framed, sub_window
+from screen import (Screen, ScreenError, active_frame, adopt_child, cells_top, contains, end_if_running, fail, framed,
+                    sub_window)
 from writer_office import SEND, free_port, install, run_with_office, start_office
 from test_list_clicks import ROW_HEIGHT
 from test_list_space_mark import marked
@@ -210,8 +211,7 @@ def run(office_dir):
             if send.returncode != 0:
                 fail(f"penroost-writer-send ended with {send.returncode}: {send.stdout.read()!r}")
         finally:
-            if send.poll() is None:
-                send.kill()
+            end_if_running(send)
     print("1 passed, 0 failed")
     return 0
 

@@ -4,7 +4,8 @@ masked (the widget dump never shows it), and OK handing both entries back."""
 
 import sys
 
-from screen import Screen, build_program, check, click_in_window_until, contains, skip_unless_built
+from screen import (Screen, all_passed, build_program, check, click_in_window_until, contains,
+                    skip_unless_built)
 
 PREVIEW = build_program("addin", "webclient", "login_preview")
 
@@ -36,11 +37,9 @@ def main():
         d = s.dump(prog)
         shown = [r for r in d.find(kind="widget", qt="QLineEdit") if "s3cret" in (r["text"] or "")]
         check(not shown, "the password shows in the dump", d)
-        s.click_on(d.one(kind="widget", qt="QPushButton", text="OK"))
-        out = s.ended(prog, 10, "the dialog to close after OK")
-        check("ok ann@example.org 9" in out, f"the preview's answer: {out!r}")
-    print("1 passed, 0 failed")
-    return 0
+        s.answered(prog, d.one(kind="widget", qt="QPushButton", text="OK"), 10, "the dialog to close after OK",
+                   "ok ann@example.org 9", "the preview's answer")
+    return all_passed()
 
 
 if __name__ == "__main__":

@@ -52,6 +52,14 @@ int DefaultMessageBoxAnswer(UINT type);
 // A one-line description of a question, used by logs and transcripts.
 std::string DescribeMessageBox(const UiMessageBoxRequest &req);
 
+// Declares, in a provider's class body, the questions every provider must answer.
+#define UI_DECLARE_PROMPT_PROVIDER()                                                                         \
+    int MessageBox(const UiMessageBoxRequest &req) override;                                                 \
+    UiFileAnswer ChooseFile(const UiFileRequest &req) override;                                              \
+    void RunDialog(CDialog &dlg) override;                                                                   \
+    bool ChoosePrinter(const std::string &docName) override;                                                 \
+    UINT TrackMenu(const CMenu &menu, HWND owner) override;
+
 class UiPromptProvider {
 public:
     virtual ~UiPromptProvider() = default;
@@ -73,11 +81,7 @@ public:
 // Default answers for a run without a screen; every question is logged.
 class UiDefaultPrompts : public UiPromptProvider {
 public:
-    int MessageBox(const UiMessageBoxRequest &req) override;
-    UiFileAnswer ChooseFile(const UiFileRequest &req) override;
-    void RunDialog(CDialog &dlg) override;
-    bool ChoosePrinter(const std::string &docName) override;
-    UINT TrackMenu(const CMenu &menu, HWND owner) override;
+    UI_DECLARE_PROMPT_PROVIDER()
 };
 
 // Scripted answers for tests.
@@ -110,12 +114,8 @@ public:
     // The last file chooser asked (its preview hook included).
     const UiFileRequest &LastFileRequest() const { return m_lastFile; }
 
-    int MessageBox(const UiMessageBoxRequest &req) override;
-    UiFileAnswer ChooseFile(const UiFileRequest &req) override;
-    void RunDialog(CDialog &dlg) override;
     // Printing is accepted without a script step and noted in the transcript.
-    bool ChoosePrinter(const std::string &docName) override;
-    UINT TrackMenu(const CMenu &menu, HWND owner) override;
+    UI_DECLARE_PROMPT_PROVIDER()
     // Print Setup runs the driver on the set-up (noted in the transcript); without a
     // driver it is cancelled.
     void SetPageSetupDriver(std::function<bool(UiPageSetup &)> driver) { m_pageSetup = std::move(driver); }

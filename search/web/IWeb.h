@@ -45,6 +45,15 @@ public:
     virtual void OnRecordCount(int32_t count, IHost *host) = 0;
 };
 
+// Declares, in a sink's class body, every event of IAssocSink.
+#define VL_DECLARE_WEB_ASSOC_SINK()                                                                          \
+    void OnFinished() override;                                                                              \
+    void OnSearchDone() override;                                                                            \
+    void OnRecord(IWeb::IHost *host, int32_t flag) override;                                                 \
+    void OnStatus(IWeb::IStatusMsg *message) override;                                                       \
+    void OnError(IWeb::IStatusMsg *message) override;                                                        \
+    void OnRecordCount(int32_t count, IWeb::IHost *host) override;
+
 class ISettings : public IBase {
 public:
     virtual int32_t SetRegistryRoot(void *root, const char *key) = 0;

@@ -150,6 +150,15 @@ public:
     virtual void OnHits(int32_t hits, IHost *host) = 0; // 10
 };
 
+// Declares, in a sink's class body, every event of IAssocSink.
+#define VL_DECLARE_FARROWGATE_ASSOC_SINK()                                                                   \
+    void OnAllFinished() override;                                                                           \
+    void OnSearchesDone() override;                                                                          \
+    void OnRecord(IFarrowgate::IDatabaseRecord *record) override;                                            \
+    void OnStatus(IFarrowgate::IStatusMsg *status) override;                                                 \
+    void OnError(IFarrowgate::IStatusMsg *error) override;                                                   \
+    void OnHits(int32_t hits, IFarrowgate::IHost *host) override;
+
 // Asks the user for a host's login. The caller implements it (a dialog in the main
 // program); without one, login prompts are answered "cancelled".
 class ILoginPrompt : public IBase {

@@ -121,6 +121,14 @@ int CFakeServiceControl::Fail(const std::string &call) {
     return failing == call ? kFakeFailure : 0;
 }
 
+int CFakeServiceControl::OpenManager() {
+    return Fail("open-manager");
+}
+
+int CFakeServiceControl::OpenService() {
+    return Fail("open-service");
+}
+
 int CFakeServiceControl::Query(ServiceStatus &out) {
     if (failing == "query")
         return kFakeFailure;

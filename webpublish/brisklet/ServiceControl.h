@@ -42,20 +42,24 @@ public:
     virtual int SetStartType(StartType type) = 0;
 };
 
+// Declares, in an implementation's class body, every call of IServiceControl.
+#define VL_DECLARE_SERVICE_CONTROL()                                                                         \
+    int OpenManager() override;                                                                              \
+    int OpenService() override;                                                                              \
+    int Query(ServiceStatus &status) override;                                                               \
+    int Start() override;                                                                                    \
+    int Stop() override;                                                                                     \
+    int ActiveDependents(std::vector<std::string> &names) override;                                          \
+    int StopDependent(const std::string &name) override;                                                     \
+    int QueryDependent(const std::string &name, ServiceStatus &status) override;                             \
+    int SetStartType(StartType type) override;
+
 // systemctl --user for the unit; the error code is systemctl's exit status (or errno when
 // it could not be run).
 class CSystemdServiceControl : public IServiceControl {
 public:
     explicit CSystemdServiceControl(std::string unit = kServiceUnit, std::string systemctl = "systemctl");
-    int OpenManager() override;
-    int OpenService() override;
-    int Query(ServiceStatus &status) override;
-    int Start() override;
-    int Stop() override;
-    int ActiveDependents(std::vector<std::string> &names) override;
-    int StopDependent(const std::string &name) override;
-    int QueryDependent(const std::string &name, ServiceStatus &status) override;
-    int SetStartType(StartType type) override;
+    VL_DECLARE_SERVICE_CONTROL()
 
 private:
     int Run(const std::vector<std::string> &args, std::string *output = nullptr);
@@ -67,15 +71,7 @@ private:
 // "stop", "stop-dependent NAME", "start-type automatic"), and any call can be made to fail.
 class CFakeServiceControl : public IServiceControl {
 public:
-    int OpenManager() override { return Fail("open-manager"); }
-    int OpenService() override { return Fail("open-service"); }
-    int Query(ServiceStatus &status) override;
-    int Start() override;
-    int Stop() override;
-    int ActiveDependents(std::vector<std::string> &names) override;
-    int StopDependent(const std::string &name) override;
-    int QueryDependent(const std::string &name, ServiceStatus &status) override;
-    int SetStartType(StartType type) override;
+    VL_DECLARE_SERVICE_CONTROL()
 
     ServiceStatus status;
     StartType startType = StartType::Demand;

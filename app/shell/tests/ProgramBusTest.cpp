@@ -12,10 +12,10 @@
 #include <sdbus-c++/sdbus-c++.h>
 
 #include "ProgramBusFixture.h"
-#include "database/native/TZorlDataBase.h"
-#include "kf_engine.h"
+#include "VlStoredReferences.h"
 
 using namespace vlcom;
+using vltest::StoredReferences;
 
 namespace {
 
@@ -33,15 +33,6 @@ std::string TaggedText(int count) {
     for (int i = 1; i <= count; ++i)
         text += TaggedReference(i);
     return text;
-}
-
-uint32_t StoredReferences(const std::string &base) {
-    TZorlDataBase db;
-    db.SetPath(TDBMString(base));
-    if (db.Open(TDBMDataBase::kReadOnly) != 0)
-        return 0;
-    TZorlDataBase::UseEngine();
-    return KfGetEntryCount(db.GetFileNumber(TZorlDataBase::kRefID));
 }
 
 int CountLines(const std::string &text, const std::string &start) {

@@ -10,12 +10,8 @@
 
 class UiQtPrompts : public UiPromptProvider {
 public:
-    int MessageBox(const UiMessageBoxRequest &req) override;
-    UiFileAnswer ChooseFile(const UiFileRequest &req) override;
-    // The screen backend runs dialogs itself; one handed here is cancelled.
-    void RunDialog(CDialog &dlg) override;
-    bool ChoosePrinter(const std::string &docName) override;
-    UINT TrackMenu(const CMenu &menu, HWND owner) override;
+    // The screen backend runs dialogs itself; one handed to RunDialog is cancelled.
+    UI_DECLARE_PROMPT_PROVIDER()
     bool PageSetup(UiPageSetup &setup) override;
 };
 

@@ -87,12 +87,7 @@ public:
     int finished = 0, searchDone = 0, recordCount = 0;
     std::vector<int> recordFlags;
 
-    void OnFinished() override;
-    void OnSearchDone() override;
-    void OnRecord(IWeb::IHost *host, int32_t flag) override;
-    void OnStatus(IWeb::IStatusMsg *message) override;
-    void OnError(IWeb::IStatusMsg *message) override;
-    void OnRecordCount(int32_t count, IWeb::IHost *host) override;
+    VL_DECLARE_WEB_ASSOC_SINK()
     bool HasStatus(const std::string &text) const;
 };
 

@@ -89,12 +89,7 @@ class RecordingSink : public IFarrowgate::IAssocSink {
 public:
     int32_t AddRef() override { return 1; }
     int32_t Release() override { return 1; }
-    void OnAllFinished() override;
-    void OnSearchesDone() override;
-    void OnRecord(IFarrowgate::IDatabaseRecord *record) override;
-    void OnStatus(IFarrowgate::IStatusMsg *status) override;
-    void OnError(IFarrowgate::IStatusMsg *error) override;
-    void OnHits(int32_t hits, IFarrowgate::IHost *host) override;
+    VL_DECLARE_FARROWGATE_ASSOC_SINK()
 
     // Pumps the caller's messages until `done` holds or the time runs out.
     bool PumpUntil(const std::function<bool()> &done, int timeoutMs = 15000);

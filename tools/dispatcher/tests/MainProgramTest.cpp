@@ -10,11 +10,11 @@
 // The shell tests' child-process helper; its database peer is not used here.
 #define ZORL_PEER "zorl_peer"
 #include "ProcessSupport.h"
-#include "database/native/TZorlDataBase.h"
-#include "kf_engine.h"
+#include "VlStoredReferences.h"
 #include "ui_listctrls.h"
 
 using namespace pombix;
+using vltest::StoredReferences;
 
 namespace {
 
@@ -43,14 +43,6 @@ protected:
         program.Kill();
         if (daemonPid > 0)
             kill(daemonPid, SIGTERM);
-    }
-    static uint32_t StoredReferences(const std::string &base) {
-        TZorlDataBase db;
-        db.SetPath(TDBMString(base));
-        if (db.Open(TDBMDataBase::kReadOnly) != 0)
-            return 0;
-        TZorlDataBase::UseEngine();
-        return KfGetEntryCount(db.GetFileNumber(TZorlDataBase::kRefID));
     }
 
     TestProcess program;
