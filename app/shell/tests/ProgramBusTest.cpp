@@ -12,7 +12,7 @@
 #include <sdbus-c++/sdbus-c++.h>
 
 #include "ProgramBusFixture.h"
-#include "VlStoredReferences.h"
+#include "database/testsupport/StoredReferences.h"
 
 using namespace vlcom;
 using vltest::StoredReferences;

@@ -10,7 +10,7 @@
 // The shell tests' child-process helper; its database peer is not used here.
 #define ZORL_PEER "zorl_peer"
 #include "ProcessSupport.h"
-#include "VlStoredReferences.h"
+#include "database/testsupport/StoredReferences.h"
 #include "ui_listctrls.h"
 
 using namespace pombix;
