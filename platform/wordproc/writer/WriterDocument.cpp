@@ -287,7 +287,9 @@ bool WriterDoc::IsSelected(int start, int end) {
 void WriterDoc::LockControllers(bool lock) {
     if (!lock) {
         HoldModified(false);
-        if (m_lock && m_beyondUndo) {
+        // Edits made while the views were held are dropped from undo too: undoing a
+        // paragraph's attributes set under the hold has been seen to end the office.
+        if (m_lock && (m_beyondUndo || UndoSteps() > m_undoAtLock)) {
             m_beyondUndo = false;
             ForgetUndo();
         }
@@ -297,12 +299,25 @@ void WriterDoc::LockControllers(bool lock) {
     if (m_lock || m_closed)
         return;
     m_beyondUndo = false;
+    m_undoAtLock = UndoSteps();
     try {
         m_lock = std::make_unique<ControllerLock>(m_model);
     } catch (const css::uno::Exception &) {
         // a document that cannot be locked is edited unlocked
     }
     HoldModified(true);
+}
+
+sal_Int32 WriterDoc::UndoSteps() const {
+    try {
+        Reference<css::document::XUndoManagerSupplier> supplier(m_model, UNO_QUERY);
+        if (Reference<css::document::XUndoManager> undo = supplier.is() ? supplier->getUndoManager() : nullptr;
+            undo.is())
+            return undo->getAllUndoActionTitles().getLength();
+    } catch (const css::uno::Exception &) {
+        // the document went away: nothing to compare
+    }
+    return 0;
 }
 
 void WriterDoc::EditBeyondUndo() {

@@ -254,6 +254,8 @@ public:
     // parameters changed: see ForgetUndo): the undo records are dropped once the host's
     // edits end, at once when no lock holds them.
     void EditBeyondUndo();
+    // The undo steps Writer holds for the document now.
+    sal_Int32 UndoSteps() const;
     // Held round each edit this host makes: a change Writer reports meanwhile is its own.
     struct ChangeState {
         std::atomic<int> own{0};
@@ -376,6 +378,7 @@ private:
     bool m_tookFromDocx = false;
     mutable bool m_macroEventsQuiet = false;
     bool m_beyondUndo = false; // an edit beyond undo made while the controllers were locked
+    sal_Int32 m_undoAtLock = 0; // undo steps Writer held when the controllers were locked
     std::u16string m_template = u"Normal.dotm";
     std::vector<Source> m_sources;
     // After the connection, so the window's proxy goes before the bridge does.

@@ -1001,7 +1001,8 @@ std::string WritersOwnText(const css::uno::Reference<css::text::XTextDocument> &
 // Writer's Undo after the host's edits, as a person presses it after a command: each step
 // leaves the office running, and undoing them all gives the document as it was. A field
 // mark made, deleted or its code changed, Writer cannot undo: after it Undo has nothing to
-// take back, and the document keeps the edit.
+// take back, and the document keeps the edit. Edits made while screen updating is off (a
+// command's pass) are all dropped from undo when it comes back on.
 TEST_F(WriterHost, UndoTakesBackTheHostsEditsOrNothing) {
     const std::string fixture = MakeFixture(dir.path());
     struct Edit {
@@ -1066,7 +1067,7 @@ TEST_F(WriterHost, UndoTakesBackTheHostsEditsOrNothing) {
             } catch (const css::uno::Exception &e) {
                 FAIL() << "undo step " << steps + 1 << ": " << e.Message << "\n" << trace;
             }
-            EXPECT_EQ(WritersOwnText(opened->Model()), edit.undone ? before : edited) << trace;
+            EXPECT_EQ(WritersOwnText(opened->Model()), edit.undone && screen ? before : edited) << trace;
             doc->Close();
         }
 }
