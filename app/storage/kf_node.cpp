@@ -282,17 +282,25 @@ int Decode(KfEngineContext &c, KfFileControl *index, KfNodeBuffer *b, const uint
             if (i == 0) {
                 // The first key in full: its first `lead` bytes are the node's lead.
                 const uint32_t inLead = std::min(text, lead);
-                std::memcpy(b->leadBytes.data(), e + off, inLead);
-                std::memset(b->leadBytes.data() + inLead, g.padding, lead - inLead);
-                std::memcpy(key, e + off + inLead, text - inLead);
-                std::memset(key + (text - inLead), g.padding, size_t(head) - (text - inLead));
+                // A node without a lead, or of keys all padding, has no room to copy into:
+                // zero-byte copies are left out, as no pointer stands behind them.
+                if (lead) {
+                    std::memcpy(b->leadBytes.data(), e + off, inLead);
+                    std::memset(b->leadBytes.data() + inLead, g.padding, lead - inLead);
+                }
+                if (head) {
+                    std::memcpy(key, e + off + inLead, text - inLead);
+                    std::memset(key + (text - inLead), g.padding, size_t(head) - (text - inLead));
+                }
             } else {
                 // The first L bytes are the previous key's: the lead, then its slot's first part.
                 const uint32_t at = L - lead;
                 if (at)
                     std::memcpy(key, key - w, at);
-                std::memcpy(key + at, e + off, text);
-                std::memset(key + at + text, g.padding, size_t(head) - at - text);
+                if (head) {
+                    std::memcpy(key + at, e + off, text);
+                    std::memset(key + at + text, g.padding, size_t(head) - at - text);
+                }
             }
             if (g.dups)
                 std::memcpy(key + head, e + off + text, 4);

@@ -356,4 +356,29 @@ TEST_F(NodeMemoryTest, KeysOfEveryLengthShareANodeInOrder) {
     }
 }
 
+
+// A node read back from its file whose keys are all padding (one blank key, then two blank
+// duplicates) has no lead and no key text: it decodes without copying through an empty
+// buffer, and its keys are found again.
+TEST_F(NodeMemoryTest, ANodeOfBlankKeysReadsBackFromItsFile) {
+    Start(400);
+    for (int dups : {0, 1}) {
+        SCOPED_TRACE(dups ? "duplicates" : "unique");
+        ASSERT_EQ(KfCreateIndexFile(1, Path("m.idx").c_str(), kKeyLength, 12, dups, 0, 0, 0), 0);
+        const int count = dups ? 2 : 1;
+        std::vector<std::vector<uint8_t>> keys;
+        for (int i = 0; i < count; ++i) {
+            keys.push_back(PaddedKey("", kKeyLength));
+            if (dups)
+                KfPutBE32(keys.back().data() + kKeyLength - 4, uint32_t(i + 1));
+            ASSERT_EQ(KfAddKey(1, keys.back().data(), uint32_t(i + 1), 0), 0) << i;
+        }
+        Reopen();
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(KfGetEqualKey(1, keys[size_t(i)].data()), uint32_t(i + 1)) << i;
+        EXPECT_EQ(CheckIndexInvariants(1), count);
+        ASSERT_EQ(KfCloseFile(1, 0), 0);
+        std::remove(Path("m.idx").c_str());
+    }
+}
 } // namespace
