@@ -21,9 +21,7 @@ TDBM_IMPLEMENT_CLASS(TZorlDBMSimpKey, TDBMSimpKey)
 TDBM_IMPLEMENT_CLASS(TZorlDBMJournalSimpKey, TZorlDBMSimpKey)
 TDBM_IMPLEMENT_CLASS(TZorlDBMPubDateSimpKey, TZorlDBMSimpKey)
 
-namespace {
-
-bool IsControlCode(uint8_t c) {
+bool IsKeyStyleCode(uint8_t c) {
     switch (c) {
     case 22:
     case 19:
@@ -44,15 +42,17 @@ bool IsControlCode(uint8_t c) {
     }
 }
 
+namespace {
+
 // Removes the style codes (not font switches) unless they follow a code 5.
 void RemoveControlCodes(std::string &s) {
-    if (std::none_of(s.begin(), s.end(), [](char c) { return IsControlCode(uint8_t(c)); }))
+    if (std::none_of(s.begin(), s.end(), [](char c) { return IsKeyStyleCode(uint8_t(c)); }))
         return;
     std::string out;
     out.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
         uint8_t c = uint8_t(s[i]);
-        if (IsControlCode(c) && !(i > 0 && uint8_t(s[i - 1]) == 5))
+        if (IsKeyStyleCode(c) && !(i > 0 && uint8_t(s[i - 1]) == 5))
             continue;
         out.push_back(char(c));
     }
@@ -78,7 +78,7 @@ void CollapseAll(std::string &s, const char *from, const char *to) {
 bool HasStyleCodes(const std::string &codes) {
     for (char ch : codes) {
         uint8_t c = uint8_t(ch);
-        if (c == 5 || c == 6 || (IsControlCode(c) && c != 10))
+        if (c == 5 || c == 6 || (IsKeyStyleCode(c) && c != 10))
             return true;
     }
     return false;

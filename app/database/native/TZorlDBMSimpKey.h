@@ -35,6 +35,9 @@
 
 class TZorlDBContext;
 
+// The style bytes a term key drops from its texts (font switches, code 5, are handled apart).
+bool IsKeyStyleCode(uint8_t c);
+
 class TZorlDBMSimpKey : public TDBMSimpKey {
     TDBM_DECLARE_CLASS(TZorlDBMSimpKey)
 public:

@@ -30,26 +30,9 @@ constexpr int kSegment = 234;
 constexpr int kCanonKey = 255;
 constexpr uint32_t kAllRefs = 0xFFFFFFFFu;
 
+// The sort key drops code 6 as well; a term key keeps it.
 bool IsStripped(uint8_t c) {
-    switch (c) {
-    case 22:
-    case 19:
-    case 20:
-    case 25:
-    case 2:
-    case 4:
-    case 21:
-    case 23:
-    case 16:
-    case 17:
-    case 10:
-    case 3:
-    case 7:
-    case 6:
-        return true;
-    default:
-        return false;
-    }
+    return c == 6 || IsKeyStyleCode(c);
 }
 
 } // namespace
