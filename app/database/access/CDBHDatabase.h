@@ -93,13 +93,7 @@ public:
     int GetRefTypeAt(int index) const override;
     TDBMString &GetRefTypeName(TDBMString &out, int refType) const override;
     TDBMString &GetFieldLabel(TDBMString &out, int refType, int field) const override;
-    int GetFontCount() override;
-    void GetFont(int index, RTFFontEntry &out) override;
-    int AddFont(const RTFFontEntry &font, int lock) override;
-    int GetDefaultFont() override;
-    void SetDefaultFont(int index, int lock) override;
-    int GetFontSize() override;
-    void SetFontSize(int points, int lock) override;
+    TDBM_DECLARE_FONT_TABLE
     TDBMString &GetDisplayName(TDBMString &out) override;
     intptr_t PrepareFieldEdit(IRichEditCell &control, int field, int refType) override;
     int IsSamePathText(const TDBMString &path) const override;

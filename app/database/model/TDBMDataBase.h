@@ -188,3 +188,13 @@ protected:
 private:
     std::unique_ptr<TDBMChangeLogMgr> fChangeLog;
 };
+
+// The font-table overrides of a database kind that keeps a font table of its own.
+#define TDBM_DECLARE_FONT_TABLE                                                                              \
+    int GetFontCount() override;                                                                             \
+    void GetFont(int index, RTFFontEntry &out) override;                                                     \
+    int AddFont(const RTFFontEntry &font, int lock) override;                                                \
+    int GetDefaultFont() override;                                                                           \
+    void SetDefaultFont(int index, int lock) override;                                                       \
+    int GetFontSize() override;                                                                              \
+    void SetFontSize(int points, int lock) override;

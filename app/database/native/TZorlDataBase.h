@@ -113,13 +113,7 @@ public:
     int BeginRead() override;
     int EndRead() override;
     TDBMString GetKeyLabel(int keyKind) const override;
-    int GetFontCount() override;
-    void GetFont(int index, RTFFontEntry &out) override;
-    int AddFont(const RTFFontEntry &font, int lock) override;
-    int GetDefaultFont() override;
-    void SetDefaultFont(int index, int lock) override;
-    int GetFontSize() override;
-    void SetFontSize(int points, int lock) override;
+    TDBM_DECLARE_FONT_TABLE
     TDBMString &GetDisplayName(TDBMString &out) override;
     virtual int16_t GetSetting1() const { return fHeader.setting1; }
     virtual int16_t GetSetting2() const { return fHeader.setting2; }
@@ -208,8 +202,9 @@ public:
     TDBMString &GetSortKeyText(uint32_t recNum, TDBMString &out) override;
     // The sort key of a reference into the key buffer (703 bytes); answers its length.
     int BuildSortKey(const TDBMReference &ref, int forListLine);
-    int AddSortEntry(const TDBMReference &ref);
-    int DeleteSortEntry(const TDBMReference &ref);
+    int AddSortEntry(const TDBMReference &ref) { return EditSortEntry(ref, true); }
+    int DeleteSortEntry(const TDBMReference &ref) { return EditSortEntry(ref, false); }
+    int EditSortEntry(const TDBMReference &ref, bool add);
     int AddQuickSortEntry(const TDBMReference &ref);
     int DeleteQuickSortEntry(const TDBMReference &ref);
     bool LoadQuickSortEntry(uint32_t recNum);

@@ -194,28 +194,18 @@ int TZorlDataBase::BuildSortKey(const TDBMReference &ref, int forListLine) {
     return int(at);
 }
 
-int TZorlDataBase::AddSortEntry(const TDBMReference &ref) {
+// Adds the reference's Canon entry, or deletes it.
+int TZorlDataBase::EditSortEntry(const TDBMReference &ref, bool add) {
     int rc = 0;
     TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kWrite, rc);
     if (rc)
         return rc;
     UseEngine();
     BuildSortKey(ref, 0);
-    if (KfAddKey(GetFileNumber(kCanon), fKeyBuffer, ref.GetRecNum().Get(), 0) != 0)
-        rc = kZorlSortAddFailed;
-    bracket.End(rc);
-    return rc;
-}
-
-int TZorlDataBase::DeleteSortEntry(const TDBMReference &ref) {
-    int rc = 0;
-    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kWrite, rc);
-    if (rc)
-        return rc;
-    UseEngine();
-    BuildSortKey(ref, 0);
-    if (KfDeleteKeyAt(GetFileNumber(kCanon), fKeyBuffer, ref.GetRecNum().Get()) != 0)
-        rc = kZorlSortDeleteFailed;
+    const int file = GetFileNumber(kCanon);
+    const uint32_t rec = ref.GetRecNum().Get();
+    if (add ? KfAddKey(file, fKeyBuffer, rec, 0) != 0 : KfDeleteKeyAt(file, fKeyBuffer, rec) != 0)
+        rc = add ? kZorlSortAddFailed : kZorlSortDeleteFailed;
     bracket.End(rc);
     return rc;
 }
