@@ -332,6 +332,39 @@ static void Opened(KfEngineContext &c, KfFileControl *f) {
     ++c.filesInUse;
 }
 
+// Gives a new file its header and place and, unless a host holds it, creates it on disk;
+// when that fails the block is freed and `exists` or `failed` answered.
+static int StartNewFile(KfEngineContext &c, KfFileControl *f, const KfFileHeader &h, const std::string &name,
+                        KfFileControl *host, uint32_t headerPos, int mode, int exists, int failed) {
+    f->hdr = h;
+    f->name = name;
+    f->host = host;
+    f->headerPosition = headerPos;
+    f->bodyPosition = headerPos + 12;
+    f->openMode = uint16_t(mode);
+    if (!host && KfOsCreate(f, f->hdr.mode) < 0) {
+        int rc = c.systemError == EEXIST ? exists : failed;
+        KfFreeBlock(c, f);
+        return c.lastError = int16_t(rc);
+    }
+    return 0;
+}
+
+// Marks a new file open and writes its header area; when that fails the file is closed,
+// freed and (unless a host holds it) deleted again.
+static int OpenNewFile(KfEngineContext &c, KfFileControl *f, KfFileControl *host) {
+    Opened(c, f);
+    if (int rc = WriteNewHeaderArea(c, f)) {
+        std::string n = f->name;
+        KfOsClose(f);
+        KfFreeBlock(c, f);
+        if (!host)
+            KfOsDelete(n);
+        return c.lastError = int16_t(rc);
+    }
+    return 0;
+}
+
 int KfCreateDataAt(KfEngineContext &c, int fileNo, const std::string &name, int recordLength,
                    int extensionSize, int mode, KfFileControl *host, uint32_t headerPos,
                    uint32_t superMember) {
@@ -375,19 +408,8 @@ int KfCreateDataAt(KfEngineContext &c, int fileNo, const std::string &name, int 
     h.superMemberNumber = superMember;
     h.headerPosition = headerPos;
     h.closeTime = 0;
-    f->hdr = h;
-    f->name = name;
-    f->host = host;
-    f->headerPosition = headerPos;
-    f->bodyPosition = headerPos + 12;
-    f->openMode = uint16_t(mode);
-    if (!host) {
-        if (KfOsCreate(f, f->hdr.mode) < 0) {
-            int rc = c.systemError == EEXIST ? KF_DATA_EXISTS : KF_DATA_CREATE_FAILED;
-            KfFreeBlock(c, f);
-            return c.lastError = int16_t(rc);
-        }
-    }
+    if (int rc = StartNewFile(c, f, h, name, host, headerPos, mode, KF_DATA_EXISTS, KF_DATA_CREATE_FAILED))
+        return rc;
     if (variable)
         f->hdr.logicalEnd = f->hdr.nodeSize - 1u;
     else
@@ -400,15 +422,8 @@ int KfCreateDataAt(KfEngineContext &c, int fileNo, const std::string &name, int 
         f->hdr.extensionSize =
             RoundedExtension(extensionSize, variable ? f->hdr.nodeSize : uint32_t(recordLength), mode);
     }
-    Opened(c, f);
-    if (int rc = WriteNewHeaderArea(c, f)) {
-        std::string n = f->name;
-        KfOsClose(f);
-        KfFreeBlock(c, f);
-        if (!host)
-            KfOsDelete(n);
-        return c.lastError = int16_t(rc);
-    }
+    if (int rc = OpenNewFile(c, f, host))
+        return rc;
     c.lastError = 0;
     return 0;
 }
@@ -444,18 +459,9 @@ int KfCreateIndexAt(KfEngineContext &c, int fileNo, const std::string &name, int
     h.features = 8;
     h.superMemberNumber = superMember;
     h.headerPosition = headerPos;
-    f->hdr = h;
-    f->name = name;
-    f->host = host;
-    f->headerPosition = headerPos;
-    f->bodyPosition = headerPos + 12;
-    f->openMode = uint16_t(mode);
+    if (int rc = StartNewFile(c, f, h, name, host, headerPos, mode, KF_INDEX_EXISTS, KF_INDEX_CREATE_FAILED))
+        return rc;
     if (!host) {
-        if (KfOsCreate(f, f->hdr.mode) < 0) {
-            int rc = c.systemError == EEXIST ? KF_INDEX_EXISTS : KF_INDEX_CREATE_FAILED;
-            KfFreeBlock(c, f);
-            return c.lastError = int16_t(rc);
-        }
         uint32_t nodes = (128u * uint32_t(members + 1) + ns - 1) / ns;
         f->hdr.logicalEnd = f->hdr.physicalEnd = nodes * ns - 1;
         f->hdr.extensionSize = RoundedExtension(extensionSize, ns, mode);
@@ -464,15 +470,8 @@ int KfCreateIndexAt(KfEngineContext &c, int fileNo, const std::string &name, int
         f->hdr.extensionSize = 0;
     }
     f->curKey.assign(size_t(keyLength), 0);
-    Opened(c, f);
-    if (int rc = WriteNewHeaderArea(c, f)) {
-        std::string n = f->name;
-        KfOsClose(f);
-        KfFreeBlock(c, f);
-        if (!host)
-            KfOsDelete(n);
-        return c.lastError = int16_t(rc);
-    }
+    if (int rc = OpenNewFile(c, f, host))
+        return rc;
     for (int i = 1; i <= members; ++i) {
         KfFileControl *m = c.files[fileNo + i].get();
         m->state = 'm';
