@@ -30,6 +30,19 @@ KfFileControl *VarData(KfEngineContext &c, int dataNo, int &rc) {
     return f;
 }
 
+// The variable-length data file when it has a current record and may be written; null with
+// `rc` set otherwise.
+static KfFileControl *ChangeableVarData(KfEngineContext &c, int dataNo, int &rc) {
+    KfFileControl *f = VarData(c, dataNo, rc);
+    if (!f)
+        return nullptr;
+    if (!f->curRecord)
+        rc = Isam(KF_NO_CURRENT_RECORD, dataNo);
+    else if (f->hdr.mode & KF_MODE_READONLY)
+        rc = Isam(KF_READ_ONLY, dataNo);
+    return rc ? nullptr : f;
+}
+
 // Reads `want` bytes of the record at pos (after its chunk header, or the slot of a fixed
 // file); 114 when the position holds no active record.
 int ReadAt(KfEngineContext &c, KfFileControl *data, uint32_t pos, std::vector<uint8_t> &out, uint32_t want,
@@ -390,14 +403,10 @@ int KfReadVarRecord(int dataNo, void *buffer, uint32_t length) {
 int KfRewriteVarRecord(int dataNo, const void *image, uint32_t length) {
     KfEngineContext &c = KfCtx();
     int rc = 0;
-    KfFileControl *data = VarData(c, dataNo, rc);
+    KfFileControl *data = ChangeableVarData(c, dataNo, rc);
     if (!data)
         return rc;
     uint32_t oldPos = data->curRecord;
-    if (!oldPos)
-        return Isam(KF_NO_CURRENT_RECORD, dataNo);
-    if (data->hdr.mode & KF_MODE_READONLY)
-        return Isam(KF_READ_ONLY, dataNo);
     if (!image || length < data->hdr.recordLength || length == 0)
         return Isam(KF_VAR_RECORD_SHORT, dataNo);
     const uint8_t *rec = static_cast<const uint8_t *>(image);
@@ -457,14 +466,10 @@ int KfRewriteVarRecord(int dataNo, const void *image, uint32_t length) {
 int KfDeleteVarRecord(int dataNo) {
     KfEngineContext &c = KfCtx();
     int rc = 0;
-    KfFileControl *data = VarData(c, dataNo, rc);
+    KfFileControl *data = ChangeableVarData(c, dataNo, rc);
     if (!data)
         return rc;
     uint32_t pos = data->curRecord;
-    if (!pos)
-        return Isam(KF_NO_CURRENT_RECORD, dataNo);
-    if (data->hdr.mode & KF_MODE_READONLY)
-        return Isam(KF_READ_ONLY, dataNo);
     int k = KfDeleteRecordKeys(dataNo, pos);
     if (k > 0)
         return k;
