@@ -566,14 +566,21 @@ int KfNewRoot(KfFileControl *index, uint32_t left, uint32_t right, const uint8_t
 
 namespace {
 
-int AddKeyNow(KfFileControl *index, const uint8_t *key, uint32_t position, int mode) {
-    KfEngineContext &c = KfCtx();
+// The checks each key change makes first: the file is an index when the mode asks (0x80),
+// and it may be written unless the mode says the caller has checked (0x20).
+int CheckKeyChange(KfEngineContext &c, KfFileControl *index, int mode) {
     c.lastError = 0;
     if ((mode & 0x80) && index->hdr.fileType != KF_INDEX)
         return c.lastError = KF_WRONG_FILE_TYPE;
     if (!(mode & 0x20))
-        if (int rc = KfCheckWritable(index))
-            return rc;
+        return KfCheckWritable(index);
+    return 0;
+}
+
+int AddKeyNow(KfFileControl *index, const uint8_t *key, uint32_t position, int mode) {
+    KfEngineContext &c = KfCtx();
+    if (int rc = CheckKeyChange(c, index, mode))
+        return rc;
     if (position == 0)
         return c.lastError = KF_NO_RECORD_POSITION;
     if (index->hdr.role == KF_ROLE_DIRECTORY && !(mode & 0x10))
@@ -622,12 +629,8 @@ int AddKeyNow(KfFileControl *index, const uint8_t *key, uint32_t position, int m
 
 int DelKeyNow(KfFileControl *index, const uint8_t *key, uint32_t position, int mode) {
     KfEngineContext &c = KfCtx();
-    c.lastError = 0;
-    if ((mode & 0x80) && index->hdr.fileType != KF_INDEX)
-        return c.lastError = KF_WRONG_FILE_TYPE;
-    if (!(mode & 0x20))
-        if (int rc = KfCheckWritable(index))
-            return rc;
+    if (int rc = CheckKeyChange(c, index, mode))
+        return rc;
     if (index->hdr.root == 0)
         return c.lastError = KF_KEY_NOT_FOUND;
     int k = index->hdr.keyLength;
