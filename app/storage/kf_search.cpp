@@ -468,20 +468,40 @@ static KfNodeBuffer *CheckedCurrent(KfEngineContext &c, KfFileControl *index, bo
     return n;
 }
 
-uint32_t KfGetNextKey(int fileNo, uint8_t *buffer) {
-    KfEngineContext &c = KfCtx();
-    c.lastError = 0;
+// Where a step from the current key of an index starts: its checked current node; without
+// one the step is over and answers `answer` (0 without a current key or when the node cannot
+// be read, else the search again from the current key with `mode`).
+namespace {
+struct StepStart {
+    KfFileControl *index = nullptr;
+    KfNodeBuffer *node = nullptr;
+    uint32_t answer = 0;
+};
+} // namespace
+
+static StepStart StartStep(KfEngineContext &c, int fileNo, uint8_t *buffer, char mode) {
     KfFileControl *index = KeyFile(fileNo);
     if (!index || !index->curNode)
-        return 0;
+        return {};
     bool hard = false;
     KfNodeBuffer *n = CheckedCurrent(c, index, hard);
     if (hard)
-        return 0;
+        return {};
     if (!n) {
         std::vector<uint8_t> key = index->curKey;
-        return KfSearchKey(fileNo, buffer, key.data(), 'H');
+        return {index, nullptr, KfSearchKey(fileNo, buffer, key.data(), mode)};
     }
+    return {index, n, 0};
+}
+
+uint32_t KfGetNextKey(int fileNo, uint8_t *buffer) {
+    KfEngineContext &c = KfCtx();
+    c.lastError = 0;
+    StepStart start = StartStep(c, fileNo, buffer, 'H');
+    if (!start.node)
+        return start.answer;
+    KfFileControl *index = start.index;
+    KfNodeBuffer *n = start.node;
     Found at{n, index->curEntry};
     Found last = at;
     StepResult s = StepForward(c, at);
@@ -576,17 +596,11 @@ int KfVisitKeys(int fileNo, KfKeyVisitor visit, void *context) {
 uint32_t KfGetPreviousKey(int fileNo, uint8_t *buffer) {
     KfEngineContext &c = KfCtx();
     c.lastError = 0;
-    KfFileControl *index = KeyFile(fileNo);
-    if (!index || !index->curNode)
-        return 0;
-    bool hard = false;
-    KfNodeBuffer *n = CheckedCurrent(c, index, hard);
-    if (hard)
-        return 0;
-    if (!n) {
-        std::vector<uint8_t> key = index->curKey;
-        return KfSearchKey(fileNo, buffer, key.data(), 'N');
-    }
+    StepStart start = StartStep(c, fileNo, buffer, 'N');
+    if (!start.node)
+        return start.answer;
+    KfFileControl *index = start.index;
+    KfNodeBuffer *n = start.node;
     int e = index->curEntry - 1;
     KfNodeWalk walk(index);
     while (e < 1) {
