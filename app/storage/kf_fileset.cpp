@@ -16,15 +16,6 @@ int Isam(int code, int fileNo) {
     return code;
 }
 
-std::string Extension(const char *given, const std::string &fallback) {
-    std::string e = given ? given : "";
-    if (e.empty())
-        return fallback;
-    if (e.find_first_not_of(' ') == std::string::npos)
-        return "";
-    return e;
-}
-
 std::string Limit(const std::string &name) {
     return name.size() > 255 ? std::string() : name;
 }
@@ -40,18 +31,6 @@ std::string IndexName(const IFIL &set, size_t i, const std::string &indexExt) {
     if (!own.empty())
         return Limit(own);
     return Limit(set.dataFileName + indexExt);
-}
-
-// Groups of descriptions: each group is one index file, its first description the host.
-std::vector<std::pair<size_t, size_t>> Groups(const IFIL &set) {
-    std::vector<std::pair<size_t, size_t>> groups;
-    for (size_t i = 0; i < set.indexes.size(); ++i) {
-        if (i == 0 || !set.indexes[i].fileName.empty())
-            groups.push_back({i, 1});
-        else
-            groups.back().second++;
-    }
-    return groups;
 }
 
 std::vector<uint8_t> CollatingTable(const std::vector<uint16_t> &seq) {
@@ -84,7 +63,7 @@ int ApplyIndexExtras(KfEngineContext &c, int idxNo, const KfIndexDesc &d) {
 // Opens or creates the indexes of a set whose data file is open at dataNo.
 int IndexesOf(KfEngineContext &c, IFIL &set, int dataNo, const std::string &indexExt, bool create,
               std::vector<int> &opened) {
-    for (auto [first, count] : Groups(set)) {
+    for (auto [first, count] : KfIndexFileGroups(set)) {
         int no = dataNo + 1 + int(first);
         const KfIndexDesc &d = set.indexes[first];
         std::string name = IndexName(set, first, indexExt);
@@ -129,6 +108,26 @@ void CloseAll(std::vector<int> &opened, bool remove) {
 const uint16_t kNaturalLength[14] = {0, 1, 1, 1, 2, 2, 4, 4, 4, 4, 4, 4, 8, 10};
 
 } // namespace
+
+std::string KfFileSetExtension(const char *given, const std::string &fallback) {
+    std::string e = given ? given : "";
+    if (e.empty())
+        return fallback;
+    if (e.find_first_not_of(' ') == std::string::npos)
+        return "";
+    return e;
+}
+
+std::vector<std::pair<size_t, size_t>> KfIndexFileGroups(const IFIL &set) {
+    std::vector<std::pair<size_t, size_t>> groups;
+    for (size_t i = 0; i < set.indexes.size(); ++i) {
+        if (i == 0 || !set.indexes[i].fileName.empty())
+            groups.push_back({i, 1});
+        else
+            groups.back().second++;
+    }
+    return groups;
+}
 
 int KfDefineIndexSegments(int keyNumber, const IFIL &set) {
     KfEngineContext &c = KfCtx();
@@ -189,8 +188,8 @@ int KfCreateFileSet(IFIL &set, const char *dataExtGiven, const char *indexExtGiv
         return Isam(KF_TOO_MANY_INDEXES, set.dataFileNumber);
     if (set.dataFileName.empty())
         return Isam(KF_BAD_DESCRIPTION, set.dataFileNumber);
-    std::string dataExt = Extension(dataExtGiven, c.dataExtension);
-    std::string indexExt = Extension(indexExtGiven, c.indexExtension);
+    std::string dataExt = KfFileSetExtension(dataExtGiven, c.dataExtension);
+    std::string indexExt = KfFileSetExtension(indexExtGiven, c.indexExtension);
     int dataNo = KfFindFreeFileNumbers(set.dataFileNumber, int(set.indexes.size()), set.dataMode);
     if (dataNo < 0)
         return Isam(-dataNo, set.dataFileNumber);
@@ -269,7 +268,8 @@ int KfOpenFileSet(IFIL &set, const char *dataExt, const char *indexExt, const ch
     KfEngineContext &c = KfCtx();
     c.isamError = 0;
     c.isamFile = 0;
-    return OpenSet(c, set, Extension(dataExt, c.dataExtension), Extension(indexExt, c.indexExtension), -1);
+    return OpenSet(c, set, KfFileSetExtension(dataExt, c.dataExtension),
+                   KfFileSetExtension(indexExt, c.indexExtension), -1);
 }
 
 int KfOpenFileSetByName(int fileNo, const char *dataName, int mode) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kf_engine.h"
@@ -48,6 +49,12 @@ struct IFIL {
     std::string firstField, lastField;
     int16_t openFileNumber = -1;
 };
+
+// The extension a file set's files take: `fallback` when none is given, none when the given
+// one is all blanks.
+std::string KfFileSetExtension(const char *given, const std::string &fallback);
+// The set's index descriptions by index file: (first, count), the first one the host.
+std::vector<std::pair<size_t, size_t>> KfIndexFileGroups(const IFIL &set);
 
 // Field description for KfWriteSchema.
 struct KfSchemaField {

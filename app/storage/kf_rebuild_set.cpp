@@ -15,15 +15,6 @@
 
 namespace {
 
-std::string Ext(const char *given, const std::string &fallback) {
-    std::string e = given ? given : "";
-    if (e.empty())
-        return fallback;
-    if (e.find_first_not_of(' ') == std::string::npos)
-        return "";
-    return e;
-}
-
 // A file name beside `base` that does not exist yet (base + suffix, then numbered).
 std::string FreshName(const std::string &base, const std::string &suffix) {
     for (int n = 0; n < 1000; ++n) {
@@ -35,17 +26,6 @@ std::string FreshName(const std::string &base, const std::string &suffix) {
         }
     }
     return std::string();
-}
-
-std::vector<std::pair<size_t, size_t>> Groups(const IFIL &set) {
-    std::vector<std::pair<size_t, size_t>> groups;
-    for (size_t i = 0; i < set.indexes.size(); ++i) {
-        if (i == 0 || !set.indexes[i].fileName.empty())
-            groups.push_back({i, 1});
-        else
-            groups.back().second++;
-    }
-    return groups;
 }
 
 // Deletes the keys of every record in the recovery file from the set, then the records.
@@ -169,7 +149,8 @@ int KfRebuildFileSet(IFIL &set, const char *dataExtGiven, const char *indexExtGi
         return done(KF_WRONG_FILE_TYPE, set.dataFileNumber);
     if (set.indexes.size() > 32)
         return done(KF_TOO_MANY_INDEXES, set.dataFileNumber);
-    std::string dataExt = Ext(dataExtGiven, c.dataExtension), indexExt = Ext(indexExtGiven, c.indexExtension);
+    std::string dataExt = KfFileSetExtension(dataExtGiven, c.dataExtension),
+                indexExt = KfFileSetExtension(indexExtGiven, c.indexExtension);
     int dataNo = KfFindFreeFileNumbers(set.dataFileNumber >= 0 ? set.dataFileNumber : -1,
                                        int(set.indexes.size()), set.dataMode);
     if (dataNo < 0)
@@ -212,7 +193,7 @@ int KfRebuildFileSet(IFIL &set, const char *dataExtGiven, const char *indexExtGi
         return finish(rc, dataNo);
     auto closeData = [&]() { KfCloseFile(dataNo, 0); };
     set.openFileNumber = int16_t(dataNo);
-    for (auto [first, count] : Groups(set)) {
+    for (auto [first, count] : KfIndexFileGroups(set)) {
         int no = dataNo + 1 + int(first);
         const KfIndexDesc &d = set.indexes[first];
         std::string name = d.fileName.empty() ? set.dataFileName + indexExt : d.fileName;
@@ -240,7 +221,7 @@ int KfRebuildFileSet(IFIL &set, const char *dataExtGiven, const char *indexExtGi
     }
     long rejectedTotal = 0;
     int error = 0, errorFile = 0;
-    for (auto [first, count] : Groups(set)) {
+    for (auto [first, count] : KfIndexFileGroups(set)) {
         int no = dataNo + 1 + int(first);
         const KfIndexDesc &d = set.indexes[first];
         std::string name = d.fileName.empty() ? set.dataFileName + indexExt : d.fileName;
