@@ -43,6 +43,16 @@ protected:
         ASSERT_EQ(KfCloseFile(1, 0), 0);
         ASSERT_EQ(KfOpenFile(1, Path("m.idx").c_str(), 0), 0);
     }
+    // Fills an index of large nodes under a memory bound, then reopens it and reads every
+    // key back at its position.
+    void FillBoundedAndReadBack(size_t limit, int keys) {
+        Start(4000);
+        KfSetNodeMemoryLimit(limit);
+        Fill(keys);
+        Reopen();
+        for (int i = 0; i < keys; ++i)
+            ASSERT_EQ(KfGetEqualKey(1, WordKey(i).data()), uint32_t(i + 1)) << i;
+    }
 };
 
 struct Seen {
@@ -141,12 +151,7 @@ TEST_F(NodeMemoryTest, SmallBoundKeepsNodesAsReadAndDecodesThemAgainWithoutReadi
     // 30,000 keys of 200 bytes: about 500 KB of nodes as stored, 6 MB decoded.
     constexpr size_t kLimit = 2 << 20;
     constexpr int kKeys = 30000;
-    Start(4000);
-    KfSetNodeMemoryLimit(kLimit);
-    Fill(kKeys);
-    Reopen();
-    for (int i = 0; i < kKeys; ++i)
-        ASSERT_EQ(KfGetEqualKey(1, WordKey(i).data()), uint32_t(i + 1)) << i;
+    ASSERT_NO_FATAL_FAILURE(FillBoundedAndReadBack(kLimit, kKeys));
     const uint32_t reads = KfCtx().nodeRequests - KfCtx().nodeHits;
     for (int i = kKeys - 1; i >= 0; i -= 3)
         ASSERT_EQ(KfGetEqualKey(1, WordKey(i).data()), uint32_t(i + 1)) << i;
@@ -159,14 +164,9 @@ TEST_F(NodeMemoryTest, SmallBoundKeepsNodesAsReadAndDecodesThemAgainWithoutReadi
 TEST_F(NodeMemoryTest, ChangesToNodesGivenBackAndDecodedAgainStand) {
     constexpr size_t kLimit = 1 << 19;
     constexpr int kKeys = 20000;
-    Start(4000);
-    KfSetNodeMemoryLimit(kLimit);
-    Fill(kKeys);
-    Reopen();
     // Reads give back the decoded keys of most leaves; deletions and additions then change
     // leaves decoded again from their bytes, and reads in between give them back once more.
-    for (int i = 0; i < kKeys; ++i)
-        ASSERT_EQ(KfGetEqualKey(1, WordKey(i).data()), uint32_t(i + 1)) << i;
+    ASSERT_NO_FATAL_FAILURE(FillBoundedAndReadBack(kLimit, kKeys));
     for (int i = 0; i < kKeys; i += 3) {
         ASSERT_EQ(KfDeleteKeyAt(1, WordKey(i).data(), uint32_t(i + 1)), 0) << i;
         ASSERT_EQ(KfAddKey(1, WordKey(kKeys + i).data(), uint32_t(kKeys + i + 1), 0), 0) << i;
