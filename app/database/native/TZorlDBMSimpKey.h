@@ -35,6 +35,18 @@
 
 class TZorlDBContext;
 
+// The ordered look-ups (equal, at least, greater, less; by term and by text) that both
+// native term keys answer from their own index.
+#define ZORL_DECLARE_ORDERED_TERM_LOOKUPS                                                                    \
+    int FindTermEqual(TDBMBasicSimpKeyType &term) override;                                                  \
+    int FindTermTextEqual(TDBMString &text, TDBMRecNum &termNumber) override;                                \
+    int FindTermAtLeast(TDBMBasicSimpKeyType &term) override;                                                \
+    int FindTermTextAtLeast(TDBMString &text, TDBMRecNum &termNumber) override;                              \
+    int FindTermGreater(TDBMBasicSimpKeyType &term) override;                                                \
+    int FindTermTextGreater(TDBMString &text, TDBMRecNum &termNumber) override;                              \
+    int FindTermLess(TDBMBasicSimpKeyType &term) override;                                                   \
+    int FindTermTextLess(TDBMString &text, TDBMRecNum &termNumber) override;
+
 // The style bytes a term key drops from its texts (font switches, code 5, are handled apart).
 bool IsKeyStyleCode(uint8_t c);
 
@@ -56,14 +68,7 @@ public:
     int GetTermAt(int position, TDBMBasicSimpKeyType &term) override;
     int GetTermTextAt(int position, TDBMString &text, TDBMRecNum &termNumber) override;
     int FindTermText(const TDBMString &text, int &position) override;
-    int FindTermEqual(TDBMBasicSimpKeyType &term) override;
-    int FindTermTextEqual(TDBMString &text, TDBMRecNum &termNumber) override;
-    int FindTermAtLeast(TDBMBasicSimpKeyType &term) override;
-    int FindTermTextAtLeast(TDBMString &text, TDBMRecNum &termNumber) override;
-    int FindTermGreater(TDBMBasicSimpKeyType &term) override;
-    int FindTermTextGreater(TDBMString &text, TDBMRecNum &termNumber) override;
-    int FindTermLess(TDBMBasicSimpKeyType &term) override;
-    int FindTermTextLess(TDBMString &text, TDBMRecNum &termNumber) override;
+    ZORL_DECLARE_ORDERED_TERM_LOOKUPS
     int FindTermsContainingText(const TDBMString &text, TDBMSimpkeyContainsResult &result, int clear,
                                 int anchored, int max) override;
     int ReadTerm(TDBMBasicSimpKeyType &term, const TDBMRecNum &termNumber) override;
@@ -373,14 +378,7 @@ public:
     int GetTermTextAt(int position, TDBMString &text, TDBMRecNum &termNumber) override;
     int FindTerm(const TDBMBasicSimpKeyType &term, int &position) override;
     int FindTermText(const TDBMString &text, int &position) override;
-    int FindTermEqual(TDBMBasicSimpKeyType &term) override;
-    int FindTermTextEqual(TDBMString &text, TDBMRecNum &termNumber) override;
-    int FindTermAtLeast(TDBMBasicSimpKeyType &term) override;
-    int FindTermTextAtLeast(TDBMString &text, TDBMRecNum &termNumber) override;
-    int FindTermGreater(TDBMBasicSimpKeyType &term) override;
-    int FindTermTextGreater(TDBMString &text, TDBMRecNum &termNumber) override;
-    int FindTermLess(TDBMBasicSimpKeyType &term) override;
-    int FindTermTextLess(TDBMString &text, TDBMRecNum &termNumber) override;
+    ZORL_DECLARE_ORDERED_TERM_LOOKUPS
     int FindTermsContainingText(const TDBMString &text, TDBMSimpkeyContainsResult &result, int clear,
                                 int anchored, int max) override;
     int ReadTerm(TDBMBasicSimpKeyType &term, const TDBMRecNum &termNumber) override;
