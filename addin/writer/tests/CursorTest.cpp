@@ -7,6 +7,7 @@
 #include "HeadlessWriter.h"
 #include "WriterConnection.h"
 #include "WriterHost.h"
+#include "WriterTestNames.h"
 
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
@@ -22,10 +23,6 @@
 namespace penroost {
 namespace {
 
-namespace css = com::sun::star;
-using css::uno::Reference;
-using css::uno::UNO_QUERY;
-using css::uno::UNO_QUERY_THROW;
 using test::LibraryServer;
 using test::Record;
 

@@ -13,6 +13,7 @@
 #include "WriterConnection.h"
 #include "WriterHost.h"
 #include "WriterMenu.h"
+#include "WriterTestNames.h"
 
 #include <com/sun/star/awt/AsyncCallback.hpp>
 #include <com/sun/star/awt/XCallback.hpp>
@@ -70,10 +71,6 @@
 namespace penroost {
 namespace {
 
-namespace css = com::sun::star;
-using css::uno::Reference;
-using css::uno::UNO_QUERY;
-using css::uno::UNO_QUERY_THROW;
 using test::FieldLines;
 
 using test::OU;

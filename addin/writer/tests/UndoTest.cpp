@@ -1,6 +1,7 @@
 // Undo after the add-in formatted a document inside the office: a person pressing Undo again
 // and again after Format Bibliography. No step may end the office or corrupt the document.
 #include "OfficeExtensionFixture.h"
+#include "WriterTestNames.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
@@ -16,10 +17,6 @@
 namespace penroost {
 namespace {
 
-namespace css = com::sun::star;
-using css::uno::Reference;
-using css::uno::UNO_QUERY;
-using css::uno::UNO_QUERY_THROW;
 using test::OU;
 using test::Utf8;
 
