@@ -13,27 +13,15 @@
 #include "CapUIProgram.h"
 #include "CapUIStrings.h"
 #include "ShellStrings.h"
+#include "TString.h"
 #include "ui_controls.h"
 #include "ui_listctrls.h"
 
 using namespace capui;
 namespace fs = std::filesystem;
 
-namespace {
-
-bool SameTextNoCase(const std::string &a, const std::string &b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-} // namespace
-
 bool HasExtension(const std::string &path, const std::string &ext) {
-    return path.size() >= ext.size() && SameTextNoCase(path.substr(path.size() - ext.size()), ext);
+    return path.size() >= ext.size() && EqualsNoCase(path.substr(path.size() - ext.size()), ext);
 }
 
 CapResolvedPath ResolveFilePath(const std::string &path, const std::string &base,
@@ -82,7 +70,7 @@ void CCapPickList::AddToHistory(const std::string &text) {
     if (!m_box)
         return;
     for (int i = m_box->GetCount() - 1; i >= 0; --i)
-        if (SameTextNoCase(m_box->GetLBText(i), text))
+        if (EqualsNoCase(m_box->GetLBText(i), text))
             m_box->DeleteString(i);
     m_box->InsertString(0, text);
     m_box->SetCurSel(0);
