@@ -176,6 +176,17 @@ KfFileControl *ResFile(int fileNo) {
     return KfFileByNumber(fileNo);
 }
 
+// The file of a definition slot (0 to 31); none, with the code set, for a wrong file or slot.
+KfFileControl *SlotFile(KfEngineContext &c, int fileNo, int slot) {
+    c.lastError = 0;
+    KfFileControl *f = ResFile(fileNo);
+    if (f && (slot < 0 || slot > 31)) {
+        c.lastError = KF_BAD_SLOT;
+        return nullptr;
+    }
+    return f;
+}
+
 // Space for a resource record of total bytes: chunks in variable-length files and superfile
 // parts, whole pages in index files, whole records at the end of fixed-length files.
 uint32_t AllocResourceSpace(KfEngineContext &c, KfFileControl *f, uint32_t want, uint32_t &total) {
@@ -485,12 +496,9 @@ static void PutSlot(std::vector<uint8_t> &b, int slot, const Slot &s) {
 
 int KfStoreDefinition(int fileNo, int slot, const void *data, uint32_t length, uint32_t number) {
     KfEngineContext &c = KfCtx();
-    c.lastError = 0;
-    KfFileControl *f = ResFile(fileNo);
+    KfFileControl *f = SlotFile(c, fileNo, slot);
     if (!f)
         return c.lastError;
-    if (slot < 0 || slot > 31)
-        return c.lastError = KF_BAD_SLOT;
     if ((number == 1 && f->hdr.fileType == KF_INDEX) || (number == 3 && f->hdr.fileType != KF_INDEX))
         return c.lastError = KF_WRONG_FILE_TYPE;
     if (!data)
@@ -542,12 +550,9 @@ int KfStoreDefinition(int fileNo, int slot, const void *data, uint32_t length, u
 
 int KfGetDefinition(int fileNo, int slot, std::vector<uint8_t> &out) {
     KfEngineContext &c = KfCtx();
-    c.lastError = 0;
-    KfFileControl *f = ResFile(fileNo);
+    KfFileControl *f = SlotFile(c, fileNo, slot);
     if (!f)
         return c.lastError;
-    if (slot < 0 || slot > 31)
-        return c.lastError = KF_BAD_SLOT;
     std::vector<uint8_t> body;
     if (int rc = ReadDefinition(c, f, DefinitionNumber(f), body))
         return rc;
