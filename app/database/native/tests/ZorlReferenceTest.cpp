@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 
 #include "database/model/TDBMEvents.h"
 #include "database/native/TZorlDBMSimpKey.h"
@@ -471,6 +472,60 @@ TEST_F(ZorlReferenceTest, WordIndexFollowsReferencesAndItsStamp) {
     ASSERT_EQ(fDb->Close(), 0);
     ASSERT_NO_FATAL_FAILURE(OpenAfresh());
     EXPECT_EQ(fDb->HasKey(TDBMDataBase::kKeyWordIndex), 0);
+}
+
+// Each reference's distinct words, in word order, take the next numbers when new, and every
+// word lists the reference once with the bits of all the fields it occurs in; words met again
+// keep their numbers, whether held from earlier in the session or found after a reopen.
+TEST_F(ZorlReferenceTest, WordsAreNumberedInOrderAndPostedWithTheirFields) {
+    struct Stored {
+        const char *title, *notes; // field 3, field 33
+        bool reopenFirst;
+    };
+    const Stored table[] = {
+        {"beta alpha beta", "alpha gamma", false},
+        {"gamma delta", "", false},             // one word met before, one new
+        {"epsilon alpha", "epsilon zeta", true}, // after a reopen, the held numbers gone
+        {"zeta eta", "theta", false},
+    };
+    TZorlDataBase::UseEngine();
+    uint32_t next = KfGetEntryCount(fDb->GetFileNumber(TZorlDataBase::kRefWord)) + 1;
+    std::map<std::string, uint32_t> numbers;
+    std::map<std::string, std::map<uint32_t, uint64_t>> postings; // word -> rec -> fields
+    for (const Stored &s : table) {
+        if (s.reopenFirst)
+            ASSERT_NO_FATAL_FAILURE(Reopen());
+        TDBMRefWordIdx *words = fDb->GetWordIndex();
+        ASSERT_NE(words, nullptr);
+        RefBuilder b;
+        b.Title(s.title);
+        if (*s.notes)
+            b.Text(33, s.notes);
+        TDBMRecNum rec;
+        ASSERT_EQ(fDb->AddReference(rec, b.ref), 0) << s.title;
+        std::map<std::string, uint64_t> fields;
+        for (const std::string &w : words->SplitWords(TDBMString(s.title)))
+            fields[w] |= uint64_t{1} << 3;
+        for (const std::string &w : words->SplitWords(TDBMString(s.notes)))
+            fields[w] |= uint64_t{1} << 33;
+        for (const auto &[w, f] : fields) {
+            if (numbers.emplace(w, next).second)
+                ++next;
+            postings[w][rec.Get()] = f | 1u;
+        }
+    }
+    TDBMRefWordIdx *words = fDb->GetWordIndex();
+    for (const auto &[w, expected] : postings) {
+        uint32_t number = 0;
+        ASSERT_EQ(words->GetWordNumber(w, number), 0);
+        EXPECT_EQ(number, numbers[w]);
+        std::map<uint32_t, uint64_t> found;
+        TDBMRecNum hit;
+        uint64_t f = 0;
+        for (int rc = words->GetFirstPosting(number, hit, f); rc == 0; rc = words->GetNextPosting(number, hit, f))
+            found[hit.Get()] = f;
+        EXPECT_EQ(found, expected) << "word number " << number;
+    }
 }
 
 TEST_F(ZorlReferenceTest, WordIndexRebuildAndCancel) {
