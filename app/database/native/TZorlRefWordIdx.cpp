@@ -62,14 +62,26 @@ bool TZorlRefWordIdx::KeepWordNumbers() {
     const bool keep = !fDatabase->IsRebuilding() && share != 0;
     if (!keep || fWordGeneration != fDatabase->FilesGeneration() || fWordNumbers.MemoryBytes() > share) {
         fWordNumbers.Clear();
+        fAllWordsHeld = false;
         fWordGeneration = fDatabase->FilesGeneration();
     }
     return keep;
 }
 
+bool TZorlRefWordIdx::NoWordsYet() {
+    const uint32_t entries = KfGetEntryCount(fRefWord);
+    if (entries > 1 || KfLastError() != 0)
+        return false;
+    uint8_t stamp[256];
+    WordKey(stamp, kStampWord);
+    return entries == 0 || KfGetEqualKey(fRefWord, stamp) != 0;
+}
+
 int TZorlRefWordIdx::AddWord(uint32_t &number) {
     number = KfGetEntryCount(fRefWord) + 1;
     const int add = KfAddKey(fRefWord, fKey, number, 0);
+    if (add)
+        fAllWordsHeld = false;
     return add ? DBMEngineResult(add) : 0;
 }
 
@@ -98,8 +110,8 @@ int TZorlRefWordIdx::GetWordNumber(const std::string &word, uint32_t &number) {
     rc = AddWord(number);
     EndWrite(rc);
     // A new word comes again in the same import: its number is known without a lookup.
-    if (rc == 0 && keep && fWordGeneration == fDatabase->FilesGeneration())
-        fWordNumbers.Insert(word, number);
+    if (!(rc == 0 && keep && fWordGeneration == fDatabase->FilesGeneration() && fWordNumbers.Insert(word, number)))
+        fAllWordsHeld = false;
     return rc;
 }
 
@@ -117,18 +129,28 @@ int TZorlRefWordIdx::PostWords(const std::vector<FieldWord> &words, const TDBMRe
         fWordNumbers.PrefetchWord(hash);
     if (TDBMChangeLogMgr *log = fDatabase->GetChangeLogMgr())
         log->MarkIndexChanged(0);
+    // Numbers held from an index that had no words yet are all its words: a word not held is
+    // new without a lookup (in a new database, most of an import's lookups).
+    if (KeepWordNumbers() && fWordNumbers.Size() == 0 && !fAllWordsHeld)
+        fAllWordsHeld = NoWordsYet();
     for (size_t i = 0; i < words.size(); ++i) {
         const std::string_view word = words[i].word;
         const bool keep = KeepWordNumbers();
         uint32_t number = fWordNumbers.Find(word, fHashes[i]);
         if (!number) {
             WordKey(fKey, word);
-            number = KfGetEqualKey(fRefWord, fKey);
-            if (!number)
+            // A key holds a word's first 255 bytes: a longer word may share its key with a
+            // word held under another text; and no word may take the stamp's key.
+            if (!fAllWordsHeld || word.size() > 255 || word == kStampWord)
+                number = KfGetEqualKey(fRefWord, fKey);
+            if (!number) {
                 if (int rc = AddWord(number))
                     return rc;
-            if (keep && fWordGeneration == fDatabase->FilesGeneration())
+                if (!keep || !fWordNumbers.Insert(word, number, fHashes[i]))
+                    fAllWordsHeld = false;
+            } else if (keep) {
                 fWordNumbers.Insert(word, number, fHashes[i]);
+            }
         }
         uint8_t key[12];
         HitKey(key, number, uint32_t(words[i].fields >> 32), rec.Get());

@@ -68,6 +68,10 @@ private:
     bool KeepWordNumbers();
     // Adds the word whose key fKey holds, numbered after the words there; code or 0.
     int AddWord(uint32_t &number);
+    // Whether every word of RefWord is held in fWordNumbers: set when the map began on an
+    // index without words (NoWordsYet), kept while each word added is held.
+    bool fAllWordsHeld = false;
+    bool NoWordsYet();
     uint64_t fWordGeneration = 0; // files generation they belong to
     // The index words in key order as one text cut at `ends`, with their numbers: every
     // word search compares each word, and walking RefWord's nodes for it costs several times
