@@ -451,9 +451,9 @@ int DBMStrHandler::ToRTF(std::string &text) {
 
 void DBMStrHandler::CodesToCompareForm(const std::string &codes, std::string &out) {
     using namespace StyleCode;
-    std::string input = codes;
-    SetReadText(input);
+    SetReadText(codes); // a copy: `out` may be `codes`
     std::string form;
+    form.reserve(codes.size() * 2);
     uint8_t cls = static_cast<uint8_t>(FontCharSet(fDefaultFont) + 2);
     for (int c = GetChar(); c != 0; c = GetChar()) {
         uint8_t b = static_cast<uint8_t>(c);

@@ -131,21 +131,24 @@ int TDBMRefWordIdx::IndexOrUnindex(const TDBMReference &ref, bool add) {
     }
     fMergedWords.clear();
     for (size_t i = 0; i < merged; ++i)
-        fMergedWords.push_back(wordOf(fWordFields[i]));
-    WordsToNumber(fMergedWords);
-    for (size_t i = 0; i < merged; ++i) {
-        const WordField &w = fWordFields[i];
-        fWord.assign(text.substr(w.at, w.length));
-        uint32_t number = 0;
-        rc = GetWordNumber(fWord, number);
-        if (rc == 0)
-            rc = add ? AddPosting(number, ref.GetRecNum(), w.fields) : RemovePosting(number, ref.GetRecNum(), w.fields);
-        if (rc != 0)
-            break;
-    }
+        fMergedWords.push_back({wordOf(fWordFields[i]), fWordFields[i].fields});
+    rc = PostWords(fMergedWords, ref.GetRecNum(), add);
     int endRc = 0;
     EndWrite(endRc);
     return rc != 0 ? rc : endRc;
+}
+
+int TDBMRefWordIdx::PostWords(const std::vector<FieldWord> &words, const TDBMRecNum &rec, bool add) {
+    for (const FieldWord &w : words) {
+        fWord.assign(w.word);
+        uint32_t number = 0;
+        int rc = GetWordNumber(fWord, number);
+        if (rc == 0)
+            rc = add ? AddPosting(number, rec, w.fields) : RemovePosting(number, rec, w.fields);
+        if (rc != 0)
+            return rc;
+    }
+    return 0;
 }
 
 bool TDBMRefWordIdx::Matches(std::string_view indexWord, std::string_view searchWord, int mode) {

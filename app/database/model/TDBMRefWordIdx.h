@@ -93,9 +93,17 @@ protected:
     // An index that holds its words as one text (see WordText) fills `words` and answers
     // true; a single search word is then found in one pass over it.
     virtual bool GetWordText(WordText & /*words*/) { return false; }
-    // Told, before an indexing asks GetWordNumber for each of these words in turn, which
-    // words it will ask for (an index with a cache of numbers may fetch them ahead).
-    virtual void WordsToNumber(const std::vector<std::string_view> & /*words*/) {}
+    // One distinct word of the reference being indexed (comparison form) with the bits of the
+    // fields it occurs in.
+    struct FieldWord {
+        std::string_view word;
+        uint64_t fields;
+    };
+    // Adds (`add`) or removes the postings of `rec` for `words`, which are in word order, inside
+    // the caller's write bracket; answers 0 or the first failing code. The default asks
+    // GetWordNumber, then AddPosting or RemovePosting, for each word in turn; an index may do
+    // the same steps in one pass (the same word numbers and postings, in the same order).
+    virtual int PostWords(const std::vector<FieldWord> &words, const TDBMRecNum &rec, bool add);
 
 private:
     int IndexOrUnindex(const TDBMReference &ref, bool add);
@@ -119,6 +127,6 @@ private:
     };
     std::string fWordText;
     std::vector<WordField> fWordFields;
-    std::vector<std::string_view> fMergedWords;
+    std::vector<FieldWord> fMergedWords;
     std::string fWord;
 };

@@ -20,7 +20,7 @@ TDBM_IMPLEMENT_CLASS(TZorlRefWordIdx, TDBMRefWordIdx)
 
 namespace {
 
-void WordKey(uint8_t key[256], const std::string &word) {
+void WordKey(uint8_t key[256], std::string_view word) {
     std::memset(key, ' ', 256);
     std::memcpy(key, word.data(), word.size() < 255 ? word.size() : 255);
 }
@@ -54,11 +54,7 @@ void TZorlRefWordIdx::EndWrite(int &result) {
     fDatabase->GetTransactionHandler()->EndWrite(&result);
 }
 
-int TZorlRefWordIdx::GetWordNumber(const std::string &word, uint32_t &number) {
-    int rc = 0;
-    BeginRead(rc);
-    if (rc)
-        return rc;
+bool TZorlRefWordIdx::KeepWordNumbers() {
     // Words keep their numbers while the files stay open as this process last saw them (a
     // bracket that found another writer's changes opened them again); nothing is kept while
     // a rebuild works on the files.
@@ -66,8 +62,35 @@ int TZorlRefWordIdx::GetWordNumber(const std::string &word, uint32_t &number) {
     const bool keep = !fDatabase->IsRebuilding() && share != 0;
     if (!keep || fWordGeneration != fDatabase->FilesGeneration() || fWordNumbers.MemoryBytes() > share) {
         fWordNumbers.Clear();
+        fAllWordsHeld = false;
         fWordGeneration = fDatabase->FilesGeneration();
     }
+    return keep;
+}
+
+bool TZorlRefWordIdx::NoWordsYet() {
+    const uint32_t entries = KfGetEntryCount(fRefWord);
+    if (entries > 1 || KfLastError() != 0)
+        return false;
+    uint8_t stamp[256];
+    WordKey(stamp, kStampWord);
+    return entries == 0 || KfGetEqualKey(fRefWord, stamp) != 0;
+}
+
+int TZorlRefWordIdx::AddWord(uint32_t &number) {
+    number = KfGetEntryCount(fRefWord) + 1;
+    const int add = KfAddKey(fRefWord, fKey, number, 0);
+    if (add)
+        fAllWordsHeld = false;
+    return add ? DBMEngineResult(add) : 0;
+}
+
+int TZorlRefWordIdx::GetWordNumber(const std::string &word, uint32_t &number) {
+    int rc = 0;
+    BeginRead(rc);
+    if (rc)
+        return rc;
+    const bool keep = KeepWordNumbers();
     const uint32_t known = fWordNumbers.Find(word);
     if (known) {
         number = known;
@@ -84,24 +107,57 @@ int TZorlRefWordIdx::GetWordNumber(const std::string &word, uint32_t &number) {
     BeginWrite(rc);
     if (rc)
         return rc;
-    number = KfGetEntryCount(fRefWord) + 1;
-    int add = KfAddKey(fRefWord, fKey, number, 0);
-    if (add)
-        rc = DBMEngineResult(add);
+    rc = AddWord(number);
     EndWrite(rc);
     // A new word comes again in the same import: its number is known without a lookup.
-    if (rc == 0 && keep && fWordGeneration == fDatabase->FilesGeneration())
-        fWordNumbers.Insert(word, number);
+    if (!(rc == 0 && keep && fWordGeneration == fDatabase->FilesGeneration() && fWordNumbers.Insert(word, number)))
+        fAllWordsHeld = false;
     return rc;
 }
 
-void TZorlRefWordIdx::WordsToNumber(const std::vector<std::string_view> &words) {
-    if (fWordGeneration != fDatabase->FilesGeneration())
-        return;
-    for (std::string_view w : words)
-        fWordNumbers.PrefetchSlot(w);
-    for (std::string_view w : words)
-        fWordNumbers.PrefetchWord(w);
+int TZorlRefWordIdx::PostWords(const std::vector<FieldWord> &words, const TDBMRecNum &rec, bool add) {
+    if (!add || words.empty())
+        return TDBMRefWordIdx::PostWords(words, rec, add);
+    // The steps GetWordNumber and AddPosting take for each word, in the same order, inside the
+    // bracket the caller holds: each word is hashed once, and the held numbers' table slots,
+    // then their words, are fetched ahead of the lookups.
+    ZorlUseEngine();
+    fHashes.resize(words.size());
+    for (size_t i = 0; i < words.size(); ++i)
+        fWordNumbers.PrefetchSlot(fHashes[i] = WordNumberMap::Hash(words[i].word));
+    for (uint32_t hash : fHashes)
+        fWordNumbers.PrefetchWord(hash);
+    if (TDBMChangeLogMgr *log = fDatabase->GetChangeLogMgr())
+        log->MarkIndexChanged(0);
+    // Numbers held from an index that had no words yet are all its words: a word not held is
+    // new without a lookup (in a new database, most of an import's lookups).
+    if (KeepWordNumbers() && fWordNumbers.Size() == 0 && !fAllWordsHeld)
+        fAllWordsHeld = NoWordsYet();
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string_view word = words[i].word;
+        const bool keep = KeepWordNumbers();
+        uint32_t number = fWordNumbers.Find(word, fHashes[i]);
+        if (!number) {
+            WordKey(fKey, word);
+            // A key holds a word's first 255 bytes: a longer word may share its key with a
+            // word held under another text; and no word may take the stamp's key.
+            if (!fAllWordsHeld || word.size() > 255 || word == kStampWord)
+                number = KfGetEqualKey(fRefWord, fKey);
+            if (!number) {
+                if (int rc = AddWord(number))
+                    return rc;
+                if (!keep || !fWordNumbers.Insert(word, number, fHashes[i]))
+                    fAllWordsHeld = false;
+            } else if (keep) {
+                fWordNumbers.Insert(word, number, fHashes[i]);
+            }
+        }
+        uint8_t key[12];
+        HitKey(key, number, uint32_t(words[i].fields >> 32), rec.Get());
+        if (int rc = PostingAddResult(KfAddKey(fWordHit, key, uint32_t(words[i].fields) | 1u, 0)))
+            return rc;
+    }
+    return 0;
 }
 
 int TZorlRefWordIdx::AddPosting(uint32_t word, const TDBMRecNum &rec, uint64_t fields) {

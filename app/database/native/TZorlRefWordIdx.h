@@ -53,8 +53,8 @@ protected:
     void VisitWords(const WordVisitor &visit) override;
     // The copy of the vocabulary, when it is current.
     bool GetWordText(WordText &words) override;
-    // Fetches the held numbers' table slots, then their words, ahead of the lookups.
-    void WordsToNumber(const std::vector<std::string_view> &words) override;
+    // A reference's words numbered and posted in one pass (additions; removals as the base).
+    int PostWords(const std::vector<FieldWord> &words, const TDBMRecNum &rec, bool add) override;
 
 private:
     TZorlDBContext *fDatabase;
@@ -62,6 +62,16 @@ private:
     int fWordHit;
     uint8_t fKey[256] = {};
     WordNumberMap fWordNumbers;   // words looked up before, held to a cache share
+    std::vector<uint32_t> fHashes; // of the words PostWords numbers, room reused
+    // Whether word numbers may be kept; drops those held when they may not, when the files
+    // were opened again or when they outgrew their share.
+    bool KeepWordNumbers();
+    // Adds the word whose key fKey holds, numbered after the words there; code or 0.
+    int AddWord(uint32_t &number);
+    // Whether every word of RefWord is held in fWordNumbers: set when the map began on an
+    // index without words (NoWordsYet), kept while each word added is held.
+    bool fAllWordsHeld = false;
+    bool NoWordsYet();
     uint64_t fWordGeneration = 0; // files generation they belong to
     // The index words in key order as one text cut at `ends`, with their numbers: every
     // word search compares each word, and walking RefWord's nodes for it costs several times

@@ -18,11 +18,17 @@
 
 class WordNumberMap {
 public:
+    // The hash the map files `word` under: a caller that looks a word up more than once (a
+    // prefetch, then the lookup, then perhaps the insertion) takes it once and hands it on.
+    static uint32_t Hash(std::string_view word) {
+        const size_t h = std::hash<std::string_view>()(word);
+        return uint32_t(h ^ (uint64_t(h) >> 32));
+    }
     // The number of `word`, 0 when it is not held.
-    uint32_t Find(std::string_view word) const {
+    uint32_t Find(std::string_view word) const { return Find(word, Hash(word)); }
+    uint32_t Find(std::string_view word, uint32_t hash) const {
         if (fSlots.empty())
             return 0;
-        const uint32_t hash = Hash(word);
         for (size_t i = hash & fMask;; i = (i + 1) & fMask) {
             const Slot &s = fSlots[i];
             if (s.at == 0)
@@ -31,28 +37,29 @@ public:
                 return NumberAt(s.at);
         }
     }
-    // Asks the memory for the table slot where a lookup of `word` begins (first pass), then
-    // for the word that slot names (second pass, once the slot has arrived): a caller about
-    // to look up many words looks them up without waiting on each one's memory in turn.
-    void PrefetchSlot(std::string_view word) const {
+    // Asks the memory for the table slot where a lookup of the word of `hash` begins (first
+    // pass), then for the word that slot names (second pass, once the slot has arrived): a
+    // caller about to look up many words looks them up without waiting on each one's memory
+    // in turn.
+    void PrefetchSlot(uint32_t hash) const {
         if (!fSlots.empty())
-            __builtin_prefetch(&fSlots[Hash(word) & fMask]);
+            __builtin_prefetch(&fSlots[hash & fMask]);
     }
-    void PrefetchWord(std::string_view word) const {
+    void PrefetchWord(uint32_t hash) const {
         if (fSlots.empty())
             return;
-        const Slot &s = fSlots[Hash(word) & fMask];
+        const Slot &s = fSlots[hash & fMask];
         if (s.at != 0)
             __builtin_prefetch(fText.data() + s.at - 1);
     }
     // Keeps `number` for `word`; false (and nothing changed) when the word is held already or
     // cannot be kept.
-    bool Insert(std::string_view word, uint32_t number) {
+    bool Insert(std::string_view word, uint32_t number) { return Insert(word, number, Hash(word)); }
+    bool Insert(std::string_view word, uint32_t number, uint32_t hash) {
         if (number == 0 || word.size() > 0xFFFF || fText.size() + word.size() + kHead > 0xFFFFFFF0u)
             return false;
         if ((fCount + 1) * 2 > fSlots.size())
             Grow();
-        const uint32_t hash = Hash(word);
         size_t i = hash & fMask;
         for (; fSlots[i].at != 0; i = (i + 1) & fMask)
             if (fSlots[i].hash == hash && WordAt(fSlots[i].at) == word)
@@ -84,10 +91,6 @@ private:
     };
     static constexpr size_t kHead = 6; // length (2 bytes), number (4 bytes)
 
-    static uint32_t Hash(std::string_view word) {
-        const size_t h = std::hash<std::string_view>()(word);
-        return uint32_t(h ^ (uint64_t(h) >> 32));
-    }
     std::string_view WordAt(uint32_t at) const {
         uint16_t length;
         std::memcpy(&length, fText.data() + at - 1, 2);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 
 #include "database/model/TDBMEvents.h"
 #include "database/native/TZorlDBMSimpKey.h"
@@ -471,6 +472,65 @@ TEST_F(ZorlReferenceTest, WordIndexFollowsReferencesAndItsStamp) {
     ASSERT_EQ(fDb->Close(), 0);
     ASSERT_NO_FATAL_FAILURE(OpenAfresh());
     EXPECT_EQ(fDb->HasKey(TDBMDataBase::kKeyWordIndex), 0);
+}
+
+// Each reference's distinct words, in word order, take the next numbers when new, and every
+// word lists the reference with the bits of all the fields it occurs in; words met again keep
+// their numbers, whether held from earlier in the session or found after a reopen. A word key
+// holds a word's first 255 bytes: two longer words that share them share a number.
+TEST_F(ZorlReferenceTest, WordsAreNumberedInOrderAndPostedWithTheirFields) {
+    const std::string stem(130, 'a'); // 260 bytes of comparison form
+    struct Stored {
+        std::string title, notes; // field 3, field 33
+        bool reopenFirst;
+    };
+    const Stored table[] = {
+        {"beta alpha beta", "alpha gamma", false},
+        {"gamma delta " + stem + "b", "", false}, // one word met before, one new
+        {"epsilon " + stem + "c", "zeta", false}, // shares the key of the long word before
+        {"epsilon alpha", "epsilon eta", true},   // after a reopen, the held numbers gone
+        {"eta theta", "iota " + stem + "d", false},
+    };
+    TZorlDataBase::UseEngine();
+    uint32_t next = KfGetEntryCount(fDb->GetFileNumber(TZorlDataBase::kRefWord)) + 1;
+    std::map<std::string, uint32_t> numbers;                 // word key -> number
+    std::map<uint32_t, std::map<uint32_t, uint64_t>> postings; // number -> rec -> fields
+    std::vector<std::string> seen;
+    for (const Stored &s : table) {
+        if (s.reopenFirst)
+            ASSERT_NO_FATAL_FAILURE(Reopen());
+        TDBMRefWordIdx *words = fDb->GetWordIndex();
+        ASSERT_NE(words, nullptr);
+        RefBuilder b;
+        b.Title(s.title);
+        if (!s.notes.empty())
+            b.Text(33, s.notes);
+        TDBMRecNum rec;
+        ASSERT_EQ(fDb->AddReference(rec, b.ref), 0) << s.title;
+        std::map<std::string, uint64_t> fields;
+        for (const std::string &w : words->SplitWords(TDBMString(s.title)))
+            fields[w] |= uint64_t{1} << 3;
+        for (const std::string &w : words->SplitWords(TDBMString(s.notes)))
+            fields[w] |= uint64_t{1} << 33;
+        for (const auto &[w, f] : fields) {
+            auto [at, added] = numbers.emplace(w.substr(0, 255), next);
+            next += added ? 1 : 0;
+            postings[at->second][rec.Get()] = f | 1u;
+            seen.push_back(w);
+        }
+    }
+    TDBMRefWordIdx *words = fDb->GetWordIndex();
+    for (const std::string &w : seen) {
+        uint32_t number = 0;
+        ASSERT_EQ(words->GetWordNumber(w, number), 0);
+        EXPECT_EQ(number, numbers[w.substr(0, 255)]);
+        std::map<uint32_t, uint64_t> found;
+        TDBMRecNum hit;
+        uint64_t f = 0;
+        for (int rc = words->GetFirstPosting(number, hit, f); rc == 0; rc = words->GetNextPosting(number, hit, f))
+            found[hit.Get()] = f;
+        EXPECT_EQ(found, postings[number]) << "word number " << number;
+    }
 }
 
 TEST_F(ZorlReferenceTest, WordIndexRebuildAndCancel) {
