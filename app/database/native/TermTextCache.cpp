@@ -1,6 +1,7 @@
 // The two-generation cache of term texts (see TermTextCache.h).
 #include "database/native/TermTextCache.h"
 
+#include <algorithm>
 #include <limits>
 
 size_t TermTextCache::Home(uint32_t number) const {
@@ -61,6 +62,10 @@ void TermTextCache::Add(uint32_t number, int asked, int attribute, std::string_v
     e.young = 1;
     e.offset = uint32_t(fTexts.size());
     e.length = uint16_t(text.size());
+    // The buffer grows by an eighth, not by doubling: its room is what the key's share is
+    // measured by, and a doubling would take up to half of it empty.
+    if (fTexts.capacity() - fTexts.size() < text.size())
+        fTexts.reserve(fTexts.size() + std::max(text.size(), fTexts.size() / 8 + 1024));
     fTexts.insert(fTexts.end(), text.begin(), text.end());
 }
 
