@@ -170,6 +170,10 @@ std::atomic_ref<uint32_t> TZorlLockFile::MappedCount() {
     return std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t *>(fMap + 8));
 }
 
+std::atomic_ref<uint32_t> TZorlLockFile::MappedWriterWaiting() {
+    return std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t *>(fMap + 12));
+}
+
 int TZorlLockFile::ReadValue(int offset) const {
     uint32_t v = 0;
     if (fFd < 0 || offset < 0 || offset > kFileSize - 4 || Read32(offset, v))
@@ -181,10 +185,26 @@ int TZorlLockFile::EnterRead(int &stamp) {
     if (fFd < 0)
         return EBADF;
     if (CountInPlace()) {
-        // One call passes the gate, shared (readers keep no reader out, a writer holding it
-        // keeps them all out), and takes the reader's place; the count changes in place.
+        // The reader's place alone, shared, when no writer is at the gate: a writer inside
+        // holds the place exclusively, and one waiting for the readers to leave says so in
+        // the mapping before it waits, so that no new reader holds it up. Two lock calls a
+        // read bracket.
+        if (vl::os::TryLockRange(fFd, kReaderRange, 1, LockKind::Shared) == 0) {
+            if (MappedWriterWaiting().load() == 0) {
+                MappedCount().fetch_add(1);
+                stamp = int(KfGet32(fMap + 4));
+                return 0;
+            }
+            vl::os::UnlockRange(fFd, kReaderRange, 1);
+        }
+        // Past the gate, shared (readers keep no reader out, a writer holding it keeps them
+        // all out), and into the reader's place in one call; the count changes in place.
         if (int rc = LockTimed(fFd, kGateRange, kReaderRange + 1 - kGateRange, LockKind::Shared))
             return rc;
+        // With the gate held shared no writer is at it: a mark left says a writer died
+        // while it waited, and goes.
+        uint32_t waiting = 1;
+        MappedWriterWaiting().compare_exchange_strong(waiting, 0);
         MappedCount().fetch_add(1);
         stamp = int(KfGet32(fMap + 4));
         vl::os::UnlockRange(fFd, kGateRange, 4);
@@ -237,9 +257,12 @@ int TZorlLockFile::BeginWriteGate(bool ownReader) {
         return EBADF;
     if (int rc = LockTimed(fFd, kGateRange, 4, LockKind::Exclusive))
         return rc;
+    // Readers that find the reader's place free come in without the gate unless told.
+    if (CountInPlace())
+        MappedWriterWaiting().store(1);
     // Wait for the readers inside; a reader that died has lost its lock and does not count.
     if (int rc = LockTimed(fFd, kReaderRange, 1, LockKind::Exclusive)) {
-        vl::os::UnlockRange(fFd, kGateRange, 4);
+        CloseGate();
         return rc;
     }
     // Only this process can be inside now: a count left by readers that died is corrected.
@@ -253,6 +276,12 @@ int TZorlLockFile::BeginWriteGate(bool ownReader) {
     return 0;
 }
 
+int TZorlLockFile::CloseGate() {
+    if (CountInPlace())
+        MappedWriterWaiting().store(0);
+    return vl::os::UnlockRange(fFd, kGateRange, 4);
+}
+
 int TZorlLockFile::EndWriteGate(int stamp, bool ownReader) {
     if (fFd < 0)
         return EBADF;
@@ -261,7 +290,7 @@ int TZorlLockFile::EndWriteGate(int stamp, bool ownReader) {
         vl::os::TryLockRange(fFd, kReaderRange, 1, LockKind::Shared);
     else
         vl::os::UnlockRange(fFd, kReaderRange, 1);
-    int un = vl::os::UnlockRange(fFd, kGateRange, 4);
+    int un = CloseGate();
     return rc ? rc : un;
 }
 

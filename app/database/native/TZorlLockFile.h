@@ -6,7 +6,7 @@
 //   0  format value 800
 //   4  stamp: low 32 bits of the header's modification time after the last finished write
 //   8  number of processes inside a read bracket (kept for the format; see below)
-//   12 0
+//   12 0, or 1 while a writer holds the writer gate (in the mapping, see below)
 //
 // Exclusion between processes uses open-file-description byte-range locks (fcntl
 // F_OFD_SETLK) on the open file; the kernel drops them when a process closes the file or
@@ -20,10 +20,14 @@
 //   [17,18) held shared by every process that has the database open; only a process that
 //           can take it exclusively (nobody else has the database) deletes the file
 // On a local file system the four numbers are read and written through a shared mapping of
-// the file, and a reader changes the count there by atomic operations: it takes the gate's and
-// the reader's ranges shared in one call on its way in and lets go of the gate's at once, and
-// on its way out lowers the count and lets go of its place (three lock calls a read bracket;
-// the count is what the file shows, never what keeps a writer out). On a network file system,
+// the file, and a reader changes the count there by atomic operations. A writer marks the
+// word at 12 once it holds the gate and clears it before letting go; a reader takes its
+// place shared, and when no writer is marked it is in (two lock calls a read bracket, with
+// the one on its way out that lets go of its place after lowering the count). Else it lets
+// go and waits at the gate as a reader does without a mapping, taking the gate's and the
+// reader's ranges shared in one call and letting go of the gate's at once; holding the gate
+// shared, it clears a mark left by a writer that died. The count is what the file shows,
+// never what keeps a writer out; the reader's range alone does that. On a network file system,
 // or when the file cannot be mapped, through reads and writes of the file under the count's
 // range as above.
 // Waits are bounded (WaitLimitMs, 30 s unless changed); a wait that runs out fails.
@@ -80,6 +84,11 @@ private:
     // range's lock (a little-endian host with the file mapped).
     bool CountInPlace() const;
     std::atomic_ref<uint32_t> MappedCount();
+    // The word at 12 in the mapping: 1 while a writer holds the gate (waiting for the
+    // readers inside, or writing), else 0.
+    std::atomic_ref<uint32_t> MappedWriterWaiting();
+    // Lets go of the writer gate, the mark of a writer at it first.
+    int CloseGate();
 
     int fFd = -1;
     uint8_t *fMap = nullptr; // the file's 16 bytes, shared, or null

@@ -1,7 +1,8 @@
-// The memory the native databases may hold. The engine takes three eighths of the budget
-// for its decoded index nodes (two parts, counted by the memory they hold) and data blocks
-// (one part), and a write bracket a
-// sixteenth for the additions it queues to each index; those are bounded whatever the work.
+// The memory the native databases may hold. The engine takes half of the budget: a quarter
+// for its decoded index nodes (counted by the memory they hold) and a quarter for data blocks
+// (the records a lookup reads whole come from there; SQLite, given the same budget, keeps its
+// pages in all of it), and a write bracket a sixteenth for the additions it queues to each
+// index; those are bounded whatever the work.
 // The holders each may keep one share (an eighth): each open database's keys (terms, term
 // records and lookups they answered), its word index (the word numbers it found and a copy
 // of its vocabulary) and the keyword scanner (what it learnt of words); a holder forgets what
@@ -28,7 +29,7 @@ inline size_t ZorlCacheShare() {
 }
 // What the engine's node buffers and data blocks may take.
 inline size_t ZorlNodeBudget() {
-    return ZorlCacheBudget() / 8 * 3;
+    return ZorlCacheBudget() / 2;
 }
 // What the additions queued in a write bracket to one index may take.
 inline size_t ZorlQueuedAddBudget() {

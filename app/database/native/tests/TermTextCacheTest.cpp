@@ -1,7 +1,7 @@
 // The term-text cache against a plain model through a long random run of adds, forgets,
 // agings and lookups: removals move table entries back and agings move texts between
 // generations, and the faults hide there. Then what stays once the young generation ages
-// twice, and the room it holds.
+// twice, and the room it holds, with terms found again held once.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -100,6 +100,32 @@ TEST(TermTextCache, RoomFollowsWhatItHolds) {
     cache.Age();
     EXPECT_EQ(cache.size(), 0u);
     EXPECT_LT(cache.MemoryBytes(), 1024u);
+}
+
+// A library whose references name the same terms again and again keeps each of them once:
+// finding the old generation's terms makes them young where they are, without a second copy
+// of the entry or its text, and an aging gives back what the dropped terms held.
+TEST(TermTextCache, TermsFoundAgainAreHeldOnce) {
+    TermTextCache cache;
+    for (uint32_t n = 1; n <= 10000; ++n)
+        cache.Add(n, 0, 0, "Surname, F. M.");
+    cache.Age();
+    const size_t held = cache.MemoryBytes();
+    std::string_view text;
+    int attribute = 0;
+    for (uint32_t n = 1; n <= 10000; ++n)
+        ASSERT_TRUE(cache.Find(n, 0, text, attribute)) << n;
+    EXPECT_EQ(cache.MemoryBytes(), held);
+    cache.Age(); // every term was found: all stay
+    EXPECT_EQ(cache.size(), 10000u);
+    for (uint32_t n = 1; n <= 2000; ++n)
+        ASSERT_TRUE(cache.Find(n, 0, text, attribute));
+    cache.Age();
+    EXPECT_EQ(cache.size(), 2000u);
+    EXPECT_LT(cache.MemoryBytes(), held / 3);
+    EXPECT_TRUE(cache.Find(2000, 0, text, attribute));
+    EXPECT_EQ(text, "Surname, F. M.");
+    EXPECT_FALSE(cache.Find(2001, 0, text, attribute));
 }
 
 } // namespace

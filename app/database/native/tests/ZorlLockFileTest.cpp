@@ -1,15 +1,22 @@
 // The lock file on its own (two objects stand for two processes: each has its own open file
 // description) and the access choice of shared databases, with the read-only test of the
 // "VLACCESS" folder.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "database/native/TZorlDataBase.h"
+#include "VlFileLock.h"
 #include "database/native/TZorlLockFile.h"
 #include "database/testsupport/ZorlTestSupport.h"
 
@@ -174,6 +181,125 @@ TEST_F(ZorlLockFileTest, AStaleReaderCountIsCorrectedByTheNextWriter) {
     ASSERT_EQ(lock.BeginWriteGate(), 0);
     EXPECT_EQ(lock.ReadValue(8), 0);
     EXPECT_EQ(lock.EndWriteGate(2), 0);
+}
+
+// A writer in another process that waits at the gate for the readers inside (with a long
+// wait of its own), tells the answer of BeginWriteGate on a pipe once it has it, and ends its
+// bracket with stamp 5 when told.
+class WaitingWriter {
+public:
+    explicit WaitingWriter(const std::string &path) {
+        int answer[2], go[2];
+        if (::pipe(answer) != 0 || ::pipe(go) != 0)
+            return;
+        fPid = ::fork();
+        if (fPid == 0) {
+            TZorlLockFile::SetWaitLimitMs(20000);
+            TZorlLockFile writer;
+            int rc = writer.CreateOrJoin(path, 1);
+            if (rc == 0)
+                rc = writer.BeginWriteGate();
+            char byte = char(rc);
+            bool ok = ::write(answer[1], &byte, 1) == 1 && ::read(go[0], &byte, 1) == 1;
+            ::_exit(ok && rc == 0 && writer.EndWriteGate(5) == 0 ? 0 : 1);
+        }
+        ::close(answer[1]);
+        ::close(go[0]);
+        fAnswer = answer[0];
+        fGo = go[1];
+    }
+    ~WaitingWriter() {
+        if (fPid > 0)
+            Kill();
+        ::close(fAnswer);
+        ::close(fGo);
+    }
+    bool Started() const { return fPid > 0; }
+    // Waits (bounded) until the writer holds the gate.
+    static bool GateHeld(const std::string &path) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        bool held = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (fd >= 0 && !held && std::chrono::steady_clock::now() < deadline) {
+            held = vl::os::TryLockRange(fd, 12, 4, vl::os::LockKind::Shared) != 0;
+            if (!held) {
+                vl::os::UnlockRange(fd, 12, 4);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+        if (fd >= 0)
+            ::close(fd);
+        return held;
+    }
+    // The writer's BeginWriteGate answer (waits for it).
+    int Answer() {
+        char byte = 0;
+        return ::read(fAnswer, &byte, 1) == 1 ? int(byte) : -1;
+    }
+    // Ends its bracket; true when it exited cleanly.
+    bool Finish() {
+        char byte = 1;
+        int status = 0;
+        const bool told = ::write(fGo, &byte, 1) == 1;
+        const bool exited = ::waitpid(fPid, &status, 0) == fPid;
+        fPid = -1;
+        return told && exited && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    void Kill() {
+        ::kill(fPid, SIGKILL);
+        ::waitpid(fPid, nullptr, 0);
+        fPid = -1;
+    }
+
+private:
+    pid_t fPid = -1;
+    int fAnswer = -1, fGo = -1;
+};
+
+// A writer waiting at the gate for a reader inside keeps every new reader out, so that a
+// stream of readers cannot hold it off; it gets in once the readers inside have left.
+TEST_F(ZorlLockFileTest, AWriterWaitingForReadersKeepsNewReadersOut) {
+    std::string path = fScratch.Path("Base.loc");
+    TZorlLockFile inside, later;
+    ASSERT_NO_FATAL_FAILURE(JoinAll(path, {&inside, &later}));
+    int stamp = 0;
+    ASSERT_EQ(inside.EnterRead(stamp), 0);
+    WaitingWriter writer(path);
+    ASSERT_TRUE(writer.Started());
+    ASSERT_TRUE(WaitingWriter::GateHeld(path));
+    EXPECT_EQ(later.EnterRead(stamp), ETIMEDOUT);
+    ASSERT_EQ(inside.LeaveRead(), 0);
+    EXPECT_EQ(writer.Answer(), 0);
+    EXPECT_EQ(later.EnterRead(stamp), ETIMEDOUT); // the writer is inside
+    ASSERT_TRUE(writer.Finish());
+    ASSERT_EQ(later.EnterRead(stamp), 0);
+    EXPECT_EQ(stamp, 5);
+    ASSERT_EQ(later.LeaveRead(), 0);
+}
+
+// A writer killed while it waits at the gate leaves nothing that keeps readers or the next
+// writer out, and the file holds its 0 again once a reader has come in.
+TEST_F(ZorlLockFileTest, AWriterKilledAtTheGateKeepsNobodyOut) {
+    std::string path = fScratch.Path("Base.loc");
+    TZorlLockFile inside, later;
+    ASSERT_NO_FATAL_FAILURE(JoinAll(path, {&inside, &later}));
+    int stamp = 0;
+    ASSERT_EQ(inside.EnterRead(stamp), 0);
+    {
+        WaitingWriter writer(path);
+        ASSERT_TRUE(writer.Started());
+        ASSERT_TRUE(WaitingWriter::GateHeld(path));
+        writer.Kill();
+    }
+    ASSERT_EQ(later.EnterRead(stamp), 0);
+    EXPECT_EQ(later.ReadValue(12), 0);
+    ASSERT_EQ(inside.LeaveRead(), 0);
+    ASSERT_EQ(later.LeaveRead(), 0);
+    ASSERT_EQ(later.BeginWriteGate(), 0);
+    EXPECT_EQ(later.EndWriteGate(6), 0);
+    ASSERT_EQ(inside.EnterRead(stamp), 0);
+    EXPECT_EQ(stamp, 6);
+    ASSERT_EQ(inside.LeaveRead(), 0);
 }
 
 // ---- access choice ----
