@@ -633,8 +633,14 @@ bool StemBefore(std::string_view a, std::string_view b) {
 } // namespace
 
 TZorlDBMSimpKey::HeadForms *TZorlDBMSimpKey::HeadFormsOf(std::string_view head) {
-    if (auto it = fHeadForms.find(head); it != fHeadForms.end())
-        return &it->second;
+    // The phrases of one first word, and the spellings of one phrase, ask under the same
+    // head one after the other.
+    if (fLastHeadForms && head == fLastHead)
+        return fLastHeadForms;
+    if (auto it = fHeadForms.find(head); it != fHeadForms.end()) {
+        fLastHead = head;
+        return fLastHeadForms = &it->second;
+    }
     // One walk over the forms that begin with the head, stopped once there are too many.
     HeadForms forms;
     uint8_t probe[kKeyFormLength + 1] = {};
@@ -662,7 +668,8 @@ TZorlDBMSimpKey::HeadForms *TZorlDBMSimpKey::HeadFormsOf(std::string_view head) 
         return nullptr;
     fHeadFormBytes += bytes;
     fLongestHead = std::max(fLongestHead, head.size());
-    return &fHeadForms.emplace(std::string(head), std::move(forms)).first->second;
+    fLastHead = head;
+    return fLastHeadForms = &fHeadForms.emplace(std::string(head), std::move(forms)).first->second;
 }
 
 bool TZorlDBMSimpKey::KeyFormBeginsWithUnder(const std::string &prefix, size_t headLength) {
@@ -719,6 +726,7 @@ void TZorlDBMSimpKey::HeadFormAdded(const std::string &form) {
 
 void TZorlDBMSimpKey::ForgetHeadForms() {
     fHeadForms = {};
+    fLastHeadForms = nullptr;
     fHeadFormBytes = 0;
     fLongestHead = 0;
 }

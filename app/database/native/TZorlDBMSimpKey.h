@@ -290,6 +290,8 @@ protected:
         std::vector<std::string> stems;
     };
     std::unordered_map<std::string, HeadForms, StemHash, std::equal_to<>> fHeadForms;
+    std::string fLastHead;                    // the head HeadFormsOf answered last
+    HeadForms *fLastHeadForms = nullptr;      // and its forms (null: none)
     size_t fHeadFormBytes = 0;
     size_t fLongestHead = 0;
     HeadForms *HeadFormsOf(std::string_view head);
