@@ -90,6 +90,7 @@ bool HasStyleCodes(const std::string &codes) {
 
 TZorlDBMSimpKey::TZorlDBMSimpKey(TZorlDBContext *database, int keyKind, int equalsHandling)
     : fDatabase(database), fKeyKind(keyKind), fEquals(equalsHandling != 0) {
+    fPrefixCache.KeepDropped(true); // see PrefixAnswersDropped
     fFlagA = 1;
     fFlagB = 1;
     switch (keyKind) {
@@ -318,13 +319,17 @@ size_t TZorlDBMSimpKey::PrefixCacheBytes() const {
            fStartCounts.capacity() * sizeof(uint32_t);
 }
 
+size_t TZorlDBMSimpKey::PrefixAnswersPerGeneration() {
+    return ZorlCacheShare() / 4 / kPrefixEntry;
+}
+
 bool TZorlDBMSimpKey::CacheCurrent() {
     const bool rebuilding = fDatabase->IsRebuilding();
     const size_t share = ZorlCacheShare();
     // The prefix answers keep at most half the share, in two generations (they are asked of
     // every word an import scans, so a vocabulary larger than they hold drops its rare words,
     // not the common ones); the terms and records the rest.
-    fPrefixCache.SetLimit(share / 4 / kPrefixEntry);
+    fPrefixCache.SetLimit(PrefixAnswersPerGeneration());
     if (rebuilding || share == 0 || fTermCacheGeneration != fDatabase->FilesGeneration()) {
         if (fCacheBytes || fTermTexts.size() || fRecordCache.size() || !fFormCache.empty())
             ForgetTermCaches();
@@ -591,7 +596,7 @@ bool TZorlDBMSimpKey::KeyFormBeginsWith(const std::string &prefix, bool remember
         const uint64_t rotations = fPrefixCache.Rotations();
         const bool *known = fPrefixCache.Find(prefix);
         if (fPrefixCache.Rotations() != rotations)
-            ++fPrefixAnswersCount;
+            PrefixAnswersDropped();
         if (known)
             return *known;
     }
@@ -600,11 +605,8 @@ bool TZorlDBMSimpKey::KeyFormBeginsWith(const std::string &prefix, bool remember
     if (keep) {
         const uint64_t rotations = fPrefixCache.Rotations();
         fPrefixCache.Emplace(prefix, begins);
-        if (fPrefixCache.Rotations() != rotations) {
-            // The "no" answers dropped are no longer followed by FormAdded: answers others
-            // took from them must be asked again.
-            ++fPrefixAnswersCount;
-        }
+        if (fPrefixCache.Rotations() != rotations)
+            PrefixAnswersDropped();
         fLongestPrefix = std::max(fLongestPrefix, prefix.size());
     }
     return begins;
@@ -633,8 +635,14 @@ bool StemBefore(std::string_view a, std::string_view b) {
 } // namespace
 
 TZorlDBMSimpKey::HeadForms *TZorlDBMSimpKey::HeadFormsOf(std::string_view head) {
-    if (auto it = fHeadForms.find(head); it != fHeadForms.end())
-        return &it->second;
+    // The phrases of one first word, and the spellings of one phrase, ask under the same
+    // head one after the other.
+    if (fLastHeadForms && head == fLastHead)
+        return fLastHeadForms;
+    if (auto it = fHeadForms.find(head); it != fHeadForms.end()) {
+        fLastHead = head;
+        return fLastHeadForms = &it->second;
+    }
     // One walk over the forms that begin with the head, stopped once there are too many.
     HeadForms forms;
     uint8_t probe[kKeyFormLength + 1] = {};
@@ -662,7 +670,8 @@ TZorlDBMSimpKey::HeadForms *TZorlDBMSimpKey::HeadFormsOf(std::string_view head) 
         return nullptr;
     fHeadFormBytes += bytes;
     fLongestHead = std::max(fLongestHead, head.size());
-    return &fHeadForms.emplace(std::string(head), std::move(forms)).first->second;
+    fLastHead = head;
+    return fLastHeadForms = &fHeadForms.emplace(std::string(head), std::move(forms)).first->second;
 }
 
 bool TZorlDBMSimpKey::KeyFormBeginsWithUnder(const std::string &prefix, size_t headLength) {
@@ -719,6 +728,7 @@ void TZorlDBMSimpKey::HeadFormAdded(const std::string &form) {
 
 void TZorlDBMSimpKey::ForgetHeadForms() {
     fHeadForms = {};
+    fLastHeadForms = nullptr;
     fHeadFormBytes = 0;
     fLongestHead = 0;
 }
@@ -744,6 +754,18 @@ void TZorlDBMSimpKey::ForgetPrefixAnswers() {
     ++fPrefixAnswersCount;
     ++fPrefixAnswersEpoch;
     ForgetHeadForms();
+}
+
+void TZorlDBMSimpKey::PrefixAnswersDropped() {
+    // A "no" answer dropped is no longer followed by FormAdded: the answers others took from
+    // it must be asked again, and its slot's count says so (the other slots' answers hold).
+    for (const auto &[prefix, begins] : fPrefixCache.TakeDropped()) {
+        if (begins)
+            continue;
+        if (fStartCounts.empty())
+            fStartCounts.assign(kStartSlots, 0);
+        ++fStartCounts[StartSlot(prefix)];
+    }
 }
 
 void TZorlDBMSimpKey::FormAdded(const std::string &form) {

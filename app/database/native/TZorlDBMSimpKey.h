@@ -148,8 +148,8 @@ public:
     // of that form would find nothing.
     bool KnownAbsentUnder(const std::string &prefix, size_t headLength);
     // Moves on whenever answers of KeyFormBeginsWith may have changed other than by a term
-    // added (see PrefixStartCount): "no" answers dropped for room, a key form removed, the
-    // files opened again, and at every call while the key is rebuilt. A "no" taken at one
+    // added (see PrefixStartCount): a key form removed, the files opened again, and at every
+    // call while the key is rebuilt ("no" answers dropped for room move their slots' counts). A "no" taken at one
     // count (with its PrefixStartCount) still holds while the count is the same.
     uint64_t PrefixAnswersCount();
     // What moves on, beside PrefixAnswersCount, when an answer for `prefix` may have changed
@@ -158,6 +158,8 @@ public:
     // "no" for `prefix` holds while the sum of both stays: a term added so leaves the answers
     // for other prefixes as they were (but for the few that share its slot).
     uint32_t PrefixStartCount(std::string_view prefix) const { return StartCountAt(StartSlot(prefix)); }
+    // How many prefix answers each of the two generations of KeyFormBeginsWith's memo holds.
+    static size_t PrefixAnswersPerGeneration();
     // The same by the slot of a prefix (StartSlot), for holders that keep the slot rather than
     // the prefix.
     uint32_t StartCountAt(size_t slot) const { return fStartCounts.empty() ? 0 : fStartCounts[slot]; }
@@ -290,6 +292,8 @@ protected:
         std::vector<std::string> stems;
     };
     std::unordered_map<std::string, HeadForms, StemHash, std::equal_to<>> fHeadForms;
+    std::string fLastHead;                    // the head HeadFormsOf answered last
+    HeadForms *fLastHeadForms = nullptr;      // and its forms (null: none)
     size_t fHeadFormBytes = 0;
     size_t fLongestHead = 0;
     HeadForms *HeadFormsOf(std::string_view head);
@@ -298,6 +302,7 @@ protected:
     // The first key form at or after `prefix`, from fProbes when one answers it.
     bool FirstKeyFormAtLeastMemo(const std::string &prefix, std::string &found);
     void ForgetPrefixAnswers();                // moves the count and the epoch on
+    void PrefixAnswersDropped();               // moves the slots of the "no" answers dropped on
     void FormAdded(const std::string &form);   // before a key form is indexed
     void FormDeleted(const std::string &form); // before a key form is removed
     void ForgetForm(const std::string &form);

@@ -63,14 +63,32 @@ cScanKey &cScanKey::Get() {
     return scanner;
 }
 
+namespace {
+
+// For each last byte of a word, the entries of kSuffixes that can apply to it (those whose
+// ending ends in it, and the empty ending), in table order.
+struct SuffixesByLast {
+    std::array<std::array<uint8_t, std::size(kSuffixes)>, 256> index{};
+    std::array<uint8_t, 256> count{};
+    SuffixesByLast() {
+        for (int last = 0; last < 256; ++last)
+            for (size_t i = 0; i < std::size(kSuffixes); ++i)
+                if (kSuffixes[i].ending.empty() || uint8_t(kSuffixes[i].ending.back()) == last)
+                    index[last][count[last]++] = uint8_t(i);
+    }
+};
+const SuffixesByLast kSuffixesByLast;
+
+} // namespace
+
 bool cScanKey::ApplySuffix(std::string &word) {
     if (word.empty())
         return false;
-    const char last = word.back();
-    for (const Suffix &s : kSuffixes) {
+    const uint8_t last = uint8_t(word.back());
+    for (uint8_t i = 0; i < kSuffixesByLast.count[last]; ++i) {
+        const Suffix &s = kSuffixes[kSuffixesByLast.index[last][i]];
         size_t n = s.ending.size();
-        if (word.size() < n + 2 || (n > 0 && s.ending.back() != last) ||
-            std::string_view(word).substr(word.size() - n) != s.ending)
+        if (word.size() < n + 2 || std::string_view(word).substr(word.size() - n) != s.ending)
             continue;
         word.replace(word.size() - n, n, s.replacement);
         return true;
@@ -481,11 +499,53 @@ bool cScanKey::TryCandidate(const std::string &candidate) {
         }
         return word->triedExtensible;
     }
+    if (NoSpellingBegins(candidate))
+        return false;
     if (auto known = fTried.find(candidate); known != fTried.end())
         return known->second;
     bool extensible = TryVariants(candidate, nullptr);
     fTried.emplace(candidate, extensible);
     return extensible;
+}
+
+bool cScanKey::NoSpellingBegins(const std::string &phrase) {
+    // Without a hyphen a phrase's spellings are the phrase, its blanks made hyphens, and each
+    // of those with the suffix table applied, which changes letters of its last word only.
+    // When the phrase keys in place, so do they (but a suffixed one ending in a blank), and
+    // PhraseBegins answers for each from the head (the first word with the blank or hyphen
+    // after it) and then from the forms under it. A form that begins with a spelling begins
+    // with the part it shares with its suffixed twin: when no form begins with that, under
+    // either head, no spelling begins a keyword.
+    if (phrase.find('-') != std::string::npos || !fKey->InPlaceKeyPrefix(phrase, fPrefixScratch))
+        return false;
+    const size_t head = phrase.find(' ') + 1;
+    const std::string_view first = std::string_view(phrase).substr(0, head - 1);
+    // The shared start of a spelling and its suffixed twin (false: the twin keys otherwise).
+    auto shared = [&](const std::string &spelling, size_t &length) {
+        fSuffixScratch = spelling;
+        if (ApplySuffix(fSuffixScratch) && fSuffixScratch.back() == ' ')
+            return false;
+        length = std::mismatch(spelling.begin(), spelling.end(), fSuffixScratch.begin(), fSuffixScratch.end())
+                     .first -
+                 spelling.begin();
+        return true;
+    };
+    size_t length = 0;
+    if (!shared(phrase, length))
+        return false;
+    if (HeadBegins(first, ' ')) {
+        fPrefixScratch.resize(std::min(length, fPrefixScratch.size()));
+        if (fKey->KeyFormBeginsWithUnder(fPrefixScratch, head))
+            return false;
+    }
+    if (!HeadBegins(first, '-'))
+        return true;
+    fHyphenScratch = phrase;
+    std::replace(fHyphenScratch.begin(), fHyphenScratch.end(), ' ', '-');
+    if (!shared(fHyphenScratch, length) || !fKey->InPlaceKeyPrefix(fHyphenScratch, fPrefixScratch))
+        return false;
+    fPrefixScratch.resize(std::min(length, fPrefixScratch.size()));
+    return !fKey->KeyFormBeginsWithUnder(fPrefixScratch, head);
 }
 
 const cScanKey::Variants &cScanKey::VariantsOf(const std::string &candidate, Word *word) {
@@ -508,36 +568,44 @@ const cScanKey::Variants &cScanKey::VariantsOf(const std::string &candidate, Wor
             return known;
         }
     }
-    std::vector<std::string> variants;
-    auto withSuffix = [](std::string s) {
-        ApplySuffix(s);
-        return s;
+    // The spellings, made in buffers kept from call to call.
+    std::vector<std::string> &variants = fVariantScratch;
+    size_t made = 0;
+    auto next = [&]() -> std::string & {
+        if (made == variants.size())
+            variants.emplace_back();
+        return variants[made++];
     };
-    auto replaced = [](std::string s, char from, const char *to) {
-        std::string out;
-        for (char c : s) {
+    auto withSuffix = [&] {
+        std::string &s = next();
+        s = variants[made - 2];
+        ApplySuffix(s);
+    };
+    auto replaced = [&](char from, std::string_view to) {
+        std::string &out = next();
+        out.clear();
+        for (char c : candidate) {
             if (c == from)
                 out += to;
             else
                 out.push_back(c);
         }
-        return out;
     };
-    variants.push_back(candidate);
-    variants.push_back(withSuffix(candidate));
+    next() = candidate;
+    withSuffix();
     bool hyphens = candidate.find('-') != std::string::npos,
          blanks = candidate.find(' ') != std::string::npos;
     if (hyphens) {
-        variants.push_back(replaced(candidate, '-', " "));
-        variants.push_back(withSuffix(variants.back()));
+        replaced('-', " ");
+        withSuffix();
     }
     if (blanks) {
-        variants.push_back(replaced(candidate, ' ', "-"));
-        variants.push_back(withSuffix(variants.back()));
+        replaced(' ', "-");
+        withSuffix();
     }
     if (hyphens) {
-        variants.push_back(replaced(candidate, '-', ""));
-        variants.push_back(withSuffix(variants.back()));
+        replaced('-', "");
+        withSuffix();
     }
     // Odd entries are the suffixed forms, which a longer candidate never starts with. A
     // phrase's spellings are asked afresh; a word's keep their prefixes (see
@@ -549,7 +617,7 @@ const cScanKey::Variants &cScanKey::VariantsOf(const std::string &candidate, Wor
     // only when the shorter does, when the shorter keys in place and holds no codes (the
     // normal form then leaves both as they are).
     bool lastBegins = true, lastInPlace = false;
-    for (size_t i = 0; i < variants.size(); ++i) {
+    for (size_t i = 0; i < made; ++i) {
         if (variants[i].empty()) {
             lastBegins = true;
             continue;

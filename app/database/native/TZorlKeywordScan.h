@@ -61,6 +61,11 @@ private:
     // Tries a candidate's spelling variants; false when no longer candidate can match.
     bool TryCandidate(const std::string &candidate);
     bool TryVariants(const std::string &candidate, Word *word);
+    // True when no spelling of a phrase can begin a keyword, told from its first word's
+    // heads alone (false: not known so).
+    bool NoSpellingBegins(const std::string &phrase);
+    std::string fSuffixScratch, fHyphenScratch;
+    std::vector<std::string> fVariantScratch; // VariantsOf's spellings
     // Whether a phrase's spelling is known to be no term, from the forms under its head.
     bool PhraseAbsent(const std::string &spelling);
     // Adds a term an equal lookup found, unless its comparison form is in the found list.

@@ -4,7 +4,7 @@
 // back to the young one, so the answers asked often (the common words of a vocabulary) stay
 // while the rare ones leave: a lookup costs the same however many distinct texts were asked.
 //
-// Contract: at most 2 x limit entries. Pointers from Find and Emplace stay valid until the next
+// Contract: at most 2 x limit entries (and those dropped until taken, when kept). Pointers from Find and Emplace stay valid until the next
 // Find, Emplace, Erase or Clear. Rotate reports whether entries were dropped (a holder whose
 // answers others rely on then tells them). Thread: that of its owner.
 #pragma once
@@ -23,6 +23,10 @@ public:
     };
     using Map = std::unordered_map<std::string, V, Hash, std::equal_to<>>;
 
+    // Whether a rotation keeps the generation it drops, for TakeDropped (off: destroyed).
+    void KeepDropped(bool keep) { fKeepDropped = keep; }
+    // The entries the rotations dropped since the last call (kept while KeepDropped is on).
+    Map TakeDropped() { return std::exchange(fDropped, Map()); }
     // The number of entries each generation may hold (at least 1).
     void SetLimit(size_t entries) { fLimit = entries ? entries : 1; }
     size_t Limit() const { return fLimit; }
@@ -65,6 +69,7 @@ public:
         // Assigning empty maps gives their buckets back as well.
         fYoung = {};
         fOld = {};
+        fDropped = {};
     }
     size_t size() const { return fYoung.size() + fOld.size(); }
     bool empty() const { return fYoung.empty() && fOld.empty(); }
@@ -76,12 +81,15 @@ private:
     void MakeRoom() {
         if (fYoung.size() < fLimit)
             return;
+        if (fKeepDropped)
+            fDropped.merge(fOld);
         fOld = std::move(fYoung);
         fYoung = Map();
         ++fRotations;
     }
 
-    Map fYoung, fOld;
+    Map fYoung, fOld, fDropped;
     size_t fLimit = 1;
+    bool fKeepDropped = false;
     uint64_t fRotations = 0;
 };

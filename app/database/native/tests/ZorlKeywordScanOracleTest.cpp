@@ -264,7 +264,8 @@ protected:
                                      "ray",     "rays",     "data",   "datum",   "cell",     "cells",  "study",
                                      "studies", "neural",   "NETWORK", "box",    "boxes",    "gamma-ray",
                                      "gamma",   "wolf",     "wolves", "church",  "churches", "io",     "a.b",
-                                     "word(s)", "it's",     "kinase", "kinases", "pump",     "pumps",  "co-op"};
+                                     "word(s)", "it's",     "kinase", "kinases", "pump",     "pumps",  "co-op",
+                                     "s"};
         const char *const before[] = {"", "", "", "", "(", "\"", "'", "@"};
         const char *const after[] = {"", "", "", "", "", ".", ",", ";", ")", "\"", "'", ":", "?", ")."};
         std::mt19937 random(seed);

@@ -221,57 +221,47 @@ TEST_F(ZorlKeywordScanTest, MemosRollingOverFindWhatAScanWithNothingRememberedFi
 
 // The key's prefix answers roll over when they fill their share; a "no" answer dropped so
 // can no longer be followed when a term beginning with it is added, so dropping one moves
-// the count on: a "no" taken at a count holds while the count stays.
-TEST_F(ZorlKeywordScanTest, APrefixAnswerDroppedForRoomMovesTheCountOn) {
-    TZorlDBMSimpKey *key = KeywordKey();
-    auto prefix = [&](const std::string &text) { return PrefixOf(text); };
-    const size_t budget = ZorlCacheBudget();
-    SetZorlCacheBudget(16 * 1024);
-    // One write bracket: nothing is opened again in between (which would move the count on
-    // by itself).
-    ASSERT_EQ(fDb->BeginWrite(), 0);
-    const std::string zebra = prefix("zebra");
-    EXPECT_FALSE(key->KeyFormBeginsWith(zebra));
-    const uint64_t count = key->PrefixAnswersCount();
-    for (int i = 0; i < 200; ++i)
-        key->KeyFormBeginsWith(prefix("filler" + std::to_string(i)));
-    TDBMRecNum n;
-    ASSERT_EQ(key->AddTermText(TDBMString("zebra fish"), n, 0, 0), 0);
-    EXPECT_TRUE(key->KeyFormBeginsWith(zebra));
-    EXPECT_NE(key->PrefixAnswersCount(), count);
-    EXPECT_EQ(fDb->EndWrite(), 0);
-    SetZorlCacheBudget(budget);
-}
-
-// The same when the "no" answers are dropped by an answer asked again: found in the old
-// generation, it moves to a full young one, and the old generation goes.
-TEST_F(ZorlKeywordScanTest, APrefixAnswerDroppedByAnAnswerAskedAgainMovesTheCountOn) {
-    TZorlDBMSimpKey *key = KeywordKey();
-    auto prefix = [&](const std::string &text) { return PrefixOf(text); };
-    const size_t budget = ZorlCacheBudget();
-    SetZorlCacheBudget(16 * 1024);
-    ASSERT_EQ(fDb->BeginWrite(), 0);
-    // "zebra" first, then fillers until the first rotation: the generation's size is the
-    // number of answers kept before it, and "zebra" is in the old generation.
-    EXPECT_FALSE(key->KeyFormBeginsWith(prefix("zebra")));
-    uint64_t count = key->PrefixAnswersCount();
-    int size = 1;
-    for (; key->PrefixAnswersCount() == count && size < 10000; ++size)
-        key->KeyFormBeginsWith(prefix("filler" + std::to_string(size)));
-    ASSERT_LT(size, 10000);
-    // The young generation holds the filler that rotated; fill it without rotating again.
-    for (int i = 1; i < size - 1; ++i)
-        key->KeyFormBeginsWith(prefix("more" + std::to_string(i)));
-    count = key->PrefixAnswersCount();
-    // An old answer asked again: it moves to the full young generation, the old one (with
-    // "zebra") goes.
-    key->KeyFormBeginsWith(prefix("filler1"));
-    TDBMRecNum n;
-    ASSERT_EQ(key->AddTermText(TDBMString("zebra fish"), n, 0, 0), 0);
-    EXPECT_TRUE(key->KeyFormBeginsWith(prefix("zebra")));
-    EXPECT_NE(key->PrefixAnswersCount(), count);
-    EXPECT_EQ(fDb->EndWrite(), 0);
-    SetZorlCacheBudget(budget);
+// its count on (the key's count with the prefix's slot's): a "no" taken at a count holds
+// while the count stays. Dropped by a rotation as answers are added, and by an answer asked
+// again: found in the old generation, it moves to a full young one, and the old generation
+// goes.
+TEST_F(ZorlKeywordScanTest, APrefixAnswerDroppedForRoomMovesItsCountOn) {
+    for (const bool askedAgain : {false, true}) {
+        SCOPED_TRACE(askedAgain ? "dropped by an answer asked again" : "dropped by answers added");
+        TZorlDBMSimpKey *key = KeywordKey();
+        auto prefix = [&](const std::string &text) { return PrefixOf(text); };
+        const size_t budget = ZorlCacheBudget();
+        SetZorlCacheBudget(16 * 1024);
+        const int generation = int(TZorlDBMSimpKey::PrefixAnswersPerGeneration());
+        ASSERT_GT(generation, 1);
+        // One write bracket: nothing is opened again in between (which would move the count
+        // on by itself).
+        ASSERT_EQ(fDb->BeginWrite(), 0);
+        const std::string zebra = prefix("zebra");
+        auto countOfZebra = [&] { return key->PrefixAnswersCount() + key->PrefixStartCount(zebra); };
+        EXPECT_FALSE(key->KeyFormBeginsWith(zebra));
+        const uint64_t count = countOfZebra();
+        if (askedAgain) {
+            // "zebra" and fillers fill the young generation, one more rotates it (with
+            // "zebra") to the old one; more fill the young one again.
+            for (int i = 1; i <= generation; ++i)
+                key->KeyFormBeginsWith(prefix("filler" + std::to_string(i)));
+            for (int i = 1; i < generation; ++i)
+                key->KeyFormBeginsWith(prefix("more" + std::to_string(i)));
+            EXPECT_EQ(countOfZebra(), count);
+            key->KeyFormBeginsWith(prefix("filler1"));
+        } else {
+            for (int i = 0; i < 200; ++i)
+                key->KeyFormBeginsWith(prefix("filler" + std::to_string(i)));
+        }
+        EXPECT_NE(countOfZebra(), count);
+        TDBMRecNum n;
+        ASSERT_EQ(key->AddTermText(TDBMString("zebra fish"), n, 0, 0), 0);
+        EXPECT_TRUE(key->KeyFormBeginsWith(zebra));
+        EXPECT_EQ(key->DeleteTermNumber(n), 0);
+        EXPECT_EQ(fDb->EndWrite(), 0);
+        SetZorlCacheBudget(budget);
+    }
 }
 
 TEST_F(ZorlKeywordScanTest, SuffixTable) {
