@@ -191,7 +191,27 @@ uint32_t LeadCount(const KfEntryGeometry &g, const uint8_t *prev, const uint8_t 
             return l + uint32_t(__builtin_ctzll(x)) / 8;
         l += 8;
     }
+    if (cap >= 8 && l < cap) {
+        // The last eight bytes at once; those before l are known equal.
+        const uint64_t x = Load64(prev + cap - 8) ^ Load64(key + cap - 8);
+        return x ? cap - 8 + uint32_t(__builtin_ctzll(x)) / 8 : cap;
+    }
     while (l < cap && prev[l] == key[l])
+        ++l;
+    return l;
+}
+
+// Bytes at the start of a and b that are equal, at most n.
+uint32_t SameStart(const uint8_t *a, const uint8_t *b, uint32_t n) {
+    uint32_t l = 0;
+    for (; n - l >= 8; l += 8)
+        if (const uint64_t x = Load64(a + l) ^ Load64(b + l))
+            return l + uint32_t(__builtin_ctzll(x)) / 8;
+    if (n >= 8 && l < n) {
+        const uint64_t x = Load64(a + n - 8) ^ Load64(b + n - 8);
+        return x ? n - 8 + uint32_t(__builtin_ctzll(x)) / 8 : n;
+    }
+    while (l < n && a[l] == b[l])
         ++l;
     return l;
 }
@@ -320,6 +340,51 @@ int Decode(KfEngineContext &c, KfFileControl *index, KfNodeBuffer *b, const uint
     return 0;
 }
 
+// Encodes the entries of a node whose slots leave out the keys' padding, from the slots
+// themselves: a key's compressed form only needs where its text ends (the end of the slot's
+// text, or of the lead's when the slot is all padding) and the bytes it shares with the key
+// before it (the lead, then the two slots' shared start), never the key at full length.
+// Answers the bytes written.
+uint32_t EncodeSlots(const KfEntryGeometry &g, const KfNodeBuffer *b, bool ptr, uint8_t *e) {
+    const uint32_t lead = uint32_t(b->keyLead), w = uint32_t(b->keyWidth), tail = uint32_t(b->keyTail);
+    const uint32_t head = w - tail, comp = uint32_t(g.compressible);
+    const uint8_t *leadBytes = b->leadBytes.data();
+    const uint32_t leadText = lead - KfPadRun(leadBytes, lead, g.padding);
+    const uint8_t *slot = b->keys.data(), *prev = nullptr;
+    uint32_t off = 0;
+    const int count = b->Count();
+    for (int i = 0; i < count; ++i, prev = slot, slot += w) {
+        if (ptr) {
+            KfPut32(e + off, b->ptrs[size_t(i)]);
+            off += 4;
+        }
+        const uint32_t inSlot = head - KfPadRun(slot, head, g.padding);
+        const uint32_t len = inSlot ? lead + inSlot : leadText;
+        uint32_t L = 0;
+        if (g.lead && prev)
+            L = len <= lead ? len : lead + SameStart(prev, slot, len - lead);
+        if (g.lead)
+            e[off++] = uint8_t(L);
+        if (g.trail)
+            e[off++] = uint8_t(comp - len);
+        if (L < lead) {
+            const uint32_t n = std::min(len, lead) - L;
+            std::memcpy(e + off, leadBytes + L, n);
+            off += n;
+        }
+        if (len > lead) {
+            const uint32_t from = L > lead ? L - lead : 0;
+            std::memcpy(e + off, slot + from, len - lead - from);
+            off += len - lead - from;
+        }
+        if (g.dups) {
+            std::memcpy(e + off, slot + head, 4);
+            off += 4;
+        }
+    }
+    return off;
+}
+
 void Encode(KfFileControl *index, const KfNodeBuffer *b, uint8_t *raw) {
     const KfFileHeader &h = index->hdr;
     std::memset(raw, 0, h.nodeSize);
@@ -345,13 +410,12 @@ void Encode(KfFileControl *index, const KfNodeBuffer *b, uint8_t *raw) {
             KfExpandKey(b, i + 1, e + off + (ptr ? 4 : 0));
         }
     }
-    // Each key whole, the previous one beside it.
-    std::vector<uint8_t> &whole = KfCtx().keyScratch;
-    whole.resize(2 * size_t(k));
-    for (int i = 0; i < count && (g.lead || g.trail); ++i) {
-        uint8_t *key = whole.data() + size_t(i & 1) * k;
-        KfExpandKey(b, i + 1, key);
-        const uint8_t *prev = i ? whole.data() + size_t((i - 1) & 1) * k : nullptr;
+    if (b->keySlots && (g.lead || g.trail))
+        off = EncodeSlots(g, b, ptr, e);
+    // Otherwise slots of the whole key length: each slot is its key.
+    for (int i = 0; i < count && (g.lead || g.trail) && !b->keySlots; ++i) {
+        const uint8_t *key = KfSlotAt(b, i + 1);
+        const uint8_t *prev = i ? KfSlotAt(b, i) : nullptr;
         if (ptr) {
             KfPut32(e + off, b->ptrs[i]);
             off += 4;
