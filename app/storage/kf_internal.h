@@ -57,6 +57,11 @@ void KfPlaceBuffer(KfNodeBuffer *buffer);
 // A walk has stepped from this node to its neighbour: a clean node it read for itself goes
 // to the back of the cache to be reused first.
 void KfPassBuffer(KfNodeBuffer *buffer);
+// A run of additions in key order has left this node for good: it goes to the back of the
+// cache, dirty or not, to be given up first. A run over more nodes than the cache holds then
+// keeps the nodes it will meet next, as the last run left them, rather than the ones behind
+// it, which least recently used order would keep and the next run meets last.
+void KfLeaveBuffer(KfNodeBuffer *buffer);
 int KfMarkDirty(KfNodeBuffer *buffer);
 // Brings the node cache back within its memory bound after nodes grew in place (additions
 // that found every node cached take no buffer, where the bound is otherwise kept). Only

@@ -851,6 +851,14 @@ int AddInOrder(KfEngineContext &c, KfFileControl *index, const uint8_t *sorted, 
             --leaf->pins;
         leaf = nullptr;
     };
+    // The leaf is behind every key still to come.
+    auto leave = [&] {
+        if (!leaf)
+            return;
+        KfNodeBuffer *left = leaf;
+        drop();
+        KfLeaveBuffer(left);
+    };
     auto held = [&] { return leaf && leaf->position == leafPos && leaf->index == index && !leaf->Freed(); };
     const uint8_t *prev = nullptr;
     int rc = 0;
@@ -864,15 +872,29 @@ int AddInOrder(KfEngineContext &c, KfFileControl *index, const uint8_t *sorted, 
         if (held()) {
             r = KfNodeSearch(leaf, key, 'L');
             if (r == -1 && leaf->successor && index->hdr.root == pathRoot && !above.empty()) {
-                // Past this leaf: its right neighbour, when the key lies there.
-                KfNodeBuffer *next = qzgetnod(0, leaf->successor, index);
+                // Past this leaf: the leaf beside it that the parent recorded on the way down
+                // routes the key to, when the parent still covers the key; else the right
+                // neighbour, when the key lies there. Asking the parent first spares reading
+                // a neighbour the key lies beyond, where the keys leave leaves out.
+                uint32_t toward = leaf->successor;
+                KfNodeBuffer *parent = qzgetnod(0, above.back().pos, index);
+                if (!parent) {
+                    rc = c.lastError ? c.lastError : KF_NO_LEAF;
+                    break;
+                }
+                if (!parent->leaf && !parent->Freed()) {
+                    const int pr = KfNodeSearch(parent, key, 'L');
+                    if (pr > 0 && pr <= parent->Count() && parent->ptrs[size_t(pr - 1)])
+                        toward = parent->ptrs[size_t(pr - 1)];
+                }
+                KfNodeBuffer *next = qzgetnod(0, toward, index);
                 if (!next) {
                     rc = c.lastError ? c.lastError : KF_NO_LEAF;
                     break;
                 }
                 r = KfNodeSearch(next, key, 'L');
                 if (r != -1 && r != -3 && next->leaf) {
-                    drop();
+                    leave();
                     leaf = next;
                     ++leaf->pins;
                     leafPos = leaf->position;
@@ -880,7 +902,9 @@ int AddInOrder(KfEngineContext &c, KfFileControl *index, const uint8_t *sorted, 
                     r = -1;
                 }
             }
-            if (r == -1 || r == -3)
+            if (r == -1)
+                leave();
+            else if (r == -3)
                 drop();
         } else {
             drop();

@@ -752,6 +752,12 @@ void KfPlaceBuffer(KfNodeBuffer *b) {
     ToFront(c, IndexOf(c, b));
 }
 
+void KfLeaveBuffer(KfNodeBuffer *b) {
+    if (b->pins > 0 || b->parked || !b->position)
+        return;
+    ToBack(KfCtx(), IndexOf(KfCtx(), b));
+}
+
 void KfPassBuffer(KfNodeBuffer *b) {
     if (b->dirty || b->pins > 0)
         return;
