@@ -293,6 +293,9 @@ int Decode(KfEngineContext &c, KfFileControl *index, KfNodeBuffer *b, const uint
         b->keys.resize(size_t(n) * size_t(w));
         off = 0;
         uint8_t *key = b->keys.data();
+        // Padding first, all at once: each key then writes only its text.
+        if (head && n)
+            std::memset(key, g.padding, size_t(n) * size_t(w));
         for (uint32_t i = 0; i < n; ++i, key += w) {
             uint32_t p = ptr ? KfGet32(e + off) : 0;
             off += ptr ? 4 : 0;
@@ -308,19 +311,15 @@ int Decode(KfEngineContext &c, KfFileControl *index, KfNodeBuffer *b, const uint
                     std::memcpy(b->leadBytes.data(), e + off, inLead);
                     std::memset(b->leadBytes.data() + inLead, g.padding, lead - inLead);
                 }
-                if (head) {
+                if (head)
                     std::memcpy(key, e + off + inLead, text - inLead);
-                    std::memset(key + (text - inLead), g.padding, size_t(head) - (text - inLead));
-                }
             } else {
                 // The first L bytes are the previous key's: the lead, then its slot's first part.
                 const uint32_t at = L - lead;
                 if (at)
                     std::memcpy(key, key - w, at);
-                if (head) {
+                if (head)
                     std::memcpy(key + at, e + off, text);
-                    std::memset(key + at + text, g.padding, size_t(head) - at - text);
-                }
             }
             if (g.dups)
                 std::memcpy(key + head, e + off + text, 4);
