@@ -235,6 +235,11 @@ inline void KfResizeKeys(KfNodeBuffer *n, size_t size) {
 // Eight bytes of a key from byte `from` on (fewer at its end, zero-filled) as a big-endian
 // number: two keys equal before `from` whose heads differ compare as their heads do.
 inline uint64_t KfKeyHead(const uint8_t *key, int k, int from) {
+    if (k - from >= 8) {
+        uint64_t v;
+        std::memcpy(&v, key + from, 8);
+        return __builtin_bswap64(v); // the eight bytes as stored, read big-endian
+    }
     uint64_t h = 0;
     const int n = k - from < 8 ? k - from : 8;
     for (int i = 0; i < n; ++i)

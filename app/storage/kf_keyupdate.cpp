@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 
 #include "kf_internal.h"
 
@@ -978,10 +979,12 @@ void RadixOrder(std::vector<QueuedKey> &keys, bool wide) {
         for (int b = 0; b < 8; ++b)
             ++counts[size_t(8 + b)][(e.head0 >> (8 * b)) & 0xFFu];
     }
-    std::vector<QueuedKey> other(n);
+    // The scatters go back and forth between the keys and a second array, left unfilled.
+    std::unique_ptr<QueuedKey[]> spare(new QueuedKey[n]);
+    QueuedKey *from = keys.data(), *to = spare.get();
     // One stable scatter by the byte `shift` bits up of head0 or head1.
     auto pass = [&](std::array<uint32_t, 256> &c, bool high, int shift) {
-        const uint64_t first = high ? keys[0].head0 : keys[0].head1;
+        const uint64_t first = high ? from[0].head0 : from[0].head1;
         if (c[(first >> shift) & 0xFFu] == n)
             return;
         uint32_t sum = 0;
@@ -990,14 +993,18 @@ void RadixOrder(std::vector<QueuedKey> &keys, bool wide) {
             v = sum;
             sum += here;
         }
-        for (const QueuedKey &e : keys)
-            other[c[((high ? e.head0 : e.head1) >> shift) & 0xFFu]++] = e;
-        keys.swap(other);
+        for (size_t i = 0; i < n; ++i) {
+            const QueuedKey &e = from[i];
+            to[c[((high ? e.head0 : e.head1) >> shift) & 0xFFu]++] = e;
+        }
+        std::swap(from, to);
     };
     for (int b = 0; wide && b < 8; ++b)
         pass(counts[size_t(b)], false, 8 * b);
     for (int b = 0; b < 8; ++b)
         pass(counts[size_t(8 + b)], true, 8 * b);
+    if (from != keys.data())
+        std::memcpy(keys.data(), from, n * sizeof(QueuedKey));
 }
 
 // Writes the first `k` (at most sixteen) bytes of a key from its two heads.
@@ -1024,10 +1031,11 @@ int KfApplyPendingAdds(KfFileControl *index) {
     // and then the queue order breaking ties: of two equal keys the one queued first is
     // added, as a direct addition would.
     using Entry = QueuedKey;
-    std::vector<Entry> entries(queued.size() / stride);
-    for (size_t i = 0; i < entries.size(); ++i) {
+    std::vector<Entry> entries;
+    entries.reserve(queued.size() / stride);
+    for (size_t i = 0; i < queued.size() / stride; ++i) {
         const uint8_t *key = base + i * stride;
-        entries[i] = {KfKeyHead(key, k, 0), k > 8 ? KfKeyHead(key, k, 8) : 0, uint32_t(i), KfGet32(key + k)};
+        entries.push_back({KfKeyHead(key, k, 0), k > 8 ? KfKeyHead(key, k, 8) : 0, uint32_t(i), KfGet32(key + k)});
     }
     if (k <= 16) {
         // The heads are the whole key: a stable byte-wise radix pass over them keeps the queue
@@ -1047,7 +1055,7 @@ int KfApplyPendingAdds(KfFileControl *index) {
     }
     // The queue in key order. Keys of up to sixteen bytes are whole in their heads, so the
     // queue is not read again in a scattered order.
-    std::vector<uint8_t> sorted(queued.size());
+    std::vector<uint8_t, KfUninitAllocator<uint8_t>> sorted(queued.size()); // each byte written below
     for (size_t i = 0; i < entries.size(); ++i) {
         uint8_t *to = sorted.data() + i * stride;
         const Entry &e = entries[i];
