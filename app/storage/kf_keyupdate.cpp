@@ -763,6 +763,8 @@ size_t MergeFitting(KfFileControl *index, KfNodeBuffer *leaf, const uint8_t *sor
     plan.clear();
     uint32_t used = leaf->used;
     int total = n, gap = at - 1;
+    const uint8_t *nextWhole = nullptr;
+    int nextOf = -1;
     size_t j = from;
     for (; j < count; ++j) {
         const uint8_t *key = sorted + j * stride;
@@ -780,7 +782,12 @@ size_t MergeFitting(KfFileControl *index, KfNodeBuffer *leaf, const uint8_t *sor
         const uint8_t *prev = afterPlanned            ? plan.back().key
                               : compressed && gap > 0 ? whole.Of(leaf, gap, 0)
                                                       : nullptr;
-        const uint8_t *next = compressed && gap < n ? whole.Of(leaf, gap + 1, 1) : nullptr;
+        // The leaf entry after the gap, made whole once for every key that lands in it.
+        if (compressed && gap < n && nextOf != gap) {
+            nextWhole = whole.Of(leaf, gap + 1, 1);
+            nextOf = gap;
+        }
+        const uint8_t *next = compressed && gap < n ? nextWhole : nullptr;
         uint32_t delta = KfEntrySize(g, leaf->leaf, compressed ? prev : nullptr, key);
         if (compressed && next)
             delta += KfEntrySize(g, leaf->leaf, key, next) - KfEntrySize(g, leaf->leaf, prev, next);
