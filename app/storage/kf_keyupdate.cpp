@@ -1046,8 +1046,13 @@ int KfApplyPendingAdds(KfFileControl *index) {
     }
     if (k <= 16) {
         // The heads are the whole key: a stable byte-wise radix pass over them keeps the queue
-        // order among equal keys, at a few passes where a comparison sort takes dozens.
-        RadixOrder(entries, k > 8);
+        // order among equal keys, at a few passes where a comparison sort takes dozens. Keys
+        // often arrive in order already (numbers given out in turn): then nothing moves.
+        const bool inOrder = std::is_sorted(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+            return a.head0 != b.head0 ? a.head0 < b.head0 : a.head1 < b.head1;
+        });
+        if (!inOrder)
+            RadixOrder(entries, k > 8);
     } else {
         std::sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
             if (a.head0 != b.head0)

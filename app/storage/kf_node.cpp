@@ -180,27 +180,6 @@ uint32_t TrailingPad(const KfEntryGeometry &g, const uint8_t *key) {
     return g.trail ? KfPadRun(key, uint32_t(g.compressible), g.padding) : 0;
 }
 
-uint32_t LeadCount(const KfEntryGeometry &g, const uint8_t *prev, const uint8_t *key, uint32_t t) {
-    if (!g.lead || !prev)
-        return 0;
-    const uint32_t cap = uint32_t(g.compressible) - t;
-    uint32_t l = 0;
-    while (cap - l >= 8) {
-        uint64_t x = Load64(prev + l) ^ Load64(key + l);
-        if (x)
-            return l + uint32_t(__builtin_ctzll(x)) / 8;
-        l += 8;
-    }
-    if (cap >= 8 && l < cap) {
-        // The last eight bytes at once; those before l are known equal.
-        const uint64_t x = Load64(prev + cap - 8) ^ Load64(key + cap - 8);
-        return x ? cap - 8 + uint32_t(__builtin_ctzll(x)) / 8 : cap;
-    }
-    while (l < cap && prev[l] == key[l])
-        ++l;
-    return l;
-}
-
 // Bytes at the start of a and b that are equal, at most n.
 uint32_t SameStart(const uint8_t *a, const uint8_t *b, uint32_t n) {
     uint32_t l = 0;
@@ -208,12 +187,19 @@ uint32_t SameStart(const uint8_t *a, const uint8_t *b, uint32_t n) {
         if (const uint64_t x = Load64(a + l) ^ Load64(b + l))
             return l + uint32_t(__builtin_ctzll(x)) / 8;
     if (n >= 8 && l < n) {
+        // The last eight bytes at once; those before l are known equal.
         const uint64_t x = Load64(a + n - 8) ^ Load64(b + n - 8);
         return x ? n - 8 + uint32_t(__builtin_ctzll(x)) / 8 : n;
     }
     while (l < n && a[l] == b[l])
         ++l;
     return l;
+}
+
+uint32_t LeadCount(const KfEntryGeometry &g, const uint8_t *prev, const uint8_t *key, uint32_t t) {
+    if (!g.lead || !prev)
+        return 0;
+    return SameStart(prev, key, uint32_t(g.compressible) - t);
 }
 
 // Decodes the node bytes (starting at the node header) into the buffer's entries.
