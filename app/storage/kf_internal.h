@@ -57,6 +57,11 @@ void KfPlaceBuffer(KfNodeBuffer *buffer);
 // A walk has stepped from this node to its neighbour: a clean node it read for itself goes
 // to the back of the cache to be reused first.
 void KfPassBuffer(KfNodeBuffer *buffer);
+// A run of additions in key order has left this node for good: it goes to the back of the
+// cache, dirty or not, to be given up first. A run over more nodes than the cache holds then
+// keeps the nodes it will meet next, as the last run left them, rather than the ones behind
+// it, which least recently used order would keep and the next run meets last.
+void KfLeaveBuffer(KfNodeBuffer *buffer);
 int KfMarkDirty(KfNodeBuffer *buffer);
 // Brings the node cache back within its memory bound after nodes grew in place (additions
 // that found every node cached take no buffer, where the bound is otherwise kept). Only
@@ -230,6 +235,11 @@ inline void KfResizeKeys(KfNodeBuffer *n, size_t size) {
 // Eight bytes of a key from byte `from` on (fewer at its end, zero-filled) as a big-endian
 // number: two keys equal before `from` whose heads differ compare as their heads do.
 inline uint64_t KfKeyHead(const uint8_t *key, int k, int from) {
+    if (k - from >= 8) {
+        uint64_t v;
+        std::memcpy(&v, key + from, 8);
+        return __builtin_bswap64(v); // the eight bytes as stored, read big-endian
+    }
     uint64_t h = 0;
     const int n = k - from < 8 ? k - from : 8;
     for (int i = 0; i < n; ++i)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 
 #include "kf_internal.h"
 
@@ -762,6 +763,8 @@ size_t MergeFitting(KfFileControl *index, KfNodeBuffer *leaf, const uint8_t *sor
     plan.clear();
     uint32_t used = leaf->used;
     int total = n, gap = at - 1;
+    const uint8_t *nextWhole = nullptr;
+    int nextOf = -1;
     size_t j = from;
     for (; j < count; ++j) {
         const uint8_t *key = sorted + j * stride;
@@ -779,7 +782,12 @@ size_t MergeFitting(KfFileControl *index, KfNodeBuffer *leaf, const uint8_t *sor
         const uint8_t *prev = afterPlanned            ? plan.back().key
                               : compressed && gap > 0 ? whole.Of(leaf, gap, 0)
                                                       : nullptr;
-        const uint8_t *next = compressed && gap < n ? whole.Of(leaf, gap + 1, 1) : nullptr;
+        // The leaf entry after the gap, made whole once for every key that lands in it.
+        if (compressed && gap < n && nextOf != gap) {
+            nextWhole = whole.Of(leaf, gap + 1, 1);
+            nextOf = gap;
+        }
+        const uint8_t *next = compressed && gap < n ? nextWhole : nullptr;
         uint32_t delta = KfEntrySize(g, leaf->leaf, compressed ? prev : nullptr, key);
         if (compressed && next)
             delta += KfEntrySize(g, leaf->leaf, key, next) - KfEntrySize(g, leaf->leaf, prev, next);
@@ -851,6 +859,14 @@ int AddInOrder(KfEngineContext &c, KfFileControl *index, const uint8_t *sorted, 
             --leaf->pins;
         leaf = nullptr;
     };
+    // The leaf is behind every key still to come.
+    auto leave = [&] {
+        if (!leaf)
+            return;
+        KfNodeBuffer *left = leaf;
+        drop();
+        KfLeaveBuffer(left);
+    };
     auto held = [&] { return leaf && leaf->position == leafPos && leaf->index == index && !leaf->Freed(); };
     const uint8_t *prev = nullptr;
     int rc = 0;
@@ -864,15 +880,29 @@ int AddInOrder(KfEngineContext &c, KfFileControl *index, const uint8_t *sorted, 
         if (held()) {
             r = KfNodeSearch(leaf, key, 'L');
             if (r == -1 && leaf->successor && index->hdr.root == pathRoot && !above.empty()) {
-                // Past this leaf: its right neighbour, when the key lies there.
-                KfNodeBuffer *next = qzgetnod(0, leaf->successor, index);
+                // Past this leaf: the leaf beside it that the parent recorded on the way down
+                // routes the key to, when the parent still covers the key; else the right
+                // neighbour, when the key lies there. Asking the parent first spares reading
+                // a neighbour the key lies beyond, where the keys leave leaves out.
+                uint32_t toward = leaf->successor;
+                KfNodeBuffer *parent = qzgetnod(0, above.back().pos, index);
+                if (!parent) {
+                    rc = c.lastError ? c.lastError : KF_NO_LEAF;
+                    break;
+                }
+                if (!parent->leaf && !parent->Freed()) {
+                    const int pr = KfNodeSearch(parent, key, 'L');
+                    if (pr > 0 && pr <= parent->Count() && parent->ptrs[size_t(pr - 1)])
+                        toward = parent->ptrs[size_t(pr - 1)];
+                }
+                KfNodeBuffer *next = qzgetnod(0, toward, index);
                 if (!next) {
                     rc = c.lastError ? c.lastError : KF_NO_LEAF;
                     break;
                 }
                 r = KfNodeSearch(next, key, 'L');
                 if (r != -1 && r != -3 && next->leaf) {
-                    drop();
+                    leave();
                     leaf = next;
                     ++leaf->pins;
                     leafPos = leaf->position;
@@ -880,7 +910,9 @@ int AddInOrder(KfEngineContext &c, KfFileControl *index, const uint8_t *sorted, 
                     r = -1;
                 }
             }
-            if (r == -1 || r == -3)
+            if (r == -1)
+                leave();
+            else if (r == -3)
                 drop();
         } else {
             drop();
@@ -954,10 +986,12 @@ void RadixOrder(std::vector<QueuedKey> &keys, bool wide) {
         for (int b = 0; b < 8; ++b)
             ++counts[size_t(8 + b)][(e.head0 >> (8 * b)) & 0xFFu];
     }
-    std::vector<QueuedKey> other(n);
+    // The scatters go back and forth between the keys and a second array, left unfilled.
+    std::unique_ptr<QueuedKey[]> spare(new QueuedKey[n]);
+    QueuedKey *from = keys.data(), *to = spare.get();
     // One stable scatter by the byte `shift` bits up of head0 or head1.
     auto pass = [&](std::array<uint32_t, 256> &c, bool high, int shift) {
-        const uint64_t first = high ? keys[0].head0 : keys[0].head1;
+        const uint64_t first = high ? from[0].head0 : from[0].head1;
         if (c[(first >> shift) & 0xFFu] == n)
             return;
         uint32_t sum = 0;
@@ -966,14 +1000,18 @@ void RadixOrder(std::vector<QueuedKey> &keys, bool wide) {
             v = sum;
             sum += here;
         }
-        for (const QueuedKey &e : keys)
-            other[c[((high ? e.head0 : e.head1) >> shift) & 0xFFu]++] = e;
-        keys.swap(other);
+        for (size_t i = 0; i < n; ++i) {
+            const QueuedKey &e = from[i];
+            to[c[((high ? e.head0 : e.head1) >> shift) & 0xFFu]++] = e;
+        }
+        std::swap(from, to);
     };
     for (int b = 0; wide && b < 8; ++b)
         pass(counts[size_t(b)], false, 8 * b);
     for (int b = 0; b < 8; ++b)
         pass(counts[size_t(8 + b)], true, 8 * b);
+    if (from != keys.data())
+        std::memcpy(keys.data(), from, n * sizeof(QueuedKey));
 }
 
 // Writes the first `k` (at most sixteen) bytes of a key from its two heads.
@@ -1000,15 +1038,21 @@ int KfApplyPendingAdds(KfFileControl *index) {
     // and then the queue order breaking ties: of two equal keys the one queued first is
     // added, as a direct addition would.
     using Entry = QueuedKey;
-    std::vector<Entry> entries(queued.size() / stride);
-    for (size_t i = 0; i < entries.size(); ++i) {
+    std::vector<Entry> entries;
+    entries.reserve(queued.size() / stride);
+    for (size_t i = 0; i < queued.size() / stride; ++i) {
         const uint8_t *key = base + i * stride;
-        entries[i] = {KfKeyHead(key, k, 0), k > 8 ? KfKeyHead(key, k, 8) : 0, uint32_t(i), KfGet32(key + k)};
+        entries.push_back({KfKeyHead(key, k, 0), k > 8 ? KfKeyHead(key, k, 8) : 0, uint32_t(i), KfGet32(key + k)});
     }
     if (k <= 16) {
         // The heads are the whole key: a stable byte-wise radix pass over them keeps the queue
-        // order among equal keys, at a few passes where a comparison sort takes dozens.
-        RadixOrder(entries, k > 8);
+        // order among equal keys, at a few passes where a comparison sort takes dozens. Keys
+        // often arrive in order already (numbers given out in turn): then nothing moves.
+        const bool inOrder = std::is_sorted(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+            return a.head0 != b.head0 ? a.head0 < b.head0 : a.head1 < b.head1;
+        });
+        if (!inOrder)
+            RadixOrder(entries, k > 8);
     } else {
         std::sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
             if (a.head0 != b.head0)
@@ -1023,7 +1067,7 @@ int KfApplyPendingAdds(KfFileControl *index) {
     }
     // The queue in key order. Keys of up to sixteen bytes are whole in their heads, so the
     // queue is not read again in a scattered order.
-    std::vector<uint8_t> sorted(queued.size());
+    std::vector<uint8_t, KfUninitAllocator<uint8_t>> sorted(queued.size()); // each byte written below
     for (size_t i = 0; i < entries.size(); ++i) {
         uint8_t *to = sorted.data() + i * stride;
         const Entry &e = entries[i];

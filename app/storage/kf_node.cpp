@@ -180,20 +180,26 @@ uint32_t TrailingPad(const KfEntryGeometry &g, const uint8_t *key) {
     return g.trail ? KfPadRun(key, uint32_t(g.compressible), g.padding) : 0;
 }
 
+// Bytes at the start of a and b that are equal, at most n.
+uint32_t SameStart(const uint8_t *a, const uint8_t *b, uint32_t n) {
+    uint32_t l = 0;
+    for (; n - l >= 8; l += 8)
+        if (const uint64_t x = Load64(a + l) ^ Load64(b + l))
+            return l + uint32_t(__builtin_ctzll(x)) / 8;
+    if (n >= 8 && l < n) {
+        // The last eight bytes at once; those before l are known equal.
+        const uint64_t x = Load64(a + n - 8) ^ Load64(b + n - 8);
+        return x ? n - 8 + uint32_t(__builtin_ctzll(x)) / 8 : n;
+    }
+    while (l < n && a[l] == b[l])
+        ++l;
+    return l;
+}
+
 uint32_t LeadCount(const KfEntryGeometry &g, const uint8_t *prev, const uint8_t *key, uint32_t t) {
     if (!g.lead || !prev)
         return 0;
-    const uint32_t cap = uint32_t(g.compressible) - t;
-    uint32_t l = 0;
-    while (cap - l >= 8) {
-        uint64_t x = Load64(prev + l) ^ Load64(key + l);
-        if (x)
-            return l + uint32_t(__builtin_ctzll(x)) / 8;
-        l += 8;
-    }
-    while (l < cap && prev[l] == key[l])
-        ++l;
-    return l;
+    return SameStart(prev, key, uint32_t(g.compressible) - t);
 }
 
 // Decodes the node bytes (starting at the node header) into the buffer's entries.
@@ -273,6 +279,9 @@ int Decode(KfEngineContext &c, KfFileControl *index, KfNodeBuffer *b, const uint
         b->keys.resize(size_t(n) * size_t(w));
         off = 0;
         uint8_t *key = b->keys.data();
+        // Padding first, all at once: each key then writes only its text.
+        if (head && n)
+            std::memset(key, g.padding, size_t(n) * size_t(w));
         for (uint32_t i = 0; i < n; ++i, key += w) {
             uint32_t p = ptr ? KfGet32(e + off) : 0;
             off += ptr ? 4 : 0;
@@ -288,19 +297,15 @@ int Decode(KfEngineContext &c, KfFileControl *index, KfNodeBuffer *b, const uint
                     std::memcpy(b->leadBytes.data(), e + off, inLead);
                     std::memset(b->leadBytes.data() + inLead, g.padding, lead - inLead);
                 }
-                if (head) {
+                if (head)
                     std::memcpy(key, e + off + inLead, text - inLead);
-                    std::memset(key + (text - inLead), g.padding, size_t(head) - (text - inLead));
-                }
             } else {
                 // The first L bytes are the previous key's: the lead, then its slot's first part.
                 const uint32_t at = L - lead;
                 if (at)
                     std::memcpy(key, key - w, at);
-                if (head) {
+                if (head)
                     std::memcpy(key + at, e + off, text);
-                    std::memset(key + at + text, g.padding, size_t(head) - at - text);
-                }
             }
             if (g.dups)
                 std::memcpy(key + head, e + off + text, 4);
@@ -318,6 +323,51 @@ int Decode(KfEngineContext &c, KfFileControl *index, KfNodeBuffer *b, const uint
     // than any valid one), which is all the split decisions need.
     b->used = used;
     return 0;
+}
+
+// Encodes the entries of a node whose slots leave out the keys' padding, from the slots
+// themselves: a key's compressed form only needs where its text ends (the end of the slot's
+// text, or of the lead's when the slot is all padding) and the bytes it shares with the key
+// before it (the lead, then the two slots' shared start), never the key at full length.
+// Answers the bytes written.
+uint32_t EncodeSlots(const KfEntryGeometry &g, const KfNodeBuffer *b, bool ptr, uint8_t *e) {
+    const uint32_t lead = uint32_t(b->keyLead), w = uint32_t(b->keyWidth), tail = uint32_t(b->keyTail);
+    const uint32_t head = w - tail, comp = uint32_t(g.compressible);
+    const uint8_t *leadBytes = b->leadBytes.data();
+    const uint32_t leadText = lead - KfPadRun(leadBytes, lead, g.padding);
+    const uint8_t *slot = b->keys.data(), *prev = nullptr;
+    uint32_t off = 0;
+    const int count = b->Count();
+    for (int i = 0; i < count; ++i, prev = slot, slot += w) {
+        if (ptr) {
+            KfPut32(e + off, b->ptrs[size_t(i)]);
+            off += 4;
+        }
+        const uint32_t inSlot = head - KfPadRun(slot, head, g.padding);
+        const uint32_t len = inSlot ? lead + inSlot : leadText;
+        uint32_t L = 0;
+        if (g.lead && prev)
+            L = len <= lead ? len : lead + SameStart(prev, slot, len - lead);
+        if (g.lead)
+            e[off++] = uint8_t(L);
+        if (g.trail)
+            e[off++] = uint8_t(comp - len);
+        if (L < lead) {
+            const uint32_t n = std::min(len, lead) - L;
+            std::memcpy(e + off, leadBytes + L, n);
+            off += n;
+        }
+        if (len > lead) {
+            const uint32_t from = L > lead ? L - lead : 0;
+            std::memcpy(e + off, slot + from, len - lead - from);
+            off += len - lead - from;
+        }
+        if (g.dups) {
+            std::memcpy(e + off, slot + head, 4);
+            off += 4;
+        }
+    }
+    return off;
 }
 
 void Encode(KfFileControl *index, const KfNodeBuffer *b, uint8_t *raw) {
@@ -345,13 +395,12 @@ void Encode(KfFileControl *index, const KfNodeBuffer *b, uint8_t *raw) {
             KfExpandKey(b, i + 1, e + off + (ptr ? 4 : 0));
         }
     }
-    // Each key whole, the previous one beside it.
-    std::vector<uint8_t> &whole = KfCtx().keyScratch;
-    whole.resize(2 * size_t(k));
-    for (int i = 0; i < count && (g.lead || g.trail); ++i) {
-        uint8_t *key = whole.data() + size_t(i & 1) * k;
-        KfExpandKey(b, i + 1, key);
-        const uint8_t *prev = i ? whole.data() + size_t((i - 1) & 1) * k : nullptr;
+    if (b->keySlots && (g.lead || g.trail))
+        off = EncodeSlots(g, b, ptr, e);
+    // Otherwise slots of the whole key length: each slot is its key.
+    for (int i = 0; i < count && (g.lead || g.trail) && !b->keySlots; ++i) {
+        const uint8_t *key = KfSlotAt(b, i + 1);
+        const uint8_t *prev = i ? KfSlotAt(b, i) : nullptr;
         if (ptr) {
             KfPut32(e + off, b->ptrs[i]);
             off += 4;
@@ -686,6 +735,12 @@ void KfReleaseBuffer(KfNodeBuffer *b) {
 void KfPlaceBuffer(KfNodeBuffer *b) {
     KfEngineContext &c = KfCtx();
     ToFront(c, IndexOf(c, b));
+}
+
+void KfLeaveBuffer(KfNodeBuffer *b) {
+    if (b->pins > 0 || b->parked || !b->position)
+        return;
+    ToBack(KfCtx(), IndexOf(KfCtx(), b));
 }
 
 void KfPassBuffer(KfNodeBuffer *b) {

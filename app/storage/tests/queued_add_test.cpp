@@ -37,6 +37,8 @@ protected:
         KfTest::SetUp();
         Start(GetParam().nodeBuffers, 252, GetParam().sectors);
     }
+    using Keys = std::vector<std::pair<Key, uint32_t>>;
+    void ExpectQueuedFileIsDirectFile(const Keys &first, const Keys &later);
 };
 
 // A key of the kind's length from a number; with duplicates the position ends the key.
@@ -91,19 +93,9 @@ TEST_P(QueuedAddKinds, QueuedKeysJoinBetweenTheDirectOnesOnNextUse) {
 }
 
 // Keys joining a leaf together take the places and sizes they would one at a time: the file
-// holds the same bytes as one where the same keys were added directly in key order, with
-// runs that land between the present keys, at a leaf's end and across splits.
-TEST_P(QueuedAddKinds, QueuedKeysLeaveTheFileDirectAdditionsInKeyOrderLeave) {
+// holds the same bytes as one where the same keys were added directly in key order.
+void QueuedAddKinds::ExpectQueuedFileIsDirectFile(const Keys &first, const Keys &later) {
     const Kind kind = GetParam();
-    std::mt19937 rng(3);
-    std::vector<std::pair<Key, uint32_t>> first, later;
-    for (uint32_t i = 1; i <= 4000; ++i)
-        first.emplace_back(MakeKey(kind, rng() % 40000, i), i);
-    for (uint32_t i = 4001; i <= 20000; ++i)
-        later.emplace_back(MakeKey(kind, (i % 7 == 0 ? rng() % 300 : rng()) % 40000, i), i);
-    // The same keys again: queued twice, present already.
-    for (uint32_t i = 1; i <= 2000; ++i)
-        later.push_back(later[rng() % later.size()]);
     auto build = [&](const std::string &file, bool queued) {
         const std::string name = Path(file);
         ASSERT_EQ(KfCreateIndexFile(1, name.c_str(), kind.keyLength, kind.keyType, kind.dups, 0, 4096, 0), 0);
@@ -115,7 +107,7 @@ TEST_P(QueuedAddKinds, QueuedKeysLeaveTheFileDirectAdditionsInKeyOrderLeave) {
                 ASSERT_EQ(KfAddKey(1, key.data(), pos, 0), 0);
         } else {
             // In key order, the first of two equal keys first, each added at once.
-            std::vector<std::pair<Key, uint32_t>> ordered = later;
+            Keys ordered = later;
             std::stable_sort(ordered.begin(), ordered.end(),
                              [](const auto &a, const auto &b) { return a.first < b.first; });
             for (const auto &[key, pos] : ordered)
@@ -137,6 +129,39 @@ TEST_P(QueuedAddKinds, QueuedKeysLeaveTheFileDirectAdditionsInKeyOrderLeave) {
         ++differ;
     EXPECT_EQ(differ, direct.size()) << "first difference at byte " << differ;
     EXPECT_EQ(KfDecodeHeader(direct.data()).entryCount, KfDecodeHeader(queued.data()).entryCount);
+}
+
+// Runs that land between the present keys, at a leaf's end and across splits, leaves skipped.
+TEST_P(QueuedAddKinds, QueuedKeysLeaveTheFileDirectAdditionsInKeyOrderLeave) {
+    const Kind kind = GetParam();
+    std::mt19937 rng(3);
+    Keys first, later;
+    for (uint32_t i = 1; i <= 4000; ++i)
+        first.emplace_back(MakeKey(kind, rng() % 40000, i), i);
+    for (uint32_t i = 4001; i <= 20000; ++i)
+        later.emplace_back(MakeKey(kind, (i % 7 == 0 ? rng() % 300 : rng()) % 40000, i), i);
+    // The same keys again: queued twice, present already.
+    for (uint32_t i = 1; i <= 2000; ++i)
+        later.push_back(later[rng() % later.size()]);
+    ExpectQueuedFileIsDirectFile(first, later);
+}
+
+// A queue that arrives in key order already, with keys queued twice in a row and keys
+// present already among it, joins as the same keys added one at a time.
+TEST_P(QueuedAddKinds, KeysQueuedInKeyOrderLeaveTheFileDirectAdditionsLeave) {
+    const Kind kind = GetParam();
+    std::mt19937 rng(5);
+    Keys first, later;
+    for (uint32_t i = 1; i <= 3000; ++i)
+        first.emplace_back(MakeKey(kind, rng() % 40000, i), i);
+    for (uint32_t i = 3001; i <= 15000; ++i)
+        later.emplace_back(MakeKey(kind, rng() % 40000, i), i);
+    for (uint32_t i = 0; i < 1000; ++i)
+        later.push_back(first[rng() % first.size()]);
+    std::stable_sort(later.begin(), later.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (size_t i = 0; i + 1 < later.size(); i += 97)
+        later.insert(later.begin() + long(i) + 1, later[i]);
+    ExpectQueuedFileIsDirectFile(first, later);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, QueuedAddKinds,
