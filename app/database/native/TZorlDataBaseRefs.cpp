@@ -11,6 +11,7 @@
 // count, then per term a signed 32-bit term number, negated and followed by an attribute
 // byte when the attribute is not 0); 6 day, month, year (int16), free text + zero; 8 a
 // one-term list; 9 status byte, and for status 3 day, month, year, free text + zero.
+#include <unordered_set>
 #include <cstring>
 #include <string_view>
 
@@ -501,21 +502,26 @@ int TZorlDataBase::AddReferenceKeys(TDBMReference &ref) {
             TZorlDBMSimpKey *key = GetZorlKey(fd->GetKeyKind());
             if (!key)
                 break;
-            // A term given twice is indexed once: the later copies go. Each later term's key
-            // form is made once for all the comparisons it takes part in.
+            // A term given twice is indexed once: the later copies go. A term is a copy when
+            // its key form (the first kCompareBytes) is that of an earlier term kept, taken
+            // after that term's lookup, which may have given it the stored text; the kept
+            // forms are held in a set, so a list of n terms costs n look-ups, not n * n
+            // comparisons.
             const bool dropRepeats = !fd->GetIsAuthorField();
             constexpr size_t kCompareBytes = TZorlDBMSimpKey::kKeyFormLength;
-            std::vector<std::string> laterForms(dropRepeats ? size_t(list->GetLastIndex() + 1) : 0);
-            auto laterForm = [&](int j, const TDBMString &text) -> const std::string & {
-                if (laterForms[size_t(j)].empty())
-                    laterForms[size_t(j)] = key->TermCompareForm(text);
-                return laterForms[size_t(j)];
+            std::unordered_set<std::string> keptForms;
+            auto comparedPart = [](std::string form) {
+                if (form.size() > kCompareBytes)
+                    form.resize(kCompareBytes);
+                return form;
             };
             for (int i = 0, lastI = list->GetLastIndex(); i <= lastI && rc == 0; ++i) {
                 TDBMBasicSimpKeyType *term = list->GetTerm(i);
                 if (!term)
                     continue;
-                if (term->IsEmpty() || term->GetText().empty()) {
+                if (term->IsEmpty() || term->GetText().empty() ||
+                    (dropRepeats && !keptForms.empty() &&
+                     keptForms.count(comparedPart(key->TermCompareForm(term->GetText()))))) {
                     list->SetTerm(i, nullptr);
                     continue;
                 }
@@ -529,18 +535,8 @@ int TZorlDataBase::AddReferenceKeys(TDBMReference &ref) {
                     rc = lrc;
                     break;
                 }
-                if (dropRepeats) {
-                    // The term's own form after the lookup, which may have given it the
-                    // stored text.
-                    const std::string form = key->TermCompareForm(term->GetText());
-                    for (int j = i + 1, lastJ = list->GetLastIndex(); j <= lastJ; ++j) {
-                        TDBMBasicSimpKeyType *later = list->GetTerm(j);
-                        if (later && (later->IsEmpty() || later->GetText().empty() ||
-                                      form.compare(0, kCompareBytes, laterForm(j, later->GetText()), 0,
-                                                   kCompareBytes) == 0))
-                            list->SetTerm(j, nullptr);
-                    }
-                }
+                if (dropRepeats)
+                    keptForms.insert(comparedPart(key->TermCompareForm(term->GetText())));
             }
             break;
         }
