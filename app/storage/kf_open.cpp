@@ -119,10 +119,22 @@ int OpenIndexMembers(KfEngineContext &c, KfFileControl *f) {
     return 0;
 }
 
-void DropBlocks(KfEngineContext &c, KfFileControl *f) {
-    int n = f->hdr.fileType == KF_INDEX ? f->hdr.members : 0;
-    for (int i = n; i >= 1; --i)
-        KfFreeBlock(c, c.files[f->fileNo + i].get());
+// Frees the control blocks of `f` and of its additional members. A failed open frees only
+// the members it linked: the count in a header it refused may be damaged, reaching past the
+// file table or over numbers another open file holds. A close frees every number the file's
+// checked count holds, members reserved at creation and not added yet too.
+enum class Members { kLinked, kCounted };
+void DropBlocks(KfEngineContext &c, KfFileControl *f, Members which) {
+    std::vector<KfFileControl *> members;
+    if (which == Members::kLinked) {
+        for (KfFileControl *m = f->nextMember; m; m = m->nextMember)
+            members.push_back(m);
+    } else if (f->hdr.fileType == KF_INDEX) {
+        for (int i = 1; i <= f->hdr.members && f->fileNo + i < c.fileCount; ++i)
+            members.push_back(c.files[f->fileNo + i].get());
+    }
+    for (KfFileControl *m : members)
+        KfFreeBlock(c, m);
     KfFreeBlock(c, f);
 }
 
@@ -237,7 +249,7 @@ int OpenOrdinary(KfEngineContext &c, KfFileControl *f, const std::string &name, 
             KfFreeBlock(c, f->host);
         KfOsClose(f);
         KfCacheDropFile(c, f->fileNo);
-        DropBlocks(c, f);
+        DropBlocks(c, f, Members::kLinked);
         c.systemError = sys;
         return rc;
     }
@@ -308,7 +320,7 @@ int OpenMember(KfEngineContext &c, KfFileControl *f, const std::string &name, in
         if (rc == 0)
             rc = FinishOpen(c, f, mode & ~KF_MODE_PERMANENT);
         if (rc) {
-            DropBlocks(c, f);
+            DropBlocks(c, f, Members::kLinked);
             return rc;
         }
         f->hdr.mode |= KF_MODE_PERMANENT;
@@ -342,7 +354,7 @@ int KfOpenFile(int fileNo, const char *name, int mode) {
     int rc = KfMemberName(n, nullptr) > 0 ? OpenMember(c, f, n, mode) : OpenOrdinary(c, f, n, mode);
     if (rc) {
         if (f->state != 'n')
-            DropBlocks(c, f);
+            DropBlocks(c, f, Members::kLinked);
         return c.lastError = int16_t(rc);
     }
     for (KfFileControl *m = f; m; m = m->nextMember) {
@@ -428,7 +440,7 @@ int KfCloseFile(int fileNo, int mode) {
         if (KfOsClose(f) != 0 && !first)
             first = KF_CLOSE_FAILED;
     }
-    DropBlocks(c, f);
+    DropBlocks(c, f, Members::kCounted);
     if (c.filesInUse)
         --c.filesInUse;
     return c.lastError = int16_t(first);

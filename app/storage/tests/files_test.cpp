@@ -147,6 +147,28 @@ TEST_F(FilesTest, CreateAndOpenErrors) {
     EXPECT_FALSE(std::filesystem::exists(Path("a.idx")));
 }
 
+// An index whose open fails takes nothing from the numbers its members would have used: not
+// another open file's block (its members' numbers taken), nothing past the file table (its
+// members reaching past it, or a damaged header counting 40 of them).
+TEST_F(FilesTest, AFailedOpenLeavesTheNumbersItDidNotClaim) {
+    ASSERT_EQ(KfCreateIndexFile(1, Path("m.idx").c_str(), 8, 0, 0, 2, 0, 0), 0);
+    ASSERT_EQ(KfCreateIndexMember(1, 8, 0, 0, 1), 0);
+    ASSERT_EQ(KfCreateIndexMember(1, 8, 0, 0, 2), 0);
+    ASSERT_EQ(KfCloseFile(1, 0), 0);
+    ASSERT_EQ(KfCreateDataFile(12, Path("d.dat").c_str(), 50, 0, 0), 0);
+    EXPECT_EQ(KfOpenFile(11, Path("m.idx").c_str(), 0), KF_FILE_NUMBER_IN_USE);
+    EXPECT_EQ(KfCloseFile(12, 0), 0) << "the data file at 12 stays open";
+    EXPECT_EQ(KfOpenFile(251, Path("m.idx").c_str(), 0), KF_BAD_FILE_NUMBER);
+    std::vector<uint8_t> header = ReadBytes("m.idx");
+    KfPut16(header.data() + 68, 40);
+    WriteBytes("m.idx", header);
+    EXPECT_EQ(KfOpenFile(240, Path("m.idx").c_str(), 0), KF_BAD_MEMBER);
+    KfPut16(header.data() + 68, 2);
+    WriteBytes("m.idx", header);
+    ASSERT_EQ(KfOpenFile(1, Path("m.idx").c_str(), 0), 0);
+    EXPECT_EQ(KfCloseFile(1, 0), 0);
+}
+
 TEST_F(FilesTest, FlaggedFileAnswers14AndIsMarkedR) {
     ASSERT_EQ(KfCreateIndexFile(1, Path("u.idx").c_str(), 8, 0, 0, 0, 0, 0), 0);
     ASSERT_EQ(KfAddKey(1, PaddedKey("k", 8).data(), 5, 0), 0);
