@@ -351,3 +351,43 @@ TEST_F(FilesTest, TempNamesAreUniqueAndPrivate) {
     std::strcpy(tiny, "/t/");
     EXPECT_EQ(KfMakeTempName(tiny, sizeof tiny), KF_BUFFER_TOO_SHORT);
 }
+
+// An index that reaches the largest size its 32-bit positions allow refuses the key that
+// would grow it further, and keeps every key it held, readable after a reopen; one whose
+// queued additions were refused part way asks for a rebuild.
+TEST_F(FilesTest, AnIndexAtTheSizeLimitRefusesMoreAndKeepsWhatItHeld) {
+    ASSERT_EQ(KfCreateIndexFile(1, Path("big.idx").c_str(), 16, 0, 0, 0, 0, 0), 0);
+    auto key = [](int i) { return PaddedKey("k" + std::to_string(100000 + i), 16); };
+    for (int i = 0; i < 500; ++i)
+        ASSERT_EQ(KfAddKey(1, key(i).data(), uint32_t(i + 1), 0), 0);
+    ASSERT_EQ(KfCloseFile(1, 0), 0);
+    // The file made as long as the limit allows (sparse), its header saying so.
+    std::vector<uint8_t> bytes = ReadBytes("big.idx");
+    const uint32_t end = 0xFFFFFFFEu - 600;
+    KfPut32(bytes.data() + 0, end);
+    KfPut32(bytes.data() + 8, end);
+    WriteBytes("big.idx", bytes);
+    std::filesystem::resize_file(Path("big.idx"), uint64_t(end) + 1);
+    ASSERT_EQ(KfOpenFile(1, Path("big.idx").c_str(), 0), 0);
+    int refused = 0, added = 500;
+    for (int i = 500; i < 5000 && !refused; ++i) {
+        refused = KfAddKey(1, key(i).data(), uint32_t(i + 1), 0);
+        if (!refused)
+            ++added;
+    }
+    EXPECT_EQ(refused, KF_FILE_TOO_BIG);
+    EXPECT_EQ(KfCloseFile(1, 0), 0);
+    ASSERT_EQ(KfOpenFile(1, Path("big.idx").c_str(), 0), 0);
+    EXPECT_EQ(CheckIndexInvariants(1), added);
+    for (int i = 0; i < added; ++i)
+        EXPECT_EQ(KfGetEqualKey(1, key(i).data()), uint32_t(i + 1)) << i;
+    // Queued additions, as a write bracket makes them: the queue's addition is refused part
+    // way, after some of it went in, so the file keeps its update flag and opens again only
+    // as one to rebuild, never as a whole one.
+    ASSERT_EQ(KfSetDeferredAdds(1, 1), 0);
+    for (int i = 5000; i < 9000; ++i)
+        ASSERT_EQ(KfAddKey(1, key(i).data(), uint32_t(i + 1), 0), 0);
+    EXPECT_EQ(KfSetDeferredAdds(1, 0), KF_FILE_TOO_BIG);
+    KfCloseFile(1, 0);
+    EXPECT_EQ(KfOpenFile(1, Path("big.idx").c_str(), 0), KF_NOT_CLOSED);
+}
