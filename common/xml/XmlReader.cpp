@@ -32,7 +32,21 @@ struct XmlReaderEvents {
     }
 
     static void XMLCALL Doctype(void *data, const XML_Char *, const XML_Char *, const XML_Char *, int) {
-        Of(data).Refuse(XmlRefusal::kDoctype, "document type declarations are not accepted");
+        XmlReader &r = Of(data);
+        if (r.m_options.doctypeRule)
+            r.Refuse(XmlRefusal::kDoctype,
+                     (std::string("a document type declaration is not allowed in ") + r.m_options.doctypeRule)
+                         .c_str());
+        else
+            r.Refuse(XmlRefusal::kDoctype, "document type declarations are not accepted");
+    }
+
+    // A reference to an entity that only the unread external subset could declare.
+    static void XMLCALL Skipped(void *data, const XML_Char *name, int parameter) {
+        Of(data).Refuse(XmlRefusal::kUndeclaredEntity,
+                        (std::string("the entity ") + (parameter ? "%" : "&") + name +
+                         "; is not declared in the document and is not read from outside it")
+                            .c_str());
     }
 
     static void XMLCALL EntityDecl(void *data, const XML_Char *, int, const XML_Char *, int, const XML_Char *,
@@ -73,8 +87,12 @@ XmlReader::XmlReader(XmlHandler &handler, const XmlReaderOptions &options)
     XML_SetCharacterDataHandler(m_parser, &XmlReaderEvents::Text);
     XML_SetExternalEntityRefHandler(m_parser, &XmlReaderEvents::External);
     if (!options.trustedDoctype) {
-        XML_SetStartDoctypeDeclHandler(m_parser, &XmlReaderEvents::Doctype);
+        // The declaration itself is read (its external subset is not: parameter entities,
+        // the subset among them, are never parsed); what it could declare is refused.
+        if (options.refuseDoctype)
+            XML_SetStartDoctypeDeclHandler(m_parser, &XmlReaderEvents::Doctype);
         XML_SetEntityDeclHandler(m_parser, &XmlReaderEvents::EntityDecl);
+        XML_SetSkippedEntityHandler(m_parser, &XmlReaderEvents::Skipped);
     }
     XML_SetParamEntityParsing(m_parser, options.trustedDoctype && options.externalLoader
                                             ? XML_PARAM_ENTITY_PARSING_ALWAYS

@@ -2,9 +2,12 @@
 //
 // An XmlReader owns one expat parser and hands its elements and character data to a handler.
 // The guard is always on unless a caller reads its own trusted documents: a document type
-// declaration (and so every entity declaration) is refused, external entities are never
-// loaded, and elements nested deeper than the cap are refused. A refusal stops the parse and
-// leaves a clear error. Texts are UTF-8 unless another encoding is named.
+// declaration is read as hosts and programs write it, but its external subset is never
+// fetched; every entity declaration (general or parameter) is refused, external entities are
+// never loaded, a reference to an entity the document does not declare is refused, and
+// elements nested deeper than the cap are refused. Where a standard forbids the declaration
+// itself (a SOAP envelope), the caller asks for it to be refused too. A refusal stops the
+// parse and leaves a clear error. Texts are UTF-8 unless another encoding is named.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +20,7 @@ struct XML_ParserStruct;
 namespace vl::xml {
 
 // What the guard refused, for callers that word the refusal their own way.
-enum class XmlRefusal { kNone, kDoctype, kEntityDeclaration, kTooDeep };
+enum class XmlRefusal { kNone, kDoctype, kEntityDeclaration, kUndeclaredEntity, kTooDeep };
 
 class XmlHandler {
 public:
@@ -38,6 +41,10 @@ struct XmlReaderOptions {
     char namespaceSeparator = 0;    // non-zero: names are "uri<sep>local" (see nsTriplets)
     bool nsTriplets = false;        // with a separator: "uri<sep>local<sep>prefix"
     int maxDepth = 200;
+    // Refuses any document type declaration, for forms whose standard forbids one; the
+    // error then names `doctypeRule` (what forbids it) when given.
+    bool refuseDoctype = false;
+    const char *doctypeRule = nullptr;
     // Only for the program's own documents: a document type declaration is read, and with a
     // loader its external entities too. Text that comes from outside never sets these.
     bool trustedDoctype = false;

@@ -127,6 +127,8 @@ bool XmlTree::Parse(std::string bytes, std::string &error, const XmlLimits &limi
     vl::xml::XmlReaderOptions options;
     options.encoding = "UTF-8";
     options.maxDepth = static_cast<int>(std::min<size_t>(limits.maxDepth, INT_MAX));
+    // A package's parts may not carry a document type declaration.
+    options.refuseDoctype = true;
     vl::xml::XmlReader reader(st, options);
     st.reader = &reader;
     // The parser copies what it is given into a buffer of its own, so the bytes go in

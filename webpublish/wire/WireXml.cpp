@@ -107,6 +107,9 @@ XmlDocument ParseXml(std::string_view text, const XmlLimits &limits) {
     Builder b;
     vl::xml::XmlReaderOptions options;
     options.maxDepth = limits.maxDepth;
+    // The wire's messages are SOAP envelopes, which may not carry a declaration, and the
+    // definition files it reads are the program's own, written without one.
+    options.refuseDoctype = true;
     vl::xml::XmlReader reader(b, options);
     if (!reader.Parse(text)) {
         doc.error = reader.Error();

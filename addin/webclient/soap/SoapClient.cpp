@@ -13,10 +13,49 @@
 #include <mutex>
 #include <netdb.h>
 #include <poll.h>
+#include <string_view>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace penroost {
+
+namespace {
+
+enum class EnvelopeStart { kUnknown, kElement, kDoctype };
+constexpr size_t kMaxProlog = 64 * 1024;
+
+// How the answer's XML begins, from its first bytes: the HTTP heads (an interim 1xx answer's
+// among them) and a chunk-size line are passed over, then the XML declaration, processing
+// instructions, comments, a byte-order mark and white space. Unknown until enough is read.
+EnvelopeStart ReadEnvelopeStart(std::string_view bytes) {
+    size_t at = 0;
+    while (bytes.substr(at).starts_with("HTTP/")) {
+        const size_t end = bytes.find("\r\n\r\n", at);
+        if (end == std::string_view::npos)
+            return EnvelopeStart::kUnknown;
+        at = end + 4;
+    }
+    for (;;) {
+        at = bytes.find('<', at);
+        if (at == std::string_view::npos)
+            return EnvelopeStart::kUnknown;
+        const std::string_view rest = bytes.substr(at);
+        constexpr std::string_view doctype = "<!DOCTYPE";
+        if (rest.size() < doctype.size() && doctype.starts_with(rest))
+            return EnvelopeStart::kUnknown;
+        if (rest.starts_with(doctype))
+            return EnvelopeStart::kDoctype;
+        const char *close = rest.starts_with("<?") ? "?>" : rest.starts_with("<!--") ? "-->" : nullptr;
+        if (!close)
+            return rest.size() < 4 ? EnvelopeStart::kUnknown : EnvelopeStart::kElement;
+        const size_t end = bytes.find(close, at + 2);
+        if (end == std::string_view::npos)
+            return EnvelopeStart::kUnknown;
+        at = end + 2;
+    }
+}
+
+} // namespace
 
 // The hooks find the client through the context's user pointer.
 struct SoapClientAccess {
@@ -48,6 +87,15 @@ struct SoapClientAccess {
         if (n == 0 && std::chrono::steady_clock::now() + std::chrono::milliseconds(250) >= c.m_deadline)
             c.m_timedOut = true;
         c.m_received += n;
+        if (!c.m_response.empty() && !c.m_prologRead && n > 0) {
+            c.m_prolog.append(buffer, n);
+            const EnvelopeStart start = ReadEnvelopeStart(c.m_prolog);
+            c.m_prologRead = start != EnvelopeStart::kUnknown || c.m_prolog.size() > kMaxProlog;
+            if (start == EnvelopeStart::kDoctype) {
+                c.m_envelopeDoctype = true;
+                return 0;
+            }
+        }
         if (c.m_received > c.m_options.maxReplyBytes) {
             c.m_tooLarge = true;
             return 0;
@@ -257,6 +305,8 @@ void SoapClient::BeginCall(const char *response) {
     m_setCookies.clear();
     m_received = 0;
     m_tooLarge = m_timedOut = false;
+    m_prolog.clear();
+    m_prologRead = m_envelopeDoctype = false;
     m_deadline =
         std::chrono::steady_clock::now() + std::chrono::seconds(std::max(1, m_options.requestSeconds));
     m_extraHeader = m_cookieHeader.empty() ? std::string() : "Cookie: " + m_cookieHeader;
@@ -268,7 +318,7 @@ void SoapClient::BeginCall(const char *response) {
 void SoapClient::Check(int status) {
     // An answer cut at a bound may still parse (the runtime takes the end of the stream for
     // the end of the message): the bound decides.
-    if (status == SOAP_OK && (m_tooLarge || m_timedOut))
+    if (status == SOAP_OK && (m_tooLarge || m_timedOut || m_envelopeDoctype))
         status = SOAP_EOF;
     if (status == SOAP_OK) {
         soap_destroy(m_soap);
@@ -281,15 +331,18 @@ void SoapClient::Check(int status) {
                     " in place of \"" + m_response + "\"");
         return;
     }
-    CSoapException e = m_tooLarge   ? CSoapException(kSoapReplyTooLarge, {},
-                                                     "the reply is larger than " +
-                                                         std::to_string(m_options.maxReplyBytes >> 20) +
-                                                         " MB, the limit set for one reply")
-                       : m_timedOut ? CSoapException(kSoapRequestTimedOut, {},
-                                                     "the server did not finish its reply within " +
-                                                         std::to_string(m_options.requestSeconds) +
-                                                         " seconds, the limit set for one request")
-                                    : MakeException(m_soap, status);
+    CSoapException e = m_envelopeDoctype ? CSoapException(kSoapMalformedResult, {},
+                                                          "the service's answer is refused: a document type "
+                                                          "declaration is not allowed in a SOAP message")
+                       : m_tooLarge      ? CSoapException(kSoapReplyTooLarge, {},
+                                                          "the reply is larger than " +
+                                                              std::to_string(m_options.maxReplyBytes >> 20) +
+                                                              " MB, the limit set for one reply")
+                       : m_timedOut      ? CSoapException(kSoapRequestTimedOut, {},
+                                                          "the server did not finish its reply within " +
+                                                              std::to_string(m_options.requestSeconds) +
+                                                              " seconds, the limit set for one request")
+                                         : MakeException(m_soap, status);
     m_cancel = false;
     soap_closesock(m_soap);
     soap_destroy(m_soap);
@@ -381,8 +434,10 @@ void SoapClient::CheckResultDocument(const std::string &xml) {
     std::string fault;
     if (scan.Refusal() == vl::xml::XmlRefusal::kTooDeep)
         fault = "its elements nest more than " + std::to_string(kMaxResultDepth) + " deep";
+    else if (scan.Refusal() == vl::xml::XmlRefusal::kUndeclaredEntity)
+        fault = "it refers to an entity it does not declare";
     else if (scan.Refused())
-        fault = "it holds a document type declaration";
+        fault = "its document type declaration declares entities";
     if (!fault.empty())
         throw CSoapException(kSoapMalformedResult, {}, "the service's answer is refused: " + fault);
 }

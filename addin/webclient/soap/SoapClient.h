@@ -114,6 +114,10 @@ private:
     std::chrono::steady_clock::time_point m_deadline;
     size_t m_received = 0;
     bool m_tooLarge = false, m_timedOut = false;
+    // The answer's first bytes, until they show whether its envelope opens with a document
+    // type declaration (which a SOAP message may not carry) or with its element.
+    std::string m_prolog;
+    bool m_prologRead = false, m_envelopeDoctype = false;
     std::mutex m_socketLock; // guards m_fd between the call and a Cancel from another thread
     int m_fd = -1;           // the socket of the exchange under way, or -1
 };

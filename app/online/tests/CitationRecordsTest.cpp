@@ -95,13 +95,13 @@ TEST(CitationRecords, LinkLinesAreLabelled) {
 
 namespace {
 
-TEST(CitationRecords, DocumentTypeFromTheServiceIsRefused) {
+TEST(CitationRecords, EntitiesFromTheServiceAreRefused) {
     std::deque<CitationRecord> records;
     std::string error;
     EXPECT_FALSE(online::ReadCitationRecords("<!DOCTYPE RESPONSE [<!ENTITY t \"Injected\">]>"
                                              "<RESPONSE><REC><item_title>&t;</item_title></REC></RESPONSE>",
                                              kTable, records, error));
-    EXPECT_NE(error.find("document type declarations are not accepted"), std::string::npos) << error;
+    EXPECT_NE(error.find("entity declarations are not accepted"), std::string::npos) << error;
     EXPECT_TRUE(records.empty());
 }
 

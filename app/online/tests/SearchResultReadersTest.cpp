@@ -1,6 +1,8 @@
 // The PubMed and citation-service search-result readers.
 #include "SearchResultReaders.h"
 
+#include "VlTestSupport.h"
+
 #include <gtest/gtest.h>
 
 using namespace online;
@@ -60,24 +62,44 @@ TEST(CitationSearchResult, CountAndShownBelowResponseAndResults) {
     EXPECT_EQ(r.count, 0);
 }
 
-// A host's answer may not declare a document type: its entities would be expanded into
-// the count and ids, and an external one would read a local file.
-TEST(SearchResultReaders, DocumentTypeFromAHostIsRefused) {
+// A host's answer may declare its document type, as PubMed's do, but its entities are
+// refused: they would be expanded into the count and ids, and an external one would read a
+// local file. The DTD it names on the web is never fetched.
+TEST(SearchResultReaders, DeclaredTypesAreReadAndEntitiesRefused) {
     const std::string entity =
         "<!DOCTYPE eSearchResult [<!ENTITY n \"999\">]>"
         "<eSearchResult><Count>&n;</Count><IdList><Id>&n;</Id></IdList></eSearchResult>";
     PubMedSearchResult pubmed;
     std::string error;
     EXPECT_FALSE(ReadPubMedSearchResult(entity, pubmed, error));
-    EXPECT_NE(error.find("document type declarations are not accepted"), std::string::npos) << error;
+    EXPECT_NE(error.find("entity declarations are not accepted"), std::string::npos) << error;
     EXPECT_EQ(pubmed.count, 0);
     EXPECT_TRUE(pubmed.ids.empty());
 
     CitationSearchResult citation;
     error.clear();
+    EXPECT_TRUE(ReadCitationSearchResult("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!DOCTYPE RESPONSE "
+                                         "SYSTEM \"file:///etc/hostname\">\r\n<RESPONSE><COUNT>5</COUNT></"
+                                         "RESPONSE>\r\n",
+                                         citation, error))
+        << error;
+    EXPECT_EQ(citation.count, 5);
     EXPECT_FALSE(ReadCitationSearchResult(
-        "<!DOCTYPE RESPONSE SYSTEM \"file:///etc/hostname\"><RESPONSE><COUNT>5</COUNT></RESPONSE>", citation,
-        error));
-    EXPECT_NE(error.find("document type declarations are not accepted"), std::string::npos) << error;
-    EXPECT_EQ(citation.count, 0);
+        "<!DOCTYPE RESPONSE SYSTEM \"file:///etc/hostname\"><RESPONSE><COUNT>&n;</COUNT></RESPONSE>",
+        citation, error));
+    EXPECT_NE(error.find("is not declared in the document"), std::string::npos) << error;
+}
+
+// PubMed's eSearch answers as recorded: the declaration naming the esearch DTD, the count
+// alone, or the count, the ids and a translation stack whose terms carry counts of their own.
+TEST(PubMedSearchResult, RecordedAnswersOfTheService) {
+    const std::string dir = std::string(VL_TESTDATA) + "/online/eutils/";
+    PubMedSearchResult r;
+    std::string error;
+    ASSERT_TRUE(ReadPubMedSearchResult(vltest::ReadWholeFile(dir + "esearch-count.xml"), r, error)) << error;
+    EXPECT_EQ(r.count, 5);
+    EXPECT_TRUE(r.ids.empty());
+    ASSERT_TRUE(ReadPubMedSearchResult(vltest::ReadWholeFile(dir + "esearch.xml"), r, error)) << error;
+    EXPECT_EQ(r.count, 5);
+    EXPECT_EQ(r.IdListText(), "16403221,16377612,14871861,14630660,12230038");
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -45,10 +47,15 @@ TEST(XmlReader, RefusesWhatOutsideTextMayNotCarry) {
         std::string error;
     };
     const Case cases[] = {
-        {"<!DOCTYPE a><a/>", "document type declarations are not accepted"},
-        {"<!DOCTYPE a [<!ENTITY x \"y\">]><a>&x;</a>", "document type declarations are not accepted"},
+        {"<!DOCTYPE a [<!ENTITY x \"y\">]><a>&x;</a>", "entity declarations are not accepted"},
         {"<!DOCTYPE a [<!ENTITY x SYSTEM \"file:///etc/hostname\">]><a>&x;</a>",
-         "document type declarations are not accepted"},
+         "entity declarations are not accepted"},
+        {"<!DOCTYPE a [<!ENTITY % p SYSTEM \"file:///etc/hostname\">%p;]><a/>",
+         "entity declarations are not accepted"},
+        // The external subset is never read, so what only it could declare is refused.
+        {"<!DOCTYPE a SYSTEM \"file:///etc/hostname\"><a>&nbsp;</a>",
+         "the entity &nbsp; is not declared in the document and is not read from outside it"},
+        {"<a>&nbsp;</a>", "undefined entity"},
         {Nested(201), "document nested too deeply"},
         {"<a><b></a>", "mismatched tag"},
     };
@@ -60,6 +67,89 @@ TEST(XmlReader, RefusesWhatOutsideTextMayNotCarry) {
     }
     Recorder r;
     EXPECT_EQ(ReadXml(Nested(200), r), "");
+}
+
+// Replies as hosts write them: a public identifier naming a DTD on the web, which is never
+// fetched, an internal subset of element and attribute declarations, a BOM and CRLF lines.
+TEST(XmlReader, ReadsDocumentTypeDeclarationsWithoutFetchingThem) {
+    const std::string texts[] = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+        "<!DOCTYPE eSearchResult PUBLIC \"-//NLM//DTD esearch 20060628//EN\" "
+        "\"https://eutils.ncbi.nlm.nih.gov/eutils/dtd/20060628/esearch.dtd\">\n"
+        "<eSearchResult><Count>2</Count></eSearchResult>\n",
+        "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<!DOCTYPE eSearchResult SYSTEM "
+        "\"http://127.0.0.1:1/never.dtd\">\r\n<eSearchResult><Count>2</Count></eSearchResult>\r\n",
+        "<!DOCTYPE eSearchResult [<!ELEMENT eSearchResult (Count)><!ATTLIST Count kind CDATA \"all\">]>"
+        "<eSearchResult><Count>2</Count></eSearchResult>",
+    };
+    for (const std::string &text : texts) {
+        bool fetched = false;
+        XmlReaderOptions options;
+        options.externalLoader = [&](const char *, const auto &) { return fetched = true; };
+        Recorder r;
+        EXPECT_EQ(ReadXml(text, r, options), "") << text;
+        EXPECT_FALSE(fetched);
+        ASSERT_GE(r.events.size(), 3u) << text;
+        EXPECT_EQ(r.events[0], "<eSearchResult") << text;
+        EXPECT_EQ(r.events[2], "2") << text;
+    }
+}
+
+// The E-utilities' replies as recorded: eSearch, eInfo and eFetch's PubmedArticleSet, each
+// with the declaration naming its DTD; the whole record is read, nothing is fetched.
+TEST(XmlReader, ReadsTheRecordedRepliesOfAHost) {
+    struct Case {
+        const char *file;
+        const char *root;
+        const char *lastText; // the text of the document's last element with text
+    };
+    const Case cases[] = {
+        {"esearch.xml", "eSearchResult", "python[Title] AND 2002:2006[dp]"},
+        {"einfo.xml", "eInfoResult", "gtr"},
+        {"efetch-16403221.xml", "PubmedArticleSet", "1471-2105-7-10"},
+    };
+    for (const Case &c : cases) {
+        struct Last : XmlHandler {
+            std::string root, text, last;
+            int attributes = 0;
+            void StartElement(const char *name, const char **atts) override {
+                if (root.empty())
+                    root = name;
+                for (int i = 0; atts[i]; i += 2)
+                    ++attributes;
+                text.clear();
+            }
+            void EndElement(const char *) override {
+                if (text.find_first_not_of(" \t\r\n") != std::string::npos)
+                    last = text;
+                text.clear();
+            }
+            void Text(std::string_view t) override { text.append(t); }
+        } r;
+        std::string bytes;
+        {
+            std::ifstream in(std::string(VL_TESTDATA) + "/online/eutils/" + c.file, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        ASSERT_FALSE(bytes.empty()) << c.file;
+        XmlReaderOptions options;
+        options.externalLoader = [](const char *, const auto &) { return false; };
+        EXPECT_EQ(ReadXml(bytes, r, options), "") << c.file;
+        EXPECT_EQ(r.root, c.root) << c.file;
+        EXPECT_EQ(r.last, c.lastText) << c.file;
+    }
+}
+
+TEST(XmlReader, RefusesTheDeclarationWhereTheFormForbidsIt) {
+    XmlReaderOptions soap;
+    soap.refuseDoctype = true;
+    soap.doctypeRule = "a SOAP message";
+    Recorder r;
+    XmlReader reader(r, soap);
+    EXPECT_FALSE(reader.Parse("<!DOCTYPE Envelope><Envelope/>"));
+    EXPECT_EQ(reader.Refusal(), vl::xml::XmlRefusal::kDoctype);
+    EXPECT_EQ(reader.Error(), "a document type declaration is not allowed in a SOAP message");
+    EXPECT_TRUE(r.events.empty());
 }
 
 TEST(XmlReader, TrustedDocumentsReadTheirDeclarationsButNoFileWithoutALoader) {

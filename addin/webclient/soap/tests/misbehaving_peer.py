@@ -7,6 +7,8 @@ until it is ended.
     misbehaving_peer.py drip        the envelope's start, then one byte of its result every 0.2 s
     misbehaving_peer.py laughs      a result document with an entity-expanding DOCTYPE
     misbehaving_peer.py envelope-laughs   the same declaration in the envelope itself
+    misbehaving_peer.py doctype     a result document declaring its type, as programs write it
+    misbehaving_peer.py envelope-doctype  an envelope declaring its type, after a comment
     misbehaving_peer.py deep N      a result document of N nested elements
 """
 import socketserver
@@ -62,6 +64,15 @@ class Handler(socketserver.StreamRequestHandler):
                     '<!ENTITY l%d "%s">' % (i, ('&l%d;' % (i - 1)) * 10) for i in range(1, 10))
                 head = HEAD.replace('?>', '?><!DOCTYPE SOAP-ENV:Envelope [' + entities + ']>', 1)
                 out.write((head + '&l9;' + TAIL).encode())
+            elif mode == 'doctype':
+                doc = ('<?xml version="1.0" encoding="utf-8"?>\r\n<!DOCTYPE records PUBLIC '
+                       '"-//Example//DTD records 1.0//EN" "http://127.0.0.1:9/records.dtd">\r\n<records>'
+                       + '<record><title>A long title</title></record>' * 40 + '</records>\r\n')
+                out.write((HEAD + escaped(doc) + TAIL).encode())
+            elif mode == 'envelope-doctype':
+                head = HEAD.replace('?>', '?>\r\n<!-- answer -->\r\n<!DOCTYPE SOAP-ENV:Envelope SYSTEM '
+                                    '"http://127.0.0.1:9/soap.dtd">\r\n', 1)
+                out.write((head + 'x' * 200 + TAIL).encode())
             elif mode == 'deep':
                 out.write((HEAD + escaped('<records>' + '<a>' * arg + '</a>' * arg + '</records>') + TAIL).encode())
             out.flush()
