@@ -31,6 +31,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <thread>
 
 using online::CHttpServiceManager;
@@ -188,6 +189,65 @@ TEST_F(WebSession, IdsAreFetchedTwentyAtATime) {
     int position = 0;
     const std::string url = session->BuildRequestUrl(def, 1, &position, {"1&db=other"});
     EXPECT_NE(url.find("id=1%26db%3Dother"), std::string::npos) << url;
+}
+
+// PubMed as it answers: replies recorded in the service's own form (each eSearch answer
+// opens with the declaration that names the esearch DTD, eInfo's with the einfo DTD) and
+// real MEDLINE records, the shipped definition sent to them.
+class RecordedPubMed : public WebSession {
+protected:
+    static void SetUpTestSuite() {
+        WebSession::SetUpTestSuite();
+        if (!s_ready)
+            return;
+        webtest::LocalWebServer &server = webtest::LocalWebServer::Get();
+        WriteRecordedEutils(VL_SOURCE_DIR, server.Root());
+        WriteDefinition(VL_SOURCE_DIR, s_dir, "PMQuery", "PubMed", "PubMed", server.Http("/real/"), {},
+                        "einfo.sh");
+    }
+};
+
+TEST_F(RecordedPubMed, SearchFindsAndImportsTheRealRecords) {
+    auto session = Session();
+    ASSERT_TRUE(Query(*session, {{2, "Title", "python"}}));
+    AnswerRange();
+    ASSERT_TRUE(Search(*session));
+    ASSERT_TRUE(RunToEnd(*session));
+    const auto fetches = Requests("fetch", "requests-real.log");
+    ASSERT_EQ(fetches.size(), 1u);
+    EXPECT_NE(fetches[0].find("id=16403221,16377612,14871861,14630660,12230038"), std::string::npos)
+        << fetches[0];
+    EXPECT_NE(session->GetStatusLog().ReadAll().find(": 5 records matched."), std::string::npos)
+        << session->GetStatusLog().ReadAll();
+
+    // Each record field by field, as its MEDLINE text gives it.
+    std::map<std::string, size_t> byId;
+    for (size_t i = 0; i < db.References().size(); ++i)
+        byId[db.FieldText(i, 18)] = i;
+    ASSERT_EQ(byId.size(), 5u);
+    struct Field {
+        const char *pmid;
+        int field;
+        const char *text;
+    };
+    const Field fields[] = {
+        {"16403221", 3, "A high level interface to SCOP and ASTRAL implemented in python"},
+        {"16403221", 4, "Casbon,James A.; Crooks,Gavin E.; Saqi,Mansoor A. S."},
+        {"16403221", 11, "BMC Bioinformatics"},
+        {"16403221", 5, "2006///"},
+        {"16377612", 9, "616"},
+        {"16377612", 10, "617"},
+        {"14871861", 3, "Open source clustering software"},
+        {"12230038", 3, "The Bio* toolkits--a brief overview"},
+        {"12230038", 4, "Mangalam,Harry"},
+    };
+    for (const Field &f : fields) {
+        ASSERT_TRUE(byId.count(f.pmid)) << f.pmid;
+        EXPECT_EQ(db.FieldText(byId[f.pmid], f.field), f.text) << f.pmid << " field " << f.field;
+    }
+    const std::string abstract = db.FieldText(byId["16403221"], 25);
+    EXPECT_EQ(abstract.rfind("BACKGROUND: Benchmarking algorithms", 0), 0u) << abstract;
+    EXPECT_NE(abstract.find("easier and more principled."), std::string::npos) << abstract;
 }
 
 TEST_F(WebSession, DefinitionFilesAreDeletedOnlyInTheirFolder) {
