@@ -17,6 +17,7 @@
 #include "CSStrRTFConverter.h"
 #include "RecordFeeding.h"
 #include "TVuzDate.h"
+#include "XmlReader.h"
 #include "database/model/TDBMDataBase.h"
 #include "database/model/TDBMReference.h"
 #include "database/model/VLDBRecord.h"
@@ -32,6 +33,47 @@ constexpr XMLSize_t kEntityExpansionLimit = 1000;
 // Records documents are a few elements deep (xml/records/record/titles/title/style); a document
 // nested far deeper is refused before any recursive walk (copying, reading styled text) sees it.
 constexpr int kMaxElementDepth = 256;
+// Records elements carry a few attributes each (style: face, font, size); the XML library
+// takes time growing with the square of one element's attributes, so more are refused.
+constexpr int kMaxAttributes = 256;
+// The largest document read, as for a word-processor document's part.
+constexpr size_t kMaxDocumentBytes = size_t(1) << 30;
+
+// A first, linear pass over the bytes with the guarded reader: what the XML library would
+// take too long over or must not read (entity declarations, attributes past the count, a
+// nesting past the cap) is refused before it sees the text. Empty when all is well.
+std::string Prescan(const void *bytes, size_t length) {
+    if (length > kMaxDocumentBytes)
+        return "the document is larger than " + std::to_string(kMaxDocumentBytes >> 20) +
+               " MB, the most an XML records file may hold";
+    struct Counter : vl::xml::XmlHandler {
+        vl::xml::XmlReader *reader = nullptr;
+        std::string error;
+        void StartElement(const char *, const char **atts) override {
+            int n = 0;
+            while (atts[2 * n])
+                ++n;
+            if (n > kMaxAttributes && error.empty()) {
+                error = "line " + std::to_string(reader->Line()) + ": an element holds " + std::to_string(n) +
+                        " attributes, more than the " + std::to_string(kMaxAttributes) +
+                        " an XML records file may give one element";
+                reader->Stop(error);
+            }
+        }
+    } counter;
+    vl::xml::XmlReaderOptions options;
+    options.maxDepth = kMaxElementDepth;
+    vl::xml::XmlReader reader(counter, options);
+    counter.reader = &reader;
+    reader.Parse(std::string_view(static_cast<const char *>(bytes), length));
+    if (!counter.error.empty())
+        return counter.error;
+    if (reader.Refusal() == vl::xml::XmlRefusal::kTooDeep)
+        return "elements are nested more than " + std::to_string(kMaxElementDepth) + " deep";
+    if (reader.Refused())
+        return "line " + std::to_string(reader.Line()) + ": " + reader.Error();
+    return {}; // a text the reader finds malformed is left to the library, which says where
+}
 
 // True when no node below `root` lies more than `limit` levels deep; walks without recursion.
 bool WithinElementDepth(const DOMNode *root, int limit) {
@@ -629,6 +671,9 @@ DOMElement *QVWRT_Document::BuildRecord(TDBMDataBase *db, const TDBMReference &r
 }
 
 bool QVWRT_Document::Parse(const void *bytes, size_t length, std::string &error) {
+    error = Prescan(bytes, length);
+    if (!error.empty())
+        return false;
     DOMImplementation *impl = DOMImplementationRegistry::getDOMImplementation(U("LS").c_str());
     DOMLSParser *parser = static_cast<DOMImplementationLS *>(impl)->createLSParser(
         DOMImplementationLS::MODE_SYNCHRONOUS, nullptr);
@@ -662,8 +707,6 @@ bool QVWRT_Document::Parse(const void *bytes, size_t length, std::string &error)
     }
     if (error.empty() && errors.failed)
         error = errors.message.empty() ? "not well-formed XML" : errors.message;
-    if (error.empty() && parsed && parsed->getDoctype())
-        error = "document type declarations are not accepted";
     if (error.empty() && resolver.refused)
         error = "external entities are not accepted";
     if (error.empty() && (!parsed || !parsed->getDocumentElement()))

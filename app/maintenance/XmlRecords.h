@@ -2,9 +2,11 @@
 // record and serialises in UTF-8, and that the XML import parses and reads back.
 //
 // Contract: the XML library is initialised once per process, on first use, and
-// stays so (documents may live on other objects meanwhile). Parsing refuses
-// document type declarations and external entities, bounds entity expansion and
-// reports the library's first error with its line. Text crosses between the
+// stays so (documents may live on other objects meanwhile). Parsing reads a document
+// type declaration but never its external subset, refuses entity declarations and
+// external entities, bounds the document's size, its nesting and the attributes of one
+// element (a first linear pass refuses what is past them, so reading stays linear in the
+// text), and reports the library's first error with its line. Text crosses between the
 // program's Windows-1252 text and the library's UTF-16 strings. One thread.
 #pragma once
 

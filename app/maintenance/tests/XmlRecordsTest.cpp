@@ -128,6 +128,14 @@ TEST_F(XmlRecordsTest, EmptyExportIsAnEmptyRecordsDocument) {
     EXPECT_NE(out.GetBytes().find("<xml><records/></xml>\r\n"), std::string::npos) << out.GetBytes();
 }
 
+// ` a0="0" a1="1" ...`: `n` attributes of one element.
+std::string Attributes(int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    return out;
+}
+
 TEST_F(XmlRecordsTest, HostileOrBrokenDocuments) {
     struct Case {
         const char *what;
@@ -147,8 +155,24 @@ TEST_F(XmlRecordsTest, HostileOrBrokenDocuments) {
          "\"file:///etc/passwd\">]><xml><records><record>"
          "<notes>&f;</notes></record></records></xml>",
          true, 0},
+        // A declaration is read as programs write it; the DTD it names is never fetched.
         {"external DTD",
-         "<?xml version=\"1.0\"?><!DOCTYPE xml SYSTEM \"http://127.0.0.1:9/x.dtd\">" + Wrap(""), true, 0},
+         "<?xml version=\"1.0\"?><!DOCTYPE xml SYSTEM \"http://127.0.0.1:9/x.dtd\"><xml><records><record/>"
+         "</records></xml>",
+         false, 1},
+        {"entity of the unread DTD",
+         "<?xml version=\"1.0\"?><!DOCTYPE xml SYSTEM \"http://127.0.0.1:9/x.dtd\"><xml><records><record>"
+         "<notes>&nbsp;</notes></record></records></xml>",
+         true, 0},
+        {"as a Windows program writes it: BOM, encoding, CRLF",
+         "\xEF\xBB\xBF<?xml version=\"1.0\" "
+         "encoding=\"UTF-8\"?>\r\n<xml>\r\n<records>\r\n<record><titles><title>"
+         "<style face=\"normal\" font=\"default\" "
+         "size=\"100%\">Caf\xC3\xA9</style></title></titles></record>\r\n"
+         "</records>\r\n</xml>\r\n",
+         false, 1},
+        {"attributes past the count", Wrap("<record" + Attributes(257) + "/>"), true, 0},
+        {"attributes at the count", Wrap("<record" + Attributes(256) + "/>"), false, 1},
         {"not well-formed", "<xml><records><record></records></xml>", true, 0},
         {"empty buffer", "", true, 0},
         {"no records element", "<xml><other/></xml>", true, 0},
@@ -167,7 +191,17 @@ TEST_F(XmlRecordsTest, HostileOrBrokenDocuments) {
         EXPECT_EQ(!r.error.empty(), c.refused) << r.error;
         EXPECT_EQ(r.stored, c.stored);
     }
-    EXPECT_EQ(ReadAllRefs(*fTarget).size(), 6u);
+    EXPECT_EQ(ReadAllRefs(*fTarget).size(), 9u);
+}
+
+TEST_F(XmlRecordsTest, ElementsWithTooManyAttributesAreNamed) {
+    // 300,000 attributes in one element: refused by the first pass, before the library
+    // (which would take minutes over them) sees the text.
+    CXmlImportResult r = Import(Wrap("<record>\n<titles" + Attributes(300000) + "/></record>"));
+    EXPECT_NE(r.error.find("line 2: an element holds 300000 attributes, more than the 256"),
+              std::string::npos)
+        << r.error;
+    EXPECT_EQ(r.stored, 0);
 }
 
 TEST_F(XmlRecordsTest, ParseErrorsNameTheLine) {
