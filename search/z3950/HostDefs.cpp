@@ -16,8 +16,10 @@ void SrchAttrItem::SetName(const std::string &s) {
 }
 
 CDatabaseDef::CDatabaseDef(CHost *host) : m_name(LoadResourceString(20026)), m_owner(host) {
+    // A new object cannot be on the list yet: no search for it, so that a host of N
+    // databases is read in time linear in N.
     if (host)
-        AddUnique(*static_cast<CDatabaseArray *>(host), this);
+        static_cast<CDatabaseArray *>(host)->push_back(this);
 }
 
 CDatabaseDef::CDatabaseDef(CHost *host, Detached)
@@ -26,7 +28,11 @@ CDatabaseDef::CDatabaseDef(CHost *host, Detached)
 CDatabaseDef::~CDatabaseDef() {
     if (m_owner) {
         auto &dbs = *static_cast<CDatabaseArray *>(m_owner);
-        dbs.erase(std::remove(dbs.begin(), dbs.end(), this), dbs.end());
+        // The host destroys its databases from the last, which leaves at once.
+        if (!dbs.empty() && dbs.back() == this)
+            dbs.pop_back();
+        else
+            dbs.erase(std::remove(dbs.begin(), dbs.end(), this), dbs.end());
     }
 }
 

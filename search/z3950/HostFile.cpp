@@ -39,12 +39,12 @@ template <class R, class M> struct Tagged {
     M R::*member;
 };
 constexpr Tagged<SrchAttrItem, int32_t> kFieldInts[] = {
-    {14, &SrchAttrItem::normaliser}, {15, &SrchAttrItem::use},        {16, &SrchAttrItem::relation},
-    {17, &SrchAttrItem::position},   {18, &SrchAttrItem::structure},  {19, &SrchAttrItem::truncation},
+    {14, &SrchAttrItem::normaliser},  {15, &SrchAttrItem::use},       {16, &SrchAttrItem::relation},
+    {17, &SrchAttrItem::position},    {18, &SrchAttrItem::structure}, {19, &SrchAttrItem::truncation},
     {20, &SrchAttrItem::completeness}};
-constexpr Tagged<CHost, std::string> kHostTexts[] = {{128, &CHost::m_name},        {129, &CHost::m_description},
-                                                     {130, &CHost::m_address},     {131, &CHost::m_location},
-                                                     {132, &CHost::m_libraryType}, {133, &CHost::m_url}};
+constexpr Tagged<CHost, std::string> kHostTexts[] = {
+    {128, &CHost::m_name},     {129, &CHost::m_description}, {130, &CHost::m_address},
+    {131, &CHost::m_location}, {132, &CHost::m_libraryType}, {133, &CHost::m_url}};
 constexpr Tagged<CHost, int32_t> kHostInts[] = {{5, &CHost::m_port},
                                                 {6, &CHost::m_setting6},
                                                 {8, &CHost::m_testStatus},
@@ -249,6 +249,13 @@ bool LoadHosts(CHostArray &hosts, std::string *error) {
         std::ifstream in(path, std::ios::binary);
         if (!in) {
             SetError(error, "Cannot open the host file " + path + ": " + std::strerror(errno));
+            return false;
+        }
+        struct stat st {};
+        if (stat(path.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_size) > kMaxHostFileBytes) {
+            SetError(error, "The host file " + path + " is larger than " +
+                                std::to_string(kMaxHostFileBytes >> 20) +
+                                " MB, the most a host file may hold; it is not read.");
             return false;
         }
         std::ostringstream ss;

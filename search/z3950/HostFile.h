@@ -19,14 +19,19 @@
 
 #include "HostDefs.h"
 
+#include <cstdint>
 #include <string>
 
 class CArchiveReader;
 class CArchiveWriter;
 
+// The largest host file read: real ones hold some hundred hosts in well under a megabyte.
+constexpr uint64_t kMaxHostFileBytes = uint64_t(64) << 20;
+
 // Replaces the list's hosts with those of the host file, then reads the saved logins.
-// False (with the reason in `error`) when the file cannot be read or is damaged; hosts
-// read before the damage stay in the list. A missing file is created empty.
+// False (with the reason in `error`) when the file cannot be read, is larger than
+// kMaxHostFileBytes or is damaged; hosts read before the damage stay in the list. A missing
+// file is created empty. Reading takes time linear in the file's size.
 bool LoadHosts(CHostArray &hosts, std::string *error = nullptr);
 // Writes the saved logins, then the host file (atomically: temp file and rename).
 bool SaveHosts(CHostArray &hosts, std::string *error = nullptr);

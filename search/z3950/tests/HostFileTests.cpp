@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 using namespace ztest;
@@ -224,6 +225,30 @@ TEST_F(HostFile, DamagedFilesFailCleanly) {
     EXPECT_FALSE(LoadHosts(loaded, &error));
     EXPECT_NE(error.find("damaged"), std::string::npos);
     EXPECT_EQ(loaded.size(), 1u);
+}
+
+// A host file past the bound is refused unread (a sparse file here, so the disk holds none of
+// it); one of many databases on a single host reads back whole, in the order written.
+TEST_F(HostFile, LargeFilesAreBoundedAndManyDatabasesRead) {
+    CHostArray hosts;
+    FillOne(hosts);
+    for (int i = 0; i < 20000; ++i)
+        (new CDatabaseDef(hosts[0]))->m_name = "db" + std::to_string(i);
+    const std::string good = Bytes(hosts);
+    CHostArray back;
+    ReadHostBytes(good, back);
+    ASSERT_EQ(back.size(), 1u);
+    ASSERT_EQ(back[0]->size(), hosts[0]->size());
+    EXPECT_EQ(back[0]->back()->m_name, "db19999");
+    EXPECT_EQ((*back[0])[back[0]->size() - 20000]->m_name, "db0");
+
+    std::ofstream(GetHostFilePath(), std::ios::binary) << good;
+    std::filesystem::resize_file(GetHostFilePath(), kMaxHostFileBytes + 1);
+    CHostArray loaded;
+    std::string error;
+    EXPECT_FALSE(LoadHosts(loaded, &error));
+    EXPECT_NE(error.find("is larger than 64 MB, the most a host file may hold"), std::string::npos) << error;
+    EXPECT_TRUE(loaded.empty());
 }
 
 TEST_F(HostFile, SavedLogins) {
