@@ -122,6 +122,19 @@ bool CFileBasedDocument::OpenFile(const std::string &path, unsigned flags, int *
         m_lastStatus = kStyleOk;
         return true;
     }
+    // The whole file is read into memory, so its size is bounded first.
+    uint64_t length = 0;
+    try {
+        length = file.GetLength();
+    } catch (const std::exception &) {
+        length = 0; // ReadAll reports a file that cannot be read
+    }
+    if (length > kMaxStyleFileBytes) {
+        file.Abort();
+        DeleteContents();
+        Report(kStyleFileTooLarge, kFailedToOpen, callerStatus);
+        return false;
+    }
     std::string bytes;
     if (!file.ReadAll(bytes) || !LoadFromBytes(bytes)) {
         int status = m_lastStatus != kStyleOk ? m_lastStatus : kStyleCannotOpen;

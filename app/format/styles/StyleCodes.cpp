@@ -24,6 +24,9 @@ std::string StyleStatusText(int code) {
         return "The file is in use or cannot be written.";
     case kStyleBadJournalType:
         return "The journal format names a reference type that does not exist.";
+    case kStyleFileTooLarge:
+        return "The file is larger than " + std::to_string(kMaxStyleFileBytes >> 20) +
+               " MB, the most an output style may hold; it was not read.";
     default:
         return {};
     }

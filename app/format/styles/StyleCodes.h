@@ -64,7 +64,12 @@ enum StyleStatus : int {
     kStyleAccessDenied = 7007,    // the file is in use or not writable
     kStyleBadJournalType = 7009,  // journal format: a reference-type index of 34 or more
     kStyleNotAFile = 7408,        // "Invalid file format. File is not a Vellicor file."
+    kStyleFileTooLarge = 7010,    // the file is larger than kMaxStyleFileBytes, and is not read
 };
+
+// The largest output style read: three maps of templates of at most 65,535 bytes each for the
+// reference types make a few megabytes at most; a larger file is refused before it is read.
+inline constexpr uint64_t kMaxStyleFileBytes = uint64_t(64) << 20;
 
 std::string StyleStatusText(int code);
 

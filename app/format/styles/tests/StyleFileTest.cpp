@@ -340,6 +340,33 @@ TEST(StyleFile, SaveIsAtomicAndSaveAsKeepsTheOldFile) {
         EXPECT_EQ(e.path().filename().string().find(".tmp."), std::string::npos);
 }
 
+// A style file is read whole, so one past the bound is refused before any of it is read:
+// here a real style followed by trailing bytes (a sparse file, so the disk holds none).
+TEST(StyleFile, FileLargerThanTheBoundIsRefusedUnread) {
+    TempFolder tmp;
+    const std::string path = tmp.path + "big.os";
+    {
+        Doc doc;
+        doc.OnNewDocument();
+        doc.GetSummaryTitle() = "Big";
+        ASSERT_TRUE(doc.OnSaveDocument(path));
+    }
+    struct Case {
+        uint64_t size;
+        int status;
+    };
+    for (const Case c : {Case{kMaxStyleFileBytes, kStyleOk}, Case{kMaxStyleFileBytes + 1, kStyleFileTooLarge},
+                         Case{uint64_t(3) << 30, kStyleFileTooLarge}}) {
+        ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(c.size)), 0);
+        Doc doc;
+        int status = -1;
+        EXPECT_EQ(doc.OpenFile(path, kOpenForFormatting, &status), c.status == kStyleOk) << c.size;
+        EXPECT_EQ(status == -1 ? kStyleOk : status, c.status) << c.size;
+        if (c.status != kStyleOk)
+            EXPECT_NE(StyleStatusText(status).find("larger than 64 MB"), std::string::npos);
+    }
+}
+
 TEST(StyleFile, UseCountKeepsTheDocumentOpen) {
     TempFolder tmp;
     ASSERT_EQ(WriteShippedStyles(tmp.path), 0);
