@@ -48,7 +48,10 @@ std::string PathOfFileUrl(const std::string &url) {
     else
         return {};
     auto digit = [](char c) -> int {
-        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        return c >= '0' && c <= '9'   ? c - '0'
+               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                      : -1;
     };
     std::string out;
     for (size_t i = 0; i < rest.size(); ++i) {
@@ -185,29 +188,81 @@ uint32_t DosNow() {
 
 // The temporary file a package is written to before it is renamed over the document: made
 // new in the same folder (never an existing file or link), with the document's mode and,
-// where it may, its owner; flushed to disk when minizip closes it.
+// where it may, its owner; flushed to disk when minizip closes it. Named "<document>.XXXXXX" +
+// kTempSuffix and locked (an open-file lock, which the kernel drops when the saver dies) from
+// its making until it is renamed or removed, so that a later save or open of the document
+// knows a temporary copy no save holds for one an interrupted save left.
+constexpr const char *kTempSuffix = ".vltmp";
+
 struct TempFile {
     std::string path;
     FILE *stream = nullptr;
+    int lockFd = -1; // a second descriptor of the file, holding the lock after the stream closes
+    int error = 0;   // the first failed write's errno
+    TempFile() = default;
+    TempFile(const TempFile &) = delete;
+    TempFile &operator=(const TempFile &) = delete;
+    ~TempFile() {
+        if (stream)
+            std::fclose(stream);
+        if (lockFd >= 0)
+            ::close(lockFd);
+    }
+    void Note(int e) {
+        if (!error)
+            error = e ? e : EIO;
+    }
 };
+
+bool LockWhole(int fd) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
 
 voidpf OpenTemp(voidpf opaque, const void *, int) {
     return static_cast<TempFile *>(opaque)->stream;
 }
 
+uLong WriteTemp(voidpf opaque, voidpf stream, const void *buffer, uLong size) {
+    const size_t n = std::fwrite(buffer, 1, size, static_cast<FILE *>(stream));
+    if (n != size)
+        static_cast<TempFile *>(opaque)->Note(errno);
+    return static_cast<uLong>(n);
+}
+
 int CloseTemp(voidpf opaque, voidpf stream) {
     auto *t = static_cast<TempFile *>(opaque);
     FILE *f = static_cast<FILE *>(stream);
-    const bool ok = std::fflush(f) == 0 && ::fsync(fileno(f)) == 0;
+    bool ok = std::fflush(f) == 0;
+    if (!ok)
+        t->Note(errno);
+    if (ok && ::fsync(fileno(f)) != 0) {
+        t->Note(errno);
+        ok = false;
+    }
     t->stream = nullptr;
-    return std::fclose(f) == 0 && ok ? 0 : EOF;
+    if (std::fclose(f) != 0 && ok) {
+        t->Note(errno);
+        ok = false;
+    }
+    return ok ? 0 : EOF;
 }
 
 void MakeTemp(const std::string &path, TempFile &t) {
-    std::string name = path + ".XXXXXX.vltmp";
-    const int fd = ::mkostemps(name.data(), 6, O_CLOEXEC); // O_EXCL, mode 0600
-    if (fd < 0)
-        throw WordError(kErrFile, "cannot create a file beside " + path + ": " + std::strerror(errno));
+    std::string name = path + ".XXXXXX" + kTempSuffix;
+    const int fd = ::mkostemps(name.data(), static_cast<int>(std::strlen(kTempSuffix)),
+                               O_CLOEXEC); // O_EXCL, mode 0600
+    if (fd < 0) {
+        const int saved = errno;
+        throw WordError(kErrFile, "cannot create a file beside " + path + ": " + std::strerror(saved) +
+                                      (saved == ENOSPC || saved == EDQUOT ? "; the disk is full" : "") +
+                                      "; the document was not changed");
+    }
+    t.lockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (t.lockFd >= 0)
+        LockWhole(t.lockFd);
     struct stat st {};
     mode_t mode;
     if (::stat(path.c_str(), &st) == 0) {
@@ -232,6 +287,22 @@ void MakeTemp(const std::string &path, TempFile &t) {
     t.stream = f;
 }
 
+// Ends a save that could not be written: the temporary file goes, and the message says why
+// (a full disk by name) and that the document itself is as it was.
+[[noreturn]] void FailSave(TempFile &t, const std::string &path, const std::string &what) {
+    if (t.stream) {
+        std::fclose(t.stream);
+        t.stream = nullptr;
+    }
+    std::remove(t.path.c_str());
+    if (t.error == ENOSPC || t.error == EDQUOT)
+        throw WordError(kErrFile, "cannot save " + path + ": the disk is full (writing " + what +
+                                      "); the document was not changed");
+    throw WordError(kErrFile, "cannot write " + what +
+                                  (t.error ? std::string(": ") + std::strerror(t.error) : "") + "; " + path +
+                                  " was not changed");
+}
+
 void SyncFolder(const std::string &path) {
     const std::string folder = std::filesystem::path(path).parent_path().string();
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -241,8 +312,8 @@ void SyncFolder(const std::string &path) {
     }
 }
 
-void AddEntry(zipFile zf, const std::string &name, const std::string &bytes, uint32_t dosDate,
-              const std::string &tmp) {
+void AddEntry(zipFile zf, const std::string &name, const std::string &bytes, uint32_t dosDate, TempFile &temp,
+              const std::string &path) {
     zip_fileinfo zi{};
     zi.dosDate = dosDate;
     if (zipOpenNewFileInZip64(zf, name.c_str(), &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
@@ -250,29 +321,62 @@ void AddEntry(zipFile zf, const std::string &name, const std::string &bytes, uin
         zipWriteInFileInZip(zf, bytes.data(), static_cast<unsigned>(bytes.size())) != ZIP_OK ||
         zipCloseFileInZip(zf) != ZIP_OK) {
         zipClose(zf, nullptr);
-        std::remove(tmp.c_str());
-        throw WordError(kErrFile, "cannot write " + name);
+        FailSave(temp, path, name);
     }
+}
+
+// True for "<base>.XXXXXX" + kTempSuffix, the X six letters or digits.
+bool IsTempName(const std::string &name, const std::string &base) {
+    const size_t suffix = std::strlen(kTempSuffix);
+    if (name.size() != base.size() + 1 + 6 + suffix || name.compare(0, base.size(), base) != 0 ||
+        name[base.size()] != '.' || name.compare(name.size() - suffix, suffix, kTempSuffix) != 0)
+        return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(base.size() + 1),
+                       name.end() - static_cast<std::ptrdiff_t>(suffix),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
 } // namespace
 
+void RemoveStaleTemporaries(const std::string &path) {
+    const std::filesystem::path doc(path);
+    const std::string base = doc.filename().string();
+    if (base.empty())
+        return;
+    const std::filesystem::path folder =
+        doc.has_parent_path() ? doc.parent_path() : std::filesystem::path(".");
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!IsTempName(name, base))
+            continue;
+        const std::string full = it->path().string();
+        const int fd = ::open(full.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        // Only a regular file of ours that no save holds: a save under way keeps its lock.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && LockWhole(fd))
+            ::unlink(full.c_str());
+        ::close(fd);
+    }
+}
+
 void WritePackage(const std::string &path, const DocxPackage *original,
                   const std::vector<std::pair<std::string, std::optional<std::string>>> &parts) {
+    RemoveStaleTemporaries(path);
     TempFile temp;
     MakeTemp(path, temp);
     const std::string &tmp = temp.path;
     zlib_filefunc64_def io;
     fill_fopen64_filefunc(&io);
     io.zopen64_file = OpenTemp;
+    io.zwrite_file = WriteTemp;
     io.zclose_file = CloseTemp;
     io.opaque = &temp;
     zipFile zf = zipOpen2_64(tmp.c_str(), APPEND_STATUS_CREATE, nullptr, &io);
-    if (!zf) {
-        std::fclose(temp.stream);
-        std::remove(tmp.c_str());
-        throw WordError(kErrFile, "cannot create " + path);
-    }
+    if (!zf)
+        FailSave(temp, path, path);
     auto replacement =
         [&](const std::string &name) -> const std::pair<std::string, std::optional<std::string>> * {
         for (const auto &p : parts)
@@ -285,7 +389,7 @@ void WritePackage(const std::string &path, const DocxPackage *original,
         for (const auto &e : original->Entries()) {
             if (const auto *r = replacement(e.name)) {
                 if (r->second)
-                    AddEntry(zf, e.name, *r->second, e.dosDate, tmp);
+                    AddEntry(zf, e.name, *r->second, e.dosDate, temp, path);
                 continue;
             }
             zip_fileinfo zi{};
@@ -298,18 +402,15 @@ void WritePackage(const std::string &path, const DocxPackage *original,
                     ZIP_OK ||
                 zipCloseFileInZipRaw64(zf, e.size, e.crc) != ZIP_OK) {
                 zipClose(zf, nullptr);
-                std::remove(tmp.c_str());
-                throw WordError(kErrFile, "cannot write " + e.name);
+                FailSave(temp, path, e.name);
             }
         }
     }
     for (const auto &p : parts)
         if (p.second && (!original || !original->Has(p.first)))
-            AddEntry(zf, p.first, *p.second, now, tmp);
-    if (zipClose(zf, nullptr) != ZIP_OK) {
-        std::remove(tmp.c_str());
-        throw WordError(kErrFile, "cannot write " + path);
-    }
+            AddEntry(zf, p.first, *p.second, now, temp, path);
+    if (zipClose(zf, nullptr) != ZIP_OK)
+        FailSave(temp, path, path);
     std::error_code ec;
     std::filesystem::rename(tmp, path, ec);
     if (ec) {

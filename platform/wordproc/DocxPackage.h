@@ -50,8 +50,15 @@ private:
 
 // Writes a package: the entries of `original` in their order (each replaced by the bytes of
 // `parts` when given there, else copied as stored), then the parts that are new. A part
-// mapped to an empty optional is left out. Written to a temporary file renamed into place.
+// mapped to an empty optional is left out. Written to a temporary file renamed into place;
+// a write that fails (a full disk named as such) removes it and leaves the document as it
+// was, saying so in the WordError.
 void WritePackage(const std::string &path, const DocxPackage *original,
                   const std::vector<std::pair<std::string, std::optional<std::string>>> &parts);
+
+// Removes the temporary copies that interrupted saves of the document at `path` left beside
+// it: only files named as a save of that document names them, regular, the caller's own, and
+// held by no save under way. Run by every save and open of a package.
+void RemoveStaleTemporaries(const std::string &path);
 
 } // namespace wordproc

@@ -603,6 +603,7 @@ std::u16string AttachedTemplateName(const DocxSource &src, const std::string &se
 } // namespace
 
 DocxSourcePtr ReadDocx(const std::string &path, Model &model, const DocxLimits &limits) {
+    RemoveStaleTemporaries(path);
     DocxSourcePtr src(new DocxSource);
     std::string error;
     if (!src->package.Read(path, error))
