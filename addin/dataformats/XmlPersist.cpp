@@ -137,7 +137,8 @@ int CXMLPersistParser::Parse(std::string_view text, IXMLPersist *root) {
         return 0;
     }
     // Documents come from other programs and from the network: the reader's guard refuses
-    // document type declarations, so no entity is declared and none is ever fetched.
+    // entity declarations and never reads an external subset, so no entity is declared
+    // and none is ever fetched.
     // The persister stack needs no recursion, so nesting is bounded only by the text's size.
     ParserCallbacks callbacks(this);
     vl::xml::XmlReaderOptions options;

@@ -191,13 +191,13 @@ TEST(XmlPersist, SyntaxErrorsKeepWhatWasReadAndEntitiesStayOut) {
 
 // Texts come from other programs and the network: a document type declaration is refused
 // with a clear error, so that no entity it declares reaches a target.
-TEST(XmlPersist, DocumentTypeIsRefused) {
+TEST(XmlPersist, EntityDeclarationsAreRefused) {
     CXMLPersistParser parser;
     Sample target;
     EXPECT_EQ(parser.Parse("<!DOCTYPE sample [<!ENTITY t \"Injected\">]><sample><name>&t;</name></sample>",
                            new WrapperPersist<SamplePersist>(u"sample", &target)),
               0);
-    EXPECT_EQ(parser.ErrorText(), "document type declarations are not accepted at line 1");
+    EXPECT_EQ(parser.ErrorText(), "entity declarations are not accepted at line 1");
     EXPECT_TRUE(target.name.empty());
 }
 
