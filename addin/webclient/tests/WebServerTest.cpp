@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 using namespace penroost;
@@ -129,6 +131,60 @@ TEST_F(WebServerMock, SearchSendsPrefixQueryAndMixesInTheDocumentsRecords) {
     EXPECT_EQ(titles, (std::vector<std::u16string>{u"A study", u"Bones", u"Cells"}));
     EXPECT_EQ(databases,
               (std::vector<std::u16string>{kWebLibraryName, kTravelingLibraryName, kWebLibraryName}));
+}
+
+// The answer as the web edition writes it: the records document of an XML export, with its
+// declaration, CRLF between records, styled field texts and a long real record.
+TEST_F(WebServerMock, SearchAnswerInTheFormTheServiceWritesIt) {
+    const std::string style = "<style face=\"normal\" font=\"default\" size=\"100%\">";
+    auto styled = [&](const std::string &text) { return style + text + "</style>"; };
+    const std::string abstract =
+        "BACKGROUND: Benchmarking algorithms in structural bioinformatics often involves the construction of "
+        "datasets of proteins with given sequence and structural properties. The SCOP database is a manually "
+        "curated structural classification which groups together proteins on the basis of structural "
+        "similarity. The ASTRAL compendium provides non redundant subsets of SCOP domains on the basis of "
+        "sequence similarity such that no two domains in a given subset share more than a defined degree of "
+        "sequence similarity. CONCLUSION: The modules make the analysis and generation of datasets for use "
+        "in "
+        "structural genomics easier and more principled.";
+    const std::string answer =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<xml><records>\r\n"
+        "<record><database name=\"My Web Library.vld\" path=\"My Web Library.vld\">My Web "
+        "Library.vld</database>"
+        "<source-app name=\"Vellicor\" version=\"12.0\">Vellicor</source-app><rec-number>4</rec-number>"
+        "<ref-type name=\"Journal Article\">17</ref-type><contributors><authors><author>" +
+        styled("Casbon, James A.") + "</author><author>" + styled("Crooks, Gavin E.") + "</author><author>" +
+        styled("Saqi, Mansoor A. S.") + "</author></authors></contributors><auth-address>" +
+        styled("Bioinformatics, Institute of Cell and Molecular Science, Queen Mary, University of London, "
+               "London EC1 6BQ, UK.") +
+        "</auth-address><titles><title>" +
+        styled("A high level interface to SCOP and ASTRAL implemented in python") +
+        "</title><secondary-title>" + styled("BMC Bioinformatics") +
+        "</secondary-title></titles><periodical>"
+        "<full-title>" +
+        styled("BMC Bioinformatics") + "</full-title></periodical><pages>" + styled("10") +
+        "</pages><volume>" + styled("7") + "</volume><keywords><keyword>" + styled("*Databases, Protein") +
+        "</keyword><keyword>" + styled("Sequence Alignment/*methods") + "</keyword></keywords><dates><year>" +
+        styled("2006") + "</year><pub-dates><date>" + styled("Jan 10") + "</date></pub-dates></dates><isbn>" +
+        styled("1471-2105 (Electronic)") + "</isbn><accession-num>" + styled("16403221") +
+        "</accession-num><abstract>" + styled(abstract) + "</abstract><electronic-resource-num>" +
+        styled("10.1186/1471-2105-7-10") + "</electronic-resource-num><language>" + styled("eng") +
+        "</language></record>\r\n" + Record("Smith", "2001", "Caf\xC3\xA9 \xC5\x81\xC3\xB3" "d\xC5\xBA") +
+        "\r\n</records></xml>\r\n";
+    mock.Record("SearchLibrary.result", answer);
+    penroost::WT::SearchSpec spec;
+    spec.Text = u"2001 2006";
+    penroost::WT::TCounted<penroost::WT::IRecordSet> set;
+    ASSERT_TRUE(server->SearchLibrary(spec, set.Out(), nullptr));
+    const std::vector<penroost::WT::RecordSetRow> rows = Rows(set.Get());
+    ASSERT_EQ(rows.size(), 2u);
+    std::vector<std::u16string> titles;
+    for (const penroost::WT::RecordSetRow &r : rows)
+        titles.push_back(r.Columns[2]);
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles,
+              (std::vector<std::u16string>{u"A high level interface to SCOP and ASTRAL implemented in python",
+                                           u"Caf\u00E9 \u0141\u00F3d\u017A"}));
 }
 
 TEST_F(WebServerMock, CachedSearchAnswersWithoutTheService) {
