@@ -309,6 +309,22 @@ TEST_F(DocxFile, TextBoxEditReachesBothCopies) {
     EXPECT_NE(xml.find(kPara2), std::string::npos);
 }
 
+// Parts as other packagers write them: every XML part opening with a byte-order mark (as
+// the packaging libraries of some platforms write) reads as the same document.
+TEST_F(DocxFile, PartsWithAByteOrderMarkRead) {
+    auto parts = FixtureParts();
+    for (auto &[name, bytes] : parts)
+        if (name.ends_with(".xml") || name.ends_with(".rels"))
+            bytes = "\xEF\xBB\xBF" + bytes;
+    const std::string marked = (dir / "marked.docx").string();
+    std::vector<std::pair<std::string, std::optional<std::string>>> list(parts.begin(), parts.end());
+    WritePackage(marked, nullptr, list);
+    auto plain = app->GetDocuments()->Open(fixture);
+    auto doc = app->GetDocuments()->Open(marked);
+    EXPECT_EQ(doc->Content()->Text(), plain->Content()->Text());
+    EXPECT_EQ(doc->GetFields()->Count(), plain->GetFields()->Count());
+}
+
 TEST_F(DocxFile, DamagedPackagesAreRefused) {
     const std::string notZip = (dir / "plain.docx").string();
     {
