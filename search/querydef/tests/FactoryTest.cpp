@@ -103,6 +103,26 @@ TEST_F(Factory, AnExternalDtdIsNeverRead) {
     EXPECT_TRUE(factory.load_file(&array, (defs() / "inline.xml").string(), nullptr)) << factory.errors();
 }
 
+// The shipped definition as a person who edited it on another system sends it: a byte-order
+// mark and CRLF line ends; it loads as the shipped one does, namespaced field lists and all.
+TEST_F(Factory, ADefinitionWithAByteOrderMarkAndCrlfLoads) {
+    std::string text = read_text_file(std::string(VL_TESTDATA) + "/../content/xmlConfigFiles/PMQuery.xml");
+    ASSERT_FALSE(text.empty());
+    std::string crlf = "\xEF\xBB\xBF";
+    for (char c : text)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    write_text_file(defs() / "PMQuery.xml", crlf);
+    QueryObjectArray array;
+    CQueryFactory factory;
+    ASSERT_TRUE(factory.load_file(&array, (defs() / "PMQuery.xml").string(), nullptr)) << factory.errors();
+    ASSERT_EQ(array.GetSize(), 1);
+    std::string record, config;
+    array.get_element(0)->retrieve_record_name(record);
+    array.get_element(0)->retrieve_config_file_name(config);
+    EXPECT_EQ(record, "PubMed");
+    EXPECT_EQ(config, "PMQuery");
+}
+
 TEST_F(Factory, NewHostsTakeTheNextFreeNameAndTheirOwnConfigFile) {
     install_three();
     write_text_file(defs() / "NEWHOST1.xml",
