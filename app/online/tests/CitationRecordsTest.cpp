@@ -59,6 +59,28 @@ TEST(CitationRecords, FieldsComeThroughTheTable) {
     EXPECT_EQ(Values(records[1], "RR"), std::vector<std::string>{"  - http://example.org/a\n"});
 }
 
+// The answer as a service writes it over HTTP: declaration with its encoding, a document type
+// naming a DTD that is never fetched, CRLF line ends and indentation between the elements,
+// and texts in UTF-8 outside Windows-1252's reach.
+TEST(CitationRecords, AnswerInTheFormAServiceWritesIt) {
+    const std::string answer =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+        "<!DOCTYPE RESPONSE SYSTEM \"http://127.0.0.1:9/response.dtd\">\r\n"
+        "<RESPONSE>\r\n  <RESULTS>\r\n    <COUNT>1</COUNT>\r\n    <RECORDS>\r\n"
+        "      <REC timescited=\"3\">\r\n        <item_title>Counts in \xC5\x81\xC3\xB3"
+        "d\xC5\xBA, "
+        "2020</item_title>\r\n        <authors>\r\n          <author>Kowalski, J</author>\r\n"
+        "        </authors>\r\n        <ut>000777</ut>\r\n      </REC>\r\n    </RECORDS>\r\n  </RESULTS>\r\n"
+        "</RESPONSE>\r\n";
+    const auto records = Read(answer);
+    ASSERT_EQ(records.size(), 1u);
+    // The text goes on in UTF-8, as the service wrote it: the import engine reads it as such.
+    EXPECT_EQ(Values(records[0], "T1"), std::vector<std::string>{"  - Counts in \xC5\x81\xC3\xB3"
+                                                                 "d\xC5\xBA, 2020"});
+    EXPECT_EQ(Values(records[0], "AU"), std::vector<std::string>{"  - Kowalski, J."});
+    EXPECT_EQ(Values(records[0], "UT"), std::vector<std::string>{"  - Orvid:000777"});
+}
+
 TEST(CitationRecords, BrokenAnswerFails) {
     std::deque<CitationRecord> records;
     std::string error;
