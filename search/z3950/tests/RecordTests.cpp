@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 namespace {
 
 // Builds a MARC record from (tag, content) pairs; contents use '|' for the subfield
@@ -44,6 +47,39 @@ TEST(MarcRecord, ParsesWithAndWithoutTerminator) {
                                     "bsub\r\n"
                                     "100\t\x87"
                                     "aSmith, J.\r\n");
+}
+
+// A record as a Z39.50 server sends it (recorded from yaz-ztest, whose records are the
+// Library of Congress's): every field read, subfields and the long title whole.
+TEST(MarcRecord, RecordedRecordOfAServer) {
+    std::ifstream in(std::string(VL_TESTDATA) + "/z3950/dlc-73090924.marc", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 1369u);
+    auto r = CreateDatabaseRecord(0, bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->GetElementCount(), 21);
+    const std::string text = r->GetDisplayText();
+    for (const char *line :
+         {"Leader\t01369cam  2200265 i 4500\r\n", "008\t760609s1974    nyua     b    10110 eng  \r\n",
+          "245\t\x87"
+          "aComputer processing of dynamic images from an Anger scintillation camera :\x87"
+          "bthe proceedings of a workshop /\x87"
+          "ccosponsored by the Biomedical Computer Laboratory and the Nuclear Medicine Division, Department "
+          "of "
+          "Radiology, School of Medicine, Washington University, St. Louis, January 18-22, 1971 ; edited by "
+          "Kenneth B. Larson, Jerome R. Cox, Jr.\r\n",
+          "650\t\x87"
+          "aImaging systems in medicine\x87"
+          "xData processing\x87"
+          "xCongresses.\r\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    EXPECT_EQ(text.size() - text.rfind("710\t\x87"
+                                       "aWashington University, St. Louis.\x87"
+                                       "bNuclear Medicine Division.\r\n"),
+              std::string("710\t\x87"
+                          "aWashington University, St. Louis.\x87"
+                          "bNuclear Medicine Division.\r\n")
+                  .size());
 }
 
 TEST(MarcRecord, RefusesShortOrUnterminated) {
