@@ -319,7 +319,8 @@ WTServer::WTServer() {
             WT::Citation citation;
             VariantToObject(a[1], citation);
             auto sink = SinkArg(a, 2);
-            const bool ok = m_imp->ResolveUnformatted(AnsiArg(a, 0), citation, sink.Get(), a.Bool(3));
+            // The citation text carries the prefix and suffix that come back in the citation.
+            const bool ok = m_imp->ResolveUnformatted(RecordTextArg(a, 0), citation, sink.Get(), a.Bool(3));
             if (ok)
                 a.Out(1) = ObjectToVariant(citation);
             a.SetResult(Variant::Bool(ok));
