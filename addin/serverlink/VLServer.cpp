@@ -1,5 +1,6 @@
 #include "VLServer.h"
 
+#include "BusContract.h"
 #include "ComRuntime.h"
 #include "LinkArchive.h"
 #include "LinkText.h"
@@ -8,7 +9,6 @@
 #include "VLSinkDispatch.h"
 #include "VlFiles.h"
 #include "VlFolders.h"
-#include "WTMethods.h"
 #include "WireArchive.h"
 
 #include <algorithm>
@@ -22,8 +22,8 @@ namespace penroost {
 
 namespace {
 
-using namespace ::WT::ServerMethods;
-using namespace ::WT::RecordSetMethods;
+using namespace ::vlbus::Server;
+using namespace ::vlbus::RecordSet;
 
 // The record in a reply; the caller's copy changes only once it has read whole.
 template <class T> void ReadReply(const Variant &reply, T &out) {
