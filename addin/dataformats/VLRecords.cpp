@@ -35,9 +35,9 @@ StyledText ToMainStyled(const CStyledString &s) {
     StyledText out;
     bool styled = false;
     s.ForEachRun([&](const CWideStyleRun &run, std::u16string_view slice) {
-        // Each slice is converted apart, so that a character that does not survive the
-        // code page (a surrogate pair becomes one '?') keeps the lengths right.
-        const std::string text = ::WT::ToAnsi(slice);
+        // Each slice is converted apart, so that each run counts the bytes of its own
+        // record text (a character Windows-1252 lacks takes five).
+        const std::string text = ::WT::ToRecordText(slice);
         out.text += text;
         ::WT::StyleRun main;
         main.flags = ToMainFlags(run.flags);
@@ -59,13 +59,15 @@ StyledText ToMainStyled(const CStyledString &s) {
 }
 
 CStyledString FromMainStyled(const StyledText &s) {
-    const std::u16string wide = ::WT::FromAnsi(s.text);
+    const std::u16string wide = ::WT::FromRecordText(s.text);
+    const std::vector<int32_t> units = ::WT::RunUnits(s);
     CStyledString out;
     size_t pos = 0;
-    for (const ::WT::StyleRun &main : s.runs) {
-        if (main.length <= 0 || pos >= wide.size())
+    for (size_t i = 0; i < s.runs.size(); ++i) {
+        const ::WT::StyleRun &main = s.runs[i];
+        if (units[i] <= 0 || pos >= wide.size())
             continue;
-        const size_t n = std::min(static_cast<size_t>(main.length), wide.size() - pos);
+        const size_t n = std::min(static_cast<size_t>(units[i]), wide.size() - pos);
         CWideStyleRun run;
         run.flags = FromMainFlags(main.flags);
         run.size = static_cast<uint16_t>(main.size);

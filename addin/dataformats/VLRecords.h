@@ -1,6 +1,7 @@
 // This product's data-transfer records as the add-in sends them to the main program and
 // reads them back: the main program's own records (common/wire), byte for byte, except
-// that the add-in writes its strings in the UTF-16 form.
+// that the add-in writes its strings in the UTF-16 form. Their text members hold record
+// text (WireArchive.h), so the add-in's characters cross whole.
 //
 // The styled text inside them is the main program's: superscript 0x100 and subscript
 // 0x200 where the add-in has 0x20 and 0x40, no character set, a 32-byte face, and runs of
@@ -30,8 +31,8 @@ using ::WT::StyledText;
 // The longest run one 16-bit length carries to the main program.
 inline constexpr int32_t kMaxRunLength = 0x7FFE;
 
-// The add-in's styled text in the main program's form: text in Windows-1252 (characters
-// it lacks become '?'), flags mapped, faces cut to 31 characters, long runs split.
+// The add-in's styled text in the main program's form: text as record text (every
+// character kept), flags mapped, faces cut to 31 characters, long runs split.
 StyledText ToMainStyled(const CStyledString &s);
 // And back: flags masked to bold, italic, underline, superscript and subscript (small
 // capitals do not cross), mapped to the add-in's bits; character set 0.

@@ -14,6 +14,10 @@ namespace penroost::link {
 using ::WT::FromAnsi;
 using ::WT::ToAnsi;
 
+// The text of a record for the main program and back: every character kept.
+using ::WT::FromRecordText;
+using ::WT::ToRecordText;
+
 // Shows a call-back's failure to the user (a message box with an OK button). Tests and
 // programs without a screen replace it; an empty function restores the message box.
 using ErrorReporter = std::function<void(const std::string &text)>;

@@ -1,5 +1,6 @@
 #include "VLServer.h"
 
+#include "BusContract.h"
 #include "ComRuntime.h"
 #include "LinkArchive.h"
 #include "LinkText.h"
@@ -8,7 +9,6 @@
 #include "VLSinkDispatch.h"
 #include "VlFiles.h"
 #include "VlFolders.h"
-#include "WTMethods.h"
 #include "WireArchive.h"
 
 #include <algorithm>
@@ -22,8 +22,8 @@ namespace penroost {
 
 namespace {
 
-using namespace ::WT::ServerMethods;
-using namespace ::WT::RecordSetMethods;
+using namespace ::vlbus::Server;
+using namespace ::vlbus::RecordSet;
 
 // The record in a reply; the caller's copy changes only once it has read whole.
 template <class T> void ReadReply(const Variant &reply, T &out) {
@@ -185,7 +185,7 @@ bool CVLServer::ResolveUnformatted(const std::u16string &text, VL::Citation &cit
     const std::u16string prefix = TempCitationParser().NotePrefix;
     const bool note = !prefix.empty() && text.compare(0, prefix.size(), prefix) == 0;
     if (note && background == 0) {
-        citation.Note = link::ToAnsi(text.substr(prefix.size()));
+        citation.Note = link::ToRecordText(text.substr(prefix.size()));
         return true;
     }
     Variant cite = link::Archived(citation);
@@ -195,7 +195,7 @@ bool CVLServer::ResolveUnformatted(const std::u16string &text, VL::Citation &cit
                                           Variant::Dispatch(sink.Get()), Variant::Bool(background != 0)}));
     if (note) {
         // A note: the call only lets the main program read the document's records.
-        citation.Note = link::ToAnsi(text.substr(prefix.size()));
+        citation.Note = link::ToRecordText(text.substr(prefix.size()));
         return true;
     }
     if (ok)

@@ -10,7 +10,9 @@
 namespace penroost {
 
 using link::FromAnsi;
+using link::FromRecordText;
 using link::ToAnsi;
+using link::ToRecordText;
 
 namespace {
 
@@ -59,10 +61,10 @@ struct CitationText {
     std::string VL::Citation::*main;
 };
 constexpr CitationText kCitationTexts[] = {
-    {&WT::Citation::Author, &VL::Citation::Author}, {&WT::Citation::Year, &VL::Citation::Year},
-    {&WT::Citation::RecNum, &VL::Citation::RecNum}, {&WT::Citation::IDText, &VL::Citation::IDText},
-    {&WT::Citation::Note, &VL::Citation::Note},     {&WT::Citation::Prefix, &VL::Citation::Prefix},
-    {&WT::Citation::Suffix, &VL::Citation::Suffix}, {&WT::Citation::Pages, &VL::Citation::Pages},
+    {&WT::Citation::Author, &VL::Citation::Author},      {&WT::Citation::Year, &VL::Citation::Year},
+    {&WT::Citation::RecNum, &VL::Citation::RecNum},      {&WT::Citation::IDText, &VL::Citation::IDText},
+    {&WT::Citation::Note, &VL::Citation::Note},          {&WT::Citation::Prefix, &VL::Citation::Prefix},
+    {&WT::Citation::Suffix, &VL::Citation::Suffix},      {&WT::Citation::Pages, &VL::Citation::Pages},
     {&WT::Citation::MDL, &VL::Citation::EmbeddedRecord},
 };
 
@@ -98,7 +100,7 @@ template <class To, class From> void CopyListOptions(To &to, const From &from) {
 WT::Citation ToCommon(const VL::Citation &c) {
     WT::Citation w;
     for (const CitationText &t : kCitationTexts)
-        w.*t.common = FromAnsi(c.*t.main);
+        w.*t.common = FromRecordText(c.*t.main);
     CopyExclusions(w, c);
     return w;
 }
@@ -106,7 +108,7 @@ WT::Citation ToCommon(const VL::Citation &c) {
 VL::Citation ToMain(const WT::Citation &c) {
     VL::Citation v;
     for (const CitationText &t : kCitationTexts)
-        v.*t.main = ToAnsi(c.*t.common);
+        v.*t.main = ToRecordText(c.*t.common);
     CopyExclusions(v, c);
     return v;
 }
@@ -139,9 +141,9 @@ VL::RecordID ToMain(const WT::RecordID &id) {
 WT::RecordSetRow ToCommon(const VL::RecordSetRow &row) {
     WT::RecordSetRow w;
     w.ID = ToCommon(row.ID);
-    w.Columns[0] = FromAnsi(row.Author);
-    w.Columns[1] = FromAnsi(row.Year);
-    w.Columns[2] = FromAnsi(row.Title);
+    w.Columns[0] = FromRecordText(row.Author);
+    w.Columns[1] = FromRecordText(row.Year);
+    w.Columns[2] = FromRecordText(row.Title);
     return w;
 }
 
@@ -151,14 +153,14 @@ WT::FormatResult ToCommon(const VL::FormatResult &result) {
     for (const ::WT::StyledText &s : result.FormattedCitations)
         w.Citations.push_back(VL::FromMainStyled(s));
     for (const std::string &data : result.EmbeddedRecords)
-        w.ReferenceData.push_back(FromAnsi(data));
+        w.ReferenceData.push_back(FromRecordText(data));
     w.References.resize(result.ReferenceList.size());
     for (size_t i = 0; i < result.ReferenceList.size(); ++i) {
         w.References[i].Text = VL::FromMainStyled(result.ReferenceList[i].Text);
         w.References[i].Indents = result.ReferenceList[i].RecordNumbers;
     }
     for (const std::string &name : result.DatabaseNames)
-        w.ExtraData.push_back(FromAnsi(name));
+        w.ExtraData.push_back(FromRecordText(name));
     w.ExtraValue1 = result.TabPositions[0];
     w.ExtraValue2 = result.TabPositions[1];
     return w;

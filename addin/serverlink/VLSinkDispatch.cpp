@@ -66,7 +66,7 @@ CFormatSinkDispatchBase::CFormatSinkDispatchBase(const char *iid)
     : m_lastCall(std::chrono::steady_clock::now()) {
     if (iid != nullptr)
         AddInterface(ParseIid(iid));
-    AddMethod("OnUpdate", 4, [this](DispArgs &a) {
+    vlbus::Register(*this, vlbus::FormatSink::kOnUpdate, [this](DispArgs &a) {
         m_lastCall = std::chrono::steady_clock::now();
         bool go = false;
         if (!m_finished && HasSink()) {
@@ -76,14 +76,14 @@ CFormatSinkDispatchBase::CFormatSinkDispatchBase(const char *iid)
         }
         a.SetResult(Variant::Bool(go));
     });
-    AddMethod("OnAbort", 0, [this](DispArgs &) {
+    vlbus::Register(*this, vlbus::FormatSink::kOnAbort, [this](DispArgs &) {
         CBasePtr<vlcom::IDispatch> hold;
         hold.Share(this); // ending the registration may drop the last reference
         if (!m_finished)
             CallSinkAbort();
         EndRegistration();
     });
-    AddMethod("OnComplete", 1, [this](DispArgs &a) {
+    vlbus::Register(*this, vlbus::FormatSink::kOnComplete, [this](DispArgs &a) {
         CBasePtr<vlcom::IDispatch> hold;
         hold.Share(this);
         if (!m_finished && HasSink()) {
@@ -108,7 +108,8 @@ CFormatSinkDispatchBase::CFormatSinkDispatchBase(const char *iid)
         }
         EndRegistration();
     });
-    AddMethod("GetMoniker", 0, [this](DispArgs &a) { a.SetResult(Variant::Str(m_moniker.ToString())); });
+    vlbus::Register(*this, vlbus::FormatSink::kGetMoniker,
+                    [this](DispArgs &a) { a.SetResult(Variant::Str(m_moniker.ToString())); });
 }
 
 CFormatSinkDispatchBase::~CFormatSinkDispatchBase() {

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "ArchiveVariant.h"
+#include "BusContract.h"
 #include "Dispatch.h"
 #include "VLServerInterfaces.h"
 
@@ -153,14 +154,14 @@ public:
         vlcom::Guid g;
         if (vlcom::Guid::Parse(iid, g))
             AddInterface(g);
-        AddMethod("GetDocName", 0, [this](vlcom::DispArgs &a) {
+        vlbus::Register(*this, vlbus::DocumentSink::kGetDocName, [this](vlcom::DispArgs &a) {
             Answer(
                 [&] { a.SetResult(vlcom::Variant::Str(m_sink ? m_sink->GetDocName() : std::u16string())); });
         });
-        AddMethod("GetDocID", 0, [this](vlcom::DispArgs &a) {
+        vlbus::Register(*this, vlbus::DocumentSink::kGetDocID, [this](vlcom::DispArgs &a) {
             Answer([&] { a.SetResult(vlcom::Variant::I4(m_sink ? m_sink->GetDocID() : 0)); });
         });
-        AddMethod("GetCitations", 1, [this](vlcom::DispArgs &a) {
+        vlbus::Register(*this, vlbus::DocumentSink::kGetCitations, [this](vlcom::DispArgs &a) {
             Answer([&] {
                 std::vector<CitationT> citations;
                 if (m_sink)

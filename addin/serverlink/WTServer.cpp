@@ -2,6 +2,7 @@
 
 #include "AddinPrefs.h"
 #include "AddinSinks.h"
+#include "BusContract.h"
 #include "ComRuntime.h"
 #include "LinkArchive.h"
 #include "WireArchive.h"
@@ -94,7 +95,8 @@ bool WTServer::SearchLibrary(const WT::SearchSpec &spec, WT::IRecordSet **result
     Variant set;
     CBasePtr<vlcom::IDispatch> sink;
     Variant sinkArg = SinkArg(document, sink);
-    if (!BoolOf(Call(1, {link::Archived(spec), Variant::ByRef(&set), std::move(sinkArg)})))
+    if (!BoolOf(Call(vlbus::SiblingServer::kSearchLibrary,
+                     {link::Archived(spec), Variant::ByRef(&set), std::move(sinkArg)})))
         return false;
     *result = link::AnsweredRecordSet<WTRecordSet>(
         set, "The library program answered the search without a record set.");
@@ -108,7 +110,8 @@ bool WTServer::ResolveUnformatted(const std::u16string &text, WT::Citation &cita
     CBasePtr<vlcom::IDispatch> sink;
     Variant sinkArg = SinkArg(document, sink);
     const bool ok = BoolOf(Call(
-        2, {Variant::Str(text), Variant::ByRef(&cite), std::move(sinkArg), Variant::Bool(background != 0)}));
+        vlbus::SiblingServer::kResolveUnformatted,
+        {Variant::Str(text), Variant::ByRef(&cite), std::move(sinkArg), Variant::Bool(background != 0)}));
     // The citation comes back as the program left it, whatever the answer.
     ReadReply(cite, citation);
     return ok;
@@ -121,7 +124,7 @@ void WTServer::FormatBibliography(WT::FormatSpec &spec) {
     CBasePtr<vlcom::IDispatch> hold;
     hold.Share(object);
     try {
-        Call(3, {std::move(request), Variant::Dispatch(object)});
+        Call(vlbus::SiblingServer::kFormatBibliography, {std::move(request), Variant::Dispatch(object)});
     } catch (...) {
         object->AbortRequest(); // never started: nothing else would end it
         throw;
@@ -130,23 +133,23 @@ void WTServer::FormatBibliography(WT::FormatSpec &spec) {
 }
 
 void WTServer::EditRefs(const std::vector<WT::Citation> &citations) {
-    Call(4, {link::Archived(citations)});
+    Call(vlbus::SiblingServer::kEditRefs, {link::Archived(citations)});
 }
 
 uint32_t WTServer::GetMainWnd() {
-    return static_cast<uint32_t>(IntOf(Call(5)));
+    return static_cast<uint32_t>(IntOf(Call(vlbus::SiblingServer::kGetMainWnd)));
 }
 
 void WTServer::GetSelectedRefs(std::vector<WT::Citation> &citations) {
     Variant out;
-    Call(6, {Variant::ByRef(&out)});
+    Call(vlbus::SiblingServer::kGetSelectedRefs, {Variant::ByRef(&out)});
     ReadReply(out, citations);
 }
 
 void WTServer::Help(int topic) {
     // The program's window would come forward here; on this system its help opens itself.
     GetMainWnd();
-    Call(7, {Variant::I4(topic)});
+    Call(vlbus::SiblingServer::kHelp, {Variant::I4(topic)});
 }
 
 void WTServer::GetStyleList(std::vector<std::u16string> &styles) {
@@ -169,21 +172,23 @@ std::u16string WTServer::GetCurrentStyle() {
 }
 
 bool WTServer::ValidateStyle(const std::u16string &style) {
-    return BoolOf(Call(10, {Variant::Str(style)}));
+    return BoolOf(Call(vlbus::SiblingServer::kValidateStyle, {Variant::Str(style)}));
 }
 
 bool WTServer::ValidateDelimiterPrefs(const std::u16string &left, const std::u16string &right) {
-    return BoolOf(Call(11, {Variant::Str(left), Variant::Str(right)}));
+    return BoolOf(
+        Call(vlbus::SiblingServer::kValidateDelimiterPrefs, {Variant::Str(left), Variant::Str(right)}));
 }
 
 void WTServer::SetDelimiterPrefs(const std::u16string &left, const std::u16string &right) {
-    Call(12, {Variant::Str(left), Variant::Str(right)});
+    Call(vlbus::SiblingServer::kSetDelimiterPrefs, {Variant::Str(left), Variant::Str(right)});
 }
 
 void WTServer::GetStylePaths(std::u16string &folder, std::vector<std::u16string> &names,
                              std::vector<std::u16string> &categories) {
     Variant path, a, b;
-    Call(13, {Variant::ByRef(&path), Variant::ByRef(&a), Variant::ByRef(&b)});
+    Call(vlbus::SiblingServer::kGetStylePaths,
+         {Variant::ByRef(&path), Variant::ByRef(&a), Variant::ByRef(&b)});
     std::vector<std::u16string> n, c;
     ReadWith(a, n, LoadStringArray);
     ReadWith(b, c, LoadStringArray);
@@ -193,35 +198,36 @@ void WTServer::GetStylePaths(std::u16string &folder, std::vector<std::u16string>
 }
 
 void WTServer::SelectStyle(const std::u16string &style) {
-    Call(14, {Variant::Str(style)});
+    Call(vlbus::SiblingServer::kSelectStyle, {Variant::Str(style)});
 }
 
 void WTServer::GetLibList(std::vector<std::u16string> &libraries) {
     Variant out;
-    Call(15, {Variant::ByRef(&out)});
+    Call(vlbus::SiblingServer::kGetLibList, {Variant::ByRef(&out)});
     ReadWith(out, libraries, LoadStringArray);
 }
 
 bool WTServer::ExportToLibrary(int destination, const std::u16string &libraryPath,
                                const std::vector<WT::Citation> &citations) {
-    return BoolOf(Call(16, {Variant::I4(destination), Variant::Str(libraryPath), link::Archived(citations)}));
+    return BoolOf(Call(vlbus::SiblingServer::kExportToLibrary,
+                       {Variant::I4(destination), Variant::Str(libraryPath), link::Archived(citations)}));
 }
 
 void WTServer::OpenLibrary(const std::u16string &libraryPath) {
-    Call(17, {Variant::Str(libraryPath)});
+    Call(vlbus::SiblingServer::kOpenLibrary, {Variant::Str(libraryPath)});
 }
 
 std::u16string WTServer::GetDefaultLibraryFolder() {
-    return TextOf(Call(18));
+    return TextOf(Call(vlbus::SiblingServer::kGetDefaultLibraryFolder));
 }
 
 bool WTServer::IsLibraryOpen() {
-    return BoolOf(Call(19));
+    return BoolOf(Call(vlbus::SiblingServer::kIsLibraryOpen));
 }
 
 void WTServer::GetRefTypes(std::u16string &xml) {
     Variant out;
-    Call(20, {Variant::ByRef(&out)});
+    Call(vlbus::SiblingServer::kGetRefTypes, {Variant::ByRef(&out)});
     std::u16string text;
     LoadStringFromVariant(out, text);
     xml = std::move(text);
@@ -229,7 +235,7 @@ void WTServer::GetRefTypes(std::u16string &xml) {
 
 bool WTServer::GetFigureLayout(const std::u16string &style, WT::FigureLayoutSpec &layout) {
     Variant out;
-    if (!BoolOf(Call(21, {Variant::Str(style), Variant::ByRef(&out)})))
+    if (!BoolOf(Call(vlbus::SiblingServer::kGetFigureLayout, {Variant::Str(style), Variant::ByRef(&out)})))
         return false;
     ReadReply(out, layout);
     return true;
@@ -237,7 +243,7 @@ bool WTServer::GetFigureLayout(const std::u16string &style, WT::FigureLayoutSpec
 
 void WTServer::GetRecordPreview(const std::u16string &recordXml, std::vector<CStyledString> &lines) {
     Variant out;
-    Call(22, {Variant::Str(recordXml), Variant::ByRef(&out)});
+    Call(vlbus::SiblingServer::kGetRecordPreview, {Variant::Str(recordXml), Variant::ByRef(&out)});
     ReadWith(out, lines, LoadStyledLines);
 }
 
@@ -245,48 +251,50 @@ void WTServer::GetRecordPreview(const std::u16string &recordXml, std::vector<CSt
 
 void WTRecordSet::GetRow(int index, WT::RecordSetRow &row) {
     Variant out;
-    m_driver.Call(1, {Variant::I4(index), Variant::ByRef(&out)});
+    m_driver.Call(vlbus::SiblingRecordSet::kGetRow, {Variant::I4(index), Variant::ByRef(&out)});
     ReadReply(out, row);
 }
 
 void WTRecordSet::GetRange(int first, int last, std::vector<WT::RecordSetRow> &rows) {
     Variant out;
-    m_driver.Call(2, {Variant::I4(first), Variant::I4(last), Variant::ByRef(&out)});
+    m_driver.Call(vlbus::SiblingRecordSet::kGetRange,
+                  {Variant::I4(first), Variant::I4(last), Variant::ByRef(&out)});
     ReadReply(out, rows);
 }
 
 int WTRecordSet::Find(int startRow, int column, const std::u16string &text) {
-    return IntOf(m_driver.Call(3, {Variant::I4(startRow), Variant::I4(column), Variant::Str(text)}));
+    return IntOf(m_driver.Call(vlbus::SiblingRecordSet::kFind,
+                               {Variant::I4(startRow), Variant::I4(column), Variant::Str(text)}));
 }
 
 void WTRecordSet::Sort(int16_t column, bool ascending) {
-    m_driver.Call(4, {Variant::I2(column), Variant::Bool(ascending)});
+    m_driver.Call(vlbus::SiblingRecordSet::kSort, {Variant::I2(column), Variant::Bool(ascending)});
 }
 
 int WTRecordSet::GetCount() {
-    return IntOf(m_driver.Call(5));
+    return IntOf(m_driver.Call(vlbus::SiblingRecordSet::kGetCount));
 }
 
 std::u16string WTRecordSet::GetDatabase(const WT::RecordID &id) {
-    return TextOf(m_driver.Call(6, {link::Archived(id)}));
+    return TextOf(m_driver.Call(vlbus::SiblingRecordSet::kGetDatabase, {link::Archived(id)}));
 }
 
 void WTRecordSet::GetCitation(const WT::RecordID &id, WT::Citation &citation) {
     Variant out;
-    m_driver.Call(7, {link::Archived(id), Variant::ByRef(&out)});
+    m_driver.Call(vlbus::SiblingRecordSet::kGetCitation, {link::Archived(id), Variant::ByRef(&out)});
     citation = WT::Citation();
     ReadReply(out, citation);
 }
 
 void WTRecordSet::GetPreview(const WT::RecordID &id, std::vector<CStyledString> &lines) {
     Variant out;
-    m_driver.Call(8, {link::Archived(id), Variant::ByRef(&out)});
+    m_driver.Call(vlbus::SiblingRecordSet::kGetPreview, {link::Archived(id), Variant::ByRef(&out)});
     ReadWith(out, lines, LoadStyledLines);
 }
 
 void WTRecordSet::GetFigure(const WT::RecordID &id, WT::Figure &figure) {
     Variant out;
-    m_driver.Call(9, {link::Archived(id), Variant::ByRef(&out)});
+    m_driver.Call(vlbus::SiblingRecordSet::kGetFigure, {link::Archived(id), Variant::ByRef(&out)});
     std::vector<CStyledString> lines;
     ReadWith(out, lines, LoadStyledLines);
     if (lines.size() < 3)
@@ -310,15 +318,15 @@ void WTRecordSet::GetFigure(const WT::RecordID &id, WT::Figure &figure) {
 // ---- Notifications ----------------------------------------------------------------------
 
 void IServerSinkImp::OnChangePrefs() {
-    m_driver.Call(1);
+    m_driver.Call(vlbus::ServerSink::kOnChangePrefs);
 }
 
 void IServerSinkImp::OnDocumentClosed(int32_t documentId) {
-    m_driver.Call(2, {Variant::I4(documentId)});
+    m_driver.Call(vlbus::ServerSink::kOnDocumentClosed, {Variant::I4(documentId)});
 }
 
 void IServerSinkImp::OnRequestExit() {
-    m_driver.Call(3);
+    m_driver.Call(vlbus::ServerSink::kOnRequestExit);
 }
 
 WT::IServerSink *GetRunningServerSink(const vlcom::Guid &programId) {

@@ -6,6 +6,7 @@
 
 #include "AutomationCodes.h"
 #include "AutomationHost.h"
+#include "BusContract.h"
 #include "COutputStyleDoc.h"
 #include "CitationLookup.h"
 #include "CitationRecords.h"
@@ -13,7 +14,6 @@
 #include "MdlRecordForm.h"
 #include "RecordFeeding.h"
 #include "StyleCodes.h"
-#include "WTMethods.h"
 #include "WTTransport.h"
 #include "database/access/CDBHDatabase.h"
 #include "database/access/CDBHDatabaseList.h"
@@ -292,131 +292,93 @@ template <class T> auto FilledOut(const CBasePtr<WT::IServer> &imp, void (WT::IS
 
 WTServer::WTServer() {
     // Each method under its fixed id, which the add-in calls.
-    using namespace WT::ServerMethods;
+    using namespace vlbus::Server;
     m_imp.Reset(new CBaseObject<WTServerImp>());
     m_imp->AddRef();
     AddInterface(automation::GuidOf(automation::kServerIid));
-    AddMethod(
-        "SearchLibrary", 3,
-        [this](DispArgs &a) {
-            WT::SearchSpec search;
-            VariantToObject(a[0], search);
+    vlbus::Register(*this, kSearchLibrary, [this](DispArgs &a) {
+        WT::SearchSpec search;
+        VariantToObject(a[0], search);
+        auto sink = SinkArg(a, 2);
+        CBasePtr<WT::IRecordSet> set;
+        if (!m_imp->SearchLibrary(search.Text, set.Out(), sink.Get())) {
+            a.SetResult(Variant::Bool(false));
+            return;
+        }
+        auto *object = new CBaseObject<WTRecordSet>(set.Get());
+        object->AddRef();
+        a.Out(1) = Variant::AdoptDispatch(object);
+        a.SetResult(Variant::Bool(true));
+    });
+    vlbus::Register(*this, kResolveUnformatted, [this](DispArgs &a) {
+        WT::Citation citation;
+        VariantToObject(a[1], citation);
+        auto sink = SinkArg(a, 2);
+        // The citation text carries the prefix and suffix that come back in the citation.
+        const bool ok = m_imp->ResolveUnformatted(RecordTextArg(a, 0), citation, sink.Get(), a.Bool(3));
+        if (ok)
+            a.Out(1) = ObjectToVariant(citation);
+        a.SetResult(Variant::Bool(ok));
+    });
+    vlbus::Register(*this, kFormatBibliography, [this](DispArgs &a) {
+        auto request = std::make_unique<FormatRequest>();
+        VariantToObject(a[0], request->format);
+        request->sink.Reset(CreateFormatSink(a.Dispatch(1)));
+        m_imp->FormatBibliography(std::move(request));
+    });
+    vlbus::Register(*this, kEditRefs, [this](DispArgs &a) {
+        std::vector<WT::Citation> citations;
+        VariantToObject(a[0], citations);
+        m_imp->EditRefs(citations);
+    });
+    vlbus::Register(*this, kGetMainWnd,
+                    [this](DispArgs &a) { a.SetResult(Variant::I4(m_imp->GetMainWnd())); });
+    vlbus::Register(*this, kGetSelectedRefs, FilledOut(m_imp, &WT::IServer::GetSelectedRefs));
+    vlbus::Register(*this, kHelp, [this](DispArgs &a) { m_imp->Help(a.I4(0)); });
+    vlbus::Register(*this, kGetStyleList, FilledOut(m_imp, &WT::IServer::GetStyleList));
+    vlbus::Register(*this, kGetCurrentStyle,
+                    [this](DispArgs &a) { a.SetResult(TextResult(m_imp->GetCurrentStyle())); });
+    vlbus::Register(*this, kValidateStyle,
+                    [this](DispArgs &a) { a.SetResult(Variant::Bool(m_imp->ValidateStyle(AnsiArg(a, 0)))); });
+    vlbus::Register(*this, kValidateDelimiterPrefs, [this](DispArgs &a) {
+        a.SetResult(Variant::Bool(m_imp->ValidateDelimiterPrefs(AnsiArg(a, 0), AnsiArg(a, 1))));
+    });
+    vlbus::Register(*this, kSetDelimiterPrefs,
+                    [this](DispArgs &a) { m_imp->SetDelimiterPrefs(AnsiArg(a, 0), AnsiArg(a, 1)); });
+    vlbus::Register(*this, kGetLayoutDefaults, [this](DispArgs &a) {
+        WT::LayoutSpec layout;
+        VariantToObject(a[0], layout);
+        m_imp->GetLayoutDefaults(layout);
+        a.Out(0) = ObjectToVariant(layout);
+    });
+    vlbus::Register(*this, kGetStylePaths, [this](DispArgs &a) {
+        std::string path;
+        m_imp->GetStylePaths(path);
+        a.Out(0) = ObjectToVariant(WT::SearchSpec{path});
+    });
+    vlbus::Register(*this, kSetStyleList, [this](DispArgs &a) {
+        WT::StringArray styles;
+        VariantToObject(a[0], styles);
+        m_imp->SetStyleList(styles);
+    });
+    vlbus::Register(*this, kEditStyle, [this](DispArgs &a) { m_imp->EditStyle(AnsiArg(a, 0)); });
+    vlbus::Register(*this, kGetRefTypes, [this](DispArgs &a) {
+        CStyledString text;
+        m_imp->GetRefTypes(text);
+        a.Out(0) = StyledStringToVariant(text);
+    });
+    vlbus::Register(*this, kGetLibList, FilledOut(m_imp, &WT::IServer::GetLibList));
+    vlbus::Register(*this, kImportMDL, [this](DispArgs &a) {
+        bool ok = false;
+        try {
             auto sink = SinkArg(a, 2);
-            CBasePtr<WT::IRecordSet> set;
-            if (!m_imp->SearchLibrary(search.Text, set.Out(), sink.Get())) {
-                a.SetResult(Variant::Bool(false));
-                return;
-            }
-            auto *object = new CBaseObject<WTRecordSet>(set.Get());
-            object->AddRef();
-            a.Out(1) = Variant::AdoptDispatch(object);
-            a.SetResult(Variant::Bool(true));
-        },
-        kSearchLibrary);
-    AddMethod(
-        "ResolveUnformatted", 4,
-        [this](DispArgs &a) {
-            WT::Citation citation;
-            VariantToObject(a[1], citation);
-            auto sink = SinkArg(a, 2);
-            const bool ok = m_imp->ResolveUnformatted(AnsiArg(a, 0), citation, sink.Get(), a.Bool(3));
-            if (ok)
-                a.Out(1) = ObjectToVariant(citation);
-            a.SetResult(Variant::Bool(ok));
-        },
-        kResolveUnformatted);
-    AddMethod(
-        "FormatBibliography", 2,
-        [this](DispArgs &a) {
-            auto request = std::make_unique<FormatRequest>();
-            VariantToObject(a[0], request->format);
-            request->sink.Reset(CreateFormatSink(a.Dispatch(1)));
-            m_imp->FormatBibliography(std::move(request));
-        },
-        kFormatBibliography);
-    AddMethod(
-        "EditRefs", 1,
-        [this](DispArgs &a) {
-            std::vector<WT::Citation> citations;
-            VariantToObject(a[0], citations);
-            m_imp->EditRefs(citations);
-        },
-        kEditRefs);
-    AddMethod(
-        "GetMainWnd", 0, [this](DispArgs &a) { a.SetResult(Variant::I4(m_imp->GetMainWnd())); }, kGetMainWnd);
-    AddMethod("GetSelectedRefs", 1, FilledOut(m_imp, &WT::IServer::GetSelectedRefs), kGetSelectedRefs);
-    AddMethod(
-        "Help", 1, [this](DispArgs &a) { m_imp->Help(a.I4(0)); }, kHelp);
-    AddMethod("GetStyleList", 1, FilledOut(m_imp, &WT::IServer::GetStyleList), kGetStyleList);
-    AddMethod(
-        "GetCurrentStyle", 0, [this](DispArgs &a) { a.SetResult(TextResult(m_imp->GetCurrentStyle())); },
-        kGetCurrentStyle);
-    AddMethod(
-        "ValidateStyle", 1,
-        [this](DispArgs &a) { a.SetResult(Variant::Bool(m_imp->ValidateStyle(AnsiArg(a, 0)))); },
-        kValidateStyle);
-    AddMethod(
-        "ValidateDelimiterPrefs", 2,
-        [this](DispArgs &a) {
-            a.SetResult(Variant::Bool(m_imp->ValidateDelimiterPrefs(AnsiArg(a, 0), AnsiArg(a, 1))));
-        },
-        kValidateDelimiterPrefs);
-    AddMethod(
-        "SetDelimiterPrefs", 2,
-        [this](DispArgs &a) { m_imp->SetDelimiterPrefs(AnsiArg(a, 0), AnsiArg(a, 1)); }, kSetDelimiterPrefs);
-    AddMethod(
-        "GetLayoutDefaults", 1,
-        [this](DispArgs &a) {
-            WT::LayoutSpec layout;
-            VariantToObject(a[0], layout);
-            m_imp->GetLayoutDefaults(layout);
-            a.Out(0) = ObjectToVariant(layout);
-        },
-        kGetLayoutDefaults);
-    AddMethod(
-        "GetStylePaths", 1,
-        [this](DispArgs &a) {
-            std::string path;
-            m_imp->GetStylePaths(path);
-            a.Out(0) = ObjectToVariant(WT::SearchSpec{path});
-        },
-        kGetStylePaths);
-    AddMethod(
-        "SetStyleList", 1,
-        [this](DispArgs &a) {
-            WT::StringArray styles;
-            VariantToObject(a[0], styles);
-            m_imp->SetStyleList(styles);
-        },
-        kSetStyleList);
-    AddMethod(
-        "EditStyle", 1, [this](DispArgs &a) { m_imp->EditStyle(AnsiArg(a, 0)); }, kEditStyle);
-    AddMethod(
-        "GetRefTypes", 1,
-        [this](DispArgs &a) {
-            CStyledString text;
-            m_imp->GetRefTypes(text);
-            a.Out(0) = StyledStringToVariant(text);
-        },
-        kGetRefTypes);
-    AddMethod("GetLibList", 1, FilledOut(m_imp, &WT::IServer::GetLibList), kGetLibList);
-    AddMethod(
-        "ImportMDL", 3,
-        [this](DispArgs &a) {
-            bool ok = false;
-            try {
-                auto sink = SinkArg(a, 2);
-                ok = m_imp->ImportMDL(a.I4(0), AnsiArg(a, 1), sink.Get());
-            } catch (const std::exception &) {
-                ok = false;
-            }
-            a.SetResult(Variant::Bool(ok));
-        },
-        kImportMDL);
-    AddMethod(
-        "OpenLibrary", 1, [this](DispArgs &a) { m_imp->OpenLibrary(AnsiArg(a, 0)); }, kOpenLibrary);
-    AddMethod(
-        "GetDefaultLibraryFolder", 0,
-        [this](DispArgs &a) { a.SetResult(TextResult(m_imp->GetDefaultLibraryFolder())); },
-        kGetDefaultLibraryFolder);
+            ok = m_imp->ImportMDL(a.I4(0), AnsiArg(a, 1), sink.Get());
+        } catch (const std::exception &) {
+            ok = false;
+        }
+        a.SetResult(Variant::Bool(ok));
+    });
+    vlbus::Register(*this, kOpenLibrary, [this](DispArgs &a) { m_imp->OpenLibrary(AnsiArg(a, 0)); });
+    vlbus::Register(*this, kGetDefaultLibraryFolder,
+                    [this](DispArgs &a) { a.SetResult(TextResult(m_imp->GetDefaultLibraryFolder())); });
 }

@@ -249,7 +249,8 @@ CMDLDatabase *GetDocumentRecordCache(CVlOleDbHandler &lookup, WT::IMDLSink &sink
         if (!IsCitationUnresolved(lookup, c))
             continue;
         auto record = std::make_unique<VLDBRecord>();
-        if (!ReadEmbeddedRecord(c.EmbeddedRecord, *record, host ? host->GetDefaultDefinition() : nullptr))
+        if (!ReadEmbeddedRecord(c.EmbeddedRecord, *record, host ? host->GetDefaultDefinition() : nullptr,
+                                RecordText::kWhole))
             continue;
         if (!cache->ContainsEqual(*record))
             cache->AddRecord(std::move(record));

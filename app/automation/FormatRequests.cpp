@@ -175,7 +175,8 @@ void ResolveCitationsForFormat(ResolvedCitations &resolved, const FormatRequest 
                     }
                 if (e.record == nullptr) {
                     auto record = std::make_unique<VLDBRecord>();
-                    if (ReadEmbeddedRecord(c.EmbeddedRecord, *record, host ? host->GetDefaultDefinition() : nullptr)) {
+                    if (ReadEmbeddedRecord(c.EmbeddedRecord, *record, host ? host->GetDefaultDefinition() : nullptr,
+                                           RecordText::kWhole)) {
                         recNum = automation::kFirstDocumentRecord - static_cast<uint32_t>(records.made.size());
                         record->SetRecNum(static_cast<int32_t>(recNum));
                         e.record = record.get();

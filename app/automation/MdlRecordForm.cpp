@@ -3,13 +3,16 @@
 #include "MdlRecordForm.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "AnsiMarkup.h"
 #include "CAuthor.h"
 #include "VlCodePage.h"
+#include "WireArchive.h"
 #include "XmlReader.h"
 #include "database/model/TDBMDefinition.h"
 #include "database/model/VLDBRecord.h"
@@ -113,13 +116,15 @@ void WriteItems(std::string &out, const char *name, const CStyledString &field, 
 
 // ---- Reading -------------------------------------------------------------------------
 
-// Character data and attribute values come as UTF-8; the record holds Windows-1252.
-std::string FromUtf8(const char *data, int length) {
+// Character data and attribute values come as UTF-8; the record holds Windows-1252. A
+// character it lacks becomes a blank in a record to be stored, and stays whole (as record
+// text, WireArchive.h) in a record read for one formatting call (`whole`).
+std::string FromUtf8(const char *data, int length, bool whole) {
     std::string out;
     out.reserve(static_cast<size_t>(length));
     for (int i = 0; i < length;) {
         const auto c = static_cast<unsigned char>(data[i]);
-        int n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 1;
+        int n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
         if (n == 1 || i + n > length) {
             out += static_cast<char>(c);
             ++i;
@@ -129,7 +134,9 @@ std::string FromUtf8(const char *data, int length) {
         std::string narrow;
         bool lossy = false;
         vl::os::WideToNarrow(vl::os::kCodePageAnsi, wide, narrow, &lossy);
-        out += lossy || narrow.size() != 1 ? std::string(" ") : narrow;
+        if (lossy || narrow.size() != 1)
+            narrow = whole ? WT::ToRecordText(wide) : std::string(" ");
+        out += narrow;
         i += n;
     }
     return out;
@@ -242,13 +249,16 @@ const RecordFormName *FindRecordFormName(const char *name) {
 
 class FormReader : public vl::xml::XmlHandler {
 public:
-    FormReader(VLDBRecord &record, bool mdl, const TDBMDatabaseDef *definition)
-        : m_record(record), m_mdl(mdl), m_definition(definition) {}
+    FormReader(VLDBRecord &record, bool mdl, const TDBMDatabaseDef *definition, RecordText form)
+        : m_record(record), m_mdl(mdl), m_definition(definition), m_whole(form == RecordText::kWhole) {}
 
     bool Parse(const std::string &text) {
         vl::xml::XmlReaderOptions options;
         options.encoding = "UTF-8";
         vl::xml::XmlReader reader(*this, options);
+        // Record text that holds a character Windows-1252 lacks is 8-bit text: read as UTF-8.
+        if (WT::HoldsWideUnits(text))
+            return reader.Parse(vl::os::WideToUtf8(WT::FromRecordText(text)));
         return reader.Parse(text);
     }
 
@@ -286,8 +296,9 @@ private:
             else if (std::strcmp(name, "sub") == 0)
                 style.style.flags |= kStyleSubscript;
             for (int i = 0; attrs[i] != nullptr; i += 2) {
-                const std::string attr = FromUtf8(attrs[i], static_cast<int>(std::strlen(attrs[i])));
-                const std::string value = FromUtf8(attrs[i + 1], static_cast<int>(std::strlen(attrs[i + 1])));
+                const std::string attr = FromUtf8(attrs[i], static_cast<int>(std::strlen(attrs[i])), m_whole);
+                const std::string value =
+                    FromUtf8(attrs[i + 1], static_cast<int>(std::strlen(attrs[i + 1])), m_whole);
                 if (attr == "name")
                     style.style.SetFace(value);
                 else if (attr == "size")
@@ -350,7 +361,7 @@ private:
         const Frame &top = m_stack.back();
         if (top.kind != FrameKind::Text && top.kind != FrameKind::Item && top.kind != FrameKind::Style)
             return;
-        const std::string text = FromUtf8(data, length);
+        const std::string text = FromUtf8(data, length, m_whole);
         m_text.AppendStyled(text.data(), static_cast<int>(text.size()), top.style);
     }
 
@@ -419,6 +430,7 @@ private:
     VLDBRecord &m_record;
     bool m_mdl;
     const TDBMDatabaseDef *m_definition;
+    bool m_whole;
     std::vector<Frame> m_stack;
     CStyledString m_text;
     CStyledString m_items;
@@ -428,8 +440,29 @@ private:
 
 // Not the common XML escaping: text here is Windows-1252, controls become spaces and bytes
 // above 127 become references to their characters, as the automation peers read them.
+// A character Windows-1252 lacks, which only record text of one call holds, becomes the
+// reference of its code point.
 std::string EscapeXmlText(const std::string &text) {
-    return EscapeAnsiMarkup(text, {.apos = true, .hexReferences = true, .xmlControls = true});
+    constexpr AnsiEscapeForm kForm{.apos = true, .hexReferences = true, .xmlControls = true};
+    if (!WT::HoldsWideUnits(text))
+        return EscapeAnsiMarkup(text, kForm);
+    const std::u16string wide = WT::FromRecordText(text);
+    std::string out, ansi;
+    for (size_t i = 0; i < wide.size(); ++i) {
+        const std::string narrow = WT::ToRecordText(std::u16string_view(wide).substr(i, 1));
+        if (narrow.size() == 1) {
+            ansi += narrow;
+            continue;
+        }
+        char32_t code = wide[i];
+        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
+            wide[i + 1] <= 0xDFFF)
+            code = 0x10000 + ((code - 0xD800) << 10) + (wide[++i] - 0xDC00);
+        char ref[16];
+        std::snprintf(ref, sizeof ref, "&#x%X;", static_cast<unsigned>(code));
+        out += EscapeAnsiMarkup(std::exchange(ansi, {}), kForm) + ref;
+    }
+    return out + EscapeAnsiMarkup(ansi, kForm);
 }
 
 const char *MdlElementName(int field) {
@@ -469,21 +502,23 @@ std::string WriteMdlRecord(const VLDBRecord &record) {
     return out;
 }
 
-bool ReadMdlRecord(const std::string &text, VLDBRecord &record) {
-    FormReader reader(record, true, nullptr);
+bool ReadMdlRecord(const std::string &text, VLDBRecord &record, RecordText form) {
+    FormReader reader(record, true, nullptr, form);
     const bool ok = reader.Parse(text);
     record.SyncFieldStyles();
     record.SetRecNum(VLDBRecord::kNoRecord);
     return ok;
 }
 
-bool ReadXmlRecordForm(const std::string &text, VLDBRecord &record, const TDBMDatabaseDef *definition) {
-    FormReader reader(record, false, definition);
+bool ReadXmlRecordForm(const std::string &text, VLDBRecord &record, const TDBMDatabaseDef *definition,
+                       RecordText form) {
+    FormReader reader(record, false, definition, form);
     return reader.Parse(text);
 }
 
-bool ReadEmbeddedRecord(const std::string &text, VLDBRecord &record, const TDBMDatabaseDef *definition) {
+bool ReadEmbeddedRecord(const std::string &text, VLDBRecord &record, const TDBMDatabaseDef *definition,
+                        RecordText form) {
     if (text.rfind("<record>", 0) == 0)
-        return ReadXmlRecordForm(text, record, definition);
-    return ReadMdlRecord(text, record);
+        return ReadXmlRecordForm(text, record, definition, form);
+    return ReadMdlRecord(text, record, form);
 }

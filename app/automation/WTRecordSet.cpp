@@ -8,10 +8,10 @@
 
 #include "AutomationCodes.h"
 #include "AutomationHost.h"
+#include "BusContract.h"
 #include "CAuthor.h"
 #include "CLanguageSort.h"
 #include "CPubDate.h"
-#include "WTMethods.h"
 #include "WTTransport.h"
 #include "database/access/CDBHDatabase.h"
 #include "database/access/CDBHDatabaseList.h"
@@ -305,65 +305,45 @@ void WTRecordSetImp::GetPreview(const WT::RecordID &id, std::vector<CStyledStrin
 
 WTRecordSet::WTRecordSet(WT::IRecordSet *imp) {
     // Each method under its fixed id, which the add-in calls.
-    using namespace WT::RecordSetMethods;
+    using namespace vlbus::RecordSet;
     m_imp.Share(imp);
     AddInterface(automation::GuidOf(automation::kRecordSetIid));
-    AddMethod(
-        "GetRow", 2,
-        [this](vlcom::DispArgs &a) {
-            WT::RecordSetRow row;
-            m_imp->GetRow(a.I4(0), row);
-            a.Out(1) = ObjectToVariant(row);
-        },
-        kGetRow);
-    AddMethod(
-        "GetRange", 3,
-        [this](vlcom::DispArgs &a) {
-            std::vector<WT::RecordSetRow> rows;
-            m_imp->GetRange(a.I4(0), a.I4(1), rows);
-            a.Out(2) = ObjectToVariant(rows);
-        },
-        kGetRange);
-    AddMethod(
-        "Find", 3,
-        [this](vlcom::DispArgs &a) {
-            a.SetResult(vlcom::Variant::I4(m_imp->Find(a.I4(0), a.I4(1), AnsiArg(a, 2))));
-        },
-        kFind);
-    AddMethod(
-        "Sort", 2, [this](vlcom::DispArgs &a) { m_imp->Sort(a.I2(0), a.Bool(1)); }, kSort);
-    AddMethod(
-        "GetCount", 0, [this](vlcom::DispArgs &a) { a.SetResult(vlcom::Variant::I4(m_imp->GetCount())); },
-        kGetCount);
-    AddMethod(
-        "GetDatabase", 1,
-        [this](vlcom::DispArgs &a) {
-            WT::RecordID id;
-            VariantToObject(a[0], id);
-            a.SetResult(vlcom::Variant::Str(ToAutomationText(m_imp->GetDatabase(id))));
-        },
-        kGetDatabase);
-    AddMethod(
-        "GetCitation", 2,
-        [this](vlcom::DispArgs &a) {
-            WT::RecordID id;
-            VariantToObject(a[0], id);
-            WT::Citation citation;
-            m_imp->GetCitation(id, citation);
-            a.Out(1) = ObjectToVariant(citation);
-        },
-        kGetCitation);
-    AddMethod(
-        "GetPreview", 2,
-        [this](vlcom::DispArgs &a) {
-            WT::RecordID id;
-            VariantToObject(a[0], id);
-            std::vector<CStyledString> preview;
-            m_imp->GetPreview(id, preview);
-            WT::StyledArray wire;
-            for (const CStyledString &s : preview)
-                wire.push_back(ToWire(s));
-            a.Out(1) = ObjectToVariant(wire);
-        },
-        kGetPreview);
+    vlbus::Register(*this, kGetRow, [this](vlcom::DispArgs &a) {
+        WT::RecordSetRow row;
+        m_imp->GetRow(a.I4(0), row);
+        a.Out(1) = ObjectToVariant(row);
+    });
+    vlbus::Register(*this, kGetRange, [this](vlcom::DispArgs &a) {
+        std::vector<WT::RecordSetRow> rows;
+        m_imp->GetRange(a.I4(0), a.I4(1), rows);
+        a.Out(2) = ObjectToVariant(rows);
+    });
+    vlbus::Register(*this, kFind, [this](vlcom::DispArgs &a) {
+        a.SetResult(vlcom::Variant::I4(m_imp->Find(a.I4(0), a.I4(1), AnsiArg(a, 2))));
+    });
+    vlbus::Register(*this, kSort, [this](vlcom::DispArgs &a) { m_imp->Sort(a.I2(0), a.Bool(1)); });
+    vlbus::Register(*this, kGetCount,
+                    [this](vlcom::DispArgs &a) { a.SetResult(vlcom::Variant::I4(m_imp->GetCount())); });
+    vlbus::Register(*this, kGetDatabase, [this](vlcom::DispArgs &a) {
+        WT::RecordID id;
+        VariantToObject(a[0], id);
+        a.SetResult(vlcom::Variant::Str(ToAutomationText(m_imp->GetDatabase(id))));
+    });
+    vlbus::Register(*this, kGetCitation, [this](vlcom::DispArgs &a) {
+        WT::RecordID id;
+        VariantToObject(a[0], id);
+        WT::Citation citation;
+        m_imp->GetCitation(id, citation);
+        a.Out(1) = ObjectToVariant(citation);
+    });
+    vlbus::Register(*this, kGetPreview, [this](vlcom::DispArgs &a) {
+        WT::RecordID id;
+        VariantToObject(a[0], id);
+        std::vector<CStyledString> preview;
+        m_imp->GetPreview(id, preview);
+        WT::StyledArray wire;
+        for (const CStyledString &s : preview)
+            wire.push_back(ToWire(s));
+        a.Out(1) = ObjectToVariant(wire);
+    });
 }

@@ -3,6 +3,7 @@
 
 #include "AutomationCodes.h"
 #include "AutomationHost.h"
+#include "BusContract.h"
 #include "CitationRecords.h"
 #include "ComRuntime.h"
 #include "Dispatch.h"
@@ -14,15 +15,15 @@ class WTServerSink : public vlcom::CDispatchObject {
 public:
     WTServerSink() {
         AddInterface(automation::GuidOf(automation::kServerSinkId));
-        AddMethod("OnChangePrefs", 0, [this](vlcom::DispArgs &) {
+        vlbus::Register(*this, vlbus::ServerSink::kOnChangePrefs, [this](vlcom::DispArgs &) {
             if (m_imp)
                 m_imp->OnChangePrefs();
         });
-        AddMethod("OnDocumentClosed", 1, [this](vlcom::DispArgs &a) {
+        vlbus::Register(*this, vlbus::ServerSink::kOnDocumentClosed, [this](vlcom::DispArgs &a) {
             if (m_imp)
                 m_imp->OnDocumentClosed(a.I4(0));
         });
-        AddMethod("OnRequestExit", 0, [this](vlcom::DispArgs &) {
+        vlbus::Register(*this, vlbus::ServerSink::kOnRequestExit, [this](vlcom::DispArgs &) {
             if (m_imp)
                 m_imp->OnRequestExit();
         });
@@ -116,7 +117,7 @@ void InsertCitationsInAddin() {
             vlcom::Succeeded(vlcom::ComGetActiveObject(automation::GuidOf(automation::kOlderAddinObjectId),
                                                        older.Out()))) {
             vlcom::CDispatchDriver driver(older.Get());
-            driver.Call(1);
+            driver.Call(vlbus::OlderAddin::kInsertCitations);
         }
     } catch (const std::exception &e) {
         if (IAutomationHost *host = GetAutomationHost())

@@ -3,6 +3,7 @@
 
 #include "AutomationCodes.h"
 #include "AutomationHost.h"
+#include "BusContract.h"
 #include "ComRuntime.h"
 #include "VlSettings.h"
 #include "WTTransport.h"
@@ -22,10 +23,10 @@ std::string ToText(const Variant &v) {
 class IMDLSinkImp : public WT::IMDLSink {
 public:
     explicit IMDLSinkImp(vlcom::IDispatch *sink) : m_driver(sink) {}
-    std::string GetDocName() override { return ToText(m_driver.Call(1)); }
+    std::string GetDocName() override { return ToText(m_driver.Call(vlbus::DocumentSink::kGetDocName)); }
     int32_t GetDocID() override {
         int32_t id = 0;
-        m_driver.Call(2).ToI4(id);
+        m_driver.Call(vlbus::DocumentSink::kGetDocID).ToI4(id);
         return id;
     }
     void GetCitations(std::vector<WT::Citation> &citations) override {
@@ -33,7 +34,8 @@ public:
         std::vector<Variant> args{Variant::ByRef(&out)};
         Variant result;
         vlcom::ExcepInfo error;
-        const vlcom::HRESULT hr = m_driver.Invoke(3, vlcom::DISPATCH_METHOD, args, &result, &error);
+        const vlcom::HRESULT hr = m_driver.Invoke(vlbus::DocumentSink::kGetCitations, vlcom::DISPATCH_METHOD,
+                                                  args, &result, &error);
         if (vlcom::Failed(hr))
             throw vlcom::CComError(hr,
                                    error.description.empty() ? vlcom::HResultText(hr) : error.description);
@@ -50,15 +52,18 @@ public:
     int16_t OnUpdate(const std::string &message, int32_t minimum, int32_t maximum, int32_t value) override {
         int16_t answer = 0;
         m_driver
-            .Call(1, {Variant::Str(ToAutomationText(message)), Variant::I4(minimum), Variant::I4(maximum),
-                      Variant::I4(value)})
+            .Call(vlbus::FormatSink::kOnUpdate,
+                  {Variant::Str(ToAutomationText(message)), Variant::I4(minimum), Variant::I4(maximum),
+                   Variant::I4(value)})
             .ToI2(answer);
         return answer;
     }
-    void OnAbort() override { m_driver.Call(2); }
-    void OnComplete(const WT::FormatResult &result) override { m_driver.Call(3, {ObjectToVariant(result)}); }
+    void OnAbort() override { m_driver.Call(vlbus::FormatSink::kOnAbort); }
+    void OnComplete(const WT::FormatResult &result) override {
+        m_driver.Call(vlbus::FormatSink::kOnComplete, {ObjectToVariant(result)});
+    }
     const std::string &GetMoniker() override {
-        m_moniker = ToText(m_driver.Call(4));
+        m_moniker = ToText(m_driver.Call(vlbus::FormatSink::kGetMoniker));
         return m_moniker;
     }
 
@@ -83,28 +88,29 @@ public:
     explicit IAddinSinkImp(vlcom::IDispatch *addin) : m_driver(addin) {}
     int32_t GetMainWnd() override {
         int32_t hwnd = 0;
-        m_driver.Call(1).ToI4(hwnd);
+        m_driver.Call(vlbus::Addin::kGetMainWnd).ToI4(hwnd);
         return hwnd;
     }
     void InsertCitations() override {
         if (AutoBringToFront())
             BringToFront();
-        m_driver.Call(2, {ObjectToVariant(std::vector<WT::Citation>{})});
+        m_driver.Call(vlbus::Addin::kInsertCitations, {ObjectToVariant(std::vector<WT::Citation>{})});
     }
     void FormatBibliography() override {
         BringToFront();
-        m_driver.Call(3);
+        m_driver.Call(vlbus::Addin::kFormatBibliography);
     }
     void DisplayAddinPrefs() override {
         BringToFront();
-        m_driver.Call(4);
+        m_driver.Call(vlbus::Addin::kDisplayAddinPrefs);
     }
     bool GetKeyboardBinding(int16_t command, int16_t &first, int16_t &second) override {
         Variant a = Variant::I2(first), b = Variant::I2(second);
         std::vector<Variant> args{Variant::I2(command), Variant::ByRef(&a), Variant::ByRef(&b)};
         Variant result;
         vlcom::ExcepInfo error;
-        const vlcom::HRESULT hr = m_driver.Invoke(5, vlcom::DISPATCH_METHOD, args, &result, &error);
+        const vlcom::HRESULT hr =
+            m_driver.Invoke(vlbus::Addin::kGetKeyboardBinding, vlcom::DISPATCH_METHOD, args, &result, &error);
         if (vlcom::Failed(hr))
             throw vlcom::CComError(hr);
         a.ToI2(first);
@@ -113,16 +119,16 @@ public:
     }
     void ImportTravelingLibrary() override {
         BringToFront();
-        m_driver.Call(6);
+        m_driver.Call(vlbus::Addin::kImportTravelingLibrary);
     }
     void NotifyChangedRecord(const std::vector<std::string> &six) override {
         std::vector<Variant> args;
         for (size_t i = 0; i < 6; ++i)
             args.push_back(Variant::Str(ToAutomationText(i < six.size() ? six[i] : std::string())));
-        m_driver.Call(7, std::move(args));
+        m_driver.Call(vlbus::Addin::kNotifyChangedRecord, std::move(args));
     }
-    void NotifyDBStatusChanged() override { m_driver.Call(8); }
-    void NotifyChangedStyles() override { m_driver.Call(9); }
+    void NotifyDBStatusChanged() override { m_driver.Call(vlbus::Addin::kNotifyDBStatusChanged); }
+    void NotifyChangedStyles() override { m_driver.Call(vlbus::Addin::kNotifyChangedStyles); }
     bool BringToFront() override {
         const int32_t hwnd = GetMainWnd();
         if (hwnd == 0)

@@ -49,6 +49,10 @@ std::string AnsiArg(vlcom::DispArgs &a, size_t i) {
     return FromAutomationText(a.Utf8(i));
 }
 
+std::string RecordTextArg(vlcom::DispArgs &a, size_t i) {
+    return WT::ToRecordText(vl::os::Utf8ToWide(a.Utf8(i)));
+}
+
 vlcom::Variant BytesToVariant(const std::string &bytes) {
     return vlcom::Variant::Bytes(std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }

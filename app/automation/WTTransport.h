@@ -24,6 +24,9 @@ std::string FromAutomationText(const std::string &utf8);
 
 // A string argument of a dispatch call as Windows-1252 text.
 std::string AnsiArg(vlcom::DispArgs &a, size_t i);
+// The same as record text (WireArchive.h): every character kept, for text that goes back
+// to the add-in in the call's answer.
+std::string RecordTextArg(vlcom::DispArgs &a, size_t i);
 
 vlcom::Variant BytesToVariant(const std::string &bytes);
 // The bytes of a byte-array variant; E_INVALIDARG for anything else.

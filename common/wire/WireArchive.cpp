@@ -4,6 +4,8 @@
 
 #include "VlCodePage.h"
 
+#include <array>
+
 namespace WT {
 
 namespace {
@@ -11,7 +13,117 @@ constexpr size_t kRunBytes = 38;
 constexpr size_t kFaceBytes = 32;
 // Marks the first of the two shorts of a run length above 0x7FFF.
 constexpr uint16_t kLongRunMark = 0x8000;
+// Starts a UTF-16 unit written as four hex digits in record text.
+constexpr char kWideMark = '\x81';
+constexpr size_t kWideUnitBytes = 5;
+// Windows-1252 holds no character above this one.
+constexpr char16_t kLastAnsiChar = 0x2122;
+
+// Windows-1252's character of each byte, and the byte of each character (-1: none).
+struct AnsiTable {
+    std::array<char16_t, 256> chars{};
+    std::array<int16_t, kLastAnsiChar + 1> bytes{};
+    AnsiTable() {
+        bytes.fill(-1);
+        for (int b = 0; b < 256; ++b) {
+            std::u16string wide;
+            vl::os::NarrowToWide(vl::os::kCodePageAnsi, std::string(1, static_cast<char>(b)), wide);
+            chars[b] = wide.size() == 1 ? wide[0] : u'?';
+            if (wide.size() == 1 && wide[0] <= kLastAnsiChar)
+                bytes[wide[0]] = static_cast<int16_t>(b);
+        }
+    }
+};
+const AnsiTable &Ansi() {
+    static const AnsiTable table;
+    return table;
+}
+
+// The unit that the four hex digits at `p` give, or -1 when they are not four hex digits.
+int32_t HexUnit(std::string_view text, size_t p) {
+    if (p + 4 > text.size())
+        return -1;
+    int32_t unit = 0;
+    for (size_t i = p; i < p + 4; ++i) {
+        const int digit = vl::os::HexDigitValue(static_cast<unsigned char>(text[i]));
+        if (digit < 0)
+            return -1;
+        unit = unit * 16 + digit;
+    }
+    return unit;
+}
+
+// Bytes of record text that the unit at text[p] takes: 5 for a written unit, else 1.
+size_t UnitBytes(std::string_view text, size_t p) {
+    return text[p] == kWideMark && HexUnit(text, p + 1) >= 0 ? kWideUnitBytes : 1;
+}
+
+bool HexDigits(std::u16string_view wide, size_t p) {
+    if (p + 4 > wide.size())
+        return false;
+    for (size_t i = p; i < p + 4; ++i)
+        if (vl::os::HexDigitValue(wide[i]) < 0)
+            return false;
+    return true;
+}
 } // namespace
+
+std::string ToRecordText(std::u16string_view wide) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const AnsiTable &ansi = Ansi();
+    std::string out;
+    out.reserve(wide.size());
+    for (size_t i = 0; i < wide.size(); ++i) {
+        const char16_t c = wide[i];
+        const int byte = c <= kLastAnsiChar ? ansi.bytes[c] : -1;
+        // U+0081 itself before four hex digits is written too, so that it reads back as itself.
+        if (byte >= 0 && !(byte == 0x81 && HexDigits(wide, i + 1))) {
+            out += static_cast<char>(byte);
+            continue;
+        }
+        out += kWideMark;
+        for (int shift = 12; shift >= 0; shift -= 4)
+            out += kHex[(c >> shift) & 0xF];
+    }
+    return out;
+}
+
+std::u16string FromRecordText(std::string_view text) {
+    const AnsiTable &ansi = Ansi();
+    std::u16string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        if (UnitBytes(text, i) == kWideUnitBytes) {
+            out += static_cast<char16_t>(HexUnit(text, i + 1));
+            i += kWideUnitBytes;
+        } else {
+            out += ansi.chars[static_cast<unsigned char>(text[i++])];
+        }
+    }
+    return out;
+}
+
+bool HoldsWideUnits(std::string_view text) {
+    for (size_t i = text.find(kWideMark); i != std::string_view::npos; i = text.find(kWideMark, i + 1))
+        if (UnitBytes(text, i) == kWideUnitBytes)
+            return true;
+    return false;
+}
+
+std::vector<int32_t> RunUnits(const StyledText &s) {
+    std::vector<int32_t> units;
+    units.reserve(s.runs.size());
+    const std::string_view text = s.text;
+    size_t pos = 0;
+    for (const StyleRun &r : s.runs) {
+        const size_t end = std::min(text.size(), pos + static_cast<size_t>(std::max<int32_t>(r.length, 0)));
+        int32_t n = 0;
+        for (; pos < end; ++n)
+            pos += UnitBytes(text, pos);
+        units.push_back(n);
+    }
+    return units;
+}
 
 std::string ToAnsi(std::u16string_view wide) {
     std::string narrow;
@@ -57,8 +169,8 @@ static void WritePrefix(WireWriter &w, size_t n) {
 }
 
 void WireWriter::String(std::string_view narrow) {
-    if (m_form == TextForm::kWide) {
-        WideString(FromAnsi(narrow));
+    if (m_form == TextForm::kWide || HoldsWideUnits(narrow)) {
+        WideString(FromRecordText(narrow));
         return;
     }
     WritePrefix(*this, narrow.size());
@@ -84,15 +196,19 @@ void WireWriter::Count(uint32_t n) {
 
 void WireWriter::Styled(const StyledText &s) {
     String(s.text);
+    // The runs count what the string form holds: units of the UTF-16 form, else bytes.
+    const bool wide = m_form == TextForm::kWide || HoldsWideUnits(s.text);
+    const std::vector<int32_t> units = wide ? RunUnits(s) : std::vector<int32_t>{};
     if (s.runs.size() == 1 && s.runs[0].IsPlain()) {
         U8(0);
-        U16(static_cast<uint16_t>(s.text.size()));
+        U16(static_cast<uint16_t>(wide ? units[0] : static_cast<int32_t>(s.text.size())));
         return;
     }
     U8(1);
     U16(static_cast<uint16_t>(s.runs.size()));
-    for (const StyleRun &r : s.runs) {
-        const uint32_t length = static_cast<uint32_t>(std::max<int32_t>(r.length, 0));
+    for (size_t i = 0; i < s.runs.size(); ++i) {
+        const StyleRun &r = s.runs[i];
+        const uint32_t length = static_cast<uint32_t>(std::max<int32_t>(wide ? units[i] : r.length, 0));
         // Up to 0x7FFF in one short, which every reader takes.
         if (length < kLongRunMark) {
             U16(static_cast<uint16_t>(length));
@@ -174,14 +290,13 @@ std::string WireReader::String() {
     units.reserve(n);
     for (uint32_t i = 0; i < n; ++i)
         units.push_back(static_cast<char16_t>(U16()));
-    return ToAnsi(units);
+    return ToRecordText(units);
 }
 
-std::u16string WireReader::WideString() {
-    bool wide = false;
-    const uint32_t n = LengthPrefix(&wide);
+std::u16string WireReader::AnyString(bool *wide) {
+    const uint32_t n = LengthPrefix(wide);
     std::u16string units;
-    if (!wide) {
+    if (!*wide) {
         CheckCount(n, 1);
         units = FromAnsi(m_bytes.substr(m_pos, n));
         m_pos += n;
@@ -192,6 +307,11 @@ std::u16string WireReader::WideString() {
     for (uint32_t i = 0; i < n; ++i)
         units.push_back(static_cast<char16_t>(U16()));
     return units;
+}
+
+std::u16string WireReader::WideString() {
+    bool wide = false;
+    return AnyString(&wide);
 }
 
 uint32_t WireReader::Count(size_t minElementBytes) {
@@ -212,7 +332,13 @@ uint32_t WireReader::VectorCount(size_t minElementBytes) {
 
 StyledText WireReader::Styled() {
     StyledText s;
-    s.text = String();
+    const size_t start = m_pos;
+    bool wide = false;
+    std::u16string units = AnyString(&wide);
+    if (!wide) { // the bytes as they stand
+        m_pos = start;
+        s.text = String();
+    }
     const uint8_t marker = U8();
     if (marker == 0) {
         const uint16_t length = U16();
@@ -237,9 +363,9 @@ StyledText WireReader::Styled() {
             s.runs.push_back(std::move(r));
         }
     }
-    const size_t nul = s.text.find('\0');
+    const size_t nul = wide ? units.find(u'\0') : s.text.find('\0');
     if (nul != std::string::npos)
-        s.text.resize(nul);
+        wide ? units.resize(nul) : s.text.resize(nul);
     long covered = 0;
     bool sound = true;
     for (const StyleRun &r : s.runs) {
@@ -247,8 +373,20 @@ StyledText WireReader::Styled() {
             sound = false;
         covered += r.length;
     }
-    if (!sound || covered != static_cast<long>(s.text.size()))
+    if (!sound || covered != static_cast<long>(wide ? units.size() : s.text.size())) {
+        if (wide)
+            s.text = ToRecordText(units);
         s.runs = StyledText::Plain(s.text).runs;
+    } else if (wide) {
+        // The runs counted units; in record text they count the bytes of their units.
+        size_t pos = 0;
+        for (StyleRun &r : s.runs) {
+            const std::string slice = ToRecordText(std::u16string_view(units).substr(pos, r.length));
+            pos += static_cast<size_t>(r.length);
+            r.length = static_cast<int32_t>(slice.size());
+            s.text += slice;
+        }
+    }
     return s;
 }
 

@@ -5,7 +5,8 @@
 // Contract: a WireReader never reads past its bytes and trusts no length or count it reads:
 // a length or count larger than the bytes that remain could hold, or a negative count,
 // throws WireError (kEndOfData or kBadCount) before anything is allocated. Text read in the
-// UTF-16 form is converted to Windows-1252 (characters it lacks become '?'). Single thread.
+// UTF-16 form becomes record text (below), so no character is lost; record text that holds
+// a character Windows-1252 lacks is written in the UTF-16 form. Single thread.
 #pragma once
 
 #include <cstdint>
@@ -17,10 +18,20 @@
 
 namespace WT {
 
-// Windows-1252 text, the narrow form of the exchanged records, from UTF-16 (characters it
-// lacks become '?') and back.
+// Windows-1252 text from UTF-16 (characters it lacks become '?') and back.
 std::string ToAnsi(std::u16string_view wide);
 std::u16string FromAnsi(std::string_view ansi);
+
+// Record text: the narrow text of the exchanged records, kept whole. It is Windows-1252,
+// except that a UTF-16 unit Windows-1252 lacks stands as the byte 0x81 (which Windows-1252
+// leaves undefined) and four hex digits, so that a note or a title in any script passes
+// through the main program's 8-bit strings and comes back as it went. A 0x81 not followed
+// by four hex digits is the character U+0081 itself; the digits are read in either case.
+// Nothing of this form is ever stored in a file: it lives only in the records of one call.
+std::string ToRecordText(std::u16string_view wide);
+std::u16string FromRecordText(std::string_view text);
+// True when the text holds a unit that only the UTF-16 form can carry.
+bool HoldsWideUnits(std::string_view text);
 
 class WireError : public std::runtime_error {
 public:
@@ -53,10 +64,15 @@ struct StyledText {
     bool operator==(const StyledText &) const = default;
 };
 
+// The number of UTF-16 units of each run of `s` (runs count bytes of record text); a unit
+// belongs to the run its first byte is in.
+std::vector<int32_t> RunUnits(const StyledText &s);
+
 class WireWriter {
 public:
-    // How String() writes text: the 8-bit form (the main program's), or the UTF-16 form
-    // that the word-processor add-in writes (the text converted from Windows-1252).
+    // How String() writes record text: the 8-bit form (the main program's; text holding a
+    // unit Windows-1252 lacks takes the UTF-16 form), or the UTF-16 form that the
+    // word-processor add-in writes.
     enum class TextForm { kNarrow, kWide };
     explicit WireWriter(TextForm form = TextForm::kNarrow) : m_form(form) {}
 
@@ -97,6 +113,8 @@ public:
     std::string String();
     // The same string kept wide: UTF-16 as stored, or narrow Windows-1252 text converted.
     std::u16string WideString();
+    // Either form as it stands: `wide` tells which one was read.
+    std::u16string AnyString(bool *wide);
     uint32_t Count(size_t minElementBytes);
     // A plain int32 element count (vectors): negative or beyond the bytes left throws.
     uint32_t VectorCount(size_t minElementBytes);

@@ -2,6 +2,8 @@
 // pid file, the menu command and the web server operations.
 #include "BriskletPlugin.h"
 
+#include "BusContract.h"
+
 #include "RequestObjectId.h"
 #include "ServerProcesses.h"
 #include "ServerRestart.h"
@@ -25,7 +27,7 @@ class CVL11SoapServer : public vlcom::CDispatchObject {
 public:
     explicit CVL11SoapServer(CBriskletPlugin &plugin) {
         AddInterface(wpendpoint::kRequestObjectId);
-        AddMethod("SoapHandler", 3, [&plugin](vlcom::DispArgs &a) {
+        vlbus::Register(*this, vlbus::RequestObject::kSoapHandler, [&plugin](vlcom::DispArgs &a) {
             std::string reply = plugin.SoapHandler(a.Utf8(0), a.Utf8(2));
             // The copy for the caller's by-reference argument; one passed by value gets none.
             try {
@@ -34,8 +36,11 @@ public:
             }
             a.SetResult(vlcom::Variant::Str(std::string_view(reply)));
         });
-        AddProperty("GetMainWnd",
-                    [&plugin](vlcom::DispArgs &a) { a.SetResult(vlcom::Variant::I4(plugin.GetMainWnd())); });
+        const vlbus::Method &window = vlbus::RequestObject::Of(vlbus::RequestObject::kGetMainWnd);
+        AddProperty(
+            window.name,
+            [&plugin](vlcom::DispArgs &a) { a.SetResult(vlcom::Variant::I4(plugin.GetMainWnd())); }, nullptr,
+            window.id);
     }
 };
 
@@ -56,9 +61,10 @@ template <class T> Ref<T> Take(KWServices::CServiceRequest *request, int number)
 }
 
 std::string CloseAllEnvelope() {
+    const std::string op = vlbus::WebOperations::NameOf(vlbus::WebOperations::kCloseAllDBs);
     return std::string("<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"") + wpplugin::kEnvelopeNamespace +
-           "\"><SOAP-ENV:Body><m:CloseAllDBs xmlns:m=\"" + wpplugin::kOperationNamespace +
-           "\"><version>1.0</version></m:CloseAllDBs></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+           "\"><SOAP-ENV:Body><m:" + op + " xmlns:m=\"" + wpplugin::kOperationNamespace +
+           "\"><version>1.0</version></m:" + op + "></SOAP-ENV:Body></SOAP-ENV:Envelope>";
 }
 
 } // namespace
@@ -256,7 +262,8 @@ bool CBriskletPlugin::AskInstanceToQuit(int pid) {
     vlcom::Variant result;
     vlcom::ExcepInfo error;
     return vlcom::Succeeded(
-        driver.InvokeByName("SoapHandler", vlcom::DISPATCH_METHOD, args, &result, &error));
+        driver.InvokeByName(vlbus::RequestObject::NameOf(vlbus::RequestObject::kSoapHandler),
+                            vlcom::DISPATCH_METHOD, args, &result, &error));
 }
 
 void CBriskletPlugin::StopServiceInstanceByPidFile() {

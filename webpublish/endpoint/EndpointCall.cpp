@@ -1,5 +1,6 @@
-// The call into the program: "SoapHandler" of the request object that the Web Publisher
+// The call into the program: the handler method of the request object that the Web Publisher
 // registers in the running-object table while the program serves requests.
+#include "BusContract.h"
 #include "EndpointService.h"
 #include "RequestObjectId.h"
 
@@ -17,7 +18,7 @@ std::string CallRunningHandler(const std::string &envelope, const std::string &p
         return {};
     CDispatchDriver driver(object.Get());
     DISPID id = DISPID_UNKNOWN;
-    if (Failed(driver.GetId("SoapHandler", &id)))
+    if (Failed(driver.GetId(vlbus::RequestObject::NameOf(vlbus::RequestObject::kSoapHandler), &id)))
         return {};
     // The second argument receives a copy of the reply, which is not read.
     Variant copy = Variant::Str(std::string_view());

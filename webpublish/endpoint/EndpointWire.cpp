@@ -1,6 +1,8 @@
 // Reading public requests with strict validation; writing replies and faults.
 #include "EndpointWire.h"
 
+#include "BusContract.h"
+
 #include "WireXml.h"
 
 #include <algorithm>
@@ -59,21 +61,30 @@ struct OperationDef {
     const TypeDef *request;
 };
 const OperationDef kOperations[kOperationCount] = {
-    {Operation::GetPublishedDatabases, "GetPublishedDatabases", &kVersionLower},
-    {Operation::GetSearchableFields, "GetSearchableFields", &kVersionLower},
-    {Operation::GetURLs, "GetURLs", &kVersionOnly},
-    {Operation::GetReferenceTypes, "GetReferenceTypes", &kReferenceTypes},
-    {Operation::GetFieldInfo, "GetFieldInfo", &kFieldInfo},
-    {Operation::Export, "Export", &kExport},
-    {Operation::FormatBibliography, "FormatBibliography", &kFormatting},
-    {Operation::FormatRecords, "FormatRecords", &kFormatting},
-    {Operation::CreateRecord, "CreateRecord", &kCreate},
-    {Operation::DeleteRecord, "DeleteRecord", &kDeleteRead},
-    {Operation::WriteRecord, "WriteRecord", &kWrite},
-    {Operation::ReadRecord, "ReadRecord", &kDeleteRead},
-    {Operation::SearchAndReturnIDs, "SearchAndReturnIDs", &kSearch},
-    {Operation::SearchAndReturnRecords, "SearchAndReturnRecords", &kSearch},
-    {Operation::GetOutputStyles, "GetOutputStyles", &kVersionLower},
+    {Operation::GetPublishedDatabases,
+     vlbus::WebOperations::NameOf(vlbus::WebOperations::kGetPublishedDatabases), &kVersionLower},
+    {Operation::GetSearchableFields, vlbus::WebOperations::NameOf(vlbus::WebOperations::kGetSearchableFields),
+     &kVersionLower},
+    {Operation::GetURLs, vlbus::WebOperations::NameOf(vlbus::WebOperations::kGetURLs), &kVersionOnly},
+    {Operation::GetReferenceTypes, vlbus::WebOperations::NameOf(vlbus::WebOperations::kGetReferenceTypes),
+     &kReferenceTypes},
+    {Operation::GetFieldInfo, vlbus::WebOperations::NameOf(vlbus::WebOperations::kGetFieldInfo), &kFieldInfo},
+    {Operation::Export, vlbus::WebOperations::NameOf(vlbus::WebOperations::kExport), &kExport},
+    {Operation::FormatBibliography, vlbus::WebOperations::NameOf(vlbus::WebOperations::kFormatBibliography),
+     &kFormatting},
+    {Operation::FormatRecords, vlbus::WebOperations::NameOf(vlbus::WebOperations::kFormatRecords),
+     &kFormatting},
+    {Operation::CreateRecord, vlbus::WebOperations::NameOf(vlbus::WebOperations::kCreateRecord), &kCreate},
+    {Operation::DeleteRecord, vlbus::WebOperations::NameOf(vlbus::WebOperations::kDeleteRecord),
+     &kDeleteRead},
+    {Operation::WriteRecord, vlbus::WebOperations::NameOf(vlbus::WebOperations::kWriteRecord), &kWrite},
+    {Operation::ReadRecord, vlbus::WebOperations::NameOf(vlbus::WebOperations::kReadRecord), &kDeleteRead},
+    {Operation::SearchAndReturnIDs, vlbus::WebOperations::NameOf(vlbus::WebOperations::kSearchAndReturnIDs),
+     &kSearch},
+    {Operation::SearchAndReturnRecords,
+     vlbus::WebOperations::NameOf(vlbus::WebOperations::kSearchAndReturnRecords), &kSearch},
+    {Operation::GetOutputStyles, vlbus::WebOperations::NameOf(vlbus::WebOperations::kGetOutputStyles),
+     &kVersionLower},
 };
 
 // ---- namespaces --------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 // The checks of one request and the choice of its operation.
 #include "CSOAPDispatch.h"
 
+#include "BusContract.h"
+
 #include "plugins/ServiceErrors.h"
 
 namespace vl::wpplugin {
@@ -24,27 +26,11 @@ void CSOAPDispatch::CloseAllDatabases() {
 }
 
 void CSOAPDispatch::BuildTable() {
-    m_table = {
-        {"GetPublishedDatabases", &CSOAPDispatch::GetPublishedDatabases},
-        {"SearchAndReturnIDs", &CSOAPDispatch::SearchAndReturnIDs},
-        {"FormatRecords", &CSOAPDispatch::FormatRecords},
-        {"ReadRecord", &CSOAPDispatch::ReadRecord},
-        {"WriteRecord", &CSOAPDispatch::WriteRecord},
-        {"CreateRecord", &CSOAPDispatch::CreateRecord},
-        {"DeleteRecord", &CSOAPDispatch::DeleteRecord},
-        {"SearchAndReturnRecords", &CSOAPDispatch::SearchAndReturnRecords},
-        {"FormatXMLRecords", &CSOAPDispatch::FormatXMLRecords},
-        {"GetFieldInfo", &CSOAPDispatch::GetFieldInfo},
-        {"GetReferenceTypes", &CSOAPDispatch::GetReferenceTypes},
-        {"FormatBibliography", &CSOAPDispatch::FormatBibliography},
-        {"FormatBibliographyFromXML", &CSOAPDispatch::FormatBibliographyFromXML},
-        {"Export", &CSOAPDispatch::Export},
-        {"ExportFromXML", &CSOAPDispatch::ExportFromXML},
-        {"GetSearchableFields", &CSOAPDispatch::GetSearchableFields},
-        {"GetOutputStyles", &CSOAPDispatch::GetOutputStyles},
-        {"GetURLs", &CSOAPDispatch::GetURLs},
-        {"CloseAllDBs", &CSOAPDispatch::CloseAllDBs},
-    };
+    using namespace vlbus::WebOperations;
+    // Each operation of the one list, with its handler here.
+#define VL_WP_HANDLER(Name, id, inPublicService) {NameOf(k##Name), &CSOAPDispatch::Name},
+    m_table = {VL_BUS_WEB_OPERATIONS(VL_WP_HANDLER)};
+#undef VL_WP_HANDLER
 }
 
 void CSOAPDispatch::ThrowRecordedError() {

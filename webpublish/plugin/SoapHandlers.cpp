@@ -1,10 +1,13 @@
 // The nineteen operations: parameters read in order, the host work, the reply. Every list
 // operation answers a counted list, also when it is empty.
+#include "BusContract.h"
 #include "CSOAPDispatch.h"
 
 #include "WireXml.h"
 
 namespace vl::wpplugin {
+
+namespace op = vlbus::WebOperations;
 
 namespace {
 
@@ -30,7 +33,7 @@ std::string CSOAPDispatch::GetPublishedDatabases(const CSoapRequest &) {
                                                : " write=\"no\" read=\"yes\"");
     }
     ThrowRecordedError();
-    return CSoapReply("GetPublishedDatabases").List(names, attributes).Finish();
+    return CSoapReply(op::NameOf(op::kGetPublishedDatabases)).List(names, attributes).Finish();
 }
 
 std::string CSOAPDispatch::SearchAndReturnIDs(const CSoapRequest &request) {
@@ -47,7 +50,7 @@ std::string CSOAPDispatch::SearchAndReturnIDs(const CSoapRequest &request) {
         attributes.push_back(" Index=\"" + std::to_string(e.index) + "\" Database=\"" +
                              wpwire::EscapeXml(e.database) + "\"");
     }
-    return CSoapReply("SearchAndReturnIDs")
+    return CSoapReply(op::NameOf(op::kSearchAndReturnIDs))
         .List(ids, attributes, "count", "results_list", result.total)
         .Finish();
 }
@@ -60,7 +63,7 @@ std::string CSOAPDispatch::FormatRecords(const CSoapRequest &request) {
     if (!items.empty())
         texts = Interfaces().FormatRecordList(Entries(items), document);
     ThrowRecordedError();
-    return ListReply("FormatRecords", texts);
+    return ListReply(op::NameOf(op::kFormatRecords), texts);
 }
 
 std::string CSOAPDispatch::ReadRecord(const CSoapRequest &request) {
@@ -70,7 +73,7 @@ std::string CSOAPDispatch::ReadRecord(const CSoapRequest &request) {
     ThrowRecordedError();
     if (text.empty())
         return {};
-    return CSoapReply("ReadRecord").Base64("record", text).Finish();
+    return CSoapReply(op::NameOf(op::kReadRecord)).Base64("record", text).Finish();
 }
 
 std::string CSOAPDispatch::WriteRecord(const CSoapRequest &request) {
@@ -79,7 +82,7 @@ std::string CSOAPDispatch::WriteRecord(const CSoapRequest &request) {
     std::string record = request.TypedRecordData("record");
     Interfaces().WriteRecordText(id, database, record);
     ThrowRecordedError();
-    return CSoapReply("WriteRecord").Value("recID", "Success").Finish();
+    return CSoapReply(op::NameOf(op::kWriteRecord)).Value("recID", "Success").Finish();
 }
 
 std::string CSOAPDispatch::CreateRecord(const CSoapRequest &request) {
@@ -89,7 +92,7 @@ std::string CSOAPDispatch::CreateRecord(const CSoapRequest &request) {
     ThrowRecordedError();
     if (id.empty())
         return {};
-    return CSoapReply("CreateRecord").Value("recID", id).Finish();
+    return CSoapReply(op::NameOf(op::kCreateRecord)).Value("recID", id).Finish();
 }
 
 std::string CSOAPDispatch::DeleteRecord(const CSoapRequest &request) {
@@ -97,7 +100,7 @@ std::string CSOAPDispatch::DeleteRecord(const CSoapRequest &request) {
     std::string database = request.String("database");
     Interfaces().DeleteRecordByID(id, database);
     ThrowRecordedError();
-    return CSoapReply("DeleteRecord").Value("recID", "Success").Finish();
+    return CSoapReply(op::NameOf(op::kDeleteRecord)).Value("recID", "Success").Finish();
 }
 
 std::string CSOAPDispatch::SearchAndReturnRecords(const CSoapRequest &request) {
@@ -108,7 +111,7 @@ std::string CSOAPDispatch::SearchAndReturnRecords(const CSoapRequest &request) {
     std::vector<std::string> names = request.StringArray("databaseArray");
     std::vector<std::string> records = Interfaces().SearchRecords(query, names, count, sort, maxRecords);
     ThrowRecordedError();
-    return ListReply("SearchAndReturnRecords", records);
+    return ListReply(op::NameOf(op::kSearchAndReturnRecords), records);
 }
 
 std::string CSOAPDispatch::FormatXMLRecords(const CSoapRequest &request) {
@@ -125,7 +128,7 @@ std::string CSOAPDispatch::GetFieldInfo(const CSoapRequest &request) {
     ThrowRecordedError();
     if (fields.empty())
         return {};
-    return CSoapReply("GetFieldInfo").Value("fields", fields).Finish();
+    return CSoapReply(op::NameOf(op::kGetFieldInfo)).Value("fields", fields).Finish();
 }
 
 std::string CSOAPDispatch::GetReferenceTypes(const CSoapRequest &request) {
@@ -134,7 +137,7 @@ std::string CSOAPDispatch::GetReferenceTypes(const CSoapRequest &request) {
     ThrowRecordedError();
     if (types.empty())
         return {};
-    return CSoapReply("GetReferenceTypes").Value("RefTypes", types).Finish();
+    return CSoapReply(op::NameOf(op::kGetReferenceTypes)).Value("RefTypes", types).Finish();
 }
 
 std::string CSOAPDispatch::FormatBibliography(const CSoapRequest &request) {
@@ -145,7 +148,7 @@ std::string CSOAPDispatch::FormatBibliography(const CSoapRequest &request) {
     ThrowRecordedError();
     if (text.empty())
         return {};
-    return CSoapReply("FormatBibliography").Value("Bibliography", text).Finish();
+    return CSoapReply(op::NameOf(op::kFormatBibliography)).Value("Bibliography", text).Finish();
 }
 
 std::string CSOAPDispatch::FormatBibliographyFromXML(const CSoapRequest &request) {
@@ -159,7 +162,7 @@ std::string CSOAPDispatch::Export(const CSoapRequest &request) {
     ThrowRecordedError();
     if (data.empty())
         return {};
-    return CSoapReply("Export").Base64("Export", data).Finish();
+    return CSoapReply(op::NameOf(op::kExport)).Base64("Export", data).Finish();
 }
 
 std::string CSOAPDispatch::ExportFromXML(const CSoapRequest &request) {
@@ -171,13 +174,13 @@ std::string CSOAPDispatch::ExportFromXML(const CSoapRequest &request) {
 std::string CSOAPDispatch::GetSearchableFields(const CSoapRequest &) {
     std::vector<std::string> fields = Interfaces().GetSearchableFieldNames();
     ThrowRecordedError();
-    return ListReply("GetSearchableFields", fields);
+    return ListReply(op::NameOf(op::kGetSearchableFields), fields);
 }
 
 std::string CSOAPDispatch::GetOutputStyles(const CSoapRequest &) {
     std::vector<std::string> styles = Interfaces().GetOutputStyleNames();
     ThrowRecordedError();
-    return ListReply("GetOutputStyles", styles);
+    return ListReply(op::NameOf(op::kGetOutputStyles), styles);
 }
 
 std::string CSOAPDispatch::GetURLs(const CSoapRequest &) {
@@ -188,7 +191,7 @@ std::string CSOAPDispatch::GetURLs(const CSoapRequest &) {
         urls.push_back(e.url);
         attributes.push_back(" App=\"" + wpwire::EscapeXml(e.app) + "\"");
     }
-    return CSoapReply("GetURLs").List(urls, attributes).Finish();
+    return CSoapReply(op::NameOf(op::kGetURLs)).List(urls, attributes).Finish();
 }
 
 std::string CSOAPDispatch::CloseAllDBs(const CSoapRequest &) {

@@ -37,6 +37,23 @@ TEST(VLRecords, DefaultCitationImage) {
     EXPECT_EQ(Hex(VL::ToBytes(VL::Citation())), expected);
 }
 
+// Styled text in Polish, Greek and CJK with a run of each to the main program's form and
+// back: every character and every run as it was.
+TEST(VLRecords, StyledTextOutsideWindows1252KeepsCharactersAndRuns) {
+    CStyledString s;
+    s.AppendStyled(u"see \u0141\u00f3d\u017a ", 9, Style(0));
+    s.AppendStyled(u"\u03c3\u03cd\u03bc", 3, Style(kStyleItalic));
+    s.AppendStyled(u" \u4e2d\u6587", 3, Style(kStyleBold, u"Noto Sans CJK"));
+    VL::StyledText main;
+    ::WT::FromBytes(VL::ToBytes(VL::ToMainStyled(s)), main);
+    EXPECT_EQ(::WT::RunUnits(main), (std::vector<int32_t>{9, 3, 3}));
+    EXPECT_EQ(VL::FromMainStyled(main), s);
+    // As the main program sends it back (its own writer).
+    VL::StyledText answered;
+    ::WT::FromBytes(::WT::ToBytes(main), answered);
+    EXPECT_EQ(VL::FromMainStyled(answered), s);
+}
+
 TEST(VLRecords, StyledRunForms) {
     EXPECT_EQ(Hex(RunBytes(CStyledString(u"twelve chars"))), "00 0C 00");
     EXPECT_EQ(Hex(RunBytes(CStyledString())), "01 00 00");
@@ -114,10 +131,15 @@ TEST(VLRecords, TextOutsideTheCodePageKeepsRunLengthsRight) {
     s.AppendStyled(u"\u0142\U0001F600", 3, Style(kStyleBold)); // one BMP letter, one surrogate pair
     s.AppendStyled(u"ok", 2, Style(kStyleItalic));
     const VL::StyledText main = VL::ToMainStyled(s);
-    EXPECT_EQ(main.text, "??ok");
+    // Each unit Windows-1252 lacks is kept in five bytes, and the run counts them.
+    EXPECT_EQ(main.text, "\x81"
+                         "0142\x81"
+                         "D83D\x81"
+                         "DE00ok");
     ASSERT_EQ(main.runs.size(), 2u);
-    EXPECT_EQ(main.runs[0].length, 2);
+    EXPECT_EQ(main.runs[0].length, 15);
     EXPECT_EQ(main.runs[1].length, 2);
+    EXPECT_EQ(VL::FromMainStyled(main), s);
 }
 
 TEST(VLRecords, RecordsCrossToTheMainProgramsReader) {

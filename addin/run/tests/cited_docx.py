@@ -7,6 +7,9 @@
   cited_docx.py tables OUT.docx
       citations before, in and after a table (one cell holds a citation with pages), in a
       footnote and in an endnote, for the round trips of formatting, unformatting and restyling on both backends.
+  cited_docx.py scripts OUT.docx
+      notes, prefixes and suffixes in Polish, Greek and Japanese, in the body and a footnote,
+      for the round trip of every character through the main program.
   cited_docx.py bench DIR CITATIONS REFERENCES PAGES
       DIR/bench.docx with temporary citations of REFERENCES references spread over PAGES pages
       of text, DIR/bench.md with the same text and citations for pandoc, DIR/refs.json (CSL JSON)
@@ -121,6 +124,14 @@ TABLES = [
     'After the table {Jones, 2001}.^[The note cites {Smith, 1999}.]^e[The endnote cites {Smith, 2003}.]',
 ]
 
+SCRIPTS = [
+    'Counts were taken {NOTE:Counts in \u0141\u00f3d\u017a, 2020 \u2014 \u2265 5} on the marsh.',
+    'The birds {Smith, 1999 1 /id /pt "see \u0141\u00f3d\u017a" /ft "\u03ba\u03b1\u03b9 \u03b1\u03bb\u03bb\u03ac"@12} '
+    'come back {Jones, 2001 3 /id /pt "\u53c2\u7167" /ft "\u307b\u304b"}.',
+    'The tide {NOTE:\u03c3\u03b7\u03bc\u03b5\u03af\u03c9\u03c3\u03b7 \u03b1}'
+    '^[The note says {NOTE:\u6f6e\u306e\u8a18\u9332 \u4e2d\u6587}.]',
+]
+
 WORDS = ('salt marsh estuary tide sediment heron channel flood plain survey sample season current '
          'dune shore wetland reed mud basin inlet delta').split()
 
@@ -164,6 +175,8 @@ if __name__ == '__main__':
         write_docx(sys.argv[2], FIXTURE, title='Coastal notes')
     elif len(sys.argv) == 3 and sys.argv[1] == 'tables':
         write_docx(sys.argv[2], TABLES, title='Tables and notes')
+    elif len(sys.argv) == 3 and sys.argv[1] == 'scripts':
+        write_docx(sys.argv[2], SCRIPTS, title='Notes in every script')
     elif len(sys.argv) == 6 and sys.argv[1] == 'bench':
         bench(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5]))
     else:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "MdlRecordForm.h"
+#include "WireArchive.h"
 #include "database/model/VLDBRecord.h"
 #include "database/testsupport/CDBHMemoryDatabase.h"
 
@@ -82,6 +83,32 @@ TEST(MdlForm, EscapesBytesAsTheAddinExpects) {
     VLDBRecord back;
     ASSERT_TRUE(ReadMdlRecord(WriteMdlRecord(r), back));
     EXPECT_EQ(back.GetField(3).GetText(), all);
+}
+
+// A title Windows-1252 lacks letters of: a record read for one formatting call keeps them
+// (as record text) and writes them back as references; one to be stored gets blanks.
+TEST(MdlForm, CharactersOutsideWindows1252StayWholeOnlyForOneCall) {
+    const std::string mdl = "<MDL><Ref_ID>4</Ref_ID><Title_Primary>&#x141;&#xF3;d&#x17A; &#x4E2D;&#x1F600;"
+                            "</Title_Primary></MDL>";
+    VLDBRecord whole;
+    ASSERT_TRUE(ReadMdlRecord(mdl, whole, RecordText::kWhole));
+    EXPECT_EQ(WT::FromRecordText(whole.GetField(3).GetText()), u"\u0141\u00f3d\u017a \u4e2d\U0001F600");
+    EXPECT_NE(
+        WriteMdlRecord(whole).find("<Title_Primary>&#x141;&#xF3;d&#x17A; &#x4E2D;&#x1F600;</Title_Primary>"),
+        std::string::npos)
+        << WriteMdlRecord(whole);
+
+    VLDBRecord stored;
+    ASSERT_TRUE(ReadMdlRecord(mdl, stored));
+    EXPECT_EQ(stored.GetField(3).GetText(), " \xF3"
+                                            "d    "); // one blank for each, the pair too
+
+    // The same record as the add-in sends it, its letters in the text itself.
+    VLDBRecord sent;
+    ASSERT_TRUE(
+        ReadMdlRecord(WT::ToRecordText(u"<MDL><Title_Primary>\u0141\u00f3d\u017a</Title_Primary></MDL>"),
+                      sent, RecordText::kWhole));
+    EXPECT_EQ(WT::FromRecordText(sent.GetField(3).GetText()), u"\u0141\u00f3d\u017a");
 }
 
 TEST(MdlForm, ReadingSkipsUnknownElementsAndOtherRoots) {

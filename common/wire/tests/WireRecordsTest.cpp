@@ -147,12 +147,14 @@ TEST(WireRoundTrip, LoadingAVectorReplacesWhatItHeld) {
     EXPECT_TRUE(v.empty());
 }
 
-TEST(WireText, TheAddinsUtf16StringsLoadAsWindows1252) {
+TEST(WireText, TheAddinsUtf16StringsLoadAsRecordText) {
     WireWriter w;
     w.WideString(u"Caf\u00e9 \u20ac \u4e2d");
     SearchSpec s;
     FromBytes(w.Bytes(), s);
-    EXPECT_EQ(s.Text, "Caf\xE9 \x80 ?");
+    // Windows-1252 where it has the character, the unit in hex after 0x81 where it has not.
+    EXPECT_EQ(s.Text, "Caf\xE9 \x80 \x81"
+                      "4E2D");
 
     Citation c;
     WireWriter wc;
@@ -165,6 +167,75 @@ TEST(WireText, TheAddinsUtf16StringsLoadAsWindows1252) {
     FromBytes(wc.Bytes(), c);
     EXPECT_EQ(c.Author, "M\xFCller");
     EXPECT_EQ(c.ExcludeAuth, 1);
+}
+
+// A citation's texts as the add-in sends them, loaded and sent back by the main program: every
+// character comes back, and what Windows-1252 holds keeps the main program's 8-bit form.
+TEST(WireText, TextOutsideWindows1252CrossesBothWaysWhole) {
+    const struct {
+        const char *name;
+        std::u16string text;
+    } cases[] = {
+        {"Polish and symbols", u"Counts in \u0141\u00f3d\u017a, 2020 \u2014 \u2265 5"},
+        {"Greek", u"\u03c3\u03cd\u03bc\u03c6\u03c9\u03bd\u03b1"},
+        {"CJK", u"\u898b\u308b \u4e2d\u6587"},
+        {"outside the basic plane", u"a\U0001F600b"},
+        {"U+0081 before hex digits", u"\u0081BEEF \u0081 x"},
+        {"hex digits after a letter it lacks", u"\u0141ABCD"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        Citation sent;
+        sent.Note = ToRecordText(k.text);
+        sent.Prefix = ToRecordText(u"see " + k.text);
+        sent.IDText = ToRecordText(k.text);
+        sent.Author = "M\xFCller";
+        WireWriter addin(WireWriter::TextForm::kWide);
+        Store(addin, sent);
+        Citation main;
+        FromBytes(addin.Bytes(), main);
+        EXPECT_EQ(main, sent);
+        Citation back;
+        FromBytes(ToBytes(main), back);
+        EXPECT_EQ(FromRecordText(back.Note), k.text);
+        EXPECT_EQ(FromRecordText(back.Prefix), u"see " + k.text);
+        EXPECT_EQ(FromRecordText(back.IDText), k.text);
+        EXPECT_EQ(back.Author, "M\xFCller");
+    }
+    // The main program's answer: 8-bit where it can, the add-in's form where it must.
+    EXPECT_EQ(Hex(ToBytes(SearchSpec{"M\xFCller"})), "06 4D FC 6C 6C 65 72");
+    EXPECT_EQ(Hex(ToBytes(SearchSpec{ToRecordText(u"\u0141\u00f3")})), "FF FE FF 02 41 01 F3 00");
+    EXPECT_FALSE(HoldsWideUnits("\x81 12 \x81"
+                                "12G"));
+    EXPECT_EQ(FromRecordText("\x81"
+                             "03c3\x81"),
+              u"\u03c3\u0081");
+}
+
+// A formatted citation with a bold run over a Polish word: the runs count bytes of record
+// text in the main program and units on the wire, and come back as they went.
+TEST(WireText, StyledRunsCountUnitsOnTheWire) {
+    StyledText s;
+    s.text = ToRecordText(u"(see \u0141\u00f3d\u017a, 1999)");
+    s.runs = {{5, 0, 0, ""}, {12, 0x001, 0, ""}, {7, 0, 0, ""}};
+    ASSERT_EQ(s.text.size(), 24u); // each letter Windows-1252 lacks takes five bytes
+    const std::string bytes = ToBytes(s);
+    // FF FE FF 10, 16 units, marker 1, two-byte count, then each run's length in units.
+    const size_t runs = 4 + 16 * 2 + 3;
+    EXPECT_EQ(Hex(bytes.substr(runs, 2)), "05 00");
+    EXPECT_EQ(Hex(bytes.substr(runs + 38, 2)), "04 00");
+    EXPECT_EQ(Hex(bytes.substr(runs + 76, 2)), "07 00");
+    StyledText back;
+    FromBytes(bytes, back);
+    EXPECT_EQ(back, s);
+    EXPECT_EQ(RunUnits(back), (std::vector<int32_t>{5, 4, 7}));
+
+    // One plain run over such a text gives its length in units.
+    const std::string plain = ToBytes(StyledText::Plain(ToRecordText(u"\u4e2d\u6587")));
+    EXPECT_EQ(Hex(plain), "FF FE FF 02 2D 4E 87 65 00 02 00");
+    StyledText read;
+    FromBytes(plain, read);
+    EXPECT_EQ(read, StyledText::Plain(ToRecordText(u"\u4e2d\u6587")));
 }
 
 TEST(WireText, StyledTextIsRepairedOnLoad) {

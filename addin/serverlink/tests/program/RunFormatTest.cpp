@@ -3,6 +3,8 @@
 #include "HeadlessWriter.h"
 #include "RunCommandFixture.h"
 #include "WordModel.h"
+
+#include <memory>
 #ifdef VL_WRITER_HOST
 #include "WriterHost.h"
 #endif
@@ -34,8 +36,9 @@ TEST_F(RunFormatTest, TemporaryCitationsBecomeFormattedCitationsAndOneBibliograp
     const std::string text = AsText(output);
     // Each field shows its citations as one group, in the style's order, with the pages
     // the citation names.
-    for (const char *shown : {"Tides shape the coast (Smith, 1999)", "the birds follow them (Jones, 2001; Smith, 2003)",
-                              "The estuary was mapped twice (Smith, 2003, 45)"})
+    for (const char *shown :
+         {"Tides shape the coast (Smith, 1999)", "the birds follow them (Jones, 2001; Smith, 2003)",
+          "The estuary was mapped twice (Smith, 2003, 45)"})
         EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
     EXPECT_EQ(text.find('{'), text.find("{Nobody")) << text;
     EXPECT_NE(text.find("Braces around {Nobody, 1066} stay as typed."), std::string::npos) << text;
@@ -93,7 +96,8 @@ TEST_F(RunFormatTest, FormattedInWriterAsOnTheFileBackend) {
     // machine: only "cannot reach Writer" is tried again, within the office's own bound.
     int code = -1;
     vltest::HeadlessWriter::ConnectWithin([&] {
-        code = Run({"format", input, "-o", byWriter, "--style", "Author-Date", "--writer", office.Address()}, out);
+        code = Run({"format", input, "-o", byWriter, "--style", "Author-Date", "--writer", office.Address()},
+                   out);
         return code == kCitationsLeft || out.find("cannot reach Writer") == std::string::npos;
     });
     ASSERT_EQ(code, kCitationsLeft) << out << program.Log();
@@ -113,8 +117,9 @@ TEST_F(RunFormatTest, FormattedInWriterAsOnTheFileBackend) {
         const std::string again = root + "/again.docx";
         ASSERT_EQ(Run({"format", formatted, "-o", again, "--writer", office.Address()}, out), kCitationsLeft)
             << out;
-        EXPECT_NE(out.find("0 temporary citations converted, 1 left; 5 citations; 0 fields written, 0 merged"),
-                  std::string::npos)
+        EXPECT_NE(
+            out.find("0 temporary citations converted, 1 left; 5 citations; 0 fields written, 0 merged"),
+            std::string::npos)
             << out;
         std::string listed;
         ASSERT_EQ(Run({"doc", "list", again}, listed), 0) << listed;
@@ -201,7 +206,8 @@ TEST_F(RunFormatTest, TemporaryCitationsResolveAfterAnExport) {
         << out << program.Log();
     std::string listing;
     ASSERT_EQ(Run({"doc", "list", later}, listing), 0) << listing;
-    EXPECT_NE(FieldLines(listing).find("citation 1 author \"Smith\" year \"1999\""), std::string::npos) << listing;
+    EXPECT_NE(FieldLines(listing).find("citation 1 author \"Smith\" year \"1999\""), std::string::npos)
+        << listing;
 }
 
 #ifdef VL_WRITER_HOST
@@ -352,7 +358,8 @@ TEST_F(RoundTripTest, FormatUnformatRestyleInWriterAsOnTheFileBackend) {
               (Shown{"(Jones, 2001)", "(Smith, 1999; Smith, 2003)", "(Jones, 2001)", "(Smith, 2003, 12)",
                      "(Jones, 2001)", "(Smith, 1999)", "(Smith, 2003)"}));
     EXPECT_EQ(Results(listings["file"][1]), (Shown{"[1]", "[2,3]", "[1]", "[3]", "[1]", "[2]", "[3]"}));
-    EXPECT_EQ(Results(listings["file"][2]), (Shown{"[1]", "[2]", "[1,3]", "[2]", "[1]", "[2]", "[3]", "[1]"}));
+    EXPECT_EQ(Results(listings["file"][2]),
+              (Shown{"[1]", "[2]", "[1,3]", "[2]", "[1]", "[2]", "[3]", "[1]"}));
     EXPECT_EQ(Results(listings["file"][3]),
               (Shown{"(Smith, 2003)", "(Jones, 2001)", "(Smith, 1999; Smith, 2003)", "(Jones, 2001)",
                      "(Smith, 2003, 12)", "(Jones, 2001)", "(Smith, 1999)", "(Smith, 2003)"}));
@@ -363,6 +370,138 @@ TEST_F(RoundTripTest, FormatUnformatRestyleInWriterAsOnTheFileBackend) {
         << last;
 }
 #endif
+
+// Notes, prefixes and suffixes in Polish, Greek and Japanese formatted, unformatted and formatted
+// again on each backend, and a reference that only the document carries with a Polish title
+// formatted, restyled and restyled back: every character comes back and nothing becomes "?".
+class ScriptsRoundTripTest : public test::RunCommandTest {
+protected:
+    // The listing without the variables that say how the document was edited (Unformat
+    // turns instant formatting off) rather than what it holds.
+    std::string Listing(const std::string &docx) {
+        std::string listing;
+        EXPECT_EQ(Run({"doc", "list", docx}, listing), 0) << listing;
+        std::istringstream in(WithoutTrailingBlanks(listing));
+        std::string line, kept;
+        while (std::getline(in, line))
+            if (line.rfind("variable \"TOLVEX.InstantFormat\"", 0) != 0 &&
+                line.rfind("variable \"AppVersion\"", 0) != 0)
+                kept += line + "\n";
+        return kept;
+    }
+    void Step(std::vector<std::string> args, const std::string &writer, const char *says) {
+        if (!writer.empty())
+            args.insert(args.end(), {"--writer", writer});
+        std::string out;
+        int code = -1;
+        vltest::HeadlessWriter::ConnectWithin([&] {
+            code = Run(args, out);
+            return writer.empty() || out.find("cannot reach Writer") == std::string::npos;
+        });
+        ASSERT_EQ(code, 0) << out << program.Log();
+        EXPECT_NE(out.find(says), std::string::npos) << out;
+    }
+    // Each text, as UTF-8, is in the listing; no character of them was lost on the way.
+    static void ExpectWhole(const std::string &listing, const std::vector<std::string> &texts) {
+        for (const std::string &t : texts)
+            EXPECT_NE(listing.find(t), std::string::npos) << t << "\n" << listing;
+        EXPECT_EQ(listing.find("?\xC3\xB3"), std::string::npos) << listing;
+        EXPECT_EQ(listing.find(" ? 5"), std::string::npos) << listing;
+    }
+};
+
+TEST_F(ScriptsRoundTripTest, EveryCharacterSurvivesFormatUnformatFormat) {
+    const std::string scripts = root + "/Scripts.docx";
+    std::filesystem::copy_file(std::string(ADDIN_RUN_TESTS) + "/fixtures/ScriptCitations.docx", scripts);
+    const std::string title = "Rzeki \xC5\x81odzi";
+    const std::vector<std::string> shown = {
+        "Counts in \xC5\x81\xC3\xB3"
+        "d\xC5\xBA, 2020 \xE2\x80\x94 \xE2\x89\xA5 5",
+        "see \xC5\x81\xC3\xB3"
+        "d\xC5\xBA",
+        "\xCE\xBA\xCE\xB1\xCE\xB9 \xCE\xB1\xCE\xBB\xCE\xBB\xCE\xAC",
+        "\xE5\x8F\x82\xE7\x85\xA7",
+        "\xE3\x81\xBB\xE3\x81\x8B",
+        "\xCF\x83\xCE\xB7\xCE\xBC\xCE\xB5\xCE\xAF\xCF\x89\xCF\x83\xCE\xB7 \xCE\xB1",
+        "\xE6\xBD\xAE\xE3\x81\xAE\xE8\xA8\x98\xE9\x8C\xB2 \xE4\xB8\xAD\xE6\x96\x87",
+    };
+
+    // The document formatted once; then its citation of Jones carries a reference of its own
+    // (a Ref ID the library does not hold) with a Polish title.
+    Step({"format", scripts, "-o", root + "/prepared.docx", "--style", "Author-Date"}, "",
+         "formatted: 5 temporary citations converted, 0 left; 5 citations;");
+    const std::string carried = root + "/carried.docx";
+    {
+        auto app = wordproc::CreateFileApplication();
+        auto doc = app->GetDocuments()->Open(root + "/prepared.docx");
+        auto fields = doc->GetStoryRanges()->Item(wordproc::wdMainTextStory)->GetFields();
+        int changed = 0;
+        for (int i = 1; i <= fields->Count(); ++i) {
+            auto code = fields->Item(i)->Code();
+            std::u16string text = code->Text();
+            if (text.find(u"<RecNum>3</RecNum>") == std::u16string::npos)
+                continue;
+            for (const auto &[from, to] :
+                 {std::pair<std::u16string, std::u16string>{u"<RecNum>3</RecNum>", u"<RecNum>9</RecNum>"},
+                  {u"<Ref_ID>3</Ref_ID>", u"<Ref_ID>9</Ref_ID>"},
+                  {u"Salt marsh birds", u"Rzeki \u0141odzi"},
+                  {u"Salt marsh birds", u"Rzeki \u0141odzi"}})
+                if (const size_t at = text.find(from); at != std::u16string::npos)
+                    text.replace(at, from.size(), to);
+            code->SetText(text);
+            ++changed;
+        }
+        ASSERT_EQ(changed, 1);
+        doc->SaveAs(carried);
+        doc->Close();
+    }
+
+    std::vector<std::string> writers{std::string()};
+    std::unique_ptr<vltest::HeadlessWriter> office;
+    if (vltest::HeadlessWriter::Installed()) {
+        office = std::make_unique<vltest::HeadlessWriter>();
+        ASSERT_TRUE(office->StartPrepared(root + "/writer")) << "Writer did not start";
+        writers.push_back(office->Address());
+    }
+    for (const std::string &writer : writers) {
+        SCOPED_TRACE(writer.empty() ? "file backend" : "Writer");
+        const std::string at = root + "/" + (writer.empty() ? "file" : "writer");
+        std::filesystem::create_directories(at);
+        Step({"format", scripts, "-o", at + "/formatted.docx", "--style", "Author-Date"}, writer,
+             "formatted: 5 temporary citations converted, 0 left; 5 citations;");
+        const std::string formatted = Listing(at + "/formatted.docx");
+        ExpectWhole(formatted, shown);
+
+        Step({"press", "VLUnformatCitations", at + "/formatted.docx", "-o", at + "/unformatted.docx", "--pos",
+              "0"},
+             writer, "");
+        const std::string unformatted = Listing(at + "/unformatted.docx");
+        EXPECT_EQ(unformatted.find("ADDIN"), std::string::npos) << unformatted;
+        ExpectWhole(unformatted,
+                    {"{NOTE:" + shown[0] + "}", "/pt \"" + shown[1] + "\" /ft \"" + shown[2] + "\"@12",
+                     "/pt \"" + shown[3] + "\" /ft \"" + shown[4] + "\"", "{NOTE:" + shown[5] + "}",
+                     "{NOTE:" + shown[6] + "}"});
+        Step({"format", at + "/unformatted.docx", "-o", at + "/again.docx"}, writer,
+             "formatted: 5 temporary citations converted, 0 left; 5 citations;");
+        EXPECT_EQ(Listing(at + "/again.docx"), formatted);
+
+        // The carried reference is cited and listed with its title, and keeps it through a
+        // restyle and back.
+        Step({"format", carried, "-o", at + "/carried.docx"}, writer,
+             "formatted: 0 temporary citations converted, 0 left; 5 citations;");
+        const std::string cited = Listing(at + "/carried.docx");
+        ExpectWhole(cited, shown);
+        EXPECT_NE(cited.find("<IDText>" + title + "</IDText>"), std::string::npos) << cited;
+        EXPECT_NE(cited.find("<Title_Primary>" + title + "</Title_Primary>"), std::string::npos) << cited;
+        EXPECT_NE(cited.find("Jones, A. 2001. " + title + "."), std::string::npos) << cited;
+        Step({"format", at + "/carried.docx", "-o", at + "/numbered.docx", "--style",
+              "Numbered Citation Order"},
+             writer, "");
+        Step({"format", at + "/numbered.docx", "-o", at + "/restyled.docx", "--style", "Author-Date"}, writer,
+             "");
+        EXPECT_EQ(Listing(at + "/restyled.docx"), cited);
+    }
+}
 
 // Whatever stops the command saves nothing and says why.
 TEST_F(RunFormatTest, WhatStopsTheCommandSavesNothing) {
