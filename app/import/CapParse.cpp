@@ -363,6 +363,8 @@ int CCapParse::ImportFile(const std::string &path, CCapService *filter, TDBMData
         // The references reach the disk a batch at a time; every batch ends before the
         // summary reports them, also when the import is cancelled or fails.
         CCapWriteBatch batch(fTarget);
+        // References counted before a refused batch are stored; those after are taken back.
+        int imported = fImported;
         while (result == 0 && stored == 0) {
             if (fRefEnd >= size)
                 break;
@@ -375,15 +377,24 @@ int CCapParse::ImportFile(const std::string &path, CCapService *filter, TDBMData
             FindNextReference();
             result = ParseReference();
             ShowProgress(fRefEnd);
+            if (result != 0)
+                break;
             stored = batch.Step();
+            if (stored == 0 && batch.AllStored())
+                imported = fImported;
         }
         if (int end = batch.End(); stored == 0)
             stored = end;
+        const int refused = stored ? CapStoreFailureStatus(stored) : result;
+        if (refused == kCapDiskFull || refused == kCapDatabaseFull)
+            fImported = imported;
     }
     if (stored) {
-        LogMessage(kCapAddReferenceFailed);
-        if (result == 0 || result == kCapCanceledByUser)
-            result = kCapAddReferenceFailed;
+        const int status = CapStoreFailureStatus(stored);
+        if (result != status)
+            LogMessage(status);
+        if (result == 0 || result == kCapCanceledByUser || result == kCapAddReferenceFailed)
+            result = status;
     }
     fDisplay->CompleteProgress();
     WriteSummary(result);

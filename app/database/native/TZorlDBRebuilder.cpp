@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -239,7 +240,8 @@ int TZorlDBRebuilder::Rebuild(TDBMString path) {
         if (rc == 0 && std::filesystem::exists(base + ext, ec)) {
             std::filesystem::copy_file(base + ext, work + ext, ec);
             if (ec)
-                rc = DBMEngineResult(KF_OPEN_FAILED);
+                rc = ec == std::errc::no_space_on_device ? kZorlRebuildNoDiskRoom
+                                                         : DBMEngineResult(KF_OPEN_FAILED);
         }
     if (rc == 0)
         rc = RebuildFiles(path, TDBMString(work));
@@ -269,6 +271,19 @@ int TZorlDBRebuilder::Rebuild(TDBMString path) {
     return rc;
 }
 
+int TZorlDBRebuilder::RoomRefusal(int rc) {
+    fDb->UseEngine();
+    const int files[2] = {fDb->GetFileNumber(TZorlDataBase::kSuperfile),
+                          fDb->GetFileNumber(TZorlDataBase::kDataFile)};
+    int reason = 0;
+    const int failure = KfWriteFailure(files, 2, &reason);
+    if (failure == KF_FILE_TOO_BIG)
+        return kZorlRebuildFileAtLimit;
+    if (failure == KF_SHORT_WRITE && (reason == ENOSPC || reason == EDQUOT))
+        return kZorlRebuildNoDiskRoom;
+    return rc;
+}
+
 int TZorlDBRebuilder::RebuildFiles(TDBMString path, TDBMString work) {
     fPath = path;
     fReport.clear();
@@ -295,6 +310,10 @@ int TZorlDBRebuilder::RebuildFiles(TDBMString path, TDBMString work) {
             break;
         rc = (this->*phase)();
     }
+    // A file of the rebuilt set that reached its largest size, or a disk that filled, is
+    // named as the reason: rebuilding again cannot help.
+    if (rc)
+        rc = RoomRefusal(rc);
     // The end of the bracket and the close write what the phases changed: a failure there is
     // the rebuild's failure, and the old files stay.
     int end = 0;
@@ -303,6 +322,8 @@ int TZorlDBRebuilder::RebuildFiles(TDBMString path, TDBMString work) {
         fHoldsBracket = false;
     }
     fDb->fRebuilder = nullptr;
+    if (end)
+        end = RoomRefusal(end);
     int closed = fDb->Close();
     if (rc == 0)
         rc = end ? end : closed;
@@ -553,15 +574,16 @@ void TZorlDBRebuilder::RestoreSalvaged() {
                          ":\r\n" + HexLines(bytes.data(), bytes.size()) + "\r\n");
             continue;
         }
-        KeepText("Damaged data at byte " + std::to_string(at) + " of the data file, " + std::to_string(length) +
-                 " bytes:\r\n" + HexLines(bytes.data(), bytes.size()) + "\r\n");
+        KeepText("Damaged data at byte " + std::to_string(at) + " of the data file, " +
+                 std::to_string(length) + " bytes:\r\n" + HexLines(bytes.data(), bytes.size()) + "\r\n");
         // A reference record whose own number and kind are whole is decoded once the terms are
         // indexed again, for the lost references database, and named by its number.
         if (length >= kChunkHeader + 5 && bytes[kChunkHeader + 4] == kZorlRecReference &&
             (number = KfGet32(bytes.data() + kChunkHeader)) != 0 && number <= kZorlMaxRecNum) {
             uint8_t fixed[5];
             if (ZorlFindRecord(seq, number, fixed) != 0) {
-                fSalvagedRefs.push_back({number, at, std::vector<uint8_t>(bytes.begin() + kChunkHeader, bytes.end())});
+                fSalvagedRefs.push_back(
+                    {number, at, std::vector<uint8_t>(bytes.begin() + kChunkHeader, bytes.end())});
                 continue;
             }
         }
@@ -723,7 +745,8 @@ int TZorlDBRebuilder::PhaseReferences() {
             // out again, its record goes to the recovery file and the walk goes on.
             db.RemoveReferenceKeys(fRef, true);
             ++fUnreadable;
-            KeepLostReference(number, "the reference could not be indexed again (error " + std::to_string(step) + ")",
+            KeepLostReference(number,
+                              "the reference could not be indexed again (error " + std::to_string(step) + ")",
                               fRef, {});
             KeepRecord(number,
                        "reference that could not be indexed again removed (error " + std::to_string(step) +
@@ -786,7 +809,8 @@ void TZorlDBRebuilder::WriteLostDatabase(const std::string &base) {
         return;
     std::error_code ec;
     std::string lostBase = base + ".lost";
-    for (int n = 1; std::filesystem::exists(lostBase + ".vld", ec) || std::filesystem::exists(lostBase + ".vlx", ec);
+    for (int n = 1;
+         std::filesystem::exists(lostBase + ".vld", ec) || std::filesystem::exists(lostBase + ".vlx", ec);
          ++n)
         lostBase = base + ".lost." + std::to_string(n);
     const std::string database = base + ".vld";
