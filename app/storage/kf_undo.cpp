@@ -146,10 +146,10 @@ uint32_t KfFaultRoomFor(KfEngineContext &c, KfFileControl *phys, uint32_t pos, u
     if (end <= size)
         return len;
     const uint64_t reach = size + uint64_t(c.faultRoom);
-    const uint32_t allowed = reach <= pos ? 0 : uint32_t(std::min<uint64_t>(len, reach - pos));
-    const uint64_t newEnd = uint64_t(pos) + allowed;
-    if (newEnd > size)
-        c.faultRoom -= int64_t(newEnd - size);
+    if (reach <= pos)
+        return 0;
+    const uint32_t allowed = uint32_t(std::min<uint64_t>(len, reach - pos));
+    c.faultRoom -= int64_t(uint64_t(pos) + allowed - size);
     return allowed;
 }
 
