@@ -351,8 +351,6 @@ struct KfEngineContext {
     // Bytes of replaced pages kept for taking brackets back, and the most they may take.
     size_t undoBytes = 0;
     size_t undoLimit = size_t(256) << 20;
-    // The largest logical end a file may reach: the stored form's limit, lowered for tests.
-    uint32_t fileEndLimit = 0xFFFFFFFEu;
     // Tests: the bytes the file system has left for files to grow (-1: no such limit). A write
     // that would grow a file past them writes what fits and fails as on a full disk.
     int64_t faultRoom = -1;

@@ -115,9 +115,10 @@ int KfWriteFailure(const int *fileNos, int count, int *systemError);
 // replaced bytes were not all kept or could not be written back (the files keep their update
 // flag, and the next open asks for a rebuild).
 int KfRollbackFiles(const int *fileNos, int count);
-// Tests: the largest logical end a file may reach (0: the stored form's own, 0xFFFFFFFE);
-// the environment variable VELLICOR_TEST_FILE_LIMIT sets it at start. And the bytes the file
-// system has left for files to grow (-1: no limit); a write past them fails as on a full disk.
+// Tests: the largest logical end a file of the process may reach (0: the stored form's own,
+// 0xFFFFFFFE); the environment variable VELLICOR_TEST_FILE_LIMIT sets it at first use. And
+// the bytes the file system has left for the current engine's files to grow (-1: no limit);
+// a write past them fails as on a full disk.
 void KfSetFileEndLimit(uint32_t end);
 void KfSetWriteRoom(int64_t bytes);
 // 1 when the sentinel's header records the covered file's serial number and write counter as

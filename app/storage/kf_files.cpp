@@ -214,7 +214,7 @@ uint32_t KfExtendFile(KfFileControl *f, uint32_t size, uint32_t alignment) {
         start += gap;
     }
     uint64_t newLogical = uint64_t(h.logicalEnd) + size + gap;
-    if (newLogical > c.fileEndLimit) {
+    if (newLogical > KfFileEndLimit()) {
         KfUndoNoteFailure(KfPhysicalFile(c, space), KF_FILE_TOO_BIG, 0);
         c.lastError = KF_FILE_TOO_BIG;
         return 0;

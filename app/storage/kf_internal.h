@@ -330,6 +330,8 @@ void KfUndoForget(KfEngineContext &c, KfFileControl *phys);
 // How much of a write of len bytes at pos the test room limit lets through (all of it when
 // none is set), the room taken.
 uint32_t KfFaultRoomFor(KfEngineContext &c, KfFileControl *phys, uint32_t pos, uint32_t len);
+// The largest logical end a file may reach (KfSetFileEndLimit).
+uint32_t KfFileEndLimit();
 // True for the codes of a write that found no room: a short write, a file at its largest
 // size, a sync that failed.
 bool KfRoomFailure(int code);

@@ -81,13 +81,29 @@ bool InSet(const std::vector<KfFileControl *> &set, const KfFileControl *f) {
 void KfUndoInit(KfEngineContext &c) {
     c.undoBytes = 0;
     c.faultRoom = -1;
-    c.fileEndLimit = 0xFFFFFFFEu;
-    // A smaller limit for trying out what a full file does; never a larger one.
-    if (const char *limit = std::getenv("VELLICOR_TEST_FILE_LIMIT")) {
-        unsigned long long v = std::strtoull(limit, nullptr, 10);
-        if (v >= 4096 && v < c.fileEndLimit)
-            c.fileEndLimit = uint32_t(v);
-    }
+}
+
+namespace {
+
+// The largest logical end any file of the process may reach: the stored form's limit, or a
+// smaller one for trying out what a full file does (never a larger one).
+uint32_t &FileEndLimit() {
+    static uint32_t limit = [] {
+        uint32_t v = 0xFFFFFFFEu;
+        if (const char *given = std::getenv("VELLICOR_TEST_FILE_LIMIT")) {
+            unsigned long long n = std::strtoull(given, nullptr, 10);
+            if (n >= 4096 && n < v)
+                v = uint32_t(n);
+        }
+        return v;
+    }();
+    return limit;
+}
+
+} // namespace
+
+uint32_t KfFileEndLimit() {
+    return FileEndLimit();
 }
 
 void KfUndoBeforeWrite(KfEngineContext &c, KfFileControl *phys, uint32_t pos, uint32_t len) {
@@ -214,8 +230,7 @@ int KfRollbackFiles(const int *fileNos, int count) {
 }
 
 void KfSetFileEndLimit(uint32_t end) {
-    if (KfEngineContext *c = KfCurrentContext())
-        c->fileEndLimit = end ? std::min<uint32_t>(end, 0xFFFFFFFEu) : 0xFFFFFFFEu;
+    FileEndLimit() = end ? std::min<uint32_t>(end, 0xFFFFFFFEu) : 0xFFFFFFFEu;
 }
 
 void KfSetWriteRoom(int64_t bytes) {

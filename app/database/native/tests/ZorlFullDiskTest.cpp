@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "database/native/TZorlDBRebuilder.h"
 #include "database/native/TZorlDataBase.h"
 #include "database/native/ZorlCodes.h"
 #include "database/testsupport/ZorlPeerRefs.h"
@@ -173,4 +174,29 @@ TEST_F(ZorlFullDiskTest, ARealFullDiskLeavesTheDatabaseWhole) {
     ExpectExactly(again, stored, tried);
     EXPECT_EQ(again.VerifyFiles(), 0);
     EXPECT_EQ(again.Close(), 0);
+}
+
+// A database whose file has reached its largest size is whole, and a rebuild cannot make it
+// fit: the rebuild says so (not a header write that failed), and leaves the files as they were.
+TEST_F(ZorlFullDiskTest, TheRebuildOfAFullFileSaysWhyItCannotRun) {
+    const std::string base = fScratch.Path("atlimit");
+    Armed armed;
+    {
+        TZorlDataBase db;
+        MakeDatabase(db, base, 30);
+        KfSetFileEndLimit(uint32_t(LargestFile(base) + 100000));
+        int refused = 0;
+        for (int i = 31; i < 400 && !refused; ++i) {
+            TDBMReference ref = LongReference(i, 1000 + 37 * i);
+            TDBMRecNum rec;
+            refused = db.AddReference(rec, ref);
+        }
+        ASSERT_EQ(refused, kZorlFileAtLimit);
+        ASSERT_EQ(db.Close(), 0);
+    }
+    const std::vector<uint8_t> data = ReadAll(base + ".vld"), index = ReadAll(base + ".vlx");
+    TZorlDBRebuilder rebuilder;
+    EXPECT_EQ(rebuilder.Rebuild(TDBMString(base)), kZorlRebuildFileAtLimit);
+    EXPECT_EQ(ReadAll(base + ".vld"), data);
+    EXPECT_EQ(ReadAll(base + ".vlx"), index);
 }
