@@ -362,9 +362,11 @@ int CCapParse::ImportFile(const std::string &path, CCapService *filter, TDBMData
     if (result == 0) {
         // The references reach the disk a batch at a time; every batch ends before the
         // summary reports them, also when the import is cancelled or fails.
+        // A database that refuses a reference for want of room takes back the whole write
+        // bracket it was in, which may hold batches before it: what it holds afterwards is
+        // what the import stored.
+        const int64_t before = fTarget->GetRecordCount();
         CCapWriteBatch batch(fTarget);
-        // References counted before a refused batch are stored; those after are taken back.
-        int imported = fImported;
         while (result == 0 && stored == 0) {
             if (fRefEnd >= size)
                 break;
@@ -380,14 +382,12 @@ int CCapParse::ImportFile(const std::string &path, CCapService *filter, TDBMData
             if (result != 0)
                 break;
             stored = batch.Step();
-            if (stored == 0 && batch.AllStored())
-                imported = fImported;
         }
         if (int end = batch.End(); stored == 0)
             stored = end;
         const int refused = stored ? CapStoreFailureStatus(stored) : result;
         if (refused == kCapDiskFull || refused == kCapDatabaseFull)
-            fImported = imported;
+            fImported = int(std::clamp<int64_t>(int64_t(fTarget->GetRecordCount()) - before, 0, fImported));
     }
     if (stored) {
         const int status = CapStoreFailureStatus(stored);

@@ -45,10 +45,6 @@ public:
         return rc;
     }
 
-    // True when every reference stepped over so far has reached the disk: no batch is open,
-    // or the one open has none yet.
-    bool AllStored() const { return fCount == 0; }
-
     int End() {
         if (!fOpen)
             return 0;

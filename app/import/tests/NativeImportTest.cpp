@@ -16,6 +16,7 @@
 #include "CapStatus.h"
 #include "ImportTestEnv.h"
 #include "database/native/TZorlDataBase.h"
+#include "database/native/ZorlCodes.h"
 #include "kf_engine.h"
 
 using namespace importtest;
@@ -335,10 +336,16 @@ TEST_F(NativeImport, AnImportThatFillsTheDiskCountsWhatWasStored) {
     struct Case {
         const char *name;
         bool fileLimit;
+        bool outer; // inside a write bracket of its own, as the import dialog holds one
         int expected;
+        int imported;
     };
-    for (const Case &t :
-         {Case{"disk full", false, kCapDiskFull}, Case{"file limit", true, kCapDatabaseFull}}) {
+    const Case cases[] = {
+        {"disk full", false, false, kCapDiskFull, 1000},
+        {"file limit", true, false, kCapDatabaseFull, 1000},
+        {"disk full, one outer bracket", false, true, kCapDiskFull, 0},
+    };
+    for (const Case &t : cases) {
         SCOPED_TRACE(t.name);
         std::filesystem::remove(base + ".vld");
         std::filesystem::remove(base + ".vlx");
@@ -352,12 +359,18 @@ TEST_F(NativeImport, AnImportThatFillsTheDiskCountsWhatWasStored) {
                 KfSetFileEndLimit(uint32_t(largest + growth * 3 / 2));
             else
                 KfSetWriteRoom(int64_t(total * 3 / 2));
+            if (t.outer) {
+                ASSERT_EQ(db->BeginWrite(), 0);
+            }
             const int result = parse.ImportFile(data, &filter, db.get());
+            if (t.outer) {
+                EXPECT_EQ(db->EndWrite(), kZorlNoWriteRoom);
+            }
             KfSetWriteRoom(-1);
             KfSetFileEndLimit(0);
             EXPECT_EQ(result, t.expected);
-            EXPECT_EQ(parse.Imported(), 1000);
-            EXPECT_EQ(db->GetRecordCount(), 1000u);
+            EXPECT_EQ(parse.Imported(), t.imported);
+            EXPECT_EQ(db->GetRecordCount(), uint32_t(t.imported));
             ASSERT_EQ(db->Close(), 0);
         }
         auto db = OpenDatabase(TDBMDataBase::kReadWriteExclusive);
@@ -365,7 +378,7 @@ TEST_F(NativeImport, AnImportThatFillsTheDiskCountsWhatWasStored) {
         EXPECT_EQ(db->GetRecordCount(), uint32_t(parse.Imported()));
         Refs refs = ReadBack(*db);
         EXPECT_EQ(refs.size(), size_t(parse.Imported()));
-        EXPECT_TRUE(refs.count("Title 1000"));
+        EXPECT_EQ(refs.count("Title 1000"), size_t(t.imported >= 1000));
         EXPECT_FALSE(refs.count("Title 1001"));
         EXPECT_EQ(db->Close(), 0);
     }
