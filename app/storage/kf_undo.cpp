@@ -29,23 +29,12 @@ void Lose(KfEngineContext &c, KfUndoLog &u) {
     u.lost = true;
 }
 
-bool ReadAll(int fd, uint8_t *p, size_t n, uint64_t at) {
+// All of n bytes at `at`, read or written; false on an error or an end of file.
+bool TransferAll(int fd, bool write, uint8_t *p, size_t n, uint64_t at) {
     size_t done = 0;
     while (done < n) {
-        ssize_t r = ::pread(fd, p + done, n - done, off_t(at + done));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            return false;
-        done += size_t(r);
-    }
-    return true;
-}
-
-bool WriteAll(int fd, const uint8_t *p, size_t n, uint64_t at) {
-    size_t done = 0;
-    while (done < n) {
-        ssize_t r = ::pwrite(fd, p + done, n - done, off_t(at + done));
+        ssize_t r = write ? ::pwrite(fd, p + done, n - done, off_t(at + done))
+                          : ::pread(fd, p + done, n - done, off_t(at + done));
         if (r < 0 && errno == EINTR)
             continue;
         if (r <= 0)
@@ -66,8 +55,8 @@ bool Restore(KfEngineContext &c, KfFileControl *phys) {
         return false;
     if (c.faultRoom >= 0 && uint64_t(st.st_size) > u.length)
         c.faultRoom += int64_t(uint64_t(st.st_size) - u.length);
-    for (const auto &[at, bytes] : u.pages)
-        if (!WriteAll(phys->fd, bytes.data(), bytes.size(), at))
+    for (auto &[at, bytes] : u.pages)
+        if (!TransferAll(phys->fd, true, bytes.data(), bytes.size(), at))
             return false;
     return ::fdatasync(phys->fd) == 0;
 }
@@ -131,7 +120,7 @@ void KfUndoBeforeWrite(KfEngineContext &c, KfFileControl *phys, uint32_t pos, ui
         }
         it->second.resize(n);
         c.undoBytes += n;
-        if (!ReadAll(phys->fd, it->second.data(), n, p)) {
+        if (!TransferAll(phys->fd, false, it->second.data(), n, p)) {
             Lose(c, u);
             return;
         }

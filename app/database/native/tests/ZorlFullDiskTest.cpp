@@ -51,6 +51,16 @@ void ExpectExactly(TZorlDataBase &db, int count, int tried) {
     EXPECT_EQ(db.EndRead(), 0);
 }
 
+// The database at base opens at once (no rebuild) with exactly references 1..count.
+void ExpectReopensWith(const std::string &base, int count, int tried) {
+    TZorlDataBase again;
+    again.SetPath(base);
+    ASSERT_EQ(again.Open(TDBMDataBase::kReadWriteExclusive), 0) << "opens at once, no rebuild";
+    ExpectExactly(again, count, tried);
+    EXPECT_EQ(again.VerifyFiles(), 0);
+    EXPECT_EQ(again.Close(), 0);
+}
+
 uint64_t LargestFile(const std::string &base) {
     return std::max(fs::file_size(base + ".vld"), fs::file_size(base + ".vlx"));
 }
@@ -129,12 +139,7 @@ TEST_F(ZorlFullDiskTest, ARefusedWriteIsTakenBackWhole) {
         EXPECT_EQ(db.AddReference(rec, more), 0);
         ++stored;
         ASSERT_EQ(db.Close(), 0);
-        TZorlDataBase again;
-        again.SetPath(base);
-        ASSERT_EQ(again.Open(TDBMDataBase::kReadWriteExclusive), 0) << "opens at once, no rebuild";
-        ExpectExactly(again, stored, tried);
-        EXPECT_EQ(again.VerifyFiles(), 0);
-        EXPECT_EQ(again.Close(), 0);
+        ExpectReopensWith(base, stored, tried);
     }
 }
 
@@ -168,12 +173,7 @@ TEST_F(ZorlFullDiskTest, ARealFullDiskLeavesTheDatabaseWhole) {
         ExpectExactly(db, stored, tried);
         EXPECT_EQ(db.Close(), 0);
     }
-    TZorlDataBase again;
-    again.SetPath(base);
-    ASSERT_EQ(again.Open(TDBMDataBase::kReadWriteExclusive), 0) << "opens at once, no rebuild";
-    ExpectExactly(again, stored, tried);
-    EXPECT_EQ(again.VerifyFiles(), 0);
-    EXPECT_EQ(again.Close(), 0);
+    ExpectReopensWith(base, stored, tried);
 }
 
 // A database whose file has reached its largest size is whole, and a rebuild cannot make it
