@@ -509,8 +509,9 @@ int KfOsFlushTogether(const std::vector<KfFileControl *> &files) {
     {
         std::vector<std::thread> others;
         for (size_t i = 1; i < phys.size(); ++i)
-            others.emplace_back(
-                [&errors, &phys, i] { errors[i] = ::fdatasync(phys[i]->fd) == 0 ? 0 : errno; });
+            others.emplace_back([&errors, &phys, i] {
+                errors[i] = ::fdatasync(phys[i]->fd) == 0 ? 0 : errno;
+            });
         if (!phys.empty())
             errors[0] = ::fdatasync(phys[0]->fd) == 0 ? 0 : errno;
         for (std::thread &t : others)

@@ -159,8 +159,7 @@ inline std::vector<uint8_t> KfKeyCopy(const KfNodeBuffer *n, int entry) {
 // Compares the key of a slot of node n with a whole key over positions [from, to): below
 // zero when the slot's key is smaller, as memcmp does.
 inline int KfCompareSlot(const KfNodeBuffer *n, const uint8_t *slot, const uint8_t *key, int from, int to) {
-    const int lead = n->keyLead, headEnd = lead + n->keyWidth - n->keyTail,
-              padEnd = n->keyLength - n->keyTail;
+    const int lead = n->keyLead, headEnd = lead + n->keyWidth - n->keyTail, padEnd = n->keyLength - n->keyTail;
     if (from < lead) {
         const int end = std::min(lead, to);
         if (int r = std::memcmp(n->leadBytes.data() + from, key + from, size_t(end - from)))

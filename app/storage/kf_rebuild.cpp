@@ -167,9 +167,8 @@ int RecoverVariable(KfEngineContext &c, KfFileControl *f, ResourceMap &found) {
     uint64_t end = KfOsFileSize(f);
     uint64_t pos = h.nodeSize;
     uint64_t steps = 0, bound = end / hs + 2;
-    const uint64_t chunksEnd = uint64_t(h.logicalEnd) + 1 >= h.nodeSize && uint64_t(h.logicalEnd) + 1 <= end
-                                   ? uint64_t(h.logicalEnd) + 1
-                                   : 0;
+    const uint64_t chunksEnd =
+        uint64_t(h.logicalEnd) + 1 >= h.nodeSize && uint64_t(h.logicalEnd) + 1 <= end ? uint64_t(h.logicalEnd) + 1 : 0;
     uint64_t lastFree = 0; // free chunk that a following free chunk merges into
     uint32_t lastFreeTotal = 0;
     auto makeFree = [&](uint64_t at, uint32_t total) -> int {

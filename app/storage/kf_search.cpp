@@ -424,8 +424,7 @@ static uint32_t EdgeKey(int fileNo, uint8_t *buffer, bool last) {
             pos = n->Count() ? n->ptrs[last ? n->Count() - 1 : 0] : 0;
             if (!pos)
                 return NoLeaf(c, index,
-                              last ? "No leaf node found during lstkey..."
-                                   : "No leaf node found during frskey...");
+                              last ? "No leaf node found during lstkey..." : "No leaf node found during frskey...");
         }
         if (restart)
             continue;

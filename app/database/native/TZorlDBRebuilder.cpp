@@ -574,16 +574,15 @@ void TZorlDBRebuilder::RestoreSalvaged() {
                          ":\r\n" + HexLines(bytes.data(), bytes.size()) + "\r\n");
             continue;
         }
-        KeepText("Damaged data at byte " + std::to_string(at) + " of the data file, " +
-                 std::to_string(length) + " bytes:\r\n" + HexLines(bytes.data(), bytes.size()) + "\r\n");
+        KeepText("Damaged data at byte " + std::to_string(at) + " of the data file, " + std::to_string(length) +
+                 " bytes:\r\n" + HexLines(bytes.data(), bytes.size()) + "\r\n");
         // A reference record whose own number and kind are whole is decoded once the terms are
         // indexed again, for the lost references database, and named by its number.
         if (length >= kChunkHeader + 5 && bytes[kChunkHeader + 4] == kZorlRecReference &&
             (number = KfGet32(bytes.data() + kChunkHeader)) != 0 && number <= kZorlMaxRecNum) {
             uint8_t fixed[5];
             if (ZorlFindRecord(seq, number, fixed) != 0) {
-                fSalvagedRefs.push_back(
-                    {number, at, std::vector<uint8_t>(bytes.begin() + kChunkHeader, bytes.end())});
+                fSalvagedRefs.push_back({number, at, std::vector<uint8_t>(bytes.begin() + kChunkHeader, bytes.end())});
                 continue;
             }
         }
@@ -745,8 +744,7 @@ int TZorlDBRebuilder::PhaseReferences() {
             // out again, its record goes to the recovery file and the walk goes on.
             db.RemoveReferenceKeys(fRef, true);
             ++fUnreadable;
-            KeepLostReference(number,
-                              "the reference could not be indexed again (error " + std::to_string(step) + ")",
+            KeepLostReference(number, "the reference could not be indexed again (error " + std::to_string(step) + ")",
                               fRef, {});
             KeepRecord(number,
                        "reference that could not be indexed again removed (error " + std::to_string(step) +
@@ -809,8 +807,7 @@ void TZorlDBRebuilder::WriteLostDatabase(const std::string &base) {
         return;
     std::error_code ec;
     std::string lostBase = base + ".lost";
-    for (int n = 1;
-         std::filesystem::exists(lostBase + ".vld", ec) || std::filesystem::exists(lostBase + ".vlx", ec);
+    for (int n = 1; std::filesystem::exists(lostBase + ".vld", ec) || std::filesystem::exists(lostBase + ".vlx", ec);
          ++n)
         lostBase = base + ".lost." + std::to_string(n);
     const std::string database = base + ".vld";

@@ -11,9 +11,9 @@
 // count, then per term a signed 32-bit term number, negated and followed by an attribute
 // byte when the attribute is not 0); 6 day, month, year (int16), free text + zero; 8 a
 // one-term list; 9 status byte, and for status 3 day, month, year, free text + zero.
+#include <unordered_set>
 #include <cstring>
 #include <string_view>
-#include <unordered_set>
 
 #include "database/model/TDBMDefinition.h"
 #include "database/model/TDBMEvents.h"
