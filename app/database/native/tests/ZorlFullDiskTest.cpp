@@ -28,12 +28,21 @@ TDBMReference LongReference(int i, size_t noteBytes) {
     return ref;
 }
 
-// Limits armed on the engine for one scope.
+// Limits armed on the engine for one scope, and the engine's messages meanwhile (a refusal
+// for want of room is no internal error to report).
 struct Armed {
+    Armed() {
+        if (KfEngineContext *c = ZorlEngineContext())
+            c->messageSink = [this](const std::string &m) { messages += m; };
+    }
     ~Armed() {
         KfSetWriteRoom(-1);
         KfSetFileEndLimit(0);
+        if (KfEngineContext *c = ZorlEngineContext())
+            c->messageSink = nullptr;
+        EXPECT_EQ(messages, "");
     }
+    std::string messages;
 };
 
 // The references 1..count that read back whole, and none numbered above count.
@@ -161,6 +170,7 @@ TEST_F(ZorlFullDiskTest, ARealFullDiskLeavesTheDatabaseWhole) {
     {
         TZorlDataBase db;
         MakeDatabase(db, base, 5);
+        Armed armed;
         stored = tried = 5;
         while (!refused && tried < 1000) {
             TDBMReference ref = LongReference(++tried, 64000);
@@ -180,11 +190,13 @@ TEST_F(ZorlFullDiskTest, ARealFullDiskLeavesTheDatabaseWhole) {
 // fit: the rebuild says so (not a header write that failed), and leaves the files as they were.
 TEST_F(ZorlFullDiskTest, TheRebuildOfAFullFileSaysWhyItCannotRun) {
     const std::string base = fScratch.Path("atlimit");
-    Armed armed;
+    uint32_t limit = 0;
     {
         TZorlDataBase db;
         MakeDatabase(db, base, 30);
-        KfSetFileEndLimit(uint32_t(LargestFile(base) + 100000));
+        Armed armed;
+        limit = uint32_t(LargestFile(base) + 100000);
+        KfSetFileEndLimit(limit);
         int refused = 0;
         for (int i = 31; i < 400 && !refused; ++i) {
             TDBMReference ref = LongReference(i, 1000 + 37 * i);
@@ -195,8 +207,13 @@ TEST_F(ZorlFullDiskTest, TheRebuildOfAFullFileSaysWhyItCannotRun) {
         ASSERT_EQ(db.Close(), 0);
     }
     const std::vector<uint8_t> data = ReadAll(base + ".vld"), index = ReadAll(base + ".vlx");
+    Armed armed;
+    KfSetFileEndLimit(limit);
     TZorlDBRebuilder rebuilder;
+    // The rebuild's own engine reports on the standard error: no internal error either.
+    testing::internal::CaptureStderr();
     EXPECT_EQ(rebuilder.Rebuild(TDBMString(base)), kZorlRebuildFileAtLimit);
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("Unexpected internal"), std::string::npos);
     EXPECT_EQ(ReadAll(base + ".vld"), data);
     EXPECT_EQ(ReadAll(base + ".vlx"), index);
 }
