@@ -77,6 +77,7 @@ uint64_t LargestFile(const std::string &base) {
 class ZorlFullDiskTest : public ::testing::Test {
 protected:
     void SetUp() override { SetSharingMode(1); }
+    void TearDown() override { SetSharingMode(1); }
 
     // A database of `count` committed references, left open.
     void MakeDatabase(TZorlDataBase &db, const std::string &base, int count) {
@@ -105,17 +106,20 @@ TEST_F(ZorlFullDiskTest, ARefusedWriteIsTakenBackWhole) {
         bool fileLimit; // else a disk with little room left
         bool batch;
         int expected;
+        int sharing = 1; // 2: shared use, through the lock file
     };
     const Case cases[] = {
         {"disk full, single", false, false, kZorlNoWriteRoom},
         {"disk full, batch", false, true, kZorlNoWriteRoom},
         {"file limit, single", true, false, kZorlFileAtLimit},
         {"file limit, batch", true, true, kZorlFileAtLimit},
+        {"disk full, shared batch", false, true, kZorlNoWriteRoom, 2},
     };
     for (const Case &t : cases) {
         SCOPED_TRACE(t.name);
-        const std::string base =
-            fScratch.Path(std::string("db") + (t.fileLimit ? "L" : "D") + (t.batch ? "b" : "s"));
+        SetSharingMode(t.sharing);
+        const std::string base = fScratch.Path(std::string("db") + (t.fileLimit ? "L" : "D") +
+                                               (t.batch ? "b" : "s") + std::to_string(t.sharing));
         TZorlDataBase db;
         MakeDatabase(db, base, 20);
         int stored = 20, tried = 20, refused = 0;
