@@ -760,13 +760,14 @@ int CCapParse::StoreReference() {
     if (import && fDisplay->ConfirmReference(&status)) {
         AssignReferenceID(fTarget, *fReference);
         TDBMRecNum rec;
-        if (fTarget->AddReference(rec, *fReference) == 0) {
+        const int added = fTarget->AddReference(rec, *fReference);
+        if (added == 0) {
             ++fImported;
             ++fProcessed;
             return 0;
         }
-        status = kCapAddReferenceFailed;
-        LogMessage(kCapAddReferenceFailed);
+        status = CapStoreFailureStatus(added);
+        LogMessage(status);
     }
     ++fProcessed;
     return status;

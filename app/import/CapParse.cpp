@@ -362,6 +362,10 @@ int CCapParse::ImportFile(const std::string &path, CCapService *filter, TDBMData
     if (result == 0) {
         // The references reach the disk a batch at a time; every batch ends before the
         // summary reports them, also when the import is cancelled or fails.
+        // A database that refuses a reference for want of room takes back the whole write
+        // bracket it was in, which may hold batches before it: what it holds afterwards is
+        // what the import stored.
+        const int64_t before = fTarget->GetRecordCount();
         CCapWriteBatch batch(fTarget);
         while (result == 0 && stored == 0) {
             if (fRefEnd >= size)
@@ -375,15 +379,22 @@ int CCapParse::ImportFile(const std::string &path, CCapService *filter, TDBMData
             FindNextReference();
             result = ParseReference();
             ShowProgress(fRefEnd);
+            if (result != 0)
+                break;
             stored = batch.Step();
         }
         if (int end = batch.End(); stored == 0)
             stored = end;
+        const int refused = stored ? CapStoreFailureStatus(stored) : result;
+        if (refused == kCapDiskFull || refused == kCapDatabaseFull)
+            fImported = int(std::clamp<int64_t>(int64_t(fTarget->GetRecordCount()) - before, 0, fImported));
     }
     if (stored) {
-        LogMessage(kCapAddReferenceFailed);
-        if (result == 0 || result == kCapCanceledByUser)
-            result = kCapAddReferenceFailed;
+        const int status = CapStoreFailureStatus(stored);
+        if (result != status)
+            LogMessage(status);
+        if (result == 0 || result == kCapCanceledByUser || result == kCapAddReferenceFailed)
+            result = status;
     }
     fDisplay->CompleteProgress();
     WriteSummary(result);

@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include "database/native/ZorlCodes.h"
+
 const std::string &CapStatusText(int code) {
     static const std::map<int, std::string> texts = {
         {6001, "Import successfully completed."},
@@ -33,6 +35,11 @@ const std::string &CapStatusText(int code) {
         {6076, "Error creating the filter file."},
         {6079, "Error occurred adding the reference to the database.  The database is probably corrupted and "
                "should be rebuilt."},
+        {6227,
+         "The disk is full: the import stopped, and the reference could not be added to the database. "
+         "The references counted as imported are stored; free some disk space before importing the rest."},
+        {6228, "The database file has reached its largest size, 4 GB; start a new database for further "
+               "references. The import stopped; the references counted as imported are stored."},
         {6200, "IMPORT LOG"},
         {6201, "Reference # "},
         {6202, "Database"},
@@ -65,4 +72,15 @@ const std::string &CapStatusText(int code) {
     static const std::string empty;
     auto it = texts.find(code);
     return it == texts.end() ? empty : it->second;
+}
+
+int CapStoreFailureStatus(int code) {
+    switch (code) {
+    case kZorlNoWriteRoom:
+        return kCapDiskFull;
+    case kZorlFileAtLimit:
+        return kCapDatabaseFull;
+    default:
+        return kCapAddReferenceFailed;
+    }
 }

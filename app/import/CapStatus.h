@@ -66,7 +66,14 @@ enum CapStatus : int {
     // An input that is neither text nor a stream the engine can read.
     kCapTextFileUndecodable = 6225,
     kCapTextFileNotRegular = 6226,
+    // The database refused a reference for want of room and kept every reference stored
+    // before the write batch it belonged to.
+    kCapDiskFull = 6227,
+    kCapDatabaseFull = 6228,
 };
+
+// The status of an import whose reference the database refused with `code`.
+int CapStoreFailureStatus(int code);
 
 // The text of a status or log code ("" when the code has none).
 const std::string &CapStatusText(int code);

@@ -11,6 +11,7 @@
 #include "database/model/TDBMDefinition.h"
 #include "database/model/TDBMReference.h"
 #include "database/model/TDBMSimpKey.h"
+#include "database/native/ZorlCodes.h"
 
 using namespace xercesc;
 
@@ -432,6 +433,7 @@ CXmlImportResult CXmlRecordImport::ImportDocument(TDBMDataBase &db, const CXmlIm
     const DOMElement *records = fDoc->GetRecords();
     CXmlRecordBuilder builder(db);
     RecordReader reader(*fDoc, builder, options.retainReferenceIds);
+    int refusal = 0;
     db.BeginWrite();
     for (const DOMNode *c = records->getFirstChild(); c; c = c->getNextSibling()) {
         if (!IsElement(c) || WRT_Document::NodeName(c) != "record")
@@ -444,12 +446,31 @@ CXmlImportResult CXmlRecordImport::ImportDocument(TDBMDataBase &db, const CXmlIm
             continue;
         }
         uint32_t rec = 0;
-        if (builder.Store(options.retainReferenceIds, rec) == 0)
+        const int rc = builder.Store(options.retainReferenceIds, rec);
+        if (rc == 0) {
             ++result.stored;
-        else
-            ++result.failed;
+            continue;
+        }
+        ++result.failed;
+        // No room: every further reference would be refused as well.
+        if (rc == kZorlNoWriteRoom || rc == kZorlFileAtLimit) {
+            refusal = rc;
+            break;
+        }
     }
-    db.EndWrite();
+    // A bracket taken back for want of room took with it what it had stored.
+    const int end = db.EndWrite();
+    if (end == kZorlNoWriteRoom || end == kZorlFileAtLimit) {
+        result.stored = 0;
+        refusal = end;
+    }
+    if (refusal == kZorlNoWriteRoom)
+        result.error = "The disk is full: the import stopped, and " + std::to_string(result.stored) +
+                       " reference(s) were stored. Free some disk space before importing the rest.";
+    else if (refusal == kZorlFileAtLimit)
+        result.error = "The database file has reached its largest size, 4 GB; start a new database for "
+                       "further references. The import stopped, and " +
+                       std::to_string(result.stored) + " reference(s) were stored.";
     fDoc.reset();
     return result;
 }

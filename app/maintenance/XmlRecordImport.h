@@ -30,7 +30,7 @@ struct CXmlImportResult {
     int stored = 0;     // references added
     int duplicates = 0; // refused by the duplicate test
     int failed = 0;     // the database refused to store them
-    std::string error;  // why the document was refused; empty when it was read
+    std::string error;  // why the document was refused, or why the import stopped (a full disk)
     bool Ok() const { return error.empty() && failed == 0; }
 };
 

@@ -56,7 +56,8 @@ int ReportOpenFailure(const std::string &name, int code) {
 
 std::string EngineErrorText(int code) {
     unsigned id = shellstr::kErrDatabase;
-    if (code == 11012 || code == 11013 || code == 11014 || code == 12035 || code == 12038)
+    if (code == 11012 || code == 11013 || code == 11014 || code == 12035 || code == 12038 || code == 12052 ||
+        code == 12209 || code == 12210)
         id = unsigned(code);
     else if (code >= 12500 && code <= 12899)
         id = shellstr::kErrOldFormat;
@@ -145,8 +146,11 @@ bool CZorlApp::OfferRebuild(const std::string &path, const std::string &name, in
          std::to_string(rebuilt.written) + " reference(s)");
     // 12207: finished, with report lines or references it could not read.
     if (rc != 0 && rc != 12207) {
-        UiMessageBox(StringFormat(s.Get(shellstr::kMsgRebuildFailed).c_str(), name.c_str(), rc),
-                     MB_OK | MB_ICONERROR);
+        std::string text = StringFormat(s.Get(shellstr::kMsgRebuildFailed).c_str(), name.c_str(), rc);
+        // A rebuild that cannot fit says why, so that it is not tried again in vain.
+        if (rc == int(shellstr::kErrRebuildAtLimit) || rc == int(shellstr::kErrRebuildDiskFull))
+            text += "\n\n" + EngineErrorText(rc);
+        UiMessageBox(text, MB_OK | MB_ICONERROR);
         return false;
     }
     const std::string text = RebuildDoneText(name, rebuilt);

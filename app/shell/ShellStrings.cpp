@@ -129,6 +129,15 @@ const Entry kStrings[] = {
      "Error (%i) the integrity of  this database has been seriously compromised.  \n\nTo regain access to "
      "this database :\n   a) Rebuild this database; or\n   b) Restore a current backup of the database."},
     {shellstr::kErrDiskSpace, "Error (%i) not enough disk space to save this change to disk"},
+    {shellstr::kErrFileAtLimit,
+     "Error (%i) the database file has reached its largest size, 4 GB; start a new database for further "
+     "references. The database is whole: the change was not saved, and nothing stored before it was lost."},
+    {shellstr::kErrRebuildAtLimit, "Error (%i) the database cannot be rebuilt: its file has reached its "
+                                   "largest size, 4 GB, and the rebuilt "
+                                   "file would not fit either. Start a new database for further references."},
+    {shellstr::kErrRebuildDiskFull,
+     "Error (%i) the database cannot be rebuilt: there is not enough disk space for the rebuilt copy. Free "
+     "some disk space, then rebuild again."},
     {shellstr::kErrRebuild,
      "Error (%i) an attempt has been made to rebuild this database and the rebuild process did not run to "
      "completion.  To regain access to this database : a) rebuild this database to completion; or b)  "

@@ -117,6 +117,9 @@ inline constexpr unsigned kErrNotVellicor = 11013;
 inline constexpr unsigned kErrIntegrity = 11014;
 inline constexpr unsigned kErrDiskSpace = 12035;
 inline constexpr unsigned kErrRebuild = 12038;
+inline constexpr unsigned kErrFileAtLimit = 12052;     // a file at its largest size, 4 GB
+inline constexpr unsigned kErrRebuildAtLimit = 12209;  // a rebuild that would not fit the size
+inline constexpr unsigned kErrRebuildDiskFull = 12210; // a rebuild without disk space
 inline constexpr unsigned kErrOldFormat = 12500;
 inline constexpr unsigned kErrMulti = 12900;
 

@@ -96,12 +96,7 @@ int KfCommitStampMatches(int sentinelFileNo, int coveredFileNo) {
     return StampMatches(s->hdr, d->hdr) ? 1 : 0;
 }
 
-int KfCommitFiles(const int *fileNos, int count) {
-    KfEngineContext *cp = KfCurrentContext();
-    if (!cp || !cp->started)
-        return cp ? (cp->lastError = KF_NO_FILE_TABLE) : KF_NO_FILE_TABLE;
-    KfEngineContext &c = *cp;
-    c.lastError = 0;
+std::vector<KfFileControl *> KfCommitSet(KfEngineContext &c, const int *fileNos, int count) {
     // The physical files named, directly or through a member; a file of a commit group
     // brings its partner, so that a group is always committed whole.
     std::vector<KfFileControl *> physical;
@@ -120,10 +115,27 @@ int KfCommitFiles(const int *fileNos, int count) {
             add(CoveredFile(c, s));
         }
     }
+    return physical;
+}
+
+int KfCommitFiles(const int *fileNos, int count) {
+    KfEngineContext *cp = KfCurrentContext();
+    if (!cp || !cp->started)
+        return cp ? (cp->lastError = KF_NO_FILE_TABLE) : KF_NO_FILE_TABLE;
+    KfEngineContext &c = *cp;
+    c.lastError = 0;
+    std::vector<KfFileControl *> physical = KfCommitSet(c, fileNos, count);
     int first = 0;
     auto note = [&](int rc) {
         if (rc && !first)
             first = rc;
+    };
+    // A whole commit ends what a bracket could take back; a failed one keeps it.
+    auto finish = [&] {
+        if (!first)
+            for (KfFileControl *phys : physical)
+                KfUndoForget(c, phys);
+        return c.lastError = int16_t(first);
     };
     // 0. Additions still queued join their indexes.
     for (auto &fp : c.files) {
@@ -133,7 +145,7 @@ int KfCommitFiles(const int *fileNos, int count) {
             note(KfApplyPendingAdds(m));
     }
     if (first)
-        return c.lastError = int16_t(first);
+        return finish();
     // 1. Nodes, then data blocks (a member's nodes may pass through the block cache).
     for (KfNodeBuffer &b : c.nodes)
         if (b.dirty && b.position && b.index && InSet(physical, KfPhysicalFile(c, b.index)))
@@ -141,7 +153,7 @@ int KfCommitFiles(const int *fileNos, int count) {
     for (KfFileControl *phys : physical)
         note(KfCacheFlushFile(phys, true));
     if (first)
-        return c.lastError = int16_t(first);
+        return finish();
     // 2. Durable changes; skipped for files whose headers show no change in this bracket.
     std::vector<KfFileControl *> flagged;
     for (auto &fp : c.files) {
@@ -151,7 +163,7 @@ int KfCommitFiles(const int *fileNos, int count) {
             flagged.push_back(m);
     }
     if (flagged.empty())
-        return c.lastError = 0;
+        return finish();
     auto clean = [&](KfFileControl *phys) {
         for (KfFileControl *m : flagged) {
             if (KfPhysicalFile(c, m) != phys)
@@ -184,20 +196,20 @@ int KfCommitFiles(const int *fileNos, int count) {
             together.push_back(phys);
         }
         if (first)
-            return c.lastError = int16_t(first);
+            return finish();
         note(KfOsFlushTogether(together));
         if (first)
-            return c.lastError = int16_t(first);
+            return finish();
         PutStamp(sentinel->hdr, CoveredFile(c, sentinel)->hdr);
         clean(sentinel);
         sentinel->cleanPending = !first;
         sentinel->markSynced = false;
-        return c.lastError = int16_t(first);
+        return finish();
     }
     for (KfFileControl *phys : physical)
         note(KfOsFlush(phys));
     if (first)
-        return c.lastError = int16_t(first);
+        return finish();
     // 3. Clean headers (a file found damaged keeps its flag so that the next open rebuilds).
     for (KfFileControl *phys : physical)
         clean(phys);
@@ -206,7 +218,7 @@ int KfCommitFiles(const int *fileNos, int count) {
         note(KfOsFlush(phys));
     for (KfFileControl *phys : physical)
         phys->markSynced = false;
-    return c.lastError = int16_t(first);
+    return finish();
 }
 
 int KfSyncPendingClean(KfFileControl *f) {

@@ -42,6 +42,18 @@ public:
     }
 };
 
+// The bytes the writes since the last commit replaced in a physical file, once per page,
+// within the length the file had then (kf_undo.cpp). `lost` when they could not all be kept:
+// the bracket can then not be taken back.
+struct KfUndoLog {
+    bool on = false;
+    bool lost = false;
+    uint64_t length = 0;
+    std::unordered_map<uint32_t, std::vector<uint8_t>> pages;
+    int failure = 0;          // the first write of the bracket that failed: its engine code
+    int16_t failureErrno = 0; // and the system's reason
+};
+
 // One open (or reserved) engine file. Owned by the context's file table; addressed by number.
 struct KfFileControl {
     KfFileHeader hdr; // the file's header, kept in memory while open
@@ -112,6 +124,9 @@ struct KfFileControl {
     // Sentinel: its clean header was written at the last commit but not synced; the next
     // sync of the file (the next bracket's first change, or the close) makes it durable.
     bool cleanPending = false;
+    // Physical file: what the writes since the last commit replaced (kf_undo.cpp), so that a
+    // bracket that cannot finish is taken back whole.
+    KfUndoLog undo;
 
     void NodesChanged() { ++nodeStamp; }
 
@@ -332,6 +347,13 @@ struct KfEngineContext {
     // Told the name of each physical file after a sync of it succeeded: what the file holds
     // at that moment survives a power loss (tests of crash safety take their images here).
     std::function<void(const std::string &)> afterSync;
+
+    // Bytes of replaced pages kept for taking brackets back, and the most they may take.
+    size_t undoBytes = 0;
+    size_t undoLimit = size_t(256) << 20;
+    // Tests: the bytes the file system has left for files to grow (-1: no such limit). A write
+    // that would grow a file past them writes what fits and fails as on a full disk.
+    int64_t faultRoom = -1;
 };
 
 // Registry access (kf_instance.cpp). The current context, or none.

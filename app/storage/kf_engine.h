@@ -104,6 +104,23 @@ int KfCommitFiles(const int *fileNos, int count);
 // sentinel's header. A file that is opened alone keeps its own flag (its header is still
 // written flagged while it changes), so a group's files are meant to be opened together.
 int KfSetCommitGroup(int sentinelFileNo, int coveredFileNo);
+// The first write since the last commit of these files (as KfCommitFiles gathers them) that
+// failed: its code (37 a short write, 39 a file at its largest size, 49 a failed sync) and, in
+// systemError, the system's reason (ENOSPC for a full disk); 0 when none failed.
+int KfWriteFailure(const int *fileNos, int count, int *systemError);
+// Takes back everything written to these files since their last commit: they are cut to
+// their length then and the bytes the writes replaced are put back, so the disk holds the
+// last commit exactly, and the changes memory held are dropped. The files then refuse
+// further changes: close them (which writes nothing) and open them again. 0, or 105 when the
+// replaced bytes were not all kept or could not be written back (the files keep their update
+// flag, and the next open asks for a rebuild).
+int KfRollbackFiles(const int *fileNos, int count);
+// Tests: the largest logical end a file of the process may reach (0: the stored form's own,
+// 0xFFFFFFFE); the environment variable VELLICOR_TEST_FILE_LIMIT sets it at first use. And
+// the bytes the file system has left for the current engine's files to grow (-1: no limit);
+// a write past them fails as on a full disk.
+void KfSetFileEndLimit(uint32_t end);
+void KfSetWriteRoom(int64_t bytes);
 // 1 when the sentinel's header records the covered file's serial number and write counter as
 // they are now (the pair was committed together and neither changed since), else 0.
 int KfCommitStampMatches(int sentinelFileNo, int coveredFileNo);

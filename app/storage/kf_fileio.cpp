@@ -93,8 +93,18 @@ int DirectIo(KfEngineContext &c, KfFileControl *phys, bool write, uint32_t pos, 
     }
     uint8_t *p = static_cast<uint8_t *>(buf);
     uint32_t done = 0;
+    uint32_t allowed = len;
+    if (write) {
+        KfUndoBeforeWrite(c, phys, pos, len);
+        allowed = KfFaultRoomFor(c, phys, pos, len);
+    }
     while (done < len) {
-        ssize_t n = write ? ::pwrite(phys->fd, p + done, len - done, off_t(pos) + done)
+        if (done == allowed) {
+            c.systemError = ENOSPC;
+            c.lastError = KF_SHORT_WRITE;
+            break;
+        }
+        ssize_t n = write ? ::pwrite(phys->fd, p + done, allowed - done, off_t(pos) + done)
                           : ::pread(phys->fd, p + done, len - done, off_t(pos) + done);
         if (n < 0) {
             if (errno == EINTR)
@@ -116,6 +126,8 @@ int DirectIo(KfEngineContext &c, KfFileControl *phys, bool write, uint32_t pos, 
         done += uint32_t(n);
     }
     if (write) {
+        if (c.lastError)
+            KfUndoNoteFailure(phys, c.lastError, c.systemError);
         ++c.directWrites;
         c.bytesWritten += done;
     } else {
@@ -476,6 +488,7 @@ int KfOsFlush(KfFileControl *file) {
         return c.lastError = 0;
     if (::fdatasync(phys->fd) != 0) {
         c.systemError = int16_t(errno);
+        KfUndoNoteFailure(phys, KF_FLUSH_FAILED, errno);
         return c.lastError = KF_FLUSH_FAILED;
     }
     phys->cleanPending = false;
@@ -507,6 +520,7 @@ int KfOsFlushTogether(const std::vector<KfFileControl *> &files) {
     int first = 0;
     for (size_t i = 0; i < phys.size(); ++i) {
         if (errors[i]) {
+            KfUndoNoteFailure(phys[i], KF_FLUSH_FAILED, errors[i]);
             if (!first) {
                 c.systemError = int16_t(errors[i]);
                 first = KF_FLUSH_FAILED;

@@ -38,6 +38,7 @@ KfFileControl *KfNodeOwner(KfEngineContext &c, KfFileControl *index) {
 
 void KfFreeBlock(KfEngineContext &c, KfFileControl *f) {
     int no = f->fileNo;
+    KfUndoForget(c, f);
     *f = KfFileControl();
     f->fileNo = no;
 }
@@ -213,7 +214,8 @@ uint32_t KfExtendFile(KfFileControl *f, uint32_t size, uint32_t alignment) {
         start += gap;
     }
     uint64_t newLogical = uint64_t(h.logicalEnd) + size + gap;
-    if (newLogical > 0xFFFFFFFEull) {
+    if (newLogical > KfFileEndLimit()) {
+        KfUndoNoteFailure(KfPhysicalFile(c, space), KF_FILE_TOO_BIG, 0);
         c.lastError = KF_FILE_TOO_BIG;
         return 0;
     }

@@ -315,6 +315,26 @@ uint32_t KfStepFromIsamKey(int index, uint8_t *buffer, int direction);
 bool KfDirectValid(const KfFileControl *idx);
 void KfDirectKeysChanged(KfFileControl *idx, const uint8_t *keys, size_t stride, size_t count);
 
+// The physical files a commit of these files covers: each named file's, and a commit group's
+// partner (kf_commit.cpp).
+std::vector<KfFileControl *> KfCommitSet(KfEngineContext &c, const int *fileNos, int count);
+
+// Taking back a bracket (kf_undo.cpp). KfUndoBeforeWrite keeps what a write to the physical
+// file is about to replace; KfUndoNoteFailure records the bracket's first failed write (its
+// engine code and the system's reason); KfUndoForget drops both once committed or closed.
+void KfUndoInit(KfEngineContext &c);
+void KfUndoBeforeWrite(KfEngineContext &c, KfFileControl *phys, uint32_t pos, uint32_t len);
+void KfUndoNoteFailure(KfFileControl *phys, int code, int systemError);
+void KfUndoForget(KfEngineContext &c, KfFileControl *phys);
+// How much of a write of len bytes at pos the test room limit lets through (all of it when
+// none is set), the room taken.
+uint32_t KfFaultRoomFor(KfEngineContext &c, KfFileControl *phys, uint32_t pos, uint32_t len);
+// The largest logical end a file may reach (KfSetFileEndLimit).
+uint32_t KfFileEndLimit();
+// True for the codes of a write that found no room: a short write, a file at its largest
+// size, a sync that failed.
+bool KfRoomFailure(int code);
+
 // Key insertion helpers (kf_keyupdate.cpp).
 // Adds the index's queued additions in key order; a failure leaves the index marked damaged.
 int KfApplyPendingAdds(KfFileControl *index);

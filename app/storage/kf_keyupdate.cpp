@@ -1085,8 +1085,16 @@ int KfApplyPendingAdds(KfFileControl *index) {
     if (direct && rc == 0)
         KfDirectKeysChanged(index, sorted.data(), stride, sorted.size() / stride);
     if (rc) {
-        // Keys already reported added are missing: the file must not be written clean.
-        KfDamaged(c, index, 9497);
+        // Keys already reported added are missing: the file must not be written clean. A
+        // write that found no room is no fault of the file's: it is marked without the
+        // fatal-error report, and the bracket can be taken back (KfRollbackFiles).
+        if (KfRoomFailure(rc)) {
+            index->damaged = true;
+            if (index->IsMember() && index->host)
+                index->host->damaged = true;
+        } else {
+            KfDamaged(c, index, 9497);
+        }
         return c.lastError = int16_t(rc);
     }
     c.lastError = 0;

@@ -56,6 +56,7 @@ int KfInitEngine(int nodeBuffers, int fileCount, int sectors, int dataBuffers, i
     c.indexExtension = ".idx";
     c.tempSeed = KfNow();
     c.fill.assign(2048, 0xFF);
+    KfUndoInit(c);
 
     c.files.clear();
     for (int i = 0; i < fileCount + 3; ++i) {

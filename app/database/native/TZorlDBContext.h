@@ -36,6 +36,14 @@ public:
     // Writes the header and brings every file to disk, synced, leaving them open with their
     // caches (the end of a write bracket).
     virtual int CommitBracket() = 0;
+    // When a write since the last commit found no room (a full disk, a file at its largest
+    // size): puts the files back as that commit left them, reads them anew and answers 12035
+    // or 12052; 0 when no write was refused. A refusal that cannot be taken back answers the
+    // engine's code, and the files keep their update flag.
+    virtual int TakeBackRefusedWrites() = 0;
+    // True when a write of the current bracket was refused (the bracket is or will be taken
+    // back): a step's own undo is then left to the take-back.
+    virtual bool WriteRefused() = 0;
     // Moves on each time the files are opened: what was read from them before may be stale.
     virtual uint64_t FilesGeneration() const = 0;
     // True while a rebuild works on the files: it removes records behind the keys' backs, so

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -239,7 +240,8 @@ int TZorlDBRebuilder::Rebuild(TDBMString path) {
         if (rc == 0 && std::filesystem::exists(base + ext, ec)) {
             std::filesystem::copy_file(base + ext, work + ext, ec);
             if (ec)
-                rc = DBMEngineResult(KF_OPEN_FAILED);
+                rc = ec == std::errc::no_space_on_device ? kZorlRebuildNoDiskRoom
+                                                         : DBMEngineResult(KF_OPEN_FAILED);
         }
     if (rc == 0)
         rc = RebuildFiles(path, TDBMString(work));
@@ -269,6 +271,19 @@ int TZorlDBRebuilder::Rebuild(TDBMString path) {
     return rc;
 }
 
+int TZorlDBRebuilder::RoomRefusal(int rc) {
+    fDb->UseEngine();
+    const int files[2] = {fDb->GetFileNumber(TZorlDataBase::kSuperfile),
+                          fDb->GetFileNumber(TZorlDataBase::kDataFile)};
+    int reason = 0;
+    const int failure = KfWriteFailure(files, 2, &reason);
+    if (failure == KF_FILE_TOO_BIG)
+        return kZorlRebuildFileAtLimit;
+    if (failure == KF_SHORT_WRITE && (reason == ENOSPC || reason == EDQUOT))
+        return kZorlRebuildNoDiskRoom;
+    return rc;
+}
+
 int TZorlDBRebuilder::RebuildFiles(TDBMString path, TDBMString work) {
     fPath = path;
     fReport.clear();
@@ -295,6 +310,10 @@ int TZorlDBRebuilder::RebuildFiles(TDBMString path, TDBMString work) {
             break;
         rc = (this->*phase)();
     }
+    // A file of the rebuilt set that reached its largest size, or a disk that filled, is
+    // named as the reason: rebuilding again cannot help.
+    if (rc)
+        rc = RoomRefusal(rc);
     // The end of the bracket and the close write what the phases changed: a failure there is
     // the rebuild's failure, and the old files stay.
     int end = 0;
@@ -303,6 +322,8 @@ int TZorlDBRebuilder::RebuildFiles(TDBMString path, TDBMString work) {
         fHoldsBracket = false;
     }
     fDb->fRebuilder = nullptr;
+    if (end)
+        end = RoomRefusal(end);
     int closed = fDb->Close();
     if (rc == 0)
         rc = end ? end : closed;

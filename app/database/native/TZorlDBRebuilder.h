@@ -67,6 +67,8 @@ public:
 
 private:
     int RebuildFiles(TDBMString path, TDBMString work);
+    // 12209 or 12210 when the rebuilt files refused a write for want of room, else rc.
+    int RoomRefusal(int rc);
     void MoveEngineSalvage(const std::string &work, const std::string &base);
     void RestoreSalvaged();
     int PhaseFiles();

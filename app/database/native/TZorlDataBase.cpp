@@ -423,6 +423,49 @@ int TZorlDataBase::CommitBracket() {
     return rc ? rc : DBMEngineResult(commit);
 }
 
+bool TZorlDataBase::WriteRefused() {
+    if (!fFilesOpen)
+        return false;
+    UseEngine();
+    const int files[2] = {GetFileNumber(kSuperfile), GetFileNumber(kDataFile)};
+    return fHandler->TakenBack() != 0 || KfWriteFailure(files, 2, nullptr) != 0;
+}
+
+int TZorlDataBase::TakeBackRefusedWrites() {
+    // A rebuild answers its own refusals: its files are not a committed state to go back to.
+    if (!fFilesOpen || IsRebuilding())
+        return 0;
+    UseEngine();
+    const int files[2] = {GetFileNumber(kSuperfile), GetFileNumber(kDataFile)};
+    int reason = 0;
+    const int failure = KfWriteFailure(files, 2, &reason);
+    if (!failure)
+        return 0;
+    if (KfRollbackFiles(files, 2) != 0)
+        return DBMEngineResult(failure);
+    // The files hold the last commit again: they are opened anew, so that nothing read or
+    // changed since is kept, and the header, the definition and the word index are read again.
+    int rc = DBMEngineResult(CloseFiles());
+    if (int open = DBMEngineResult(OpenFiles()); rc == 0)
+        rc = open;
+    if (rc == 0) {
+        GetZorlChangeLog()->ApplyExternalChanges();
+        rc = fZorlDef->Load();
+    }
+    if (rc)
+        return rc;
+    OpenWordIndex();
+    InvalidateCursor();
+    GetZorlChangeLog()->MarkDatabaseChanged();
+    if (failure == KF_FILE_TOO_BIG)
+        return kZorlFileAtLimit;
+    if (failure == KF_SHORT_WRITE && (reason == ENOSPC || reason == EDQUOT || reason == EFBIG || reason == 0))
+        return kZorlNoWriteRoom;
+    if (failure == KF_FLUSH_FAILED && (reason == ENOSPC || reason == EDQUOT))
+        return kZorlNoWriteRoom;
+    return DBMEngineResult(failure);
+}
+
 bool TZorlDataBase::FilesUnchangedOnDisk() {
     if (!fFilesOpen)
         return false;

@@ -131,6 +131,8 @@ public:
     int CloseFiles() override;
     int FlushAndReopen() override;
     int CommitBracket() override;
+    int TakeBackRefusedWrites() override;
+    bool WriteRefused() override;
     uint64_t FilesGeneration() const override { return fFilesGeneration; }
     bool IsRebuilding() const override { return fRebuilder != nullptr; }
     bool FilesUnchangedOnDisk() override;

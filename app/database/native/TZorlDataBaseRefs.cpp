@@ -742,12 +742,14 @@ int TZorlDataBase::AddReference(TDBMRecNum &recOut, TDBMReference &ref) {
                                  length);
         fTrackCreated = false;
         if (rc) {
-            UndoAddedKeys(ref);
+            // A refused write is taken back with the whole bracket when it ends.
+            if (!WriteRefused())
+                UndoAddedKeys(ref);
             ref.GetRecNum() = 0;
             recOut = 0;
         }
     }
-    if (rc && placed && number)
+    if (rc && placed && number && !WriteRefused())
         DeleteDataRecord(GetFileNumber(kSeqIndex), GetFileNumber(kDataFile), number);
     if (rc == 0)
         GetChangeLogMgr()->AddRecordChange(number, TDBMChangeLogType::kAdded, 0);
@@ -790,10 +792,10 @@ int TZorlDataBase::ReplaceStoredReference(TDBMReference &old, TDBMReference &cha
             rc = WriteDataRecord(GetFileNumber(kSeqIndex), GetFileNumber(kDataFile), fRecordBuffer,
                                  changed.GetRecNum().Get(), length);
         fTrackCreated = false;
-        if (rc)
+        if (rc && !WriteRefused())
             UndoAddedKeys(changed);
     }
-    if (rc) {
+    if (rc && !WriteRefused()) {
         // Back to the stored reference as it was: its entries, its words and its record.
         RemoveReferenceKeys(old, true);
         if (fZorlWordIndex)

@@ -77,17 +77,39 @@ void TDBMFileTransactionHandler::EndRead(int *result) {
         --fReadDepth;
 }
 
+void TDBMFileTransactionHandler::TakeBackIfRefused(int *result) {
+    if (!fDatabase->IsOpen())
+        return;
+    if (int code = fDatabase->TakeBackRefusedWrites()) {
+        fTakenBack = code;
+        if (result)
+            *result = code;
+    }
+}
+
+void TDBMFileTransactionHandler::EndOutermost(int *result) {
+    if (fTakenBack && result)
+        *result = fTakenBack;
+    fTakenBack = 0;
+}
+
 void TDBMFileTransactionHandler::SingleEndWrite(int *result) {
     if (fWriteDepth <= 0)
         return;
+    TakeBackIfRefused(result);
     if (--fWriteDepth > 0)
         return;
     fDatabase->Header().changes.RemoveAll();
-    if (!fDatabase->IsOpen())
+    if (!fDatabase->IsOpen()) {
+        EndOutermost(result);
         return;
+    }
     // The files stay open with their caches: the commit writes and syncs what changed.
-    if (int rc = fDatabase->CommitBracket())
+    if (int rc = fDatabase->CommitBracket()) {
         Fail(result, rc);
+        TakeBackIfRefused(result);
+    }
+    EndOutermost(result);
 }
 
 void TDBMFileTransactionHandler::SharedBeginWrite(int *result) {
@@ -116,6 +138,7 @@ void TDBMFileTransactionHandler::SharedBeginWrite(int *result) {
 void TDBMFileTransactionHandler::SharedEndWrite(int *result) {
     if (fWriteDepth <= 0)
         return;
+    TakeBackIfRefused(result);
     if (--fWriteDepth > 0)
         return;
     fDatabase->GetZorlChangeLog()->PublishChanges();
@@ -123,8 +146,11 @@ void TDBMFileTransactionHandler::SharedEndWrite(int *result) {
     // header, then every node, header and data block. The files stay open; the next bracket
     // opens them again only when another process has written since.
     int rc = fDatabase->IsOpen() ? fDatabase->CommitBracket() : 0;
-    if (rc)
+    if (rc) {
         Fail(result, rc);
+        TakeBackIfRefused(result);
+    }
+    EndOutermost(result);
     TZorlLockFile *lock = fDatabase->GetLockFile();
     if (!lock || lock->EndWriteGate(int(uint32_t(fDatabase->Header().modifiedTime)), fReadDepth > 0) != 0)
         Fail(result, kZorlWriteGateReleaseFailed);

@@ -7,7 +7,10 @@
 //
 // Contract: Begin operations set *result (0 or a code: 12045 no place among the readers,
 // 12047 no writer gate); End operations set it only while it is still 0 (12046, 12048, or the
-// header write's code), so the first error survives. A failed Begin leaves the depths as they
+// header write's code), so the first error survives. The exception: a write bracket whose
+// files refused a write (a full disk, a file at its largest size) is taken back to the last
+// commit at its end, and its end answers 12035 or 12052 in place of any earlier code, as does
+// the end of the outermost bracket around it. A failed Begin leaves the depths as they
 // were. User-interface thread only.
 #pragma once
 
@@ -32,12 +35,20 @@ public:
     void EndRead(int *result);
 
     int GetWriteDepth() const { return fWriteDepth; }
+    // The code of the last refused write taken back in the outermost write bracket still
+    // open (12035 or 12052), or 0. Its end answers that code: what the bracket wrote before
+    // the refusal was taken back with it.
+    int TakenBack() const { return fTakenBack; }
     // Used by Create to store the first definition without the end-of-bracket work.
     void RaiseWriteDepth() { ++fWriteDepth; }
     void LowerWriteDepth() { --fWriteDepth; }
 
 private:
     void SingleEndWrite(int *result);
+    // Takes back the files' writes since the last commit when one was refused; the code then
+    // replaces the step's own, which told of a step now undone with all the rest.
+    void TakeBackIfRefused(int *result);
+    void EndOutermost(int *result);
     void SharedBeginWrite(int *result);
     void SharedEndWrite(int *result);
     void SharedBeginRead(int *result);
@@ -47,6 +58,7 @@ private:
     int32_t fWriteDepth = 0;
     int32_t fReadDepth = 0;
     int fVariant = kSingleUser;
+    int fTakenBack = 0;
 };
 
 // A bracket of the transaction handler held for a scope. The constructor begins it and sets

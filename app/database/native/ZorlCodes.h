@@ -65,6 +65,9 @@ constexpr int kZorlWriteGateReleaseFailed = 12048;
 constexpr int kZorlNeedsExclusive = 12049; // a rebuild needs exclusive use
 constexpr int kZorlCancelled = 12050;
 constexpr int kZorlFieldKindMismatch = 12051; // a value of another kind than its field's definition
+// A data or index file has reached the largest size its stored form allows (4 GB); the write
+// bracket that needed more was taken back whole (as a full disk's, 12035).
+constexpr int kZorlFileAtLimit = 12052;
 
 // ---- rebuild ----
 constexpr int kZorlRebuildNoDefinition = 12202; // neither stored nor built-in definition usable
@@ -74,6 +77,9 @@ constexpr int kZorlRebuildNoHeader = 12205;     // header or definition record n
 constexpr int kZorlRebuildCancelled = 12206;
 constexpr int kZorlRebuildWithLosses = 12207;   // finished, but the report has lines
 constexpr int kZorlRebuildFilesRefused = 12208; // the engine could not open a file, or a data file exists
+// The rebuilt files would not fit: a file reached its largest size, or the disk filled.
+constexpr int kZorlRebuildFileAtLimit = 12209;
+constexpr int kZorlRebuildNoDiskRoom = 12210;
 
 // The result of adding a posting's key: a posting already there, at this record or another,
 // is no failure, since a record lists each of its terms or words once.

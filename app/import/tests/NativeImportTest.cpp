@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,6 +16,8 @@
 #include "CapStatus.h"
 #include "ImportTestEnv.h"
 #include "database/native/TZorlDataBase.h"
+#include "database/native/ZorlCodes.h"
+#include "kf_engine.h"
 
 using namespace importtest;
 
@@ -291,3 +294,92 @@ TEST_F(NativeImport, ReadOnlyDatabaseIsRefusedWithoutLog) {
 }
 
 } // namespace
+
+// An import that fills the disk stops at the first refusal and says the disk is full; it
+// counts only the references stored (whole batches before the refused one), and the database
+// opens at once afterwards holding exactly those. A file at its largest size is named so.
+TEST_F(NativeImport, AnImportThatFillsTheDiskCountsWhatWasStored) {
+    std::string text, firstBatch;
+    for (int i = 1; i <= 3000; ++i) {
+        if (i == 1001)
+            firstBatch = text;
+        text += "TY  - JOUR\r\nID  - " + std::to_string(i) + "\r\nA1  - Author" + std::to_string(i) +
+                ", A.\r\nT1  - Title " + std::to_string(i) + "\r\nN2  - ";
+        for (int k = 0; k < 60; ++k)
+            text += "abstract words " + std::to_string(i * 100 + k) + " ";
+        text += "\r\nER  - \r\n\r\n";
+    }
+    const std::string data = Path("many.vuz"), probe = Path("probe.vuz");
+    std::ofstream(data, std::ios::binary) << text;
+    std::ofstream(probe, std::ios::binary) << firstBatch;
+    auto sizes = [&] {
+        return std::make_pair(std::filesystem::file_size(base + ".vld"),
+                              std::filesystem::file_size(base + ".vlx"));
+    };
+    // What one batch of a thousand takes, so that the room left holds one and a half.
+    uint64_t growth = 0, total = 0, largest = 0;
+    {
+        CCapService filter;
+        ASSERT_EQ(filter.Load(Shipped(kVuzFilterFile)), 0);
+        CCapParse parse;
+        auto db = CreateDatabase();
+        ASSERT_TRUE(db);
+        auto before = sizes();
+        ASSERT_EQ(parse.ImportFile(probe, &filter, db.get()), 0);
+        ASSERT_EQ(parse.Imported(), 1000);
+        ASSERT_EQ(db->Close(), 0);
+        auto after = sizes();
+        growth = std::max(after.first - before.first, after.second - before.second);
+        total = after.first - before.first + after.second - before.second;
+        largest = std::max(before.first, before.second);
+    }
+    struct Case {
+        const char *name;
+        bool fileLimit;
+        bool outer; // inside a write bracket of its own, as the import dialog holds one
+        int expected;
+        int imported;
+    };
+    const Case cases[] = {
+        {"disk full", false, false, kCapDiskFull, 1000},
+        {"file limit", true, false, kCapDatabaseFull, 1000},
+        {"disk full, one outer bracket", false, true, kCapDiskFull, 0},
+    };
+    for (const Case &t : cases) {
+        SCOPED_TRACE(t.name);
+        std::filesystem::remove(base + ".vld");
+        std::filesystem::remove(base + ".vlx");
+        CCapService filter;
+        ASSERT_EQ(filter.Load(Shipped(kVuzFilterFile)), 0);
+        CCapParse parse;
+        {
+            auto db = CreateDatabase();
+            ASSERT_TRUE(db);
+            if (t.fileLimit)
+                KfSetFileEndLimit(uint32_t(largest + growth * 3 / 2));
+            else
+                KfSetWriteRoom(int64_t(total * 3 / 2));
+            if (t.outer) {
+                ASSERT_EQ(db->BeginWrite(), 0);
+            }
+            const int result = parse.ImportFile(data, &filter, db.get());
+            if (t.outer) {
+                EXPECT_EQ(db->EndWrite(), kZorlNoWriteRoom);
+            }
+            KfSetWriteRoom(-1);
+            KfSetFileEndLimit(0);
+            EXPECT_EQ(result, t.expected);
+            EXPECT_EQ(parse.Imported(), t.imported);
+            EXPECT_EQ(db->GetRecordCount(), uint32_t(t.imported));
+            ASSERT_EQ(db->Close(), 0);
+        }
+        auto db = OpenDatabase(TDBMDataBase::kReadWriteExclusive);
+        ASSERT_TRUE(db);
+        EXPECT_EQ(db->GetRecordCount(), uint32_t(parse.Imported()));
+        Refs refs = ReadBack(*db);
+        EXPECT_EQ(refs.size(), size_t(parse.Imported()));
+        EXPECT_EQ(refs.count("Title 1000"), size_t(t.imported >= 1000));
+        EXPECT_FALSE(refs.count("Title 1001"));
+        EXPECT_EQ(db->Close(), 0);
+    }
+}

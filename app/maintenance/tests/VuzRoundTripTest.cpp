@@ -22,6 +22,7 @@
 #include "database/model/TDBMDefinition.h"
 #include "database/native/TZorlDBMDbDef.h"
 #include "database/native/TZorlDataBase.h"
+#include "kf_engine.h"
 
 using importtest::Shipped;
 
@@ -531,3 +532,42 @@ TEST_F(VuzRoundTrip, RealFiles) {
 }
 
 } // namespace
+
+// An XML records import that fills the disk stops at the first refusal, says the disk is
+// full and counts what was stored: its one bracket is taken back whole, and the database
+// opens at once afterwards.
+TEST_F(VuzRoundTrip, AnXmlImportThatFillsTheDiskSaysSo) {
+    std::string text;
+    for (int i = 1; i <= 400; ++i) {
+        text += "TY  - JOUR\r\nID  - " + std::to_string(i) + "\r\nA1  - Author" + std::to_string(i) +
+                ", A.\r\nT1  - Title " + std::to_string(i) + "\r\nN2  - ";
+        for (int k = 0; k < 60; ++k)
+            text += "abstract words " + std::to_string(i * 100 + k) + " ";
+        text += "\r\nER  - \r\n\r\n";
+    }
+    importtest::WriteFile(Path("many.txt"), text);
+    auto source = Create("xml-source");
+    CCapParse parse;
+    ASSERT_EQ(parse.ImportFile(Path("many.txt"), &vuz, source.get()), 0);
+    CExportMemFile memory;
+    CExportLo writer;
+    writer.Init(source.get(), &memory, CExportLo::kXml);
+    for (auto &ref : ReadAll(*source))
+        EXPECT_TRUE(writer.ExportReference(*ref, 0));
+    ASSERT_TRUE(writer.Finish());
+    const std::string xml = memory.GetBytes();
+    auto copy = Create("xml-full");
+    KfSetWriteRoom(200000);
+    CXmlImportResult r = CXmlRecordImport().ImportBuffer(*copy, xml.data(), xml.size(), CXmlImportOptions());
+    KfSetWriteRoom(-1);
+    EXPECT_NE(r.error.find("The disk is full"), std::string::npos) << r.error;
+    EXPECT_EQ(r.failed, 1) << "stops at the first refusal";
+    EXPECT_EQ(r.stored, 0);
+    EXPECT_EQ(copy->GetRecordCount(), 0u);
+    ASSERT_EQ(copy->Close(), 0);
+    TZorlDataBase again;
+    again.SetPath(Path("xml-full"));
+    ASSERT_EQ(again.Open(TDBMDataBase::kReadWriteExclusive), 0);
+    EXPECT_EQ(again.GetRecordCount(), 0u);
+    EXPECT_EQ(again.Close(), 0);
+}

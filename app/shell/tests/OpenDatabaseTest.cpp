@@ -222,6 +222,11 @@ TEST_F(OpenDatabaseTest, EngineErrorTexts) {
         {11500, "Database Error (11500) has occurred while attempting to access"},
         {12600, "Database Error (12600) has occurred while attempting to read this version 6/7"},
         {12950, "Error (12950) occurred attempting  to search across"},
+        // The limits a write or a rebuild met are named, and no rebuild is advised for them.
+        {12035, "Error (12035) not enough disk space to save this change to disk"},
+        {12052, "the database file has reached its largest size, 4 GB; start a new database"},
+        {12209, "cannot be rebuilt: its file has reached its largest size, 4 GB"},
+        {12210, "cannot be rebuilt: there is not enough disk space"},
     };
     for (const Row &r : rows)
         EXPECT_NE(EngineErrorText(r.code).find(r.text), std::string::npos) << r.code;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "kf_test_support.h"
@@ -390,4 +391,61 @@ TEST_F(FilesTest, AnIndexAtTheSizeLimitRefusesMoreAndKeepsWhatItHeld) {
     EXPECT_EQ(KfSetDeferredAdds(1, 0), KF_FILE_TOO_BIG);
     KfCloseFile(1, 0);
     EXPECT_EQ(KfOpenFile(1, Path("big.idx").c_str(), 0), KF_NOT_CLOSED);
+}
+
+// A bracket whose write finds no room (a full disk, or a file at its largest size), also when
+// queued additions are refused at the commit, is taken back: the file holds the last commit
+// byte for byte, closes without writing and opens clean with exactly the keys committed.
+TEST_F(FilesTest, ARefusedBracketIsTakenBackToTheLastCommit) {
+    struct Case {
+        const char *name;
+        bool fileLimit;
+        bool queued;
+        int expected;
+    };
+    const Case cases[] = {
+        {"disk full", false, false, KF_SHORT_WRITE},
+        {"disk full, queued", false, true, KF_SHORT_WRITE},
+        {"file limit", true, false, KF_FILE_TOO_BIG},
+        {"file limit, queued", true, true, KF_FILE_TOO_BIG},
+    };
+    auto key = [](int i) { return PaddedKey("key" + std::to_string(100000 + i), 64); };
+    for (const Case &t : cases) {
+        SCOPED_TRACE(t.name);
+        const std::string name =
+            std::string("undo") + (t.fileLimit ? "L" : "D") + (t.queued ? "q" : "") + ".idx";
+        ASSERT_EQ(KfCreateIndexFile(1, Path(name).c_str(), 64, 0, 0, 0, 0, 0), 0);
+        for (int i = 0; i < 300; ++i)
+            ASSERT_EQ(KfAddKey(1, key(i).data(), uint32_t(i + 1), 0), 0);
+        const int files[1] = {1};
+        ASSERT_EQ(KfCommitFiles(files, 1), 0);
+        const std::vector<uint8_t> committed = ReadBytes(name);
+        if (t.queued)
+            ASSERT_EQ(KfSetDeferredAdds(1, 1), 0);
+        if (t.fileLimit)
+            KfSetFileEndLimit(uint32_t(committed.size() + 20000));
+        else
+            KfSetWriteRoom(20000);
+        int refused = 0;
+        for (int i = 300; i < 20000 && !refused; ++i)
+            refused = KfAddKey(1, key(i).data(), uint32_t(i + 1), 0);
+        if (!refused)
+            refused = KfCommitFiles(files, 1);
+        int reason = 0;
+        EXPECT_EQ(refused, t.expected);
+        EXPECT_EQ(KfWriteFailure(files, 1, &reason), t.expected);
+        if (!t.fileLimit) {
+            EXPECT_EQ(reason, ENOSPC);
+        }
+        ASSERT_EQ(KfRollbackFiles(files, 1), 0);
+        KfSetWriteRoom(-1);
+        KfSetFileEndLimit(0);
+        EXPECT_EQ(ReadBytes(name), committed);
+        EXPECT_NE(KfAddKey(1, key(1).data(), 1, 0), 0) << "refuses changes until opened again";
+        EXPECT_EQ(KfCloseFile(1, 0), 0);
+        EXPECT_EQ(ReadBytes(name), committed) << "the close wrote nothing";
+        ASSERT_EQ(KfOpenFile(1, Path(name).c_str(), 0), 0);
+        EXPECT_EQ(CheckIndexInvariants(1), 300);
+        EXPECT_EQ(KfCloseFile(1, 0), 0);
+    }
 }
