@@ -336,6 +336,10 @@ public:
         TakeFromDocx(path);
     }
     void PutIntoDocx(const std::string &path);
+    // The word processor's own citations and bibliography, which Writer reads from a `.docx`
+    // as bibliography marks and a bibliography index, put back as the fields they were
+    // (CITATION and BIBLIOGRAPHY, code and result); the modified state stays. The number put back.
+    int ConvertCitationMarks();
     // The document as it stands, unsaved edits included, written to `path` as a `.docx`;
     // its own location and modified state stay as they were.
     void StoreCopyAsDocx(const std::string &path);
