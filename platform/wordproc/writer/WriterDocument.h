@@ -54,6 +54,13 @@ inline bool OneStep(char16_t ch) {
     return ch < 0x0300 || (ch >= 0x2000 && ch < 0x2070 && ch != 0x200C && ch != 0x200D);
 }
 
+class WriterDoc;
+// A text content showing a file as an object (anchored as a character), linked to it or
+// holding a copy; throws kErrFile when Writer cannot show that file.
+Reference<css::text::XTextContent> MakeFileObject(WriterDoc &doc, const std::string &fileUrl, bool linked);
+// The file a linked object of the text links to (UTF-8 path); empty for anything else.
+std::string LinkedObjectPath(const Reference<css::beans::XPropertySet> &content);
+
 // What a position of a story is.
 enum class CellRole : unsigned char { Text, FieldBegin, FieldCode, FieldSeparator, FieldEnd, ParagraphMark, Other };
 
