@@ -1,6 +1,7 @@
 #include "WriterSmartTags.h"
 
 #include "SmartTags.h"
+#include "Uno.h"
 #include "WriterMenu.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
@@ -37,14 +38,12 @@ using css::uno::Reference;
 using css::uno::Sequence;
 using css::uno::UNO_QUERY;
 
+using wordproc::writer::FromOU;
 rtl::OUString OU(const std::u16string &s) {
-    return rtl::OUString(reinterpret_cast<const sal_Unicode *>(s.data()), static_cast<sal_Int32>(s.size()));
+    return wordproc::writer::ToOU(s);
 }
 rtl::OUString OU(const char16_t *s) {
     return OU(std::u16string(s));
-}
-std::u16string FromOU(const rtl::OUString &s) {
-    return std::u16string(reinterpret_cast<const char16_t *>(s.getStr()), static_cast<size_t>(s.getLength()));
 }
 
 Sequence<rtl::OUString> OneName(const char *name) {
