@@ -57,18 +57,18 @@ UINT ChoiceBitmap(bool thisProduct, bool isNew) {
     if (UiFindBitmap(id))
         return id;
     static const std::vector<const char *> kExisting = {
-        "....................", "......dddddddd......", "...ddbbbbbbbbbbdd...", "..dbbbbbbbbbbbbbbd..",
-        "..dddbbbbbbbbbbddd..", "..dbbddddddddddbbd..", "..dbbbbbbbbbbbbbbd..", "..dddbbbbbbbbbbddd..",
-        "..dbbddddddddddbbd..", "..dbbbbbbbbbbbbbbd..", "..dddbbbbbbbbbbddd..", "..dbbddddddddddbbd..",
-        "..dbbbbbbbbbbbbbbd..", "..dbbbbbbbbbbbbbbd..", "..dddbbbbbbbbbbddd..", "...ddddddddddddd....",
-        "......dddddddd......", "....................", "....................", "....................",
+        "..................", "....dddddddd......", ".ddbbbbbbbbbbdd...", "dbbbbbbbbbbbbbbd..",
+        "dddbbbbbbbbbbddd..", "dbbddddddddddbbd..", "dbbbbbbbbbbbbbbd..", "dddbbbbbbbbbbddd..",
+        "dbbddddddddddbbd..", "dbbbbbbbbbbbbbbd..", "dddbbbbbbbbbbddd..", "dbbddddddddddbbd..",
+        "dbbbbbbbbbbbbbbd..", "dbbbbbbbbbbbbbbd..", "dddbbbbbbbbbbddd..", ".ddddddddddddd....",
+        "....dddddddd......", "..................", "..................", "..................",
     };
     static const std::vector<const char *> kNew = {
-        "....................", "......dddddddd......", "...ddbbbbbbbbbbdd...", "..dbbbbbbbbbbbbbbd..",
-        "..dddbbbbbbbbbbddd..", "..dbbddddddddddbbd..", "..dbbbbbbbbbbbbbbd..", "..dddbbbbbbbbbbddd..",
-        "..dbbdddddddkkkkkkkk", "..dbbbbbbbbbkwwwwwwk", "..dddbbbbbbbkwwwwwwk", "..dbbdddddddkwkkkkwk",
-        "..dbbbbbbbbbkwwwwwwk", "..dbbbbbbbbbkwkkkkwk", "..dddbbbbbbbkwwwwwwk", "...dddddddddkwkkkkwk",
-        "......ddddddkwwwwwwk", "............kwwwwwwk", "............kkkkkkkk", "....................",
+        "..................", "....dddddddd......", ".ddbbbbbbbbbbdd...", "dbbbbbbbbbbbbbbd..",
+        "dddbbbbbbbbbbddd..", "dbbddddddddddbbd..", "dbbbbbbbbbbbbbbd..", "dddbbbbbbbbbbddd..",
+        "dbbdddddddkkkkkkkk", "dbbbbbbbbbkwwwwwwk", "dddbbbbbbbkwwwwwwk", "dbbdddddddkwkkkkwk",
+        "dbbbbbbbbbkwwwwwwk", "dbbbbbbbbbkwkkkkwk", "dddbbbbbbbkwwwwwwk", ".dddddddddkwkkkkwk",
+        "....ddddddkwwwwwwk", "..........kwwwwwwk", "..........kkkkkkkk", "..................",
     };
     const char *body = thisProduct ? "#3A7BC8" : "#C8873A";
     const char *edge = thisProduct ? "#1F4E79" : "#7A4A15";
