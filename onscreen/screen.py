@@ -493,9 +493,8 @@ class _StartedByProgram:
         return self.returncode
 
 
-def children_named(pid, name):
-    """Pids of the live child processes of pid whose program is called name."""
-    out = []
+def processes_named(name):
+    """(pid, stat fields after the name) of the live processes whose program is called name."""
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
             continue
@@ -506,9 +505,13 @@ def children_named(pid, name):
             fields = stat.rsplit(")", 1)[1].split()
         except (FileNotFoundError, IndexError, ProcessLookupError):
             continue
-        if comm == name[:15] and int(fields[1]) == pid and fields[0] not in ("Z", "X"):
-            out.append(int(entry))
-    return out
+        if comm == name[:15] and fields[0] not in ("Z", "X"):
+            yield int(entry), fields
+
+
+def children_named(pid, name):
+    """Pids of the live child processes of pid whose program is called name."""
+    return [p for p, fields in processes_named(name) if int(fields[1]) == pid]
 
 
 def adopt_child(screen, parent, name, seconds=60):

@@ -1,5 +1,6 @@
 // The library program started with the word processor, and the temporary citations at the
 // selection resolved into records for Edit Library References.
+#include "CSingleInstanceGuard.h"
 #include "CommandPrologue.h"
 #include "DocumentCommands.h"
 #include "DocumentObject.h"
@@ -21,6 +22,13 @@ void AutoStartLibraryProgram() {
         auto server = WT::TCounted<WT::IServer>::Adopt(factory());
         if (server)
             server->Connect(); // starts the desktop program; the others connect on first use
+        // Started for an automation client, the main program shows minimised; started for the
+        // person, it comes up as when the person starts it again: a second start's (empty)
+        // hand-over restores its window. Asking for its window first waits until it shows one.
+        if (server && IsThisProductActive() && server->GetMainWnd() != 0) {
+            CSingleInstanceGuard guard(CSingleInstanceGuard::DefaultName());
+            guard.HandOver({}, 2000);
+        }
     } catch (const std::exception &e) {
         link::ReportError(e.what());
     }

@@ -11,6 +11,8 @@
 #include "ui_controls.h"
 #include "ui_ddx.h"
 #include "ui_dlgtemplate.h"
+#include "ui_picture.h"
+#include "ui_print.h"
 
 #include <sys/stat.h>
 
@@ -19,6 +21,8 @@ namespace penroost {
 namespace {
 
 constexpr DWORD kSizingStyle = 0x00040000;
+// The choices' pictures: the sibling's existing and new, then this product's.
+constexpr UINT kChoiceBitmapBase = 0x7D005000;
 
 // Caption and group text of modes 1..3 (mode 0 keeps the template's).
 struct ModeTexts {
@@ -46,13 +50,42 @@ bool FileExists(const std::string &path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
+// The pictures beside the two choices: a database as a stack of disks, and the same with a
+// new page on it; in this product's colour or the sibling's.
+UINT ChoiceBitmap(bool thisProduct, bool isNew) {
+    const UINT id = kChoiceBitmapBase + (thisProduct ? 2u : 0u) + (isNew ? 1u : 0u);
+    if (UiFindBitmap(id))
+        return id;
+    static const std::vector<const char *> kExisting = {
+        "..................", "....dddddddd......", ".ddbbbbbbbbbbdd...", "dbbbbbbbbbbbbbbd..",
+        "dddbbbbbbbbbbddd..", "dbbddddddddddbbd..", "dbbbbbbbbbbbbbbd..", "dddbbbbbbbbbbddd..",
+        "dbbddddddddddbbd..", "dbbbbbbbbbbbbbbd..", "dddbbbbbbbbbbddd..", "dbbddddddddddbbd..",
+        "dbbbbbbbbbbbbbbd..", "dbbbbbbbbbbbbbbd..", "dddbbbbbbbbbbddd..", ".ddddddddddddd....",
+        "....dddddddd......", "..................", "..................", "..................",
+    };
+    static const std::vector<const char *> kNew = {
+        "..................", "....dddddddd......", ".ddbbbbbbbbbbdd...", "dbbbbbbbbbbbbbbd..",
+        "dddbbbbbbbbbbddd..", "dbbddddddddddbbd..", "dbbbbbbbbbbbbbbd..", "dddbbbbbbbbbbddd..",
+        "dbbdddddddkkkkkkkk", "dbbbbbbbbbkwwwwwwk", "dddbbbbbbbkwwwwwwk", "dbbdddddddkwkkkkwk",
+        "dbbbbbbbbbkwwwwwwk", "dbbbbbbbbbkwkkkkwk", "dddbbbbbbbkwwwwwwk", ".dddddddddkwkkkkwk",
+        "....ddddddkwwwwwwk", "..........kwwwwwwk", "..........kkkkkkkk", "..................",
+    };
+    const char *body = thisProduct ? "#3A7BC8" : "#C8873A";
+    const char *edge = thisProduct ? "#1F4E79" : "#7A4A15";
+    UiRegisterBitmap(
+        id, UiXpmFromRows(isNew ? kNew : kExisting,
+                          {{'.', "None"}, {'b', body}, {'d', edge}, {'k', "#404040"}, {'w', "#FFFFFF"}}));
+    return id;
+}
+
 void RegisterExportTemplate(UINT id, bool thisProduct) {
     if (UiDialogTemplates::Instance().Find(id))
         return;
     UiDlgTemplate tpl = DialogTemplate(id, "Export Traveling Library", 250, 112);
     const UINT icons[2] = {thisProduct ? 257u : 129u, thisProduct ? 258u : 130u};
     tpl.Add(UiControlKind::GroupBox, CExportMdlDlg::kGroupId, "Export Library to:", 7, 7, 176, 98)
-        .Add(UiControlKind::Static, icons[0], "", 14, 22, 20, 20)
+        .Add(UiControlKind::Picture, icons[0], UiImageResourceSource(ChoiceBitmap(thisProduct, false)), 14,
+             22, 20, 20)
         .Add(UiControlKind::RadioButton, CExportMdlDlg::kExistingId,
              thisProduct ? "An &existing Vellicor database:" : "An existing Quiverly library:", 40, 22, 138,
              10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP)
@@ -60,7 +93,8 @@ void RegisterExportTemplate(UINT id, bool thisProduct) {
              CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP)
         .Add(UiControlKind::PushButton, CExportMdlDlg::kBrowseId, thisProduct ? "&Browse..." : "Browse...",
              40, 54, 60, 14, WS_TABSTOP)
-        .Add(UiControlKind::Static, icons[1], "", 14, 78, 20, 20)
+        .Add(UiControlKind::Picture, icons[1], UiImageResourceSource(ChoiceBitmap(thisProduct, true)), 14, 78,
+             20, 20)
         .Add(UiControlKind::RadioButton, CExportMdlDlg::kNewId,
              thisProduct ? "A &new Vellicor database" : "A new Quiverly library", 40, 82, 138, 10,
              BS_AUTORADIOBUTTON)

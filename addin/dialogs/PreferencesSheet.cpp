@@ -71,9 +71,9 @@ void CGeneralPrefsPage::RegisterTemplates() {
         UiDlgTemplate tpl = PageTemplate(id, "General", 260, 170);
         tpl.Add(UiControlKind::Static, kIconId, "", 7, 7, 21, 20)
             .Add(UiControlKind::Static, kProductNameId, product + " Penroost", 36, 12, 200, 10)
-            .Add(UiControlKind::CheckBox, kAutoStartId, "&Open " + product + " when starting Word", 7, 36, 240, 10,
+            .Add(UiControlKind::CheckBox, kAutoStartId, "&Open " + product + " when starting Writer", 7, 36, 240, 10,
                  kCheck)
-            .Add(UiControlKind::CheckBox, kShutDownId, "&Close " + product + " when leaving Word", 7, 52, 240, 10,
+            .Add(UiControlKind::CheckBox, kShutDownId, "&Close " + product + " when leaving Writer", 7, 52, 240, 10,
                  kCheck)
             .Add(UiControlKind::CheckBox, kBringToFrontId, "&Return to document after inserting citations", 7, 68,
                  240, 10, kCheck)

@@ -43,8 +43,19 @@ std::shared_ptr<Range> GetWholeFieldRange(const Field &field) {
         NoObject();
     const int kind = field.Kind();
     if (kind == wdFieldKindHot || kind == wdFieldKindWarm) {
-        const int widen = field.Type() == wdFieldCitation ? 2 : 1;
         const int start = r->Start(), end = field.Result()->End();
+        // The word processor's own citation stands in a content control, which goes with it;
+        // one without (as Writer keeps it) takes no character of the text around.
+        int widen = 1;
+        if (field.Type() == wdFieldCitation && start >= 2) {
+            auto around = r->Duplicate();
+            around->SetRange(start - 2, start - 1);
+            const std::u16string before = around->Text();
+            around->SetRange(end + 1, end + 2);
+            if (before == std::u16string(1, wordproc::kContentControlStart) &&
+                around->Text() == std::u16string(1, wordproc::kContentControlEnd))
+                widen = 2;
+        }
         r->SetRange(start - widen, end + widen);
     } else {
         // Through the end mark, also of a field whose result is empty but whose separator

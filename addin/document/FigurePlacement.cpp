@@ -55,11 +55,11 @@ bool IsPictureFile(const std::u16string &name) {
     return std::any_of(kExtensions.begin(), kExtensions.end(), [&](const char16_t *e) { return ext == e; });
 }
 
-std::string CheckFigureImageFile(const std::u16string &imageFile) {
+std::string CheckFigureImageFile(const std::u16string &imageFile, bool objectsToo) {
     const std::string path = vl::os::WideToUtf8(imageFile);
     if (imageFile.empty() || imageFile.size() >= kMaxImagePath)
         throw WordError(kErrFile, "the figure's image file name is not a valid path: " + path);
-    if (!IsPictureFile(imageFile))
+    if (!IsPictureFile(imageFile) && !objectsToo)
         throw WordError(kErrFile, path + " is not a picture file; only pictures are placed in the document");
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
@@ -205,7 +205,7 @@ std::shared_ptr<Range> ListFigureInserter::GetListEnd(int kind) {
 std::shared_ptr<Field> CreateFigureField(WTDocumentImp &doc, const WT::FigureLayoutSpec &layout, Range &at,
                                          const WT::Figure &figure) {
     // The picture is checked before anything is inserted.
-    CheckFigureImageFile(figure.ImageFile);
+    CheckFigureImageFile(figure.ImageFile, at.GetInlineShapes()->CanAddOLEObject());
     auto field = at.GetFields()->Add(at, wdFieldQuote, u".", false);
     auto d = field->Result()->Duplicate();
     d->InsertParagraph();
@@ -220,9 +220,14 @@ std::shared_ptr<Field> CreateFigureField(WTDocumentImp &doc, const WT::FigureLay
 }
 
 std::shared_ptr<InlineShape> PlaceFigureImage(Range &at, const WT::Figure &figure) {
-    // Shortcut files are not followed: the image file itself must be a picture.
-    const std::string path = CheckFigureImageFile(figure.ImageFile);
-    return at.GetInlineShapes()->AddPicture(path, true, true, at);
+    // Shortcut files are not followed: the image file itself is placed.
+    auto shapes = at.GetInlineShapes();
+    const std::string path = CheckFigureImageFile(figure.ImageFile, shapes->CanAddOLEObject());
+    if (IsPictureFile(figure.ImageFile))
+        return shapes->AddPicture(path, true, true, at);
+    // Any other file as an object linked to it. (The word processor's object field would be
+    // locked here; the objects of this model carry no field.)
+    return shapes->AddOLEObject(path, true, at);
 }
 
 void TrimFieldResultToPicture(Field &field, InlineShape &shape) {

@@ -36,10 +36,11 @@ WT::FigureLayoutSpec DefaultFigureLayout();
 
 // Picture files by the text from the last "." of the name (29 extensions, any case).
 bool IsPictureFile(const std::u16string &name);
-// The path of a figure's image file when it may be placed as a picture: shorter than 260
-// characters, a picture by its extension, a regular readable file. Otherwise throws
-// wordproc::WordError (kErrFile) saying why; nothing else is ever embedded.
-std::string CheckFigureImageFile(const std::u16string &imageFile);
+// The path of a figure's image file when it may be placed: shorter than 260 characters, a
+// regular readable file, and a picture by its extension unless the document takes linked
+// objects (`objectsToo`), where any other file goes in as an object linked to it. Otherwise
+// throws wordproc::WordError (kErrFile) saying why; nothing is ever embedded but pictures.
+std::string CheckFigureImageFile(const std::u16string &imageFile, bool objectsToo = false);
 
 bool IsInTextPlacement(int kind, const WT::FigureLayoutSpec &layout);
 

@@ -12,6 +12,7 @@
 #include "WriterAttach.h"
 #include "WriterContextMenu.h"
 #include "WriterMenu.h"
+#include "WriterSmartTags.h"
 
 #include <com/sun/star/awt/AsyncCallback.hpp>
 #include <com/sun/star/awt/XCallback.hpp>
@@ -366,6 +367,9 @@ Sequence<rtl::OUString> SAL_CALL CitationMenuServices() {
 const cppu::ImplementationEntry kEntries[] = {
     {CreateHandler, HandlerName, HandlerServices, cppu::createSingleComponentFactory, nullptr, 0},
     {CreateCitationMenu, CitationMenuName, CitationMenuServices, cppu::createSingleComponentFactory, nullptr, 0},
+    {CreateCiteRecognizer, CiteRecognizerName, CiteRecognizerServices, cppu::createSingleComponentFactory, nullptr,
+     0},
+    {CreateCiteAction, CiteActionName, CiteActionServices, cppu::createSingleComponentFactory, nullptr, 0},
     {nullptr, nullptr, nullptr, nullptr, nullptr, 0},
 };
 

@@ -24,9 +24,13 @@ def export_dialog(s):
     check(d.one(kind="widget", text="Export into:"), "the group retitled", d)
     combo = d.one(kind="widget", qt="QComboBox")
     check(combo and combo["text"] == "Archive", f"the first library by name: {combo}", d)
-    for text in ("An existing Quiverly library:", "A new Quiverly library"):
+    for text, picture in (("An existing Quiverly library:", 129), ("A new Quiverly library", 130)):
         radio = d.one(kind="widget", qt="QRadioButton", text=text)
         check(radio and radio["fits"] and contains(top, radio), f"the choice {text!r}", d)
+        # Each choice has its picture beside it, left of its text.
+        icon = d.one(kind="widget", id=picture)
+        check(icon and icon["visible"] and icon["w"] > 0 and contains(top, icon) and icon["x"] + icon["w"] <= radio["x"],
+              f"the picture of {text!r}: {icon}", d)
 
     # The new choice greys the list; OK asks for the file; cancelling keeps the dialog.
     s.activate(title, prog)

@@ -317,6 +317,15 @@ public:
     // it is kept in the document and, when linked, its path too.
     virtual std::shared_ptr<InlineShape> AddPicture(const std::string &path, bool linkToFile,
                                                     bool saveWithDocument, const Range &at) = 0;
+    // InlineShapes.AddOLEObject(file name, link to file): an object showing a file that is no
+    // picture, linked to it, in place of the range. A host without such objects, or one that
+    // cannot show that file, throws kErrFile and changes nothing.
+    virtual bool CanAddOLEObject() const { return false; }
+    virtual std::shared_ptr<InlineShape> AddOLEObject(const std::string &path, bool linkToFile, const Range &at) {
+        (void)linkToFile;
+        (void)at;
+        throw WordError(kErrFile, path + ": this document cannot hold a linked object of a file that is no picture");
+    }
 };
 
 class Field {

@@ -9,10 +9,12 @@
 #include "ui_controls.h"
 #include "ui_input.h"
 #include "ui_listctrls.h"
+#include "ui_picture.h"
 #include "ui_prompt.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace penroost;
 
@@ -149,6 +151,44 @@ TEST_F(LibraryDialogsTest, ThisProductHasItsOwnTemplateAndFileChoices) {
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_EQ(existingText, "An &existing Vellicor database:");
+}
+
+// Each choice shows its product's picture: one the screen can draw, another for the new
+// library, and this product's differ from the sibling's.
+TEST_F(LibraryDialogsTest, EachChoiceShowsItsProductsPicture) {
+    const struct {
+        int product;
+        UINT templateId, existingIcon, newIcon;
+    } cases[] = {
+        {0, CExportMdlDlg::kTemplateId, 129, 130},
+        {kThisProduct, CExportMdlDlg::kThisProductTemplateId, 257, 258},
+    };
+    std::set<std::string> all;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.product);
+        ScopedActiveApplication active(c.product);
+        std::vector<std::string> sources;
+        CExportMdlDlg dlg(0, nullptr, server);
+        prompts->ExpectDialog(c.templateId, [&](CDialog &d) {
+            for (UINT id : {c.existingIcon, c.newIcon}) {
+                CWnd *icon = d.GetDlgItem(id);
+                ASSERT_NE(icon, nullptr) << id;
+                EXPECT_EQ(icon->GetStyle() & SS_TYPEMASK, SS_BITMAP) << id;
+                sources.push_back(icon->GetWindowText());
+            }
+            d.ClickButton(IDCANCEL);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        ASSERT_EQ(sources.size(), 2u);
+        EXPECT_NE(sources[0], sources[1]);
+        for (const std::string &source : sources) {
+            std::string bytes;
+            EXPECT_TRUE(UiLoadImageSource(source, bytes)) << source;
+            EXPECT_FALSE(bytes.empty()) << source;
+            all.insert(source);
+        }
+    }
+    EXPECT_EQ(all.size(), 4u);
 }
 
 TEST_F(LibraryDialogsTest, FieldCodeWarningsAnswerWithTheirButtons) {

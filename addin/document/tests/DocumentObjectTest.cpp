@@ -118,6 +118,9 @@ TEST_P(DocumentHostTest, FieldPositionsCountTheFieldCharacters) {
     const Case cases[] = {
         {wdFieldAddin, 99, u" ADDIN TOLVEX.CITE ", std::u16string(10, u'r'), 99, 131},
         {wdFieldCitation, 98, u" CITATION Smi99 ", std::u16string(13, u'r'), 98, 132},
+        // The same citation kept without its content control (as Writer keeps it): the text
+        // on either side is not part of it.
+        {wdFieldEmpty, 99, u" CITATION Smi99 ", std::u16string(13, u'r'), 99, 131},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);

@@ -627,6 +627,14 @@ void WriterDoc::TakeFromDocx(const std::string &path) {
     try {
         auto app = CreateFileApplication();
         auto file = app->GetDocuments()->Open(path);
+        // First, so that the fields of both readings match one for one.
+        try {
+            ConvertCitationMarks();
+        } catch (const WordError &) {
+            // what Writer would not let be put back stays as Writer read it
+        }
+        if (m_sources.empty())
+            m_sources = file->Sources(); // Writer keeps no sources part of its own
         for (int type : kCarriedStories) {
             const auto from = FieldsOf(*file, type);
             const auto to = FieldsOf(*this, type);

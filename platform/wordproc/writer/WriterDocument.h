@@ -54,6 +54,13 @@ inline bool OneStep(char16_t ch) {
     return ch < 0x0300 || (ch >= 0x2000 && ch < 0x2070 && ch != 0x200C && ch != 0x200D);
 }
 
+class WriterDoc;
+// A text content showing a file as an object (anchored as a character), linked to it or
+// holding a copy; throws kErrFile when Writer cannot show that file.
+Reference<css::text::XTextContent> MakeFileObject(WriterDoc &doc, const std::string &fileUrl, bool linked);
+// The file a linked object of the text links to (UTF-8 path); empty for anything else.
+std::string LinkedObjectPath(const Reference<css::beans::XPropertySet> &content);
+
 // What a position of a story is.
 enum class CellRole : unsigned char { Text, FieldBegin, FieldCode, FieldSeparator, FieldEnd, ParagraphMark, Other };
 
@@ -336,6 +343,10 @@ public:
         TakeFromDocx(path);
     }
     void PutIntoDocx(const std::string &path);
+    // The word processor's own citations and bibliography, which Writer reads from a `.docx`
+    // as bibliography marks and a bibliography index, put back as the fields they were
+    // (CITATION and BIBLIOGRAPHY, code and result); the modified state stays. The number put back.
+    int ConvertCitationMarks();
     // The document as it stands, unsaved edits included, written to `path` as a `.docx`;
     // its own location and modified state stay as they were.
     void StoreCopyAsDocx(const std::string &path);

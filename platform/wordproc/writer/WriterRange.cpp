@@ -150,7 +150,8 @@ Reference<css::beans::XPropertySet> GraphicAt(const StoryView &view, int pos) {
         auto en = contents->createContentEnumeration("com.sun.star.text.TextContent");
         while (en.is() && en->hasMoreElements()) {
             Reference<css::lang::XServiceInfo> info(en->nextElement(), UNO_QUERY);
-            if (info.is() && info->supportsService("com.sun.star.text.TextGraphicObject"))
+            if (info.is() && (info->supportsService("com.sun.star.text.TextGraphicObject") ||
+                              info->supportsService("com.sun.star.text.TextEmbeddedObject")))
                 return Reference<css::beans::XPropertySet>(info, UNO_QUERY);
         }
         return {};
@@ -176,6 +177,8 @@ public:
     std::string LinkedPath() const override {
         const auto graphic = Graphic();
         return Guarded("InlineShape.LinkFormat", [&] {
+            if (const std::string linked = LinkedObjectPath(graphic); !linked.empty())
+                return linked;
             Reference<css::beans::XPropertySet> g(graphic->getPropertyValue("Graphic"), UNO_QUERY);
             if (!g.is() || !Prop<bool>(g, "Linked", false))
                 return std::string();
@@ -256,6 +259,34 @@ public:
             cursor->getText()->insertTextContent(cursor.get(), content, false);
         } catch (const css::uno::Exception &e) {
             throw CallError(e, kErrFile, path + ": Writer cannot add the picture");
+        }
+        m_doc->Changed(m_type, m_index, start, start);
+        return std::make_shared<WriterInlineShape>(m_doc, m_type, m_index, start);
+    }
+
+    // A file that is no picture goes in as an object linked to it, anchored as a character,
+    // where Writer can show that file (a spreadsheet, a text document, a drawing...).
+    bool CanAddOLEObject() const override { return true; }
+    std::shared_ptr<InlineShape> AddOLEObject(const std::string &path, bool linkToFile, const Range &at) override {
+        CallScope scope("InlineShapes.AddOLEObject");
+        const auto info = InfoOf(at);
+        if (!info || info->doc != m_doc.get() || info->type != m_type || info->index != m_index)
+            throw WordError(kErrInvalidArg, "the range is not in this story");
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec))
+            throw WordError(kErrFile, path + ": not a readable file");
+        // Made before the range is touched: a file Writer cannot show changes nothing.
+        const Reference<text::XTextContent> content = MakeFileObject(*m_doc, FileUrlOf(path), linkToFile);
+        const int size = static_cast<int>(m_doc->Story(m_type, m_index).cells.size());
+        const int start = std::min(info->start, size - 1);
+        if (info->end > start)
+            m_doc->MakeRange(m_type, m_index, start, info->end)->SetText(u"");
+        try {
+            WriterDoc::OwnEdit own(*m_doc);
+            auto cursor = m_doc->Cursor(m_type, m_index, start, start);
+            cursor->getText()->insertTextContent(cursor.get(), content, false);
+        } catch (const css::uno::Exception &e) {
+            throw CallError(e, kErrFile, path + ": Writer cannot add the object");
         }
         m_doc->Changed(m_type, m_index, start, start);
         return std::make_shared<WriterInlineShape>(m_doc, m_type, m_index, start);

@@ -146,6 +146,49 @@ TEST_F(RunFormatTest, FormattedInWriterAsOnTheFileBackend) {
 #endif
 }
 
+// A document with the word processor's own citations (content controls with CITATION fields,
+// a BIBLIOGRAPHY field, the sources part), converted in Writer, which reads those citations as
+// bibliography marks and the bibliography as an index: the same fields as on the file backend,
+// with none of the word processor's left and no second bibliography.
+TEST_F(RunFormatTest, WordCitationsConvertedInWriterAsOnTheFileBackend) {
+    if (!vltest::HeadlessWriter::Installed())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const std::string word = root + "/Word citations.docx";
+    std::filesystem::copy_file(std::string(ADDIN_RUN_TESTS) + "/fixtures/WordCitations.docx", word);
+    std::string out;
+    const std::string byFile = root + "/by file.docx";
+    ASSERT_EQ(Run({"press", "VLConvertWordCitations", word, "-o", byFile}, out), 0) << out << program.Log();
+
+    vltest::HeadlessWriter office;
+    ASSERT_TRUE(office.StartPrepared(root + "/writer")) << "Writer did not start";
+    const std::string byWriter = root + "/by writer.docx";
+    int code = -1;
+    vltest::HeadlessWriter::ConnectWithin([&] {
+        code =
+            Run({"press", "VLConvertWordCitations", word, "-o", byWriter, "--writer", office.Address()}, out);
+        return code == 0 || out.find("cannot reach Writer") == std::string::npos;
+    });
+    ASSERT_EQ(code, 0) << out << program.Log();
+    EXPECT_EQ(out.find("Would you like to convert"), std::string::npos) << out;
+
+    std::string fromFile, fromWriter;
+    ASSERT_EQ(Run({"doc", "list", byFile}, fromFile), 0) << fromFile;
+    ASSERT_EQ(Run({"doc", "list", byWriter}, fromWriter), 0) << fromWriter;
+    const std::string fields = FieldLines(fromWriter);
+    EXPECT_EQ(fields.find("type 96"), std::string::npos) << fields;
+    EXPECT_EQ(fields.find("type 97"), std::string::npos) << fields;
+    EXPECT_NE(fields.find("citation 1 author \"Smith\" year \"1999\""), std::string::npos) << fields;
+    EXPECT_NE(fields.find("ADDIN TOLVEX.REFLIST"), std::string::npos) << fields;
+    EXPECT_EQ(WithoutTrailingBlanks(fields), WithoutTrailingBlanks(FieldLines(fromFile)));
+    // The text around each citation is kept whole.
+    const std::string text = AsText(byWriter);
+    EXPECT_NE(text.find("Tides shape the coast ("), std::string::npos) << text;
+    EXPECT_NE(text.find(") and, as Jones found"), std::string::npos) << text;
+    EXPECT_NE(text.find(", the birds follow them."), std::string::npos) << text;
+    // Writer's bibliography index went with the word processor's bibliography it stood for.
+    EXPECT_EQ(text.find("Jones, A. (2003). Salt marshes. Leith: Firth Press."), std::string::npos) << text;
+}
+
 // The ribbon's button, pressed with the add-in connected to the document's host, formats the
 // document through the running program as the command does.
 // A temporary citation that names no reference is offered in the citation search first:

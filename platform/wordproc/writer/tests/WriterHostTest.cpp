@@ -775,6 +775,90 @@ TEST_F(WriterHost, PicturesAreAddedLinkedOrEmbedded) {
     doc->Close();
 }
 
+// A document with the word processor's own citations (content controls around CITATION
+// fields, a BIBLIOGRAPHY field, the sources part), which Writer reads as bibliography marks
+// and a bibliography index: opened, it holds the fields the `.docx` backend reads there, with
+// the text around them whole, the file's sources, and no change to save.
+TEST_F(WriterHost, WordsOwnCitationsOpenAsTheirFields) {
+    auto writer = WriterProcess::Get().App();
+    const std::string fixture = dir / "Word citations.docx";
+    std::filesystem::copy_file(std::string(VL_TESTDATA) + "/../addin/run/tests/fixtures/WordCitations.docx", fixture);
+    auto doc = writer->GetDocuments()->Open(fixture);
+    auto fields = doc->Content()->GetFields();
+    ASSERT_EQ(fields->Count(), 3) << FieldList(*fields);
+    const struct {
+        int type;
+        std::u16string code, result;
+    } expected[] = {
+        {96, u" CITATION Smi99 \\p 12 \\m Jon03 \\p 4-5 \\l 1033 ", u"(Smith, 1999, p. 12; Jones, 2003, pp. 4-5)"},
+        {96, u" CITATION Jon03 \\n  \\l 1033 ", u"(2003)"},
+        {97, u" BIBLIOGRAPHY ", u"Jones, A. (2003). Salt marshes. Leith: Firth Press."},
+    };
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        auto f = fields->Item(i);
+        EXPECT_EQ(f->Type(), expected[i - 1].type);
+        EXPECT_EQ(Show(f->Code()->Text()), Show(expected[i - 1].code));
+        EXPECT_EQ(Show(f->Result()->Text()), Show(expected[i - 1].result));
+    }
+    const std::u16string text = doc->Content()->Text();
+    for (const char16_t *around : {u"Tides shape the coast ", u" and, as Jones found ", u", the birds follow them."})
+        EXPECT_NE(text.find(around), std::u16string::npos) << Show(around) << "\n" << Show(text);
+    const std::vector<Source> sources = doc->Sources();
+    ASSERT_EQ(sources.size(), 2u);
+    EXPECT_EQ(sources[0].Tag, u"Smi99");
+    EXPECT_NE(sources[1].XML.find("Salt marshes"), std::string::npos) << sources[1].XML;
+    EXPECT_TRUE(doc->Saved());
+    doc->Close();
+}
+
+// A file that is no picture goes in as an object linked to it, where Writer can show the
+// file; the link stays through a save and a new opening. One Writer cannot show is refused
+// and the text stays.
+TEST_F(WriterHost, FilesThatAreNoPicturesAreAddedAsLinkedObjects) {
+    auto writer = WriterProcess::Get().App();
+    const std::string table = dir / "a table & 100%.odt";
+    {
+        auto made = writer->GetDocuments()->Add();
+        made->Content()->InsertBefore(u"Rainfall by month.");
+        made->SaveAs(table);
+        made->Close();
+    }
+    auto doc = writer->GetDocuments()->Add();
+    doc->Content()->InsertBefore(u"Before after.");
+    auto at = doc->GetRange(7, 7);
+    ASSERT_TRUE(at->GetInlineShapes()->CanAddOLEObject());
+    auto shape = at->GetInlineShapes()->AddOLEObject(table, true, *at);
+    EXPECT_EQ(shape->GetRange()->Start(), 7);
+    EXPECT_EQ(shape->LinkedPath(), table);
+    EXPECT_GT(shape->Width(), 0);
+    EXPECT_EQ(doc->Content()->Text(), u"Before " + std::u16string(1, kObjectChar) + u"after.\r");
+    const std::string saved = dir / "objects.odt";
+    doc->SaveAs(saved);
+    doc->Close();
+    auto again = writer->GetDocuments()->Open(saved);
+    auto shapes = again->Content()->GetInlineShapes();
+    ASSERT_EQ(shapes->Count(), 1);
+    EXPECT_EQ(shapes->Item(1)->LinkedPath(), table);
+    again->Close();
+
+    auto other = writer->GetDocuments()->Add();
+    other->Content()->InsertBefore(u"Text.");
+    const std::string unknown = dir / "samples.dat";
+    std::ofstream(unknown, std::ios::binary) << std::string("\x00\x01\x02\xff\xfe binary", 13);
+    for (const std::string &path : {unknown, std::string(dir / "missing.ods")}) {
+        auto place = other->GetRange(0, 0);
+        try {
+            place->GetInlineShapes()->AddOLEObject(path, true, *place);
+            ADD_FAILURE() << path;
+        } catch (const WordError &e) {
+            EXPECT_EQ(e.Code(), kErrFile) << path;
+        }
+    }
+    EXPECT_EQ(other->Content()->Text(), u"Text.\r");
+    other->Close();
+}
+
 // Writer's master documents (.odm) are master documents; its text documents are not.
 TEST_F(WriterHost, GlobalDocumentIsAMasterDocument) {
     auto writer = WriterProcess::Get().App();
