@@ -141,6 +141,80 @@ TEST_F(RunFormatTest, FormattedInWriterAsOnTheFileBackend) {
 #endif
 }
 
+#ifdef VL_WRITER_HOST
+// Two MEDLINE records of the import test file, as the program holds them once imported.
+VL::Citation MedlineCitation(int n, const std::vector<std::string> &authors, const std::string &year,
+                             const std::string &title, const std::string &journal) {
+    VL::Citation c;
+    c.Author = authors.front().substr(0, authors.front().find(','));
+    c.Year = year;
+    c.RecNum = std::to_string(n);
+    c.EmbeddedRecord = "<MDL><Ref_Type>Journal</Ref_Type><Ref_ID>" + std::to_string(n) + "</Ref_ID><Title_Primary>" +
+                       title + "</Title_Primary>";
+    for (const std::string &a : authors)
+        c.EmbeddedRecord += "<Authors_Primary>" + a + "</Authors_Primary>";
+    c.EmbeddedRecord += "<Date_Primary>" + year + "</Date_Primary><Periodical>" + journal + "</Periodical></MDL>";
+    return c;
+}
+
+// A group of two typed references, formatted in Writer with a path relative to the caller's
+// folder: one field for the group, as on the file backend; a document Writer cannot save is
+// an error named as such, never a success.
+TEST_F(RunFormatTest, ATypedGroupOfTwoFormatsInWriterAsOnTheFileBackend) {
+    if (!vltest::HeadlessWriter::Installed())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    auto *records = test::NewCounted<test::ListDocumentSink>();
+    records->citations = {
+        MedlineCitation(4, {"Pritchard, Leighton", "White, Jennifer A", "Birch, Paul R J", "Toth, Ian K"}, "2006",
+                        "GenomeDiagram: a python package for the visualization of large-scale genomic data.",
+                        "Bioinformatics (Oxford, England)"),
+        MedlineCitation(5, {"de Hoon, M J L", "Imoto, S", "Nolan, J", "Miyano, S"}, "2004",
+                        "Open source clustering software.", "Bioinformatics (Oxford, England)")};
+    {
+        Kestrelwood::CBaseObject<CVLServer> server;
+        ASSERT_TRUE(server.ImportMDL(1, vlcom::Utf8ToUtf16(db + "Real.vld"), records)) << program.Log();
+    }
+    records->Release();
+    vltest::HeadlessWriter office;
+    ASSERT_TRUE(office.StartPrepared(root + "/writer")) << "Writer did not start";
+    auto writer = vltest::HeadlessWriter::ConnectWithin(
+        [&] { return wordproc::ConnectWriterApplication("127.0.0.1", office.Port(), true); });
+    ASSERT_TRUE(writer) << "Writer did not answer";
+    const std::string group = root + "/Group.docx";
+    {
+        auto file = wordproc::CreateFileApplication();
+        auto doc = file->GetDocuments()->Open(input);
+        doc->GetRange(0, 0)->InsertBefore(u"Group {de Hoon, 2004; Pritchard, 2006}.\r");
+        doc->SaveAs(group);
+        doc->Close();
+    }
+    std::string out;
+    const std::string byFile = root + "/group by file.docx";
+    ASSERT_EQ(Run({"format", group, "-o", byFile, "--style", "Author-Date"}, out), kCitationsLeft)
+        << out << program.Log();
+    // -o relative to the folder penroost-run runs in.
+    const std::string byWriter = root + "/group by writer.docx";
+    const std::string relative = std::filesystem::relative(byWriter).string();
+    ASSERT_NE(relative.front(), '/');
+    ASSERT_EQ(Run({"format", group, "-o", relative, "--style", "Author-Date", "--writer", office.Address()}, out),
+              kCitationsLeft)
+        << out << program.Log();
+    EXPECT_NE(out.find("formatted: 5 temporary citations converted, 1 left; 7 citations;"), std::string::npos)
+        << out;
+    std::string fromFile, fromWriter;
+    ASSERT_EQ(Run({"doc", "list", byFile}, fromFile), 0) << fromFile;
+    ASSERT_EQ(Run({"doc", "list", byWriter}, fromWriter), 0) << fromWriter;
+    EXPECT_NE(FieldLines(fromFile).find("de Hoon"), std::string::npos) << fromFile;
+    EXPECT_EQ(WithoutTrailingBlanks(FieldLines(fromWriter)), WithoutTrailingBlanks(FieldLines(fromFile)));
+
+    // Where Writer cannot write (the folder named is a file), the command fails with its reason.
+    EXPECT_EQ(Run({"format", group, "-o", group + "/out.docx", "--writer", office.Address()}, out), 1)
+        << out;
+    EXPECT_NE(out.find("Writer could not write"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Writer has closed"), std::string::npos) << out;
+}
+#endif
+
 // The ribbon's button, pressed with the add-in connected to the document's host, formats the
 // document through the running program as the command does.
 // A temporary citation that names no reference is offered in the citation search first:
