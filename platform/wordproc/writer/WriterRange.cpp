@@ -628,7 +628,9 @@ public:
             if (field >= 0) {
                 const FieldPlace f = v.fields[field];
                 const int codeStart = f.begin + 1;
-                const std::u16string old = f.code;
+                // The code as the caller read it: the story's cells of the code, which [a, b) is of.
+                const int codeEnd = f.separator >= 0 ? f.separator : f.end;
+                const std::u16string old = v.Text(codeStart, codeEnd);
                 const std::u16string changed = old.substr(0, a - codeStart) + t + old.substr(b - codeStart);
                 // Kept as given: Writer writes the parameter as the field's code.
                 const std::u16string code = ShownCode(changed);

@@ -3,6 +3,9 @@
 #include "HeadlessWriter.h"
 #include "RunCommandFixture.h"
 #include "WordModel.h"
+
+#include <fstream>
+#include <map>
 #ifdef VL_WRITER_HOST
 #include "WriterHost.h"
 #endif
@@ -34,8 +37,9 @@ TEST_F(RunFormatTest, TemporaryCitationsBecomeFormattedCitationsAndOneBibliograp
     const std::string text = AsText(output);
     // Each field shows its citations as one group, in the style's order, with the pages
     // the citation names.
-    for (const char *shown : {"Tides shape the coast (Smith, 1999)", "the birds follow them (Jones, 2001; Smith, 2003)",
-                              "The estuary was mapped twice (Smith, 2003, 45)"})
+    for (const char *shown :
+         {"Tides shape the coast (Smith, 1999)", "the birds follow them (Jones, 2001; Smith, 2003)",
+          "The estuary was mapped twice (Smith, 2003, 45)"})
         EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
     EXPECT_EQ(text.find('{'), text.find("{Nobody")) << text;
     EXPECT_NE(text.find("Braces around {Nobody, 1066} stay as typed."), std::string::npos) << text;
@@ -93,7 +97,8 @@ TEST_F(RunFormatTest, FormattedInWriterAsOnTheFileBackend) {
     // machine: only "cannot reach Writer" is tried again, within the office's own bound.
     int code = -1;
     vltest::HeadlessWriter::ConnectWithin([&] {
-        code = Run({"format", input, "-o", byWriter, "--style", "Author-Date", "--writer", office.Address()}, out);
+        code = Run({"format", input, "-o", byWriter, "--style", "Author-Date", "--writer", office.Address()},
+                   out);
         return code == kCitationsLeft || out.find("cannot reach Writer") == std::string::npos;
     });
     ASSERT_EQ(code, kCitationsLeft) << out << program.Log();
@@ -113,8 +118,9 @@ TEST_F(RunFormatTest, FormattedInWriterAsOnTheFileBackend) {
         const std::string again = root + "/again.docx";
         ASSERT_EQ(Run({"format", formatted, "-o", again, "--writer", office.Address()}, out), kCitationsLeft)
             << out;
-        EXPECT_NE(out.find("0 temporary citations converted, 1 left; 5 citations; 0 fields written, 0 merged"),
-                  std::string::npos)
+        EXPECT_NE(
+            out.find("0 temporary citations converted, 1 left; 5 citations; 0 fields written, 0 merged"),
+            std::string::npos)
             << out;
         std::string listed;
         ASSERT_EQ(Run({"doc", "list", again}, listed), 0) << listed;
@@ -142,19 +148,57 @@ TEST_F(RunFormatTest, FormattedInWriterAsOnTheFileBackend) {
 }
 
 #ifdef VL_WRITER_HOST
-// Two MEDLINE records of the import test file, as the program holds them once imported.
-VL::Citation MedlineCitation(int n, const std::vector<std::string> &authors, const std::string &year,
-                             const std::string &title, const std::string &journal) {
-    VL::Citation c;
-    c.Author = authors.front().substr(0, authors.front().find(','));
-    c.Year = year;
-    c.RecNum = std::to_string(n);
-    c.EmbeddedRecord = "<MDL><Ref_Type>Journal</Ref_Type><Ref_ID>" + std::to_string(n) + "</Ref_ID><Title_Primary>" +
-                       title + "</Title_Primary>";
-    for (const std::string &a : authors)
-        c.EmbeddedRecord += "<Authors_Primary>" + a + "</Authors_Primary>";
-    c.EmbeddedRecord += "<Date_Primary>" + year + "</Date_Primary><Periodical>" + journal + "</Periodical></MDL>";
-    return c;
+// The records of a MEDLINE file as the program holds them once imported: each tag's text
+// (continuation lines joined), the subject headings as keywords one a line.
+std::vector<VL::Citation> MedlineRecords(const std::string &path) {
+    std::ifstream in(path);
+    std::vector<VL::Citation> out;
+    std::map<std::string, std::vector<std::string>> tags;
+    std::string line, last;
+    auto escaped = [](const std::string &t) {
+        std::string e;
+        for (char c : t)
+            e += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
+        return e;
+    };
+    auto flush = [&] {
+        if (tags.empty())
+            return;
+        const auto one = [&](const char *tag) { return tags.count(tag) ? tags[tag].front() : std::string(); };
+        VL::Citation c;
+        const std::string n = std::to_string(out.size() + 4);
+        c.RecNum = n;
+        c.Year = one("DP").substr(0, 4);
+        std::string keywords;
+        for (const std::string &k : tags["MH"])
+            keywords += (keywords.empty() ? "" : "\r") + k;
+        c.EmbeddedRecord = "<MDL><Ref_Type>Journal</Ref_Type><Ref_ID>" + n + "</Ref_ID><Title_Primary>" +
+                           escaped(one("TI")) + "</Title_Primary>";
+        for (const std::string &a : tags["FAU"])
+            c.EmbeddedRecord += "<Authors_Primary>" + escaped(a) + "</Authors_Primary>";
+        c.EmbeddedRecord += "<Date_Primary>" + c.Year + "</Date_Primary><Keywords>" + escaped(keywords) +
+                            "</Keywords><Periodical>" + escaped(one("JT")) + "</Periodical><Volume>" +
+                            one("VI") + "</Volume><Issue>" + one("IP") + "</Issue><Start_Page>" + one("PG") +
+                            "</Start_Page><Abstract>" + escaped(one("AB")) + "</Abstract><Address>" +
+                            escaped(one("AD")) + "</Address></MDL>";
+        c.Author = tags["FAU"].empty() ? "" : tags["FAU"].front().substr(0, tags["FAU"].front().find(','));
+        out.push_back(std::move(c));
+        tags.clear();
+    };
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty()) {
+            flush();
+        } else if (line.rfind("      ", 0) == 0 && !last.empty()) {
+            tags[last].back() += " " + line.substr(6);
+        } else if (line.size() > 6 && line[4] == '-') {
+            last = line.substr(0, line.find_last_not_of(' ', 3) + 1);
+            tags[last].push_back(line.substr(6));
+        }
+    }
+    flush();
+    return out;
 }
 
 // A group of two typed references, formatted in Writer with a path relative to the caller's
@@ -164,12 +208,8 @@ TEST_F(RunFormatTest, ATypedGroupOfTwoFormatsInWriterAsOnTheFileBackend) {
     if (!vltest::HeadlessWriter::Installed())
         GTEST_SKIP() << "LibreOffice is not installed";
     auto *records = test::NewCounted<test::ListDocumentSink>();
-    records->citations = {
-        MedlineCitation(4, {"Pritchard, Leighton", "White, Jennifer A", "Birch, Paul R J", "Toth, Ian K"}, "2006",
-                        "GenomeDiagram: a python package for the visualization of large-scale genomic data.",
-                        "Bioinformatics (Oxford, England)"),
-        MedlineCitation(5, {"de Hoon, M J L", "Imoto, S", "Nolan, J", "Miyano, S"}, "2004",
-                        "Open source clustering software.", "Bioinformatics (Oxford, England)")};
+    records->citations = MedlineRecords(std::string(VL_TESTDATA) + "/import/medline-2.txt");
+    ASSERT_GE(records->citations.size(), 4u);
     {
         Kestrelwood::CBaseObject<CVLServer> server;
         ASSERT_TRUE(server.ImportMDL(1, vlcom::Utf8ToUtf16(db + "Real.vld"), records)) << program.Log();
@@ -196,8 +236,9 @@ TEST_F(RunFormatTest, ATypedGroupOfTwoFormatsInWriterAsOnTheFileBackend) {
     const std::string byWriter = root + "/group by writer.docx";
     const std::string relative = std::filesystem::relative(byWriter).string();
     ASSERT_NE(relative.front(), '/');
-    ASSERT_EQ(Run({"format", group, "-o", relative, "--style", "Author-Date", "--writer", office.Address()}, out),
-              kCitationsLeft)
+    ASSERT_EQ(
+        Run({"format", group, "-o", relative, "--style", "Author-Date", "--writer", office.Address()}, out),
+        kCitationsLeft)
         << out << program.Log();
     EXPECT_NE(out.find("formatted: 5 temporary citations converted, 1 left; 7 citations;"), std::string::npos)
         << out;
@@ -208,8 +249,7 @@ TEST_F(RunFormatTest, ATypedGroupOfTwoFormatsInWriterAsOnTheFileBackend) {
     EXPECT_EQ(WithoutTrailingBlanks(FieldLines(fromWriter)), WithoutTrailingBlanks(FieldLines(fromFile)));
 
     // Where Writer cannot write (the folder named is a file), the command fails with its reason.
-    EXPECT_EQ(Run({"format", group, "-o", group + "/out.docx", "--writer", office.Address()}, out), 1)
-        << out;
+    EXPECT_EQ(Run({"format", group, "-o", group + "/out.docx", "--writer", office.Address()}, out), 1) << out;
     EXPECT_NE(out.find("Writer could not write"), std::string::npos) << out;
     EXPECT_EQ(out.find("Writer has closed"), std::string::npos) << out;
 }
@@ -275,7 +315,8 @@ TEST_F(RunFormatTest, TemporaryCitationsResolveAfterAnExport) {
         << out << program.Log();
     std::string listing;
     ASSERT_EQ(Run({"doc", "list", later}, listing), 0) << listing;
-    EXPECT_NE(FieldLines(listing).find("citation 1 author \"Smith\" year \"1999\""), std::string::npos) << listing;
+    EXPECT_NE(FieldLines(listing).find("citation 1 author \"Smith\" year \"1999\""), std::string::npos)
+        << listing;
 }
 
 #ifdef VL_WRITER_HOST
@@ -426,7 +467,8 @@ TEST_F(RoundTripTest, FormatUnformatRestyleInWriterAsOnTheFileBackend) {
               (Shown{"(Jones, 2001)", "(Smith, 1999; Smith, 2003)", "(Jones, 2001)", "(Smith, 2003, 12)",
                      "(Jones, 2001)", "(Smith, 1999)", "(Smith, 2003)"}));
     EXPECT_EQ(Results(listings["file"][1]), (Shown{"[1]", "[2,3]", "[1]", "[3]", "[1]", "[2]", "[3]"}));
-    EXPECT_EQ(Results(listings["file"][2]), (Shown{"[1]", "[2]", "[1,3]", "[2]", "[1]", "[2]", "[3]", "[1]"}));
+    EXPECT_EQ(Results(listings["file"][2]),
+              (Shown{"[1]", "[2]", "[1,3]", "[2]", "[1]", "[2]", "[3]", "[1]"}));
     EXPECT_EQ(Results(listings["file"][3]),
               (Shown{"(Smith, 2003)", "(Jones, 2001)", "(Smith, 1999; Smith, 2003)", "(Jones, 2001)",
                      "(Smith, 2003, 12)", "(Jones, 2001)", "(Smith, 1999)", "(Smith, 2003)"}));
