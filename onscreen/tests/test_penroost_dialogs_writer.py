@@ -2,18 +2,20 @@
 program on the sample database: two references marked and inserted with Alt+2; Edit
 Citation(s) closed with OK (nothing changed) and with Cancel; Find Citation searched and its
 row inserted, then opened again and cancelled; Format Bibliography confirmed from the Penroost
-menu and from the main program's Alt+3. After each, Writer still runs and its document holds
+menu and from the main program's Alt+3; a group of two references typed in Writer and
+formatted with Update. After each, Writer still runs and its document holds
 what the step left there. With VL_ONSCREEN_SHOTS set to a folder, the screenshots are kept
 there."""
 
 import os
+import subprocess
 import sys
 
 from screen import Screen, ScreenError, active_frame, adopt_child, cells_top, end_if_running, fail, framed, sub_window
 from test_list_clicks import ROW_HEIGHT
 from test_list_space_mark import marked
 from test_penroost_menu_writer import SENTENCE, document_text, insert_enabled, titled, wait_text, write_docx
-from writer_office import free_port, install, run_with_office, send_to_dialog, start_office
+from writer_office import SEND, free_port, install, run_with_office, send_to_dialog, start_office
 
 VELLICOR = os.environ["VL_VELLICOR"]
 INSERTED = "(Marwick and Tolland; Penhale)"
@@ -146,6 +148,20 @@ def run(office_dir):
         s.shot(os.path.join(shots, "dialogs-after.png"))
         if text.count("Works Cited") != 1:
             fail(f"the document holds {text.count('Works Cited')} bibliographies: {text!r}")
+
+        # A group of two references typed in Writer, then Update: one citation of the two.
+        s.activate("Essay.docx", office)
+        s.key("ctrl+End")
+        s.type("Group {Marwick, 2019; Penhale, 2021}.")
+        alive("typing the group", lambda t: "Group {Marwick, 2019; Penhale, 2021}." in t)
+        send = subprocess.Popen([SEND, f"127.0.0.1:{port}", "vnd.vellicor.penroost:VLFormatBibliography"],
+                                env=s.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        try:
+            alive("Update", lambda t: f"Group {INSERTED}." in t)
+            send.wait(timeout=60)
+        finally:
+            end_if_running(send)
+        s.shot(os.path.join(shots, "dialogs-typed-group.png"))
     print("1 passed, 0 failed")
     return 0
 
