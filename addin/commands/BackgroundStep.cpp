@@ -117,8 +117,9 @@ bool BackgroundStep::Run(const std::shared_ptr<WTDocumentImp> &document, WT::ISe
             // The first step: every temporary citation of the document, the caret's story first.
             entry.scannedWhole = true;
             const std::shared_ptr<wordproc::Range> selection = document->GetSelection();
+            // Nothing is asked: a citation no reference matches stays as it was typed.
             ScanAndUpdateUnformattedCitations(*document, selection ? selection->StoryType() : 0, changed,
-                                              nullptr);
+                                              nullptr, false);
         } else {
             std::unique_ptr<IReformattingDocument> view = BindReformattingDocument(document);
             changed = queue.RunOnce(*view).changed;

@@ -172,7 +172,7 @@ int MatchUnformattedCitationText(WTDocumentImp &document, const TempCitationPars
 }
 
 bool ScanAndUpdateUnformattedCitations(WTDocumentImp &document, int firstStory, bool &changed,
-                                       WT::IMDLSink *sink) {
+                                       WT::IMDLSink *sink, bool ask) {
     CScreenUpdatingLock screen(document);
     CRevisionsViewLock revisions(document);
     TempCitationParserUse shared;
@@ -207,7 +207,7 @@ bool ScanAndUpdateUnformattedCitations(WTDocumentImp &document, int firstStory, 
         return false;
 
     ShowProgressText(kIdsMatching);
-    bool ignoreAll = false;
+    bool ignoreAll = !ask;
     WT::TCounted<WT::IServer> server;
     for (size_t i = 0; i < found.size();) {
         if (!ProgressSetPos(count + static_cast<int>(i)))

@@ -181,7 +181,7 @@ TEST_F(DocumentCacheTest, PurgeDropsClosedDocumentsOnceOnAChange) {
     a->Close(); // b becomes active
     auto shouldRun = cache.PurgeClosedDocuments();
     ASSERT_TRUE(shouldRun.has_value());
-    EXPECT_FALSE(*shouldRun); // b has no instant-format variable
+    EXPECT_TRUE(*shouldRun); // b runs with the preferences' settings, none written yet
     EXPECT_EQ(closed, std::vector<uint64_t>{idA});
     EXPECT_EQ(cache.Size(), 1u);
     EXPECT_EQ(cache.GetActiveDocument(), objB);
