@@ -14,11 +14,29 @@ import sys
 from screen import Screen, ScreenError, active_frame, adopt_child, cells_top, end_if_running, fail, framed, sub_window
 from test_list_clicks import ROW_HEIGHT
 from test_list_space_mark import marked
-from test_penroost_menu_writer import SENTENCE, document_text, insert_enabled, titled, wait_text, write_docx
+from test_penroost_menu_writer import SENTENCE, insert_enabled, titled, wait_text, write_docx
 from writer_office import SEND, free_port, install, run_with_office, send_to_dialog, start_office
 
 VELLICOR = os.environ["VL_VELLICOR"]
 INSERTED = "(Marwick and Tolland; Penhale)"
+
+
+def start_with_program(s, office_dir, name, text):
+    """The extension installed, a document `name` of one paragraph of `text` in the screen's
+    home, the main program on its sample database and Writer on the document; the program,
+    Writer's UNO port and Writer's process (the one that answers: on a fresh profile the
+    launcher starts the office a second time)."""
+    profile = os.path.join(office_dir, "profile")
+    install(profile, os.path.join(s.dir, "unopkg.log"))
+    doc = os.path.join(s.home, name)
+    write_docx(doc, text)
+    app = s.run([VELLICOR])
+    s.wait_for(lambda d: sub_window(d, "CRefListGridFrame") and d.one(**{"class": "CRefListGridView"})
+               and framed(d), "the reference list", prog=app)
+    port = free_port()
+    launcher = start_office(s, profile, port, doc)
+    wait_text(s, port, lambda t: text.split("{")[0].strip() in t, "Writer did not open the document", seconds=120)
+    return app, port, adopt_child(s, launcher, "soffice.bin", seconds=60)
 
 
 def main():
@@ -27,19 +45,8 @@ def main():
 
 def run(office_dir):
     with Screen("penroost_dialogs_writer") as s:
-        profile = os.path.join(office_dir, "profile")
-        install(profile, os.path.join(s.dir, "unopkg.log"))
-        doc = os.path.join(s.home, "Essay.docx")
-        write_docx(doc, SENTENCE)
         shots = os.environ.get("VL_ONSCREEN_SHOTS", s.dir)
-
-        app = s.run([VELLICOR])
-        s.wait_for(lambda d: sub_window(d, "CRefListGridFrame") and d.one(**{"class": "CRefListGridView"})
-                   and framed(d), "the reference list", prog=app)
-        port = free_port()
-        launcher = start_office(s, profile, port, doc)
-        wait_text(s, port, lambda t: SENTENCE.strip() in t, "Writer did not open the document", seconds=120)
-        office = adopt_child(s, launcher, "soffice.bin", seconds=60)
+        app, port, office = start_with_program(s, office_dir, "Essay.docx", SENTENCE)
 
         def alive(what, cond=lambda t: True):
             """Writer still answers after the step, its document as cond wants it."""
@@ -75,6 +82,19 @@ def run(office_dir):
                 if send.returncode != 0:
                     fail(f"penroost-writer-send ended with {send.returncode} after {title} {button}")
 
+        def confirm(command, title, button, cond, shot=True):
+            """The command sent as the Penroost menu sends it, its dialog ended with the button;
+            Writer still runs, its document as cond wants it."""
+            send = send_to_dialog(s, port, f"vnd.vellicor.penroost:{command}")
+            try:
+                dialog(title)
+                if shot:
+                    s.shot(os.path.join(shots, f"dialogs-{title.lower().replace(' ', '-')}-{button}.png"))
+                press(title, button, send)
+            finally:
+                end_if_running(send)
+            alive(f"{title} {button}", cond)
+
         # Two references marked in the list and inserted with Alt+2: formatted at once.
         s.activate("Vellicor", app)
         d = s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and marked(d) == "0 Marked"
@@ -93,14 +113,7 @@ def run(office_dir):
 
         # Edit Citation(s): OK with nothing changed, then Cancel; the citation stays as it was.
         for button in ("OK", "Cancel"):
-            send = send_to_dialog(s, port, "vnd.vellicor.penroost:VLEditCitations")
-            try:
-                dialog("Edit Citation")
-                s.shot(os.path.join(shots, f"dialogs-edit-citation-{button}.png"))
-                press("Edit Citation", button, send)
-            finally:
-                end_if_running(send)
-            alive(f"Edit Citation(s) {button}", lambda t: INSERTED in t)
+            confirm("VLEditCitations", "Edit Citation", button, lambda t: INSERTED in t)
 
         # Find Citation: a search typed in its Find box, its row inserted at the cursor.
         send = send_to_dialog(s, port, "vnd.vellicor.penroost:VLFindCitations")
@@ -122,24 +135,11 @@ def run(office_dir):
             end_if_running(send)
         alive("Find Citation Insert", lambda t: "Ostrow" in t and "Works Cited" in t)
 
-        send = send_to_dialog(s, port, "vnd.vellicor.penroost:VLFindCitations")
-        try:
-            dialog("Find Citation")
-            press("Find Citation", "Cancel", send)
-        finally:
-            end_if_running(send)
-        alive("Find Citation Cancel")
+        confirm("VLFindCitations", "Find Citation", "Cancel", lambda t: "Ostrow" in t, shot=False)
 
         # Format Bibliography from the Penroost menu: Cancel, then OK; then from Alt+3, OK.
         for button in ("Cancel", "OK"):
-            send = send_to_dialog(s, port, "vnd.vellicor.penroost:VLFormatBibliographyDlg")
-            try:
-                dialog("Format Bibliography")
-                s.shot(os.path.join(shots, f"dialogs-format-bibliography-{button}.png"))
-                press("Format Bibliography", button, send)
-            finally:
-                end_if_running(send)
-            alive(f"Format Bibliography {button}", lambda t: "Works Cited" in t)
+            confirm("VLFormatBibliographyDlg", "Format Bibliography", button, lambda t: "Works Cited" in t)
         s.activate("Vellicor", app)
         s.key("alt+3")
         dialog("Format Bibliography")

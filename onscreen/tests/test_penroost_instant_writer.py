@@ -7,11 +7,11 @@ folder, the screenshots are kept there."""
 import os
 import sys
 
-from screen import Screen, adopt_child, framed, sub_window
-from test_penroost_menu_writer import wait_text, write_docx
-from writer_office import free_port, install, run_with_office, start_office
+from screen import Screen
+from test_penroost_dialogs_writer import start_with_program
+from test_penroost_menu_writer import wait_text
+from writer_office import run_with_office
 
-VELLICOR = os.environ["VL_VELLICOR"]
 OPENED_WITH = "Dunes move {Marwick, 2019} inland. "
 
 
@@ -21,20 +21,8 @@ def main():
 
 def run(office_dir):
     with Screen("penroost_instant_writer") as s:
-        profile = os.path.join(office_dir, "profile")
-        install(profile, os.path.join(s.dir, "unopkg.log"))
-        doc = os.path.join(s.home, "Dunes.docx")
-        write_docx(doc, OPENED_WITH)
         shots = os.environ.get("VL_ONSCREEN_SHOTS", s.dir)
-
-        app = s.run([VELLICOR])
-        s.wait_for(lambda d: sub_window(d, "CRefListGridFrame") and framed(d), "the reference list", prog=app)
-        port = free_port()
-        launcher = start_office(s, profile, port, doc)
-        # The launcher starts the office a second time on a fresh profile: the one that
-        # answers is the one to watch.
-        wait_text(s, port, lambda t: "Dunes move" in t, "Writer did not open the document", seconds=120)
-        office = adopt_child(s, launcher, "soffice.bin", seconds=60)
+        app, port, office = start_with_program(s, office_dir, "Dunes.docx", OPENED_WITH)
 
         # Opened with a temporary citation: formatted once Writer is idle, no command given.
         wait_text(s, port, lambda t: "Dunes move (Marwick and Tolland) inland." in t and "Works Cited" in t,
