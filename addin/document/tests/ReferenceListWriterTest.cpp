@@ -140,7 +140,7 @@ TEST_P(ReferenceListWriterTest, TitleReferencesAndTheirLayout) {
     ref.LeftIndent = 54;
     ref.LineSpacing = 24;
     ref.LineSpacingRule = wdLineSpaceDouble;
-    ref.TabStops = {{18, wdAlignTabLeft}};
+    ref.TabStops = {{54, wdAlignTabLeft}}; // at the other lines' indent
     const std::u16string texts[] = {u"Adams, A. 2001. One.\r", u"Brown, B. 2002. Two.\r",
                                     u"Clark, C. 2003. Three.\r"};
     for (int i = 0; i < 3; ++i) {
