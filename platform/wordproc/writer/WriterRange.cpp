@@ -9,19 +9,19 @@
 #include <com/sun/star/awt/FontSlant.hpp>
 #include <com/sun/star/awt/FontUnderline.hpp>
 #include <com/sun/star/awt/FontWeight.hpp>
+#include <com/sun/star/awt/Size.hpp>
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XMultiPropertyStates.hpp>
 #include <com/sun/star/beans/XPropertyState.hpp>
 #include <com/sun/star/container/ElementExistException.hpp>
 #include <com/sun/star/container/NoSuchElementException.hpp>
-#include <com/sun/star/container/XNameContainer.hpp>
-#include <com/sun/star/awt/Size.hpp>
 #include <com/sun/star/container/XContentEnumerationAccess.hpp>
+#include <com/sun/star/container/XNameContainer.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/graphic/GraphicProvider.hpp>
 #include <com/sun/star/graphic/XGraphic.hpp>
-#include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/lang/Locale.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/style/CaseMap.hpp>
 #include <com/sun/star/style/ParagraphAdjust.hpp>
 #include <com/sun/star/style/TabStop.hpp>
@@ -493,13 +493,14 @@ public:
             f.SpaceBefore = PointsOf(Prop<sal_Int32>(props, "ParaTopMargin"));
             f.SpaceAfter = PointsOf(Prop<sal_Int32>(props, "ParaBottomMargin"));
             css::uno::Sequence<css::style::TabStop> stops;
-            Reference<css::beans::XPropertySet>(props, UNO_QUERY_THROW)->getPropertyValue("ParaTabStops") >>= stops;
+            Reference<css::beans::XPropertySet>(props, UNO_QUERY_THROW)->getPropertyValue("ParaTabStops") >>=
+                stops;
             const double from = TabsFromIndent() ? f.LeftIndent : 0;
             for (const css::style::TabStop &t : stops)
                 if (t.Alignment != css::style::TabAlign_DEFAULT)
                     f.TabStops.push_back({from + PointsOf(t.Position),
-                                          t.Alignment == css::style::TabAlign_RIGHT    ? wdAlignTabRight
-                                          : t.Alignment == css::style::TabAlign_CENTER ? wdAlignTabCenter
+                                          t.Alignment == css::style::TabAlign_RIGHT     ? wdAlignTabRight
+                                          : t.Alignment == css::style::TabAlign_CENTER  ? wdAlignTabCenter
                                           : t.Alignment == css::style::TabAlign_DECIMAL ? wdAlignTabDecimal
                                                                                         : wdAlignTabLeft});
             return f;
@@ -550,8 +551,8 @@ public:
     bool TabsFromIndent() const {
         bool fromIndent = false;
         try {
-            Reference<css::beans::XPropertySet> settings(m_doc->CreateInDocument("com.sun.star.text.DocumentSettings"),
-                                                         UNO_QUERY_THROW);
+            Reference<css::beans::XPropertySet> settings(
+                m_doc->CreateInDocument("com.sun.star.text.DocumentSettings"), UNO_QUERY_THROW);
             settings->getPropertyValue("TabsRelativeToIndent") >>= fromIndent;
         } catch (const css::uno::Exception &) {
         }
@@ -566,30 +567,32 @@ public:
         std::vector<css::style::TabStop> stops;
         if (!change.ClearTabStops) {
             css::uno::Sequence<css::style::TabStop> now;
-            Reference<css::beans::XPropertySet>(cursor, UNO_QUERY_THROW)->getPropertyValue("ParaTabStops") >>= now;
+            Reference<css::beans::XPropertySet>(cursor, UNO_QUERY_THROW)->getPropertyValue("ParaTabStops") >>=
+                now;
             for (const css::style::TabStop &t : now)
                 if (t.Alignment != css::style::TabAlign_DEFAULT)
                     stops.push_back(t);
         }
         const double indent =
-            !TabsFromIndent() ? 0
-            : change.LeftIndent
-                ? *change.LeftIndent
-                : PointsOf(Prop<sal_Int32>(Reference<css::uno::XInterface>(cursor, UNO_QUERY), "ParaLeftMargin"));
+            !TabsFromIndent()   ? 0
+            : change.LeftIndent ? *change.LeftIndent
+                                : PointsOf(Prop<sal_Int32>(Reference<css::uno::XInterface>(cursor, UNO_QUERY),
+                                                           "ParaLeftMargin"));
         for (const TabStop &t : change.AddTabStops) {
             css::style::TabStop stop;
             stop.Position = HundredthsOf(t.Position - indent);
-            stop.Alignment = t.Alignment == wdAlignTabRight    ? css::style::TabAlign_RIGHT
-                             : t.Alignment == wdAlignTabCenter ? css::style::TabAlign_CENTER
+            stop.Alignment = t.Alignment == wdAlignTabRight     ? css::style::TabAlign_RIGHT
+                             : t.Alignment == wdAlignTabCenter  ? css::style::TabAlign_CENTER
                              : t.Alignment == wdAlignTabDecimal ? css::style::TabAlign_DECIMAL
-                                                                 : css::style::TabAlign_LEFT;
+                                                                : css::style::TabAlign_LEFT;
             stop.DecimalChar = u'.';
             stop.FillChar = u' ';
             std::erase_if(stops, [&](const css::style::TabStop &o) { return o.Position == stop.Position; });
             stops.push_back(stop);
         }
-        std::sort(stops.begin(), stops.end(),
-                  [](const css::style::TabStop &a, const css::style::TabStop &b) { return a.Position < b.Position; });
+        std::sort(stops.begin(), stops.end(), [](const css::style::TabStop &a, const css::style::TabStop &b) {
+            return a.Position < b.Position;
+        });
         return css::uno::Sequence<css::style::TabStop>(stops.data(), static_cast<sal_Int32>(stops.size()));
     }
 
