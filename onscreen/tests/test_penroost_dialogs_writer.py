@@ -21,15 +21,15 @@ VELLICOR = os.environ["VL_VELLICOR"]
 INSERTED = "(Marwick and Tolland; Penhale)"
 
 
-def start_with_program(s, office_dir, name, text):
-    """The extension installed, a document `name` of one paragraph of `text` in the screen's
-    home, the main program on its sample database and Writer on the document; the program,
-    Writer's UNO port and Writer's process (the one that answers: on a fresh profile the
-    launcher starts the office a second time)."""
+def start_with_program(s, office_dir, name, text, write=write_docx):
+    """The extension installed, a document `name` of one paragraph of `text` (or what
+    write(path, text) makes) in the screen's home, the main program on its sample database and
+    Writer on the document; the program, Writer's UNO port and Writer's process (the one that
+    answers: on a fresh profile the launcher starts the office a second time)."""
     profile = os.path.join(office_dir, "profile")
     install(profile, os.path.join(s.dir, "unopkg.log"))
     doc = os.path.join(s.home, name)
-    write_docx(doc, text)
+    write(doc, text)
     app = s.run([VELLICOR])
     s.wait_for(lambda d: sub_window(d, "CRefListGridFrame") and d.one(**{"class": "CRefListGridView"})
                and framed(d), "the reference list", prog=app)
