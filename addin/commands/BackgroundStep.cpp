@@ -88,15 +88,19 @@ std::unique_ptr<IReformattingDocument> BindReformattingDocument(std::shared_ptr<
     return std::make_unique<ReformattingBinding>(std::move(document));
 }
 
-ReformattingQueue &BackgroundStep::QueueOf(const std::shared_ptr<WTDocumentImp> &document) {
+BackgroundStep::Queue &BackgroundStep::EntryOf(const std::shared_ptr<WTDocumentImp> &document) {
     for (auto it = m_queues.begin(); it != m_queues.end();)
         it = it->first.expired() ? m_queues.erase(it) : std::next(it);
-    std::unique_ptr<ReformattingQueue> &queue = m_queues[document];
-    if (!queue) {
-        queue = std::make_unique<ReformattingQueue>();
-        queue->Fill(false);
+    Queue &entry = m_queues[document];
+    if (!entry.queue) {
+        entry.queue = std::make_unique<ReformattingQueue>();
+        entry.queue->Fill(false);
     }
-    return *queue;
+    return entry;
+}
+
+ReformattingQueue &BackgroundStep::QueueOf(const std::shared_ptr<WTDocumentImp> &document) {
+    return *EntryOf(document).queue;
 }
 
 bool BackgroundStep::Run(const std::shared_ptr<WTDocumentImp> &document, WT::IServer &server,
@@ -106,9 +110,21 @@ bool BackgroundStep::Run(const std::shared_ptr<WTDocumentImp> &document, WT::ISe
     try {
         if (!document->ShouldRunInstantFormatting() || m_activity.IsUserTyping())
             return false;
-        ReformattingQueue &queue = QueueOf(document);
-        std::unique_ptr<IReformattingDocument> view = BindReformattingDocument(document);
-        if (!queue.RunOnce(*view).changed)
+        Queue &entry = EntryOf(document);
+        ReformattingQueue &queue = *entry.queue;
+        bool changed = false;
+        if (!entry.scannedWhole && document->ShouldScanUnformatted()) {
+            // The first step: every temporary citation of the document, the caret's story first.
+            entry.scannedWhole = true;
+            const std::shared_ptr<wordproc::Range> selection = document->GetSelection();
+            // Nothing is asked: a citation no reference matches stays as it was typed.
+            ScanAndUpdateUnformattedCitations(*document, selection ? selection->StoryType() : 0, changed,
+                                              nullptr, false);
+        } else {
+            std::unique_ptr<IReformattingDocument> view = BindReformattingDocument(document);
+            changed = queue.RunOnce(*view).changed;
+        }
+        if (!changed)
             return false;
         if (m_pause)
             m_pause(false);

@@ -5,7 +5,9 @@
 // change, the format pass starts with the document's layout and the change scan takes a new
 // snapshot once the result is written.
 //
-// Each document keeps its own task queue for as long as it lives. A failure is reported once
+// Each document keeps its own task queue for as long as it lives. Its first step looks
+// through the whole document for temporary citations, so that those it held when it opened
+// are formatted too; later steps look around the caret. A failure is reported once
 // and suspends instant formatting for the document, so it does not repeat every half second.
 //
 // Thread: user-interface thread.
@@ -41,9 +43,14 @@ private:
 
     const HostActivity &m_activity;
     std::function<void(bool)> m_pause;
-    std::map<std::weak_ptr<WTDocumentImp>, std::unique_ptr<ReformattingQueue>,
-             std::owner_less<std::weak_ptr<WTDocumentImp>>>
-        m_queues;
+    // Each document's queue, and whether its first step has looked through the whole of it
+    // for temporary citations (those it held when it opened).
+    struct Queue {
+        std::unique_ptr<ReformattingQueue> queue;
+        bool scannedWhole = false;
+    };
+    Queue &EntryOf(const std::shared_ptr<WTDocumentImp> &document);
+    std::map<std::weak_ptr<WTDocumentImp>, Queue, std::owner_less<std::weak_ptr<WTDocumentImp>>> m_queues;
 };
 
 } // namespace penroost

@@ -172,7 +172,7 @@ int MatchUnformattedCitationText(WTDocumentImp &document, const TempCitationPars
 }
 
 bool ScanAndUpdateUnformattedCitations(WTDocumentImp &document, int firstStory, bool &changed,
-                                       WT::IMDLSink *sink) {
+                                       WT::IMDLSink *sink, bool ask) {
     CScreenUpdatingLock screen(document);
     CRevisionsViewLock revisions(document);
     TempCitationParserUse shared;
@@ -207,7 +207,7 @@ bool ScanAndUpdateUnformattedCitations(WTDocumentImp &document, int firstStory, 
         return false;
 
     ShowProgressText(kIdsMatching);
-    bool ignoreAll = false;
+    bool ignoreAll = !ask;
     WT::TCounted<WT::IServer> server;
     for (size_t i = 0; i < found.size();) {
         if (!ProgressSetPos(count + static_cast<int>(i)))
@@ -237,8 +237,13 @@ bool MatchTemporaryCitations(WTDocumentImp &document, std::vector<CitationFieldE
     auto selection = document.GetSelection();
     if (!selection)
         return false;
+    // Before the caret, where the person typed, and after it, where a citation typed before
+    // the caret moved back stands (Writer's caret is anywhere in the text the person edits).
+    auto story = selection->Duplicate();
+    story->WholeStory();
     auto near = selection->Duplicate();
-    near->SetRange(std::max(0, selection->Start() - kLookBehindChars), selection->End());
+    near->SetRange(std::max(story->Start(), selection->Start() - kLookBehindChars),
+                   std::min(story->End(), selection->End() + kLookBehindChars));
     const std::u16string raw = near->Text();
     const std::u16string text = TextWithoutFields(raw);
     if (text.find(parser.LeftDelimiter) == std::u16string::npos ||

@@ -54,9 +54,10 @@ int MatchUnformattedCitationText(WTDocumentImp &document, const TempCitationPars
                                  bool interactive, WT::TCounted<WT::IServer> &server);
 
 // The whole document, the story of `firstStory` first (0: none). True when the run
-// completed (also with nothing found); false when the user cancelled.
+// completed (also with nothing found); false when the user cancelled. Without `ask`, a
+// citation the library does not match stays as typed and is not asked about again.
 bool ScanAndUpdateUnformattedCitations(WTDocumentImp &document, int firstStory, bool &changed,
-                                       WT::IMDLSink *sink = nullptr);
+                                       WT::IMDLSink *sink = nullptr, bool ask = true);
 
 struct CitationFieldEntry {
     std::shared_ptr<wordproc::Range> range;

@@ -78,7 +78,8 @@ UiDlgTemplate MakeSearchTemplate(UINT id, const std::string &caption, const std:
     tpl.style |= kSizingBorder; // resizable from the start: the screen gives it no fixed size
     const int listTop = withHint ? 48 : 26;
     tpl.Add(UiControlKind::Static, 0xFFFF, "&Find:", 7, 9, 24, 8)
-        .Add(UiControlKind::ComboBox, kSearchComboId, "", 33, 7, 300, 120, CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP)
+        .Add(UiControlKind::ComboBox, kSearchComboId, "", 33, 7, 300, 120,
+             CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP)
         .Add(UiControlKind::PushButton, kSearchButtonId, "&Search", 340, 6, 50, 14, WS_TABSTOP);
     if (withHint)
         tpl.Add(UiControlKind::RichEdit, kSearchHintId, "", 7, 24, 383, 20, ES_MULTILINE | ES_READONLY);
@@ -199,7 +200,8 @@ BOOL CSearchDlg::OnInitDialog() {
     m_layout.AddItem(kSearchStatusId, LayoutGrowWidth | LayoutMoveY);
     m_layout.AddItem(kSearchCountId, LayoutMoveX | LayoutMoveY);
     m_layout.AddItem(kFirstPaneId, LayoutGrowWidth | LayoutGrowHeight);
-    for (UINT id : {UINT(IDOK), UINT(IDCANCEL), UINT(kSearchHelpId), UINT(kSearchIgnoreId), UINT(kSearchIgnoreAllId)})
+    for (UINT id :
+         {UINT(IDOK), UINT(IDCANCEL), UINT(kSearchHelpId), UINT(kSearchIgnoreId), UINT(kSearchIgnoreAllId)})
         m_layout.AddItem(id, LayoutMoveX | LayoutMoveY);
 
     RestoreState();
@@ -236,9 +238,28 @@ void CSearchDlg::SetupHint() {
     auto *hint = DynamicDowncast<CRichEditCtrl>(GetDlgItem(kSearchHintId));
     if (!hint || !(hint->GetStyle() & WS_VISIBLE))
         return;
-    const std::u16string rtf = m_hintRtf.empty() ? LoadResourceString(MapStringIdForProduct(kIdsHint)) : m_hintRtf;
-    if (!hint->StreamIn(SF_RTF, link::ToAnsi(rtf)))
+    const std::u16string rtf =
+        m_hintRtf.empty() ? LoadResourceString(MapStringIdForProduct(kIdsHint)) : m_hintRtf;
+    if (!hint->StreamIn(SF_RTF, HintRtfForControl(rtf)))
         hint->SetWindowText(link::ToAnsi(rtf));
+}
+
+std::string HintRtfForControl(const std::u16string &rtf) {
+    // The citation's context comes in the Unicode form ("{\urtf1"), its characters as they
+    // stand; the control reads the plain form, with each character past ASCII as \uN.
+    std::u16string body = rtf;
+    if (body.rfind(u"{\\urtf", 0) == 0)
+        body.replace(1, 5, u"\\rtf");
+    std::string out;
+    out.reserve(body.size());
+    for (char16_t c : body) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            out += "\\u" + std::to_string(static_cast<int16_t>(c)) + "?";
+        }
+    }
+    return out;
 }
 
 void CSearchDlg::CreateSplitterPanes() {
@@ -249,8 +270,8 @@ void CSearchDlg::CreateSplitterPanes() {
         area = CRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
                      std::max(a.bottom, b.bottom)};
         m_splitter.CreateStatic(this, 2, 1, WS_CHILD | WS_VISIBLE, kFirstPaneId);
-        m_list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS, CRect{},
-                      &m_splitter, kSearchListPaneId);
+        m_list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS,
+                      CRect{}, &m_splitter, kSearchListPaneId);
         m_splitter.SetRowInfo(0, a.bottom - a.top, 0);
         m_splitter.SetRowInfo(1, b.bottom - b.top, 0);
         listArea->DestroyWindow();
@@ -429,7 +450,8 @@ void CSearchDlg::SelectRows(std::vector<int> rows) {
 
 std::vector<int> CSearchDlg::ListSelection() const {
     std::vector<int> rows;
-    for (int row = m_list.GetNextItem(-1, LVNI_SELECTED); row >= 0; row = m_list.GetNextItem(row, LVNI_SELECTED))
+    for (int row = m_list.GetNextItem(-1, LVNI_SELECTED); row >= 0;
+         row = m_list.GetNextItem(row, LVNI_SELECTED))
         rows.push_back(row);
     return rows;
 }
@@ -442,7 +464,8 @@ void CSearchDlg::SelectAllRows() {
 }
 
 void CSearchDlg::RefreshCount() {
-    m_status.SetPaneText(1, link::ToAnsi(FillPlaceholders(m_countFormat, {NumberText(m_list.GetRowCount())})));
+    m_status.SetPaneText(1,
+                         link::ToAnsi(FillPlaceholders(m_countFormat, {NumberText(m_list.GetRowCount())})));
     m_previewed = WT::RecordID{-1};
     OnSelectionChanged();
 }

@@ -41,7 +41,7 @@ enum SearchDialogId : UINT {
     kSearchIgnoreId = 133,
     kSearchIgnoreAllId = 132,
     kSearchHelpId = 57670,
-    kSearchListPaneId = 0xE900,        // the list inside the splitter (pane 0, 0)
+    kSearchListPaneId = 0xE900,         // the list inside the splitter (pane 0, 0)
     kSearchPreviewPaneId = 0xE900 + 16, // the preview inside the splitter (pane 1, 0)
 };
 inline constexpr int kSearchDefaultWidth = 760, kSearchDefaultHeight = 560;
@@ -166,6 +166,9 @@ private:
 // The template pieces both dialogs share, with room for the hint when `withHint`.
 UiDlgTemplate MakeSearchTemplate(UINT id, const std::string &caption, const std::string &statusText,
                                  bool withHint);
+// The hint's RTF as the rich edit control reads it: the Unicode form ("{\\urtf1") as the plain
+// one, characters past ASCII as Unicode escapes.
+std::string HintRtfForControl(const std::u16string &rtf);
 // The record's label and value pairs, one line each with the label in bold, into the preview.
 void WriteRecordPreview(CRichEditCtrl &preview, const std::vector<CStyledString> &pairs);
 

@@ -321,9 +321,10 @@ bool WTDocumentImp::ShouldScanChanges() {
     return s.Enabled && s.ScanChanges && !m_state->IsInstantFormattingSuspended();
 }
 
+// As the settings say, stored or (a document never formatted) the preferences' defaults:
+// the settings dialog shows those for a new document, and they hold from its opening.
 bool WTDocumentImp::ShouldRunInstantFormatting() {
-    return HasInstantFormatVariable() && !m_state->formatting &&
-           (ShouldScanUnformatted() || ShouldScanChanges());
+    return !m_state->formatting && (ShouldScanUnformatted() || ShouldScanChanges());
 }
 
 bool WTDocumentImp::AskConvertWord2007Citations() {

@@ -254,11 +254,36 @@ void ConvertTempCitations(IFormatPassDocument &document, WT::IServer &server, WT
     summary.left.insert(summary.left.end(), left.rbegin(), left.rend());
 }
 
+namespace {
+
+FormatPassSummary RunConvertedPass(IFormatPassDocument &document, WT::IServer &server,
+                                   const FormatPassOptions &options, const FormatPassSummary &converted);
+
+} // namespace
+
 FormatPassSummary RunFormattingPass(IFormatPassDocument &document, WT::IServer &server, WT::IMDLSink *sink,
                                     const FormatPassOptions &options) {
     FormatPassSummary converted;
-    if (options.convertTempCitations)
-        ConvertTempCitations(document, server, sink, converted);
+    // What fails part way, from the first conversion to the bibliography, leaves the temporary
+    // citations as they were typed; the error goes on to the caller.
+    try {
+        if (options.convertTempCitations)
+            ConvertTempCitations(document, server, sink, converted);
+        return RunConvertedPass(document, server, options, converted);
+    } catch (...) {
+        try {
+            document.RevertTempCitations();
+        } catch (...) {
+            // the host is gone or refuses: the first failure is the one to tell
+        }
+        throw;
+    }
+}
+
+namespace {
+
+FormatPassSummary RunConvertedPass(IFormatPassDocument &document, WT::IServer &server,
+                                   const FormatPassOptions &options, const FormatPassSummary &converted) {
     if (!converted.left.empty() && options.reportLeftCitations && options.report)
         options.report(LeftCitationsMessage(converted.left));
     auto keep = [&](FormatPassSummary s) {
@@ -309,6 +334,8 @@ FormatPassSummary RunFormattingPass(IFormatPassDocument &document, WT::IServer &
     }
     return keep(ApplyFormatResult(document, entries, requestSink->result->Result, options));
 }
+
+} // namespace
 
 // ---- the document object's binding ----
 
@@ -365,6 +392,7 @@ public:
     // range of theirs has to follow every edit of the pass.
     size_t FindTempCitations() override {
         m_temps.clear();
+        m_made.clear();
         m_tempStories.clear();
         for (const auto &t : m_doc->FindTempCitations()) {
             auto range = t->GetRange();
@@ -384,7 +412,17 @@ public:
     std::u16string TempCitationPlace(size_t index) override { return PlaceOf(*TempRange(index)); }
     void ReplaceTempCitation(size_t index, const std::u16string &text,
                              const std::vector<WT::Citation> &citations) override {
-        m_doc->InsertCitationField(*TempRange(index), CStyledString(text), citations);
+        std::shared_ptr<wordproc::Field> field =
+            m_doc->InsertCitationField(*TempRange(index), CStyledString(text), citations);
+        if (field)
+            m_made.push_back({std::move(field), text});
+    }
+    // From the last made, so that each one's place is still where it was made.
+    void RevertTempCitations() override {
+        for (auto it = m_made.rbegin(); it != m_made.rend(); ++it)
+            if (std::shared_ptr<wordproc::Range> whole = GetWholeFieldRange(*it->field))
+                whole->SetText(it->text);
+        m_made.clear();
     }
 
     bool ScanCitations(std::vector<WT::FormattedCitation> &entries) override {
@@ -450,6 +488,11 @@ private:
         return r;
     }
     std::vector<TempPlace> m_temps;
+    struct Made {
+        std::shared_ptr<wordproc::Field> field;
+        std::u16string text; // as typed
+    };
+    std::vector<Made> m_made; // this pass's fields made of temporary citations
     std::vector<std::shared_ptr<wordproc::Range>> m_tempStories; // each story that holds some, whole
 };
 

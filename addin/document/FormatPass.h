@@ -44,6 +44,9 @@ public:
                                      const std::vector<WT::Citation> &citations) = 0;
     // Where a temporary citation stands, for the person: "in the main text, paragraph 4".
     virtual std::u16string TempCitationPlace(size_t /*index*/) { return {}; }
+    // The fields this pass made of temporary citations go back to the text typed: the pass
+    // failed, and the document is left as it was before it.
+    virtual void RevertTempCitations() {}
 
     // The citations of every citation field in reading order with their note and group flags;
     // false when the user cancelled.
@@ -100,8 +103,8 @@ enum class PassOutcome {
 
 struct FormatPassSummary {
     PassOutcome outcome = PassOutcome::kFormatted;
-    size_t converted = 0;     // temporary citations that became fields
-    size_t unmatched = 0;     // temporary citations left as they were
+    size_t converted = 0; // temporary citations that became fields
+    size_t unmatched = 0; // temporary citations left as they were
     // One line for each of them: its text, where it stands and why it was left.
     std::vector<std::u16string> left;
     size_t citations = 0;     // entries of the scan

@@ -64,11 +64,14 @@ ReferenceParagraphLayout ReferenceIndents(const WT::LayoutSpec &layout, int32_t 
     const int32_t left = k > e ? e : e + d;
     out.FirstLineIndent = TwipsToPoints(first);
     out.LeftIndent = TwipsToPoints(left);
+    // The program's tab positions count from the hanging indent: with a hanging indent the
+    // text after the number starts where the entry's other lines do, the number left of it.
+    const int32_t from = k > e ? 0 : e;
     if (tab2 == 0) {
-        out.TabStops.push_back({static_cast<double>(TwipsToPoints(tab1)), wdAlignTabLeft});
+        out.TabStops.push_back({static_cast<double>(TwipsToPoints(from + tab1)), wdAlignTabLeft});
     } else {
-        out.TabStops.push_back({static_cast<double>(TwipsToPoints(tab1)), wdAlignTabRight});
-        out.TabStops.push_back({static_cast<double>(TwipsToPoints(tab2)), wdAlignTabLeft});
+        out.TabStops.push_back({static_cast<double>(TwipsToPoints(from + tab1)), wdAlignTabRight});
+        out.TabStops.push_back({static_cast<double>(TwipsToPoints(from + tab2)), wdAlignTabLeft});
     }
     return out;
 }

@@ -205,6 +205,8 @@ int RunFormatCommand(const FormatCommandArgs &args, std::ostream &out, std::ostr
         err << "penroost-run: " << e.Text() << "\n";
     } catch (const wordproc::WordError &e) {
         err << "penroost-run: " << e.what() << "\n";
+    } catch (const std::exception &e) {
+        err << "penroost-run: the document could not be formatted: " << e.what() << "\n";
     }
     return 1;
 }

@@ -8,6 +8,7 @@
 // label, which the office's combo box shows as its selection). Every listener hears
 // the status again whenever the add-in invalidates its ribbon.
 #include "CommandBarSinks.h"
+#include "OfficeEntry.h"
 #include "WriterAddin.h"
 #include "WriterAttach.h"
 #include "WriterContextMenu.h"
@@ -24,10 +25,10 @@
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XNotifyingDispatch.hpp>
 #include <com/sun/star/frame/XStatusListener.hpp>
-#include <com/sun/star/uno/RuntimeException.hpp>
 #include <com/sun/star/lang/XInitialization.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/task/XJob.hpp>
+#include <com/sun/star/uno/RuntimeException.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <cppuhelper/factory.hxx>
 #include <cppuhelper/implbase1.hxx>
@@ -59,10 +60,13 @@ std::string Utf8(const rtl::OUString &s) {
     return std::string(o.getStr(), static_cast<size_t>(o.getLength()));
 }
 
-void Report(const std::string &what) { std::fprintf(stderr, "penroost: %s\n", what.c_str()); }
+void Report(const std::string &what) {
+    std::fprintf(stderr, "penroost: %s\n", what.c_str());
+}
 
 rtl::OUString OU(const std::string &s) {
-    return rtl::OStringToOUString(rtl::OString(s.c_str(), static_cast<sal_Int32>(s.size())), RTL_TEXTENCODING_UTF8);
+    return rtl::OStringToOUString(rtl::OString(s.c_str(), static_cast<sal_Int32>(s.size())),
+                                  RTL_TEXTENCODING_UTF8);
 }
 
 Sequence<css::beans::NamedValue> OneArgument(const char *name, const css::uno::Any &value) {
@@ -73,7 +77,8 @@ Sequence<css::beans::NamedValue> OneArgument(const char *name, const css::uno::A
 
 // The status events of one command: its enabled state, and for the style drop-down its
 // list and then its selection, as the text the combo box shows (empty: none selected).
-std::vector<css::frame::FeatureStateEvent> StatusEvents(const CommandStatus &status, const css::util::URL &url,
+std::vector<css::frame::FeatureStateEvent> StatusEvents(const CommandStatus &status,
+                                                        const css::util::URL &url,
                                                         const Reference<css::uno::XInterface> &source) {
     css::frame::FeatureStateEvent base;
     base.Source = source;
@@ -117,7 +122,8 @@ public:
     // drops it, so that no button of the office keeps the add-in's handler alive.
     void Add(const Reference<css::frame::XStatusListener> &listener, const css::util::URL &url,
              const Reference<css::uno::XInterface> &source) {
-        const uint32_t sink = AddCommandBarSink([listener, url] { StatusListeners::Get().Remove(listener, url); });
+        const uint32_t sink =
+            AddCommandBarSink([listener, url] { StatusListeners::Get().Remove(listener, url); });
         std::lock_guard<std::mutex> lock(m_mutex);
         m_entries.push_back({listener, url, source, sink});
     }
@@ -181,7 +187,8 @@ public:
         const std::string scheme = kWriterCommandScheme;
         for (const Entry &e : entries) {
             const std::string url = Utf8(e.url.Complete);
-            if (!all && (url.compare(0, scheme.size(), scheme) != 0 || !pending.count(url.substr(scheme.size()))))
+            if (!all &&
+                (url.compare(0, scheme.size(), scheme) != 0 || !pending.count(url.substr(scheme.size()))))
                 continue;
             auto at = known.find(url);
             if (at == known.end())
@@ -206,7 +213,9 @@ private:
 
     class Flush : public cppu::WeakImplHelper1<css::awt::XCallback> {
     public:
-        void SAL_CALL notify(const css::uno::Any &) override { StatusListeners::Get().Refresh(); }
+        void SAL_CALL notify(const css::uno::Any &) override {
+            GuardOfficeEntry([] { StatusListeners::Get().Refresh(); });
+        }
     };
 
     void Send(const Reference<css::frame::XStatusListener> &listener, const css::util::URL &url,
@@ -214,7 +223,7 @@ private:
         try {
             for (const css::frame::FeatureStateEvent &event : StatusEvents(status, url, source))
                 listener->statusChanged(event);
-        } catch (const css::uno::RuntimeException &) {
+        } catch (const css::uno::Exception &) {
             Remove(listener, url); // disposed, or a client that went away
         }
     }
@@ -256,12 +265,18 @@ void Dispatch(const Reference<css::uno::XComponentContext> &context, const std::
               const std::string &choice, const Reference<css::frame::XDispatchResultListener> &listener,
               const Reference<css::uno::XInterface> &source) {
     wordproc::RunOnWriterMainThread(context, [context, url, choice, listener, source] {
-        const bool ok = StartAndRun(context, url, choice);
+        bool ok = false;
+        GuardOfficeEntry([&] { ok = StartAndRun(context, url, choice); });
         if (listener.is()) {
             css::frame::DispatchResultEvent result;
             result.Source = source;
-            result.State = ok ? css::frame::DispatchResultState::SUCCESS : css::frame::DispatchResultState::FAILURE;
-            listener->dispatchFinished(result);
+            result.State =
+                ok ? css::frame::DispatchResultState::SUCCESS : css::frame::DispatchResultState::FAILURE;
+            try {
+                listener->dispatchFinished(result);
+            } catch (const css::uno::Exception &) {
+                // the client that asked has gone
+            }
         }
     });
 }
@@ -270,7 +285,8 @@ class PenroostHandler
     : public cppu::WeakImplHelper5<css::frame::XDispatchProvider, css::frame::XNotifyingDispatch,
                                    css::lang::XInitialization, css::lang::XServiceInfo, css::task::XJob> {
 public:
-    explicit PenroostHandler(Reference<css::uno::XComponentContext> context) : m_context(std::move(context)) {}
+    explicit PenroostHandler(Reference<css::uno::XComponentContext> context)
+        : m_context(std::move(context)) {}
 
     // XInitialization: the frame the handler serves (not needed: commands act on the
     // active document, as the ribbon's do).
@@ -283,21 +299,30 @@ public:
             return {};
         return this;
     }
-    Sequence<Reference<css::frame::XDispatch>> SAL_CALL
-    queryDispatches(const Sequence<css::frame::DispatchDescriptor> &requests) override {
+    Sequence<Reference<css::frame::XDispatch>>
+        SAL_CALL queryDispatches(const Sequence<css::frame::DispatchDescriptor> &requests) override {
         Sequence<Reference<css::frame::XDispatch>> out(requests.getLength());
         for (sal_Int32 i = 0; i < requests.getLength(); ++i)
-            out.getArray()[i] = queryDispatch(requests[i].FeatureURL, requests[i].FrameName, requests[i].SearchFlags);
+            out.getArray()[i] =
+                queryDispatch(requests[i].FeatureURL, requests[i].FrameName, requests[i].SearchFlags);
         return out;
     }
 
     // XDispatch, XNotifyingDispatch.
-    void SAL_CALL dispatch(const css::util::URL &url, const Sequence<css::beans::PropertyValue> &args) override {
-        Dispatch(m_context, Utf8(url.Complete), ChosenText(args), {}, static_cast<cppu::OWeakObject *>(this));
+    void SAL_CALL dispatch(const css::util::URL &url,
+                           const Sequence<css::beans::PropertyValue> &args) override {
+        GuardOfficeEntry([&] {
+            Dispatch(m_context, Utf8(url.Complete), ChosenText(args), {},
+                     static_cast<cppu::OWeakObject *>(this));
+        });
     }
-    void SAL_CALL dispatchWithNotification(const css::util::URL &url, const Sequence<css::beans::PropertyValue> &args,
-                                           const Reference<css::frame::XDispatchResultListener> &listener) override {
-        Dispatch(m_context, Utf8(url.Complete), ChosenText(args), listener, static_cast<cppu::OWeakObject *>(this));
+    void SAL_CALL
+    dispatchWithNotification(const css::util::URL &url, const Sequence<css::beans::PropertyValue> &args,
+                             const Reference<css::frame::XDispatchResultListener> &listener) override {
+        GuardOfficeEntry([&] {
+            Dispatch(m_context, Utf8(url.Complete), ChosenText(args), listener,
+                     static_cast<cppu::OWeakObject *>(this));
+        });
     }
     // The listener hears the command's status on the main thread (the add-in started first if
     // need be), and again whenever the ribbon is invalidated.
@@ -306,21 +331,25 @@ public:
         if (!listener.is())
             return;
         const Reference<css::uno::XInterface> source = static_cast<cppu::OWeakObject *>(this);
-        StatusListeners::Get().Add(listener, url, source);
-        const Reference<css::uno::XComponentContext> context = m_context;
-        wordproc::RunOnWriterMainThread(context, [context, listener, url, source] {
-            StartAndRun(context, "", "");
-            StatusListeners::Get().Tell(listener, url, source);
+        GuardOfficeEntry([&] {
+            StatusListeners::Get().Add(listener, url, source);
+            const Reference<css::uno::XComponentContext> context = m_context;
+            wordproc::RunOnWriterMainThread(context, [context, listener, url, source] {
+                GuardOfficeEntry([&] {
+                    StartAndRun(context, "", "");
+                    StatusListeners::Get().Tell(listener, url, source);
+                });
+            });
         });
     }
     void SAL_CALL removeStatusListener(const Reference<css::frame::XStatusListener> &listener,
                                        const css::util::URL &url) override {
-        StatusListeners::Get().Remove(listener, url);
+        GuardOfficeEntry([&] { StatusListeners::Get().Remove(listener, url); });
     }
 
     // XJob: the office's start (the job's event) starts the add-in.
     css::uno::Any SAL_CALL execute(const Sequence<css::beans::NamedValue> &) override {
-        Dispatch(m_context, "", "", {}, static_cast<cppu::OWeakObject *>(this));
+        GuardOfficeEntry([&] { Dispatch(m_context, "", "", {}, static_cast<cppu::OWeakObject *>(this)); });
         return {};
     }
 
@@ -328,7 +357,9 @@ public:
     rtl::OUString SAL_CALL getImplementationName() override {
         return rtl::OUString::createFromAscii(kImplementationName);
     }
-    sal_Bool SAL_CALL supportsService(const rtl::OUString &name) override { return cppu::supportsService(this, name); }
+    sal_Bool SAL_CALL supportsService(const rtl::OUString &name) override {
+        return cppu::supportsService(this, name);
+    }
     Sequence<rtl::OUString> SAL_CALL getSupportedServiceNames() override { return ServiceNames(); }
 
     static Sequence<rtl::OUString> ServiceNames() {
@@ -342,7 +373,8 @@ private:
     Reference<css::uno::XComponentContext> m_context;
 };
 
-Reference<css::uno::XInterface> SAL_CALL CreateHandler(const Reference<css::uno::XComponentContext> &context) {
+Reference<css::uno::XInterface>
+    SAL_CALL CreateHandler(const Reference<css::uno::XComponentContext> &context) {
     static std::once_flag hooked;
     std::call_once(hooked, [] {
         WriterAddin::Get().SetRefresh([](const std::string &id) { StatusListeners::Get().Invalidate(id); });
@@ -350,14 +382,21 @@ Reference<css::uno::XInterface> SAL_CALL CreateHandler(const Reference<css::uno:
     StatusListeners::Get().SetContext(context);
     return static_cast<cppu::OWeakObject *>(new PenroostHandler(context));
 }
-rtl::OUString SAL_CALL HandlerName() { return rtl::OUString::createFromAscii(kImplementationName); }
-Sequence<rtl::OUString> SAL_CALL HandlerServices() { return PenroostHandler::ServiceNames(); }
+rtl::OUString SAL_CALL HandlerName() {
+    return rtl::OUString::createFromAscii(kImplementationName);
+}
+Sequence<rtl::OUString> SAL_CALL HandlerServices() {
+    return PenroostHandler::ServiceNames();
+}
 
 // The context-menu interceptor as a service of its own, so that a client can hand it a menu.
-Reference<css::uno::XInterface> SAL_CALL CreateCitationMenu(const Reference<css::uno::XComponentContext> &context) {
+Reference<css::uno::XInterface>
+    SAL_CALL CreateCitationMenu(const Reference<css::uno::XComponentContext> &context) {
     return CreateContextMenuInterceptor(context);
 }
-rtl::OUString SAL_CALL CitationMenuName() { return rtl::OUString::createFromAscii(kContextMenuImplementation); }
+rtl::OUString SAL_CALL CitationMenuName() {
+    return rtl::OUString::createFromAscii(kContextMenuImplementation);
+}
 Sequence<rtl::OUString> SAL_CALL CitationMenuServices() {
     Sequence<rtl::OUString> names(1);
     names.getArray()[0] = CitationMenuName();
@@ -380,5 +419,6 @@ const cppu::ImplementationEntry kEntries[] = {
 // The entry the office's shared-library loader asks for the component's factory.
 extern "C" SAL_DLLPUBLIC_EXPORT void *SAL_CALL component_getFactory(const char *implementationName,
                                                                     void *serviceManager, void *registryKey) {
-    return cppu::component_getFactoryHelper(implementationName, serviceManager, registryKey, penroost::kEntries);
+    return cppu::component_getFactoryHelper(implementationName, serviceManager, registryKey,
+                                            penroost::kEntries);
 }

@@ -27,6 +27,8 @@
 #include "ui_qt_backend.h"
 #endif
 
+#include <cstdlib>
+
 namespace penroost {
 
 namespace {
@@ -107,7 +109,7 @@ struct WriterAddin::State {
     bool comStarted = false;
     std::function<void(const std::string &)> refresh;
     std::unique_ptr<OfficeComLoop> loop;
-    ExcludeButtons exclude;            // as the last Update Edit Citations left them
+    ExcludeButtons exclude;             // as the last Update Edit Citations left them
     std::shared_ptr<void> contextMenus; // the interceptor on Writer's views
 };
 
@@ -143,6 +145,12 @@ bool WriterAddin::Start(const com::sun::star::uno::Reference<com::sun::star::uno
         static int argc = 1;
         static char name[] = "penroost";
         static char *argv[] = {name, nullptr};
+        // Qt's own event loop, not one on GLib's default context: the office's GTK display
+        // dispatches its sources (its windows' events, timers, posted calls) from that context
+        // under its own lock; a dialog's loop that ran them would run them outside the office's
+        // loop, which the office ends the process for once the dialog has closed.
+        if (std::getenv("QT_NO_GLIB") == nullptr)
+            ::setenv("QT_NO_GLIB", "1", 0);
         UiInstallScreenBackend(argc, argv);
 #endif
         if (!s.penroostApp)
@@ -220,8 +228,8 @@ bool WriterAddin::Run(const std::string &url, std::string &error, const std::str
     }
     const RibbonControl *control = RibbonControlOfUrl(s.ribbon, url);
     std::string exportName;
-    const WriterExtraCommand extra = control ? WriterExtraCommand::None
-                                             : WriterExtraCommandOfUrl(url, ActiveProduct(), &exportName);
+    const WriterExtraCommand extra =
+        control ? WriterExtraCommand::None : WriterExtraCommandOfUrl(url, ActiveProduct(), &exportName);
     if (extra == WriterExtraCommand::SmartTagFormat) {
         if (CCiteAction().InvokeVerb(1) != vlcom::S_OK) {
             error = "the smart tag's format verb failed";

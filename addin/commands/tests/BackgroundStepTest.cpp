@@ -190,6 +190,47 @@ TEST_F(BackgroundStepTest, ATypedTemporaryCitationIsFormattedOnceTheUserPauses) 
     EXPECT_EQ(StepsUntilPass(step, 6), -1);
 }
 
+// Where the temporary citation stands against the caret: typed before it, standing after it
+// (the caret moved back into the text), or in the document when it opened, before the
+// document's first step; and a document that was never formatted, whose settings are the
+// preferences' defaults. Each is formatted once the user pauses.
+TEST_F(BackgroundStepTest, TemporaryCitationsAroundTheCaretAndFromTheOpeningAreFormatted) {
+    const struct {
+        const char *what;
+        bool stepBefore; // a step ran before the citation was there
+        int caret;       // where the caret goes: -1 the end, else a position of the text
+        bool settingsWritten;
+    } cases[] = {
+        {"typed before the caret", true, -1, true},
+        {"standing after the caret", true, 0, true},
+        {"there when the document opened, far from the caret", false, 0, true},
+        {"a document never formatted", false, 0, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        doc = app->GetDocuments()->Add();
+        doc->Content()->InsertBefore(u"Start.");
+        object = std::make_shared<WTDocumentImp>(app, doc);
+        if (c.settingsWritten)
+            object->SetInstantFormatSpec(WT::InstantFormatSpec{1, 1, 1});
+        server->requests = 0;
+        BackgroundStep step(activity, {});
+        if (c.stepBefore)
+            EXPECT_EQ(StepsUntilPass(step, 2), -1);
+        // Far more than the look around the caret when the caret stays at the start.
+        Type(std::u16string(c.stepBefore ? 0 : 3000, u'x') + u" See {Marwick, 2019}.");
+        if (c.caret >= 0)
+            doc->GetRange(c.caret, c.caret)->Select();
+        now += HostActivity::kTypingMs;
+        EXPECT_GE(StepsUntilPass(step, 4), 0);
+        EXPECT_EQ(server->requests, 1);
+        const std::u16string text = Text();
+        EXPECT_EQ(text.find(u"{Marwick"), std::u16string::npos) << vlcom::Utf16ToUtf8(text.substr(0, 80));
+        EXPECT_NE(text.find(u"(Marwick)"), std::u16string::npos);
+        EXPECT_NE(text.find(u"Marwick. A work."), std::u16string::npos); // the bibliography follows
+    }
+}
+
 TEST_F(BackgroundStepTest, TemporaryCitationsWaitWhileTheScanIsOffOrUnmatched) {
     struct Case {
         WT::InstantFormatSpec spec;

@@ -5,6 +5,7 @@
 #include "FakeSearchServer.h"
 #include "LinkText.h"
 #include "ScriptedPromptsTest.h"
+#include "TextHelpers.h"
 #include "UnformattedCitations.h"
 
 #include "ui_context.h"
@@ -86,7 +87,8 @@ TEST_F(SearchDialogsTest, PickedRowsAreCutToTheRoomLeftInTheGroup) {
         EXPECT_EQ(stayedOpen, c.answer == IDNO);
         ASSERT_EQ(dlg.m_chosen.size(), c.chosen);
         for (size_t i = 0; i < dlg.m_chosen.size(); ++i)
-            EXPECT_EQ(dlg.m_chosen[i].Author, u"Author " + fakes::SearchRecordSetImpl::Digits(static_cast<int>(i)));
+            EXPECT_EQ(dlg.m_chosen[i].Author,
+                      u"Author " + fakes::SearchRecordSetImpl::Digits(static_cast<int>(i)));
     }
 }
 
@@ -102,11 +104,32 @@ TEST_F(SearchDialogsTest, TheFirstSearchTakesTheCallersTextOrTheNewestRecentOne)
     };
     const Case cases[] = {
         {"nothing to search", u"", {}, 0, 0, 0, false, {}},
-        {"the newest recent entry, cached, silent", u"", {u"owl", u"crane"}, 1, 1, 0, false, {u"owl", u"crane"}},
+        {"the newest recent entry, cached, silent",
+         u"",
+         {u"owl", u"crane"},
+         1,
+         1,
+         0,
+         false,
+         {u"owl", u"crane"}},
         // Opened again: the last search and its rows, the Find box ready for a new search.
-        {"the newest recent entry with rows", u"", {u"heron", u"crane"}, 1, 1, 3, false, {u"heron", u"crane"}},
-        {"the caller's text moves up", u"crane", {u"owl", u"ibis", u"crane"}, 1, 0, 60, false,
-         {u"crane", u"owl", u"ibis"}, true},
+        {"the newest recent entry with rows",
+         u"",
+         {u"heron", u"crane"},
+         1,
+         1,
+         3,
+         false,
+         {u"heron", u"crane"}},
+        {"the caller's text moves up",
+         u"crane",
+         {u"owl", u"ibis", u"crane"},
+         1,
+         0,
+         60,
+         false,
+         {u"crane", u"owl", u"ibis"},
+         true},
         {"the caller's text finds nothing", u"swan", {}, 1, 0, 0, true, {u"swan"}},
     };
     for (const Case &c : cases) {
@@ -164,7 +187,8 @@ TEST_F(SearchDialogsTest, SearchButtonReplacesTheListOrKeepsItWhenNothingIsFound
         rows.push_back(search.List().GetRowCount());
         // Enter in the search box searches rather than inserting.
         d.TypeInto(kSearchComboId, "heron");
-        d.PreTranslateMessage(UiMsg{d.GetDlgItem(kSearchComboId)->GetSafeHwnd(), WM_KEYDOWN, VK_RETURN, 0, 0});
+        d.PreTranslateMessage(
+            UiMsg{d.GetDlgItem(kSearchComboId)->GetSafeHwnd(), WM_KEYDOWN, VK_RETURN, 0, 0});
         EXPECT_TRUE(d.IsModalLoopRunning());
         rows.push_back(search.List().GetRowCount());
         // The serving program's database changed and the search now finds nothing: the list
@@ -237,6 +261,30 @@ TEST_F(SearchDialogsTest, MatchModeOffersIgnoreAndIgnoreAll) {
         if (button == IDOK)
             EXPECT_EQ(answer.chosen[1].Author, u"Author 3");
     }
+}
+
+// The hint shows the sentence around the citation, the citation in red, never the RTF
+// the command builds it from (its Unicode form, with characters past ASCII as they stand).
+TEST_F(SearchDialogsTest, MatchModeHintShowsTheCitationsSentence) {
+    CitationSearchRequest request;
+    request.searchText = u"Hoon";
+    request.contextRtf =
+        BuildContextRtf(u"... A group ", u" of two.", u"{de Hoon, 2004; Pr\u00EFtchard, 2006}");
+    std::string shown;
+    COLORREF citationColour = 0;
+    prompts->ExpectDialog(CCitationSearchDlg::kTemplateId, [&](CDialog &d) {
+        auto *hint = DynamicDowncast<CRichEditCtrl>(d.GetDlgItem(kSearchHintId));
+        ASSERT_NE(hint, nullptr);
+        shown = hint->GetWindowText();
+        CHARFORMAT cf{};
+        hint->SetSel(14, 15);
+        hint->GetSelectionCharFormat(cf);
+        citationColour = cf.crTextColor;
+        d.ClickButton(IDCANCEL);
+    });
+    RunCitationSearchForMatch(request);
+    EXPECT_EQ(shown, "... A group {de Hoon, 2004; Pr\xEFtchard, 2006} of two.");
+    EXPECT_EQ(citationColour, COLORREF{0x0000FF}); // red
 }
 
 TEST_F(SearchDialogsTest, OutsideMatchModeTheIgnoreButtonsAreHidden) {

@@ -95,7 +95,7 @@ TEST_P(DocumentHostTest, NewDocumentsTakeTheInstantFormattingPreferencesInEither
     EXPECT_EQ(Object(Reopen(NewDocument(u"Text")))->GetInstantFormatSpec(), (WT::InstantFormatSpec{0, 0, 1}));
 }
 
-TEST_P(DocumentHostTest, InstantFormattingRunsOnlyOnceTheVariableIsWritten) {
+TEST_P(DocumentHostTest, InstantFormattingRunsAsTheSettingsShownForTheDocumentSay) {
     Common::CPrefInt("Addin\\Preferences", "ScanChanges", 1).SetValue(0);
     auto doc = Reopen(NewDocument(u"Text"));
     auto obj = Object(doc);
@@ -105,7 +105,8 @@ TEST_P(DocumentHostTest, InstantFormattingRunsOnlyOnceTheVariableIsWritten) {
     EXPECT_EQ(doc->GetVariables()->Count(), 0);
     EXPECT_TRUE(obj->ShouldScanUnformatted());
     EXPECT_FALSE(obj->ShouldScanChanges());
-    EXPECT_FALSE(obj->ShouldRunInstantFormatting());
+    // The settings shown for it hold before any is written: it is scanned from its opening.
+    EXPECT_TRUE(obj->ShouldRunInstantFormatting());
     obj->EnsureInstantFormatVariable();
     EXPECT_TRUE(obj->ShouldRunInstantFormatting());
     obj->GetState().formatting = 1;
@@ -180,7 +181,7 @@ TEST_F(DocumentCacheTest, PurgeDropsClosedDocumentsOnceOnAChange) {
     a->Close(); // b becomes active
     auto shouldRun = cache.PurgeClosedDocuments();
     ASSERT_TRUE(shouldRun.has_value());
-    EXPECT_FALSE(*shouldRun); // b has no instant-format variable
+    EXPECT_TRUE(*shouldRun); // b runs with the preferences' settings, none written yet
     EXPECT_EQ(closed, std::vector<uint64_t>{idA});
     EXPECT_EQ(cache.Size(), 1u);
     EXPECT_EQ(cache.GetActiveDocument(), objB);

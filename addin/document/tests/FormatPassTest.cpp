@@ -1,6 +1,7 @@
 // The formatting pass over a small document of citation fields and a server that answers
 // with a result the test writes.
 #include "FormatPass.h"
+#include "DocumentHostFixture.h"
 #include "FakeRecordSet.h"
 #include "FakeServer.h"
 
@@ -377,6 +378,59 @@ TEST_F(FormatPassTest, TemporaryCitationsLeftAreNamedWithWhy) {
     options.reportLeftCitations = true;
     EXPECT_TRUE(Run().left.empty());
     EXPECT_TRUE(told.empty());
+}
+
+} // namespace
+} // namespace penroost
+
+namespace penroost {
+namespace {
+
+// Resolves "Smith, 1999"; its answer to the request is an error, until it is told to answer.
+class FailingServer : public test::FakeServerBase {
+public:
+    bool ResolveUnformatted(const std::u16string &text, WT::Citation &c, WT::IMDLSink *, int) override {
+        if (text != u"Smith, 1999")
+            return false;
+        c = Cite(u"Smith", u"1999");
+        c.RecNum = u"12";
+        return true;
+    }
+    void FormatBibliography(WT::FormatSpec &spec) override {
+        if (fail)
+            throw wordproc::WordError(wordproc::kErrInvalidArg, "the request failed");
+        auto r = WT::TCounted<WT::IFormatResult>::Adopt(WT::NewFormatResult(AuthorYear(spec)));
+        spec.Sink->OnComplete(r.Get());
+    }
+    bool fail = true;
+
+protected:
+    ~FailingServer() = default;
+};
+
+// A pass that fails once temporary citations were made fields leaves them as they were typed,
+// and the next pass formats them.
+TEST_P(DocumentHostTest, AFailedPassLeavesTheTemporaryCitationsAsTyped) {
+    const std::u16string typed = u"Tides {Smith, 1999} and birds {Smith, 1999; Nobody, 1066}.";
+    auto doc = Reopen(NewDocument(typed));
+    auto object = Object(doc);
+    auto binding = BindFormatPassDocument(object);
+    auto *server = new Kestrelwood::CBaseObject<FailingServer>();
+    server->Retain();
+    FormatPassOptions options;
+    EXPECT_THROW(RunFormattingPass(*binding, *server, nullptr, options), wordproc::WordError);
+    EXPECT_EQ(doc->Content()->Text(), typed + u"\r");
+    EXPECT_EQ(doc->GetFields()->Count(), 0);
+
+    server->fail = false;
+    const FormatPassSummary s = RunFormattingPass(*binding, *server, nullptr, options);
+    EXPECT_EQ(s.outcome, PassOutcome::kFormatted);
+    EXPECT_EQ(s.converted, 1u);
+    const std::u16string text = doc->Content()->Text();
+    EXPECT_NE(text.find(u"(Smith 1999)"), std::u16string::npos);
+    EXPECT_EQ(text.find(u"{Smith, 1999}"), std::u16string::npos);
+    EXPECT_NE(text.find(u"{Smith, 1999; Nobody, 1066}"), std::u16string::npos);
+    server->Release();
 }
 
 } // namespace

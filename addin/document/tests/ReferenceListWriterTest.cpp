@@ -27,7 +27,9 @@ TEST(ReferenceLayout, IndentsAndTabStops) {
         ReferenceParagraphLayout want;
     };
     const Case cases[] = {
-        {"hanging by the tab", 0, 720, 360, 0, true, {-54, 54, {{18, wdAlignTabLeft}}}},
+        // Hanging: the text after the number stands at the other lines' indent (the tab
+        // counts from the hanging indent), the number left of it.
+        {"hanging by the tab", 0, 720, 360, 0, true, {-54, 54, {{54, wdAlignTabLeft}}}},
         {"first line right of the rest", 720, 0, 360, 0, true, {36, 0, {{18, wdAlignTabLeft}}}},
         {"two tabs: right then left, the second widens",
          0,
@@ -35,7 +37,7 @@ TEST(ReferenceLayout, IndentsAndTabStops) {
          200,
          400,
          true,
-         {-56, 56, {{10, wdAlignTabRight}, {20, wdAlignTabLeft}}}},
+         {-56, 56, {{46, wdAlignTabRight}, {56, wdAlignTabLeft}}}},
         {"sibling: by the layout alone", 0, 720, 360, 0, false, {-36, 36, {}}},
         {"730 twips are 36 points", 730, 0, 0, 0, false, {36, 0, {}}},
         {"-730 twips are -36 points", 0, 730, 0, 0, false, {-36, 36, {}}},
@@ -138,7 +140,7 @@ TEST_P(ReferenceListWriterTest, TitleReferencesAndTheirLayout) {
     ref.LeftIndent = 54;
     ref.LineSpacing = 24;
     ref.LineSpacingRule = wdLineSpaceDouble;
-    ref.TabStops = {{18, wdAlignTabLeft}};
+    ref.TabStops = {{54, wdAlignTabLeft}}; // at the other lines' indent
     const std::u16string texts[] = {u"Adams, A. 2001. One.\r", u"Brown, B. 2002. Two.\r",
                                     u"Clark, C. 2003. Three.\r"};
     for (int i = 0; i < 3; ++i) {

@@ -335,6 +335,9 @@ TEST_F(ExtensionTest, ToolbarFollowsTheRibbonsCallbacks) {
     ASSERT_FALSE(styles.empty());
     settings::WriteString("Recent Styles", "file1", styles + "Author-Date.os");
     settings::WriteString("Recent Styles", "file2", styles + "Modern Language Association.os");
+    // The document's temporary citations stay as typed until a style is chosen: instant
+    // formatting, which would format them at its opening, is off.
+    Common::CPrefInt("Addin\\Preferences", "EnableInstantFormatting", -1).SetValue(0);
     START_WRITER();
 
     css::uno::Sequence<css::beans::PropertyValue> props;

@@ -23,6 +23,7 @@ public:
             m_work();
         } catch (const std::exception &) {
         } catch (const com::sun::star::uno::Exception &) {
+        } catch (...) {
         }
     }
 
@@ -32,11 +33,13 @@ private:
 
 // Queues `work` on the office's loop; an office that is ending takes no more work, and the
 // work is then dropped.
-inline void QueueOnOfficeLoop(const com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext> &context,
-                              std::function<void()> work) {
+inline void
+QueueOnOfficeLoop(const com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext> &context,
+                  std::function<void()> work) {
     try {
         rtl::Reference<OfficeLoopWork> call(new OfficeLoopWork(std::move(work)));
-        com::sun::star::awt::AsyncCallback::create(context)->addCallback(call.get(), com::sun::star::uno::Any());
+        com::sun::star::awt::AsyncCallback::create(context)->addCallback(call.get(),
+                                                                         com::sun::star::uno::Any());
     } catch (const com::sun::star::uno::Exception &) {
     }
 }

@@ -6,6 +6,7 @@
 
 #include <com/sun/star/connection/ConnectionSetupException.hpp>
 #include <com/sun/star/io/IOException.hpp>
+#include <com/sun/star/task/ErrorCodeIOException.hpp>
 #include <com/sun/star/uno/RuntimeException.hpp>
 #include <cppuhelper/exc_hlp.hxx>
 
@@ -102,6 +103,10 @@ bool OfficeGone(const css::uno::Exception &e) {
     } catch (...) {
         return false;
     }
+    // A live office that cannot load or store a file says so with an ErrorCodeIOException, an
+    // IOException too: that is its refusal, not a broken connection.
+    if (caught.isExtractableTo(cppu::UnoType<css::task::ErrorCodeIOException>::get()))
+        return false;
     return caught.isExtractableTo(cppu::UnoType<css::io::IOException>::get()) ||
            caught.isExtractableTo(cppu::UnoType<css::connection::ConnectionSetupException>::get());
 }

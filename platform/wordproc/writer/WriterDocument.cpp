@@ -3,7 +3,6 @@
 #include "Uno.h"
 #include "WriterApp.h"
 
-#include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
@@ -14,6 +13,7 @@
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/script/vba/XVBACompatibility.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/text/TextContentAnchorType.hpp>
@@ -39,7 +39,6 @@ namespace text = css::text;
 namespace container = css::container;
 using css::uno::Any;
 using css::uno::Sequence;
-
 
 namespace text = css::text;
 namespace container = css::container;
@@ -154,7 +153,8 @@ private:
     std::shared_ptr<ChangeState> m_state;
 };
 
-WriterDoc::WriterDoc(std::shared_ptr<WriterConnection> conn, WriterApp *app, Reference<text::XTextDocument> model)
+WriterDoc::WriterDoc(std::shared_ptr<WriterConnection> conn, WriterApp *app,
+                     Reference<text::XTextDocument> model)
     : m_conn(std::move(conn)), m_app(app), m_model(std::move(model)), m_key(m_model, UNO_QUERY) {
     Watch();
 }
@@ -311,7 +311,8 @@ void WriterDoc::LockControllers(bool lock) {
 sal_Int32 WriterDoc::UndoSteps() const {
     try {
         Reference<css::document::XUndoManagerSupplier> supplier(m_model, UNO_QUERY);
-        if (Reference<css::document::XUndoManager> undo = supplier.is() ? supplier->getUndoManager() : nullptr;
+        if (Reference<css::document::XUndoManager> undo =
+                supplier.is() ? supplier->getUndoManager() : nullptr;
             undo.is())
             return undo->getAllUndoActionTitles().getLength();
     } catch (const css::uno::Exception &) {
@@ -338,7 +339,8 @@ void WriterDoc::EditBeyondUndo() {
 void WriterDoc::ForgetUndo() {
     try {
         Reference<css::document::XUndoManagerSupplier> supplier(m_model, UNO_QUERY);
-        if (Reference<css::document::XUndoManager> undo = supplier.is() ? supplier->getUndoManager() : nullptr;
+        if (Reference<css::document::XUndoManager> undo =
+                supplier.is() ? supplier->getUndoManager() : nullptr;
             undo.is())
             undo->clear();
     } catch (const css::uno::Exception &) {
@@ -486,7 +488,8 @@ std::shared_ptr<Field> WriterDoc::AddHyperlink(const Range &anchor, const std::u
 Font WriterDoc::StyleFont(const std::u16string &styleName) const {
     return Guarded("WriterDoc::StyleFont", [&] {
         Reference<css::style::XStyleFamiliesSupplier> fam(m_model, UNO_QUERY_THROW);
-        Reference<container::XNameAccess> paras(fam->getStyleFamilies()->getByName("ParagraphStyles"), UNO_QUERY_THROW);
+        Reference<container::XNameAccess> paras(fam->getStyleFamilies()->getByName("ParagraphStyles"),
+                                                UNO_QUERY_THROW);
         const std::u16string name = styleName == u"Normal" ? u"Standard" : styleName;
         if (!paras->hasByName(ToOU(name)))
             throw WordError(kErrNoMember, "no such style");
@@ -503,7 +506,8 @@ Font WriterDoc::StyleFont(const std::u16string &styleName) const {
 double WriterDoc::PageTextWidth() const {
     return Guarded("WriterDoc::PageTextWidth", [&] {
         Reference<css::style::XStyleFamiliesSupplier> fam(m_model, UNO_QUERY_THROW);
-        Reference<container::XNameAccess> pages(fam->getStyleFamilies()->getByName("PageStyles"), UNO_QUERY_THROW);
+        Reference<container::XNameAccess> pages(fam->getStyleFamilies()->getByName("PageStyles"),
+                                                UNO_QUERY_THROW);
         Reference<css::uno::XInterface> page(pages->getByName("Standard"), UNO_QUERY);
         const double hundredths = Prop<sal_Int32>(page, "Width") - Prop<sal_Int32>(page, "LeftMargin") -
                                   Prop<sal_Int32>(page, "RightMargin");
@@ -569,10 +573,24 @@ void WriterDoc::Save() {
         PutIntoDocx(path);
 }
 
+namespace {
+
+// The file URL Writer stores to: a relative path is the caller's (this process's working
+// folder), never the office's.
+rtl::OUString StoreUrlOf(const std::string &path) {
+    rtl::OUString url;
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(path, ec);
+    if (ec || osl::FileBase::getFileURLFromSystemPath(ToOU(full.string()), url) != osl::FileBase::E_None)
+        throw WordError(kErrFile, "not a path Writer can write to: " + path);
+    return url;
+}
+
+} // namespace
+
 void WriterDoc::SaveAs(const std::string &path) {
     m_app->Fire([&](DocumentEvents &e) { e.DocumentBeforeSave(*this); });
-    rtl::OUString url;
-    osl::FileBase::getFileURLFromSystemPath(ToOU(path), url);
+    const rtl::OUString url = StoreUrlOf(path);
     const bool odt = path.size() > 4 && path.compare(path.size() - 4, 4, ".odt") == 0;
     Sequence<css::beans::PropertyValue> args(1);
     args.getArray()[0].Name = "FilterName";
@@ -584,8 +602,7 @@ void WriterDoc::SaveAs(const std::string &path) {
 }
 
 void WriterDoc::StoreCopyAsDocx(const std::string &path) {
-    rtl::OUString url;
-    osl::FileBase::getFileURLFromSystemPath(ToOU(path), url);
+    const rtl::OUString url = StoreUrlOf(path);
     Sequence<css::beans::PropertyValue> args(1);
     args.getArray()[0].Name = "FilterName";
     args.getArray()[0].Value <<= rtl::OUString::createFromAscii("MS Word 2007 XML");
@@ -721,7 +738,8 @@ void WriterDoc::PutIntoDocx(const std::string &path) {
     } catch (const std::exception &e) {
         std::error_code ec;
         std::filesystem::remove(temp, ec);
-        throw WordError(kErrFile, "the field data and variables could not be added to " + path + ": " + e.what());
+        throw WordError(kErrFile,
+                        "the field data and variables could not be added to " + path + ": " + e.what());
     }
 }
 
@@ -756,6 +774,5 @@ void WriterDoc::Activate() {
             controller->getFrame()->activate();
     });
 }
-
 
 } // namespace wordproc::writer

@@ -24,6 +24,7 @@
 #include <com/sun/star/lang/Locale.hpp>
 #include <com/sun/star/style/CaseMap.hpp>
 #include <com/sun/star/style/ParagraphAdjust.hpp>
+#include <com/sun/star/style/TabStop.hpp>
 #include <com/sun/star/text/ControlCharacter.hpp>
 #include <com/sun/star/text/TextContentAnchorType.hpp>
 #include <com/sun/star/text/XParagraphCursor.hpp>
@@ -522,6 +523,17 @@ public:
             f.FirstLineIndent = PointsOf(Prop<sal_Int32>(props, "ParaFirstLineIndent"));
             f.SpaceBefore = PointsOf(Prop<sal_Int32>(props, "ParaTopMargin"));
             f.SpaceAfter = PointsOf(Prop<sal_Int32>(props, "ParaBottomMargin"));
+            css::uno::Sequence<css::style::TabStop> stops;
+            Reference<css::beans::XPropertySet>(props, UNO_QUERY_THROW)->getPropertyValue("ParaTabStops") >>=
+                stops;
+            const double from = TabsFromIndent() ? f.LeftIndent : 0;
+            for (const css::style::TabStop &t : stops)
+                if (t.Alignment != css::style::TabAlign_DEFAULT)
+                    f.TabStops.push_back({from + PointsOf(t.Position),
+                                          t.Alignment == css::style::TabAlign_RIGHT     ? wdAlignTabRight
+                                          : t.Alignment == css::style::TabAlign_CENTER  ? wdAlignTabCenter
+                                          : t.Alignment == css::style::TabAlign_DECIMAL ? wdAlignTabDecimal
+                                                                                        : wdAlignTabLeft});
             return f;
         });
     }
@@ -547,12 +559,14 @@ public:
                 add("ParaFirstLineIndent", Any(HundredthsOf(*change.FirstLineIndent)));
             if (change.LeftIndent)
                 add("ParaLeftMargin", Any(HundredthsOf(*change.LeftIndent)));
+            const Reference<text::XTextCursor> cursor = ParagraphsCursor();
+            if (change.ClearTabStops || !change.AddTabStops.empty())
+                add("ParaTabStops", Any(TabStopsAfter(change, cursor)));
             if (change.SpaceBefore)
                 add("ParaTopMargin", Any(HundredthsOf(*change.SpaceBefore)));
             if (names.empty())
                 return;
             WriterDoc::OwnEdit own(*m_doc);
-            const Reference<text::XTextCursor> cursor = ParagraphsCursor();
             Reference<css::beans::XMultiPropertySet> multi(cursor, UNO_QUERY);
             if (multi.is() && names.size() > 1) {
                 multi->setPropertyValues(css::uno::Sequence<rtl::OUString>(names.data(), static_cast<sal_Int32>(names.size())),
@@ -564,6 +578,55 @@ public:
                 props->setPropertyValue(names[i], values[i]);
         });
     }
+    // Whether Writer counts the document's tab stops from the paragraph's indent.
+    bool TabsFromIndent() const {
+        bool fromIndent = false;
+        try {
+            Reference<css::beans::XPropertySet> settings(
+                m_doc->CreateInDocument("com.sun.star.text.DocumentSettings"), UNO_QUERY_THROW);
+            settings->getPropertyValue("TabsRelativeToIndent") >>= fromIndent;
+        } catch (const css::uno::Exception &) {
+        }
+        return fromIndent;
+    }
+    // The paragraph's tab stops once the change's are added (its own gone first when it
+    // clears them). A position counts from the margin, as the word processor's do; Writer
+    // counts them from the paragraph's indent where the document says so (its own documents,
+    // not a `.docx`).
+    css::uno::Sequence<css::style::TabStop> TabStopsAfter(const ParagraphFormatChange &change,
+                                                          const Reference<text::XTextCursor> &cursor) const {
+        std::vector<css::style::TabStop> stops;
+        if (!change.ClearTabStops) {
+            css::uno::Sequence<css::style::TabStop> now;
+            Reference<css::beans::XPropertySet>(cursor, UNO_QUERY_THROW)->getPropertyValue("ParaTabStops") >>=
+                now;
+            for (const css::style::TabStop &t : now)
+                if (t.Alignment != css::style::TabAlign_DEFAULT)
+                    stops.push_back(t);
+        }
+        const double indent =
+            !TabsFromIndent()   ? 0
+            : change.LeftIndent ? *change.LeftIndent
+                                : PointsOf(Prop<sal_Int32>(Reference<css::uno::XInterface>(cursor, UNO_QUERY),
+                                                           "ParaLeftMargin"));
+        for (const TabStop &t : change.AddTabStops) {
+            css::style::TabStop stop;
+            stop.Position = HundredthsOf(t.Position - indent);
+            stop.Alignment = t.Alignment == wdAlignTabRight     ? css::style::TabAlign_RIGHT
+                             : t.Alignment == wdAlignTabCenter  ? css::style::TabAlign_CENTER
+                             : t.Alignment == wdAlignTabDecimal ? css::style::TabAlign_DECIMAL
+                                                                : css::style::TabAlign_LEFT;
+            stop.DecimalChar = u'.';
+            stop.FillChar = u' ';
+            std::erase_if(stops, [&](const css::style::TabStop &o) { return o.Position == stop.Position; });
+            stops.push_back(stop);
+        }
+        std::sort(stops.begin(), stops.end(), [](const css::style::TabStop &a, const css::style::TabStop &b) {
+            return a.Position < b.Position;
+        });
+        return css::uno::Sequence<css::style::TabStop>(stops.data(), static_cast<sal_Int32>(stops.size()));
+    }
+
     int ParagraphsCount() const override { return static_cast<int>(Paragraphs().size()); }
     std::shared_ptr<Range> ParagraphsItem(int index) const override {
         const auto paras = Paragraphs();
@@ -659,7 +722,9 @@ public:
             if (field >= 0) {
                 const FieldPlace f = v.fields[field];
                 const int codeStart = f.begin + 1;
-                const std::u16string old = f.code;
+                // The code as the caller read it: the story's cells of the code, which [a, b) is of.
+                const int codeEnd = f.separator >= 0 ? f.separator : f.end;
+                const std::u16string old = v.Text(codeStart, codeEnd);
                 const std::u16string changed = old.substr(0, a - codeStart) + t + old.substr(b - codeStart);
                 // Kept as given: Writer writes the parameter as the field's code.
                 const std::u16string code = ShownCode(changed);

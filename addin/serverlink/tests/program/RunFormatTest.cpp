@@ -4,6 +4,8 @@
 #include "RunCommandFixture.h"
 #include "WordModel.h"
 
+#include <fstream>
+#include <map>
 #include <memory>
 #ifdef VL_WRITER_HOST
 #include "WriterHost.h"
@@ -188,6 +190,114 @@ TEST_F(RunFormatTest, WordCitationsConvertedInWriterAsOnTheFileBackend) {
     // Writer's bibliography index went with the word processor's bibliography it stood for.
     EXPECT_EQ(text.find("Jones, A. (2003). Salt marshes. Leith: Firth Press."), std::string::npos) << text;
 }
+
+#ifdef VL_WRITER_HOST
+// The records of a MEDLINE file as the program holds them once imported: each tag's text
+// (continuation lines joined), the subject headings as keywords one a line.
+std::vector<VL::Citation> MedlineRecords(const std::string &path) {
+    std::ifstream in(path);
+    std::vector<VL::Citation> out;
+    std::map<std::string, std::vector<std::string>> tags;
+    std::string line, last;
+    auto escaped = [](const std::string &t) {
+        std::string e;
+        for (char c : t)
+            e += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
+        return e;
+    };
+    auto flush = [&] {
+        if (tags.empty())
+            return;
+        const auto one = [&](const char *tag) { return tags.count(tag) ? tags[tag].front() : std::string(); };
+        VL::Citation c;
+        const std::string n = std::to_string(out.size() + 4);
+        c.RecNum = n;
+        c.Year = one("DP").substr(0, 4);
+        std::string keywords;
+        for (const std::string &k : tags["MH"])
+            keywords += (keywords.empty() ? "" : "\r") + k;
+        c.EmbeddedRecord = "<MDL><Ref_Type>Journal</Ref_Type><Ref_ID>" + n + "</Ref_ID><Title_Primary>" +
+                           escaped(one("TI")) + "</Title_Primary>";
+        for (const std::string &a : tags["FAU"])
+            c.EmbeddedRecord += "<Authors_Primary>" + escaped(a) + "</Authors_Primary>";
+        c.EmbeddedRecord += "<Date_Primary>" + c.Year + "</Date_Primary><Keywords>" + escaped(keywords) +
+                            "</Keywords><Periodical>" + escaped(one("JT")) + "</Periodical><Volume>" +
+                            one("VI") + "</Volume><Issue>" + one("IP") + "</Issue><Start_Page>" + one("PG") +
+                            "</Start_Page><Abstract>" + escaped(one("AB")) + "</Abstract><Address>" +
+                            escaped(one("AD")) + "</Address></MDL>";
+        c.Author = tags["FAU"].empty() ? "" : tags["FAU"].front().substr(0, tags["FAU"].front().find(','));
+        out.push_back(std::move(c));
+        tags.clear();
+    };
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty()) {
+            flush();
+        } else if (line.rfind("      ", 0) == 0 && !last.empty()) {
+            tags[last].back() += " " + line.substr(6);
+        } else if (line.size() > 6 && line[4] == '-') {
+            last = line.substr(0, line.find_last_not_of(' ', 3) + 1);
+            tags[last].push_back(line.substr(6));
+        }
+    }
+    flush();
+    return out;
+}
+
+// A group of two typed references, formatted in Writer with a path relative to the caller's
+// folder: one field for the group, as on the file backend; a document Writer cannot save is
+// an error named as such, never a success.
+TEST_F(RunFormatTest, ATypedGroupOfTwoFormatsInWriterAsOnTheFileBackend) {
+    if (!vltest::HeadlessWriter::Installed())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    auto *records = test::NewCounted<test::ListDocumentSink>();
+    records->citations = MedlineRecords(std::string(VL_TESTDATA) + "/import/medline-2.txt");
+    ASSERT_GE(records->citations.size(), 4u);
+    {
+        Kestrelwood::CBaseObject<CVLServer> server;
+        ASSERT_TRUE(server.ImportMDL(1, vlcom::Utf8ToUtf16(db + "Real.vld"), records)) << program.Log();
+    }
+    records->Release();
+    vltest::HeadlessWriter office;
+    ASSERT_TRUE(office.StartPrepared(root + "/writer")) << "Writer did not start";
+    auto writer = vltest::HeadlessWriter::ConnectWithin(
+        [&] { return wordproc::ConnectWriterApplication("127.0.0.1", office.Port(), true); });
+    ASSERT_TRUE(writer) << "Writer did not answer";
+    const std::string group = root + "/Group.docx";
+    {
+        auto file = wordproc::CreateFileApplication();
+        auto doc = file->GetDocuments()->Open(input);
+        doc->GetRange(0, 0)->InsertBefore(u"Group {de Hoon, 2004; Pritchard, 2006}.\r");
+        doc->SaveAs(group);
+        doc->Close();
+    }
+    std::string out;
+    const std::string byFile = root + "/group by file.docx";
+    ASSERT_EQ(Run({"format", group, "-o", byFile, "--style", "Author-Date"}, out), kCitationsLeft)
+        << out << program.Log();
+    // -o relative to the folder penroost-run runs in.
+    const std::string byWriter = root + "/group by writer.docx";
+    const std::string relative = std::filesystem::relative(byWriter).string();
+    ASSERT_NE(relative.front(), '/');
+    ASSERT_EQ(
+        Run({"format", group, "-o", relative, "--style", "Author-Date", "--writer", office.Address()}, out),
+        kCitationsLeft)
+        << out << program.Log();
+    EXPECT_NE(out.find("formatted: 5 temporary citations converted, 1 left; 7 citations;"), std::string::npos)
+        << out;
+    std::string fromFile, fromWriter;
+    ASSERT_EQ(Run({"doc", "list", byFile}, fromFile), 0) << fromFile;
+    ASSERT_EQ(Run({"doc", "list", byWriter}, fromWriter), 0) << fromWriter;
+    EXPECT_NE(FieldLines(fromFile).find("de Hoon"), std::string::npos) << fromFile;
+    EXPECT_EQ(WithoutTrailingBlanks(FieldLines(fromWriter)), WithoutTrailingBlanks(FieldLines(fromFile)));
+
+    // Where Writer cannot write (the folder named is a file), the command fails with its reason.
+    EXPECT_EQ(Run({"format", group, "-o", group + "/out.docx", "--writer", office.Address()}, out), 1) << out;
+    EXPECT_NE(out.find("Writer could not write"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Writer has closed"), std::string::npos) << out;
+}
+#endif
 
 // The ribbon's button, pressed with the add-in connected to the document's host, formats the
 // document through the running program as the command does.

@@ -505,6 +505,20 @@ const Op kOps[] = {
                 " " + std::to_string(first.Alignment) + " " + std::to_string(std::lround(first.LeftIndent)) + " " +
                 Show(para->Style());
      }},
+    // A numbered bibliography's entry: hanging, its tab stops at the other lines' indent,
+    // counted from the margin as the word processor counts them.
+    {"hanging indent with tab stops",
+     [](Document &d) {
+         ParagraphFormatChange change;
+         change.LeftIndent = 56;
+         change.FirstLineIndent = -56;
+         change.AddTabStops = {{46, wdAlignTabRight}, {56, wdAlignTabLeft}};
+         d.Content()->ParagraphsItem(2)->ChangeParagraphFormat(change);
+         std::string out;
+         for (const TabStop &t : d.Content()->ParagraphsItem(2)->GetParagraphFormat().TabStops)
+             out += std::to_string(std::lround(t.Position)) + ":" + std::to_string(t.Alignment) + " ";
+         return out;
+     }},
     // A paragraph's range ends where the next paragraph starts: that one keeps its format.
     {"paragraph format stays in its paragraph",
      [](Document &d) {
