@@ -187,6 +187,9 @@ int CZorlApp::AddDatabaseHandle(std::unique_ptr<CDBHDatabase> owned, uint16_t &i
         if (m_pMainWnd)
             m_pMainWnd->SendMessageToDescendants(WM_VL_CURRENT_DB_CHANGED, 0, 0);
     }
+    // The list is kept as the program goes, so that a run that ends without closing
+    // still leaves the next start its databases.
+    SaveOpenDatabaseList();
     Note("database opened: id " + std::to_string(id) + ", " + handle->GetPathString());
     if (CDatabaseEventSource *events = GetDatabaseEventSource())
         events->NotifyDatabaseOpened(handle);
@@ -471,10 +474,11 @@ void CZorlApp::ReopenLastSession() {
             MB_OK);
     if (added == 0)
         return;
-    m_settings.ClearOpenDatabaseEntries();
     m_pDatabases->SelectDatabase(activate);
     m_pDatabases->SetRetrievalDatabase(activate);
     m_pDatabases->SetCurrentDatabase(activate);
+    // What was reopened stands for the list now; entries that did not open drop out.
+    SaveOpenDatabaseList();
     if (m_pMainWnd && m_pRefListTemplate->GetDocuments().empty()) {
         m_pBrowserTemplate->OpenDocumentFile({}, TRUE);
         m_pRetrieveTemplate->OpenDocumentFile({}, TRUE);
