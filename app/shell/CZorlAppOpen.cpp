@@ -187,9 +187,6 @@ int CZorlApp::AddDatabaseHandle(std::unique_ptr<CDBHDatabase> owned, uint16_t &i
         if (m_pMainWnd)
             m_pMainWnd->SendMessageToDescendants(WM_VL_CURRENT_DB_CHANGED, 0, 0);
     }
-    // The list is kept as the program goes, so that a run that ends without closing
-    // still leaves the next start its databases.
-    SaveOpenDatabaseList();
     Note("database opened: id " + std::to_string(id) + ", " + handle->GetPathString());
     if (CDatabaseEventSource *events = GetDatabaseEventSource())
         events->NotifyDatabaseOpened(handle);
@@ -319,8 +316,13 @@ int CZorlApp::OpenDatabaseFile(COpenDatabaseRequest &request) {
 
     uint16_t id = 0;
     int result = AddOpenedDatabase(std::move(db), id, 0);
-    if (result == kOpenOk && !silent)
+    if (result == kOpenOk && !silent) {
         AddToRecentFileList(request.path + (request.kind == 1 ? ".vl" : request.kind == 3 ? ".vld" : ""));
+        // The list is kept as the program goes, so that a run that ends without closing
+        // still leaves the next start its databases. (Silent opens are a service's or the
+        // command line's, which writes the list once all its files are open.)
+        SaveOpenDatabaseList();
+    }
     return result;
 }
 
@@ -511,6 +513,8 @@ void CZorlApp::OpenCommandLineFile(const std::vector<std::string> *given) {
         if (OpenDatabaseFile(req) == kOpenWebPublished)
             UiMessageBox("The datebase, " + FileNameOf(req.path) + kWebPublishedTail, MB_OK);
     }
+    if (!paths.empty())
+        SaveOpenDatabaseList();
     if (paths.empty() && namesStyle)
         ShowNotBuilt("Output styles");
 }
