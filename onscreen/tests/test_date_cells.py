@@ -4,11 +4,10 @@ still in the cell, and the database holds the date as typed (read back with the 
 own export tool, whose dates are year/month/day/)."""
 
 import os
-import subprocess
 import sys
 
-from screen import Screen, ScreenError, close_box, fail, sub_window
-from test_new_reference import editor_grid, exported, new_reference, save_offered, save_button, type_into
+from screen import Screen, close_box, fail, sub_window
+from test_new_reference import editor_grid, exit_and_export, new_reference, save_button, save_offered, type_into
 
 VELLICOR = os.environ["VL_VELLICOR"]
 EXPORT = os.environ.get("VL_EXPORT")
@@ -57,16 +56,7 @@ def main():
             s.wait_for(lambda d: not save_offered(d) and d, f"the reference dated {typed} saved")
             close_box(s, "CRefEditFrame")
 
-        app = s.programs[-1]
-        s.activate("Vellicor")
-        s.key("alt+f")
-        s.wait_for(lambda d: d.one(kind="widget", qt="QMenu", depth=0, visible=True), "the File menu")
-        s.key("x")
-        try:
-            app.proc.wait(30)
-        except subprocess.TimeoutExpired:
-            fail("the program did not end on File > Exit", s.dump())
-        records = exported(s, db).split("ER  - ")
+        records = exit_and_export(s, db).split("ER  - ")
         docked = next((r for r in records if " (dated)" in r), "")
         if "Y1  - 2021/03//" not in docked.splitlines():
             fail("the docked reference's month and year were stored as "

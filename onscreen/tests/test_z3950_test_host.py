@@ -5,57 +5,17 @@ the sheet and the dialog, and the program goes on (the host sheet is still there
 
 import os
 import shutil
-import socket
-import struct
 import sys
-import time
 
-from screen import Screen, ScreenError, active_frame, fail
+from screen import Screen, active_frame, fail
+from test_z3950_search import data_folder, free_port, wait_for_port
 
 VELLICOR = os.environ["VL_VELLICOR"]
-SOURCE = os.environ["VL_SOURCE_DIR"]
-SHIPPED_PORT = 9999  # the local test server's port in the shipped host file
 CONFIGURE_HOSTS = 1045
 HOST_TREE = 1030
 TEST_HOST = 1036
 TEST_ALL = 1037
 STATUS_RESULT = 1064
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-def wait_for_port(port, seconds=10):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        with socket.socket() as s:
-            if s.connect_ex(("127.0.0.1", port)) == 0:
-                return True
-        time.sleep(0.1)
-    return False
-
-
-def data_folder(base, port):
-    """A data folder with the shipped host file, its local server moved to `port`, and the
-    machine settings that name it."""
-    data = os.path.join(base, "data")
-    os.makedirs(os.path.join(data, "FrwgAPI"))
-    with open(os.path.join(SOURCE, "content", "FrwgAPI", "FrwgAPI.z39"), "rb") as f:
-        hosts = f.read()
-    shipped = bytes([5]) + struct.pack("<i", SHIPPED_PORT)
-    if hosts.count(shipped) != 1:
-        raise ScreenError("the shipped host file does not hold the local server's port once")
-    with open(os.path.join(data, "FrwgAPI", "FrwgAPI.z39"), "wb") as f:
-        f.write(hosts.replace(shipped, bytes([5]) + struct.pack("<i", port)))
-    machine = os.path.join(base, "machine")
-    os.makedirs(machine)
-    with open(os.path.join(machine, "machine.settings"), "w") as f:
-        f.write("VellicorSettings 1\n[SOFTWARE\\Orvid Kestrelwood\\Vellicor 12.0]\n"
-                f'"CFDIR"=str:"{data}"\n')
-    return machine
 
 
 def main():
