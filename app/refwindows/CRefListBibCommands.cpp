@@ -1,10 +1,12 @@
 // The list view's bibliography commands: Generate Bibliography with its set-up sheet,
 // Print and Print Preview of the formatted references, and saving them to a file.
+#include <algorithm>
 #include <memory>
 
 #include "BibliographySetup.h"
 #include "CRefListGridView.h"
 #include "CommandIds.h"
+#include "EditorHooks.h"
 #include "EditorIds.h"
 #include "RefBibliography.h"
 #include "RefListContext.h"
@@ -37,9 +39,15 @@ void CRefListGridView::GenerateBibliography(int destination) {
     CBibliographySetupDlg dlg(7000, this);
     if (destination >= 0)
         dlg.m_general.m_destination = destination;
-    // A person who never chose a style starts from the one references are shown and
+    // The sheet starts on the style last used for a bibliography (the first of the recent
+    // styles); a person who never chose one starts from the style references are shown and
     // copied with, so that OK alone gives a bibliography.
-    if (dlg.m_general.m_stylePath.empty())
+    const StyleEditorHooks &hooks = GetStyleEditorHooks();
+    const std::vector<std::string> recent =
+        hooks.recentStyles ? hooks.recentStyles() : std::vector<std::string>{};
+    const bool anyRecent =
+        std::any_of(recent.begin(), recent.end(), [](const std::string &p) { return !p.empty(); });
+    if (dlg.m_general.m_stylePath.empty() && !anyRecent)
         dlg.m_general.m_stylePath = ClipboardStylePath();
     for (;;) {
         if (dlg.DoModal() != IDOK)

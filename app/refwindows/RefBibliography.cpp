@@ -48,7 +48,7 @@ public:
         setup.numberPlace = m_request.numberPlace;
         setup.numberAlignment = m_request.numberAlignment;
         m_formatter = std::make_unique<CRefFormatter>(
-            m_content.Style(), m_request.spec.m_referenceLayout.m_firstNumber, nullptr);
+            m_content.Style(), m_request.spec.m_referenceLayout.m_firstNumber, &m_content.Letters());
         ApplyBibliographySpecToFormatter(*m_formatter, m_request.spec, 0);
         m_formatter->SetOutputStream(&stream);
         m_formatter->BeginOutput();
@@ -182,8 +182,10 @@ bool BibliographyContent::Load(CDBHDatabaseList &list, const std::string &styleP
     for (VLDBRecord &r : m_records)
         records.push_back(&r);
     m_ordered.clear();
-    for (uint32_t index : SortRecordsForStyle(records, *m_style))
+    const std::vector<uint32_t> order = SortRecordsForStyle(records, *m_style);
+    for (uint32_t index : order)
         m_ordered.push_back(records[index]);
+    m_letters = YearLettersForStyle(records, *m_style, &order);
     return true;
 }
 

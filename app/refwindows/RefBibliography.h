@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "CPrintStream.h"
+#include "FormatItems.h"
 #include "OSLayoutRecords.h"
 #include "database/model/VLDBRecord.h"
 
@@ -60,12 +61,15 @@ public:
     COutputStyleDoc &Style() { return *m_style; }
     // The references in the order they are written.
     const std::vector<VLDBRecord *> &Ordered() const { return m_ordered; }
+    // The year letters the style gives the references in that order.
+    CAmbiguityMap &Letters() { return m_letters; }
     int Unreadable() const { return m_unreadable; }
 
 private:
     std::unique_ptr<COutputStyleDoc> m_style;
     std::vector<VLDBRecord> m_records;
     std::vector<VLDBRecord *> m_ordered;
+    CAmbiguityMap m_letters;
     int m_unreadable = 0;
 };
 

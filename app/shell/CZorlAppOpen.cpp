@@ -320,8 +320,13 @@ int CZorlApp::OpenDatabaseFile(COpenDatabaseRequest &request) {
 
     uint16_t id = 0;
     int result = AddOpenedDatabase(std::move(db), id, 0);
-    if (result == kOpenOk && !silent)
+    if (result == kOpenOk && !silent) {
         AddToRecentFileList(request.path + (request.kind == 1 ? ".vl" : request.kind == 3 ? ".vld" : ""));
+        // The list is kept as the program goes, so that a run that ends without closing
+        // still leaves the next start its databases. (Silent opens are a service's or the
+        // command line's, which writes the list once all its files are open.)
+        SaveOpenDatabaseList();
+    }
     return result;
 }
 
@@ -475,10 +480,11 @@ void CZorlApp::ReopenLastSession() {
             MB_OK);
     if (added == 0)
         return;
-    m_settings.ClearOpenDatabaseEntries();
     m_pDatabases->SelectDatabase(activate);
     m_pDatabases->SetRetrievalDatabase(activate);
     m_pDatabases->SetCurrentDatabase(activate);
+    // What was reopened stands for the list now; entries that did not open drop out.
+    SaveOpenDatabaseList();
     if (m_pMainWnd && m_pRefListTemplate->GetDocuments().empty()) {
         m_pBrowserTemplate->OpenDocumentFile({}, TRUE);
         m_pRetrieveTemplate->OpenDocumentFile({}, TRUE);
@@ -511,6 +517,8 @@ void CZorlApp::OpenCommandLineFile(const std::vector<std::string> *given) {
         if (OpenDatabaseFile(req) == kOpenWebPublished)
             UiMessageBox("The datebase, " + FileNameOf(req.path) + kWebPublishedTail, MB_OK);
     }
+    if (!paths.empty())
+        SaveOpenDatabaseList();
     if (paths.empty() && namesStyle)
         ShowNotBuilt("Output styles");
 }

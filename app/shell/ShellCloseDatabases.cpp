@@ -19,6 +19,8 @@ void CZorlApp::SetActiveDatabase(uint16_t id, int force) {
     if (!force && m_pDatabases->GetCurrentDatabaseId() == id)
         return;
     m_pDatabases->SetCurrentDatabase(id);
+    if (!m_bClosing)
+        SaveOpenDatabaseList();
     if (m_pMainWnd)
         m_pMainWnd->SendMessageToDescendants(WM_VL_CURRENT_DB_CHANGED, 0, 0);
 }
@@ -38,6 +40,7 @@ void CZorlApp::CloseDatabaseById(uint16_t id) {
     if (m_pDatabases->GetCount() == 1) {
         // The last database closes with every document; the windows already agreed.
         CloseAllDatabasesAsked(false);
+        SaveOpenDatabaseList();
         return;
     }
     uint16_t next = CDBHDatabaseList::kNoId;
@@ -68,10 +71,14 @@ void CZorlApp::CloseDatabaseById(uint16_t id) {
     }
     if (next != CDBHDatabaseList::kNoId)
         SetActiveDatabase(next, 1);
+    SaveOpenDatabaseList();
 }
 
 int CZorlApp::CloseDatabaseCommand() {
-    return CloseAllDatabasesAsked(true) ? 1 : 0;
+    if (!CloseAllDatabasesAsked(true))
+        return 0;
+    SaveOpenDatabaseList(); // the person closed them all: the next start opens none
+    return 1;
 }
 
 bool CZorlApp::CloseAllDatabasesAsked(bool ask) {

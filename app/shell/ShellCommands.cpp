@@ -105,6 +105,7 @@ void CZorlApp::NewDatabaseCommand() {
     uint16_t id = 0;
     if (AddOpenedDatabase(std::move(db), id, 0) != 0)
         return;
+    SaveOpenDatabaseList();
     // The periodical copy shows its progress and asks through the term list windows' "Merge"
     // question.
     CProgressSteps progress(CStringTable::Instance().Get(shellstr::kCopyingPeriodicals), m_pMainWnd);

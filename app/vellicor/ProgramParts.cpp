@@ -10,6 +10,7 @@
 #include "CRefListSettingsDlg.h"
 #include "CVLFindReplaceDialog.h"
 #include "CZorlApp.h"
+#include "EditorHooks.h"
 #include "ImportUIInstall.h"
 #include "OnlineServices.h"
 #include "RecordLinks.h"
@@ -33,6 +34,16 @@ void InstallProgramParts(CZorlApp &app) {
     online::RegisterOnlineServices();
     RegisterRefEditor();
     InstallReferenceViewFormatter(app);
+    // The output-style sheets (Bibliography Setup among them) list and keep the program's
+    // recent styles, and know whether the current database has marked references.
+    StyleEditorHooks &styles = GetStyleEditorHooks();
+    styles.recentStyles = [&app] { return app.GetRecentStyles(); };
+    styles.addRecentStyle = [&app](const std::string &path) { app.AddToRecentStyleList(path); };
+    styles.hasMarkedReferences = [&app] {
+        CDBHDatabaseList *list = app.GetDatabaseList();
+        return list && list->GetCount() > 0 && list->GetMarkedCount(list->GetCurrentId(), 1) > 0;
+    };
+    AddShutdownHook([] { GetStyleEditorHooks() = StyleEditorHooks{}; });
     // The list's OpenURL record link opens through the online services.
     SetRecordLinkOpener([](const std::string &text) {
         bool incomplete = false;

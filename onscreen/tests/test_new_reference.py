@@ -75,6 +75,20 @@ def exported(s, db):
         return f.read()
 
 
+def exit_and_export(s, db):
+    """Ends the program with File > Exit and reads its database with the export tool."""
+    app = s.programs[-1]
+    s.activate("Vellicor")
+    s.key("alt+f")
+    s.wait_for(lambda d: d.one(kind="widget", qt="QMenu", depth=0, visible=True), "the File menu")
+    s.key("x")
+    try:
+        app.proc.wait(30)
+    except subprocess.TimeoutExpired:
+        fail("the program did not end on File > Exit", s.dump())
+    return exported(s, db)
+
+
 def main():
     if not EXPORT:
         print("skipped: no vl-export")
@@ -120,16 +134,7 @@ def main():
             close_box(s, "CRefEditFrame")
 
         # The program lets go of the database when it ends; then its file is read.
-        app = s.programs[-1]
-        s.activate("Vellicor")
-        s.key("alt+f")
-        s.wait_for(lambda d: d.one(kind="widget", qt="QMenu", depth=0, visible=True), "the File menu")
-        s.key("x")
-        try:
-            app.proc.wait(30)
-        except subprocess.TimeoutExpired:
-            fail("the program did not end on File > Exit", s.dump())
-        text = exported(s, db)
+        text = exit_and_export(s, db)
         lines = text.splitlines()
         if not any(l.startswith("T1  - ") and l.endswith(" (revised)") for l in lines):
             fail(f"Ctrl+S in the docked editor's cell did not store the title:\n{text[-3000:]}")

@@ -105,8 +105,13 @@ def main():
         passed += 1
 
         # The database's window: its reference types by name, then a tags page per type.
+        # Edit... opens it only once the grid holds the filter's databases (the button is
+        # offered from then on), which a loaded machine shows later than the grid's columns.
+        d = s.wait_for(lambda d: (b := button(d, "Edit...")) and b.get("enabled") and d,
+                       "Edit... offered for the filter's databases")
         click_first_row(s, d, "Description")
-        s.click_on(button(d, "Edit..."))
+        s.click_until(lambda d: button(d, "Edit..."), lambda: "Reference Type" in columns(s.dump()),
+                      "the database window", tries=3, seconds=20)
         d = s.wait_for(lambda d: "Reference Type" in columns(d) and d, "the database window")
         check_labels(d, "the database window")
         check(button(d, "Return to Databases"), "no Return to Databases button", d)

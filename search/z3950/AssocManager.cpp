@@ -291,8 +291,12 @@ void CAssocManager::OnSearchReady(CAssociation *a) {
 void CAssocManager::OnJobDone(bool testFinished, CAssociation *a) {
     if (!Known(a))
         return;
-    if (testFinished)
+    if (testFinished) {
         SendWindowMessage(m_callerWindow, kMsgJobDone, 1, reinterpret_cast<intptr_t>(a));
+        // The caller may have pumped meanwhile, and the worker's end dropped the association.
+        if (!Known(a))
+            return;
+    }
     for (size_t i = 0; i < m_jobs.size(); ++i) {
         CSearchJob *job = m_jobs[i].get();
         if (job->association != a)

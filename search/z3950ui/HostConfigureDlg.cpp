@@ -17,6 +17,9 @@ namespace ZFarrowgate {
 
 namespace {
 
+constexpr UINT kPumpTimerId = 0x5a01;
+constexpr UINT kPumpPeriodMs = 50;
+
 // The status column: nothing until a test of the host ended.
 std::string RowText(const CHost *host) {
     std::string text = host->m_name;
@@ -48,7 +51,9 @@ CHostConfigureDlg::CHostConfigureDlg(CHostArray &hosts)
 }
 
 CHostConfigureDlg::~CHostConfigureDlg() {
+    // The window is gone by now: what arrives while the workers end only keeps the books.
     m_stop = true;
+    m_pending.reset();
     m_manager->QuitAll();
     while (m_manager->JobCount() > 0 || m_manager->AssociationCount() > 0)
         PumpWindowMessages(20);
@@ -213,6 +218,27 @@ void CHostConfigureDlg::StartTests(bool all) {
         host->m_testStatus = -1;
         m_runSize = m_manager->AddTestJob(host);
     }
+    if (!m_pumping)
+        m_pumping =
+            SetTimer(kPumpTimerId, kPumpPeriodMs, [this](HWND, UINT, std::uint64_t) { OnPumpTimer(); }) != 0;
+    UpdateControls();
+}
+
+void CHostConfigureDlg::OnPumpTimer() {
+    PumpWindowMessages(0);
+    if (!m_testing && m_pumping) {
+        KillTimer(kPumpTimerId);
+        m_pumping = false;
+    }
+    ShowPendingStatus();
+}
+
+void CHostConfigureDlg::ShowPendingStatus() {
+    if (!m_pending || !IsWindow())
+        return;
+    std::unique_ptr<PendingStatus> shown = std::move(m_pending);
+    CHostStatusPage page(shown->info, shown->answered);
+    RunPageSheet(shown->hostName, page, this);
     UpdateControls();
 }
 
@@ -232,16 +258,19 @@ void CHostConfigureDlg::OnTestAll() {
 }
 
 void CHostConfigureDlg::OnTestResult(CAssociation *association) {
+    // While the dialog closes its window is gone: the reports are only taken.
+    const bool shown = IsWindow() != FALSE;
     if (!association) {
         // The run ended.
-        if (m_allHosts)
+        if (m_allHosts && shown)
             UiMessageBeep(MB_ICONINFORMATION);
         m_stop = false;
         m_testing = false;
-        UpdateControls();
+        if (shown)
+            UpdateControls();
         return;
     }
-    if (m_stop || !association->host)
+    if (m_stop || !association->host || !shown)
         return;
     CHost *host = association->host;
     bool answered = association->initialised != 0;
@@ -256,8 +285,8 @@ void CHostConfigureDlg::OnTestResult(CAssociation *association) {
                 Tree()->SetItemText(h, RowText(host));
         }
     } else {
-        CHostStatusPage page(association->initInfo, answered);
-        RunPageSheet(host->m_name, page, this);
+        m_pending =
+            std::make_unique<PendingStatus>(PendingStatus{host->m_name, association->initInfo, answered});
     }
     UpdateControls();
 }

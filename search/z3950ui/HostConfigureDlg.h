@@ -3,8 +3,11 @@
 // tests through an association manager of its own. The dialog edits the list in
 // place; its runner (RunHostConfiguration) writes or re-reads the host file after.
 //
-// Thread: the user-interface thread; while a test runs the thread keeps pumping
-// window messages (PumpWindowMessages) so that the test results arrive.
+// Thread: the user-interface thread. The workers' reports reach the library's hidden
+// windows, which nothing else pumps while the dialog is up: a timer of the dialog runs
+// them (PumpWindowMessages) while a test runs. A single host's result is shown after
+// the report that carried it was handled, never inside it, so no association goes away
+// under a nested dialog.
 #pragma once
 
 #include "AssocManager.h"
@@ -39,6 +42,9 @@ public:
 
 private:
     void OnTestResult(CAssociation *association);
+    // The pump timer: takes the workers' reports, then shows a single host's result.
+    void OnPumpTimer();
+    void ShowPendingStatus();
     bool NewDatabaseFor(CHost *host);
     HTREEITEM AddHostRow(CHost *host);
     CHost *SelectedHost() const;
@@ -55,6 +61,14 @@ private:
     bool m_stop = false;
     bool m_testing = false;
     bool m_changed = false;
+    bool m_pumping = false;
+    // A single host's result, waiting to be shown by the pump timer.
+    struct PendingStatus {
+        std::string hostName;
+        InitInfo info;
+        bool answered = false;
+    };
+    std::unique_ptr<PendingStatus> m_pending;
 };
 
 // Installs the dialog as the object model's Configure Hosts runner.

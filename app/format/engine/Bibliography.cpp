@@ -10,6 +10,7 @@
 #include "COutputStyleDoc.h"
 #include "RecordFeeding.h"
 #include "RecordSortKeys.h"
+#include "RecordWalk.h"
 #include "database/model/VLDBRecord.h"
 
 std::vector<uint32_t> SortRecordsForStyle(const std::vector<VLDBRecord *> &records,
@@ -41,16 +42,8 @@ std::vector<uint32_t> FormatBibliography(const BibliographyRun &run,
     ApplyBibliographySpecToFormatter(formatter, bibliography, run.abstractLimit);
     formatter.SetOutputStream(run.stream);
     formatter.BeginOutput();
-    const CStyledString &title = bibliography.m_referenceLayout.m_title;
-    if (run.writeTitle && !title.IsEmpty()) {
-        CStreamParaFormat para = run.stream->m_para;
-        run.stream->m_para.alignment = kAlignCenter;
-        run.stream->m_para.firstIndent = run.stream->m_para.leftIndent = 0;
-        formatter.Core().m_writer->SetText(title, nullptr);
-        formatter.Core().m_writer->Flush();
-        run.stream->WriteChar('\r');
-        run.stream->m_para = para;
-    }
+    if (run.writeTitle)
+        WriteBibliographyTitle(formatter);
     for (uint32_t index : order)
         formatter.FormatRecord(*records[index]);
     formatter.EndOutput();
@@ -58,13 +51,14 @@ std::vector<uint32_t> FormatBibliography(const BibliographyRun &run,
 }
 
 CStyledString JoinNumericCitationGroup(std::vector<StyledNumericCitation> group,
-                                      const OSCitationLayout &layout) {
+                                       const OSCitationLayout &layout) {
     // Sorted by number, then by suffix: the order of the keys "%09ld <suffix>".
-    std::stable_sort(group.begin(), group.end(), [](const StyledNumericCitation &a, const StyledNumericCitation &b) {
-        if (a.number != b.number)
-            return a.number < b.number;
-        return a.suffix.GetText() < b.suffix.GetText();
-    });
+    std::stable_sort(group.begin(), group.end(),
+                     [](const StyledNumericCitation &a, const StyledNumericCitation &b) {
+                         if (a.number != b.number)
+                             return a.number < b.number;
+                         return a.suffix.GetText() < b.suffix.GetText();
+                     });
     auto plain = [](const StyledNumericCitation &c) { return c.prefix.IsEmpty() && c.suffix.IsEmpty(); };
     CStyledString out = layout.m_leftDelimiter;
     for (size_t i = 0; i < group.size(); ++i) {
@@ -205,7 +199,8 @@ CAmbiguityMap YearLettersForStyle(const std::vector<VLDBRecord *> &records, cons
     return map;
 }
 
-CStyledString JoinAuthorDateCitationGroup(const COutputStyleDoc &style, const std::vector<AuthorDateCitation> &group,
+CStyledString JoinAuthorDateCitationGroup(const COutputStyleDoc &style,
+                                          const std::vector<AuthorDateCitation> &group,
                                           const CAmbiguityMap *ambiguity) {
     const OSCitationLayout &layout = style.m_citationLayout;
     std::vector<uint32_t> order(group.size());

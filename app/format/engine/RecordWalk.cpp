@@ -185,15 +185,21 @@ RecordFeed FeedRecords(TDBMDataBase &db, const std::vector<uint32_t> &recNums) {
     return FeedSource(db, source);
 }
 
-void WriteBibliographyTitle(CRefFormatter &formatter) {
+void WriteBibliographyTitle(CRefFormatter &formatter, TitleFormat format) {
     const CStyledString &title = formatter.Options().m_referenceLayout.m_title;
     CFormatStream *stream = formatter.Core().m_stream;
     if (title.IsEmpty() || !stream || !formatter.Core().m_writer)
         return;
+    // A reference list's title has a paragraph of its own: no indents, tabs or space after,
+    // so that one empty line stands between it and the first reference.
     CStreamParaFormat saved = stream->m_para;
-    stream->m_para = stream->m_setup.defaultPara;
+    if (format == TitleFormat::Reset) {
+        stream->m_para.Reset();
+    } else {
+        stream->m_para = stream->m_setup.defaultPara;
+        stream->m_para.leftIndent = stream->m_para.firstIndent = 0;
+    }
     stream->m_para.alignment = kAlignCenter;
-    stream->m_para.leftIndent = stream->m_para.firstIndent = 0;
     formatter.Core().m_writer->SetText(title + "\r\r", nullptr);
     formatter.Core().m_writer->Flush();
     stream->m_para = saved;

@@ -157,4 +157,8 @@ WalkResult FormatRecordWalk(TDBMDataBase &db, RecordSource &source, CRefFormatte
                             bool endOutput = true);
 // The reference list's title, centred, then an empty line, when the formatter's
 // options hold one.
-void WriteBibliographyTitle(CRefFormatter &formatter);
+// The formatter's bibliography title, centred, followed by two paragraph ends. A
+// reference list writes it in a reset paragraph format (one empty line after it); a
+// subject bibliography in the stream's default format, spacing included.
+enum class TitleFormat { Reset, StreamDefault };
+void WriteBibliographyTitle(CRefFormatter &formatter, TitleFormat format = TitleFormat::Reset);

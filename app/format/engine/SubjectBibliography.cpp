@@ -251,7 +251,7 @@ bool StreamingSubjectBibliography::WriteNext() {
         return false;
     if (!m_titleWritten) {
         m_titleWritten = true;
-        WriteBibliographyTitle(*m_formatter);
+        WriteBibliographyTitle(*m_formatter, TitleFormat::StreamDefault);
         return true;
     }
     WriteTermEntry(m_output[m_position++]);

@@ -2,9 +2,13 @@
 // the formatted references (all or marked, as the set-up sheet says), saving them in
 // each file type, Copy with the formatted references beside the program's own
 // formats, and Export from its dialog.
+#include "Bibliography.h"
 #include "BibliographySetup.h"
+#include "CHTMLStream.h"
+#include "CRTFStream.h"
 #include "CRefListGridFrame.h"
 #include "CRefListGridView.h"
+#include "RecordWalk.h"
 #include "RefBibliography.h"
 #include "RefListFormats.h"
 #include "RefWindowsTestEnv.h"
@@ -13,6 +17,7 @@
 #include "ui_print.h"
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -158,6 +163,57 @@ TEST_F(BibliographyTest, SaveWritesTheChosenFileType) {
     // Cancelling the file dialog writes nothing.
     prompts->ExpectFile({false, {}});
     v->RunBibliography(Request(), 2);
+}
+
+// Two works of one author in one year: the list's bibliography tells them apart by year
+// letters and, in every file type, writes what the formatting tool writes for the same
+// style and references.
+TEST_F(BibliographyTest, SavedBibliographyHasYearLettersAndIsTheToolsText) {
+    for (const char *title : {"Open source clustering software", "Cluster analysis of expression data"}) {
+        RefBuilder b;
+        b.Id(title)
+            .Title(title)
+            .Authors({"de Hoon, Michiel", "Imoto, Seiya"})
+            .Year(2004)
+            .Journal("Bioinformatics");
+        Add(db, std::move(b));
+    }
+    CRefListGridView *v = OpenView();
+    ASSERT_NE(v, nullptr);
+    COutputStyleDoc style;
+    ASSERT_TRUE(style.OpenFile(kStyle, kOpenForFormatting));
+    RecordFeed feed = FeedDatabase(*Handle(db)->GetDatabase());
+    ASSERT_TRUE(feed.unreadable.empty());
+    std::vector<VLDBRecord *> records;
+    for (VLDBRecord &r : feed.records)
+        records.push_back(&r);
+
+    struct Case {
+        const char *name;
+        std::function<std::unique_ptr<CFileBasedStream>()> stream;
+    } cases[] = {{"refs.txt", [] { return std::make_unique<CTextStream>(); }},
+                 {"refs.rtf", [] { return std::make_unique<CRTFStream>(); }},
+                 {"refs.htm", [] { return std::make_unique<CHTMLStream>(); }}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = root + "/" + c.name;
+        prompts->ExpectFile({true, {path}});
+        v->RunBibliography(Request(), 2);
+        const std::string written = ReadFile(path);
+        EXPECT_NE(written.find("2004a"), std::string::npos) << written;
+        EXPECT_NE(written.find("2004b"), std::string::npos) << written;
+
+        std::string tool;
+        {
+            std::unique_ptr<CFileBasedStream> stream = c.stream();
+            stream->SetBuffer(&tool);
+            BibliographyRun run;
+            run.style = &style;
+            run.stream = stream.get();
+            FormatBibliography(run, records);
+        }
+        EXPECT_EQ(written, tool);
+    }
 }
 
 TEST_F(BibliographyTest, CopyPutsTheFormattedReferencesBesideTheListFormat) {

@@ -214,6 +214,13 @@ int BarHeight(const CWnd &bar, int usual) {
 }
 } // namespace
 
+BOOL CRetrieveFrame::PreCreateWindow(CREATESTRUCT &cs) {
+    const BOOL ok = CZorlMDIChildWnd::PreCreateWindow(cs);
+    if (!WasPlacementRestored())
+        m_showState |= WS_MINIMIZE;
+    return ok;
+}
+
 BOOL CRetrieveFrame::GetDefaultRect(CRect &rect) {
     const int height = IsWindow() ? GetFullHeight() : 15 * 20 + 20 + 2 * 2 + 22 + 28 + 22 + 11;
     rect = CRect{30, 30, 505, 30 + height};

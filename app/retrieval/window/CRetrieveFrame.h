@@ -50,6 +50,8 @@ public:
     ~CRetrieveFrame() override;
 
     BOOL GetDefaultRect(CRect &rect) override;
+    // With no stored placement (the window's first showing) the window comes up minimized.
+    BOOL PreCreateWindow(CREATESTRUCT &cs) override;
     CRetrieveDoc *GetDoc() const;
     CRetrieveView *GetView() const;
 

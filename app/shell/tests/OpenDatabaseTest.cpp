@@ -263,7 +263,40 @@ TEST_F(OpenDatabaseTest, CloseWritesTheOpenListAndTheNextStartReopensIt) {
     ASSERT_EQ(list->GetCount(), 3);
     ASSERT_NE(list->GetCurrentDatabase(), nullptr);
     EXPECT_EQ(list->GetCurrentDatabase()->GetPathString(), b);
-    EXPECT_EQ(Entry(1), ""); // taken: the entries are cleared once reopened
+    // The reopened databases stand for the list again, the current one first.
+    EXPECT_EQ(Entry(0), b + " 3");
+    EXPECT_NE(Entry(3), "");
+}
+
+// A run that ends without its closing steps (a crash) still leaves the next start the
+// databases it had open: the list is written at every open, close and change of the
+// current database, not only when the program closes.
+TEST_F(OpenDatabaseTest, TheOpenListIsKeptAsTheProgramGoes) {
+    std::string a = CopySample("A"), b = CopySample("B");
+    ASSERT_EQ(Open(a), CZorlApp::kOpenOk);
+    EXPECT_EQ(Entry(0), a + " 3");
+    EXPECT_EQ(Entry(1), a + " 3");
+    ASSERT_EQ(Open(b), CZorlApp::kOpenOk);
+    EXPECT_EQ(Entry(0), b + " 3") << "the current database";
+    std::vector<std::string> both{Entry(1), Entry(2)};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(both, (std::vector<std::string>{a + " 3", b + " 3"}));
+
+    CDBHDatabaseList *list = app->GetDatabaseList();
+    uint16_t idA = 0, idB = 0;
+    for (uint16_t id = 1; id <= 2; ++id) {
+        CDBHDatabase *h = nullptr;
+        if (list->GetDatabase(id, h) == 0)
+            (h->GetPathString() == a ? idA : idB) = id;
+    }
+    ASSERT_NE(idA, 0);
+    app->SetActiveDatabase(idA, 0);
+    EXPECT_EQ(Entry(0), a + " 3");
+    app->CloseDatabaseById(idA);
+    ASSERT_EQ(Count(), 1);
+    EXPECT_EQ(Entry(0), b + " 3");
+    EXPECT_EQ(Entry(1), b + " 3");
+    EXPECT_EQ(Entry(2), "");
 }
 
 TEST_F(OpenDatabaseTest, TheReferenceListIsTitledAfterTheCurrentDatabase) {

@@ -3,6 +3,7 @@
 // reference of the list, and Print Setup kept from one run to the next.
 #include <ctime>
 
+#include "BibliographySetup.h"
 #include "CDuplicateRefDlg.h"
 #include "CMainFrame.h"
 #include "CRefEditDoc.h"
@@ -238,6 +239,24 @@ TEST_F(ListCommandsTest, SpellCheckOfTheListStopsAtCancel) {
 
 // Print Setup: the chosen printer or PDF file, paper and orientation are in force for
 // printing at once and come back in the next run.
+// Bibliography Setup starts on the style last used for a bibliography (the first of the
+// recent styles), not on the clipboard's style.
+TEST_F(ListCommandsTest, BibliographySetupStartsOnTheStyleLastUsed) {
+    RefBuilder b;
+    b.Id("H1").Title("Open source clustering software").Authors({"de Hoon, Michiel"}).Year(2004);
+    ASSERT_NO_FATAL_FAILURE(OpenDatabaseOf({b}));
+    const std::string authorDate = std::string(VL_SHIPPED_STYLES) + "/Author-Date.os";
+    app->AddToRecentStyleList(authorDate);
+    std::string shown;
+    prompts->ExpectDialogClass("CBibliographySetupDlg", [&](CDialog &d) {
+        auto &sheet = dynamic_cast<CBibliographySetupDlg &>(d);
+        shown = sheet.m_general.m_stylePath;
+        d.EndDialog(IDCANCEL);
+    });
+    ASSERT_TRUE(frame->ExecuteCommand(kCmdGenerateBibliography));
+    EXPECT_EQ(shown, authorDate);
+}
+
 TEST_F(ListCommandsTest, PrintSetupIsKeptFromOneRunToTheNext) {
     const std::string pdf = root + "/out/list.pdf";
     prompts->SetPageSetupDriver([&](UiPageSetup &s) {

@@ -79,6 +79,25 @@ protected:
 
 // The search window and the term manager hide on their close box and come back with their
 // command, with every command as it was; the window used before takes over meanwhile.
+// The first run, with no placement stored yet, shows the search window minimized; its
+// command brings it up, and a later run puts it back where and as it was left.
+TEST_F(ProgramWindowsTest, TheSearchWindowFirstAppearsMinimized) {
+    CMDIChildWnd *search = FrameOf(app->m_pRetrieveTemplate);
+    ASSERT_NE(search, nullptr);
+    EXPECT_TRUE(search->IsIconic());
+    EXPECT_FALSE(FrameOf(app->m_pRefListTemplate)->IsIconic());
+    search->ShowWindow(SW_RESTORE);
+    ASSERT_FALSE(search->IsIconic());
+
+    CloseApp();
+    StopApp();
+    RetrieveServices() = CRetrieveServices{};
+    ASSERT_NO_FATAL_FAILURE(StartProgram(Options()));
+    search = FrameOf(app->m_pRetrieveTemplate);
+    ASSERT_NE(search, nullptr);
+    EXPECT_FALSE(search->IsIconic()) << "its stored place and state";
+}
+
 TEST_F(ProgramWindowsTest, CloseBoxHidesAWindowAndItsCommandBringsItBack) {
     struct Case {
         const char *name;

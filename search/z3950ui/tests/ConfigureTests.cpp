@@ -7,22 +7,37 @@
 #include "HostConfigureDlg.h"
 #include "HostFile.h"
 #include "HostPages.h"
+#include "HostsPageRows.h"
 #include "SocketLink.h"
 #include "TestSupport.h"
+#include "VlScriptedPrompts.h"
 #include "ui_context.h"
 #include "ui_dlglayout.h"
 #include "ui_prompt.h"
 #include "ui_propsheet.h"
-#include "VlScriptedPrompts.h"
-#include "HostsPageRows.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 using namespace ZFarrowgate;
 using namespace ztest;
 using namespace hosttest;
 
 namespace {
+
+// Runs the window layer's loop (its messages and timers) until done() holds; false after
+// a minute.
+bool RunWindowLoopUntil(const std::function<bool()> &done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        UiContext::Get().WaitForWork();
+        UiContext::Get().PumpMessages();
+    }
+    return true;
+}
 
 class Configure : public ::testing::Test {
 protected:
@@ -280,12 +295,36 @@ TEST_F(Configure, TestHostShowsWhatTheServerSaid) {
             sheet.PressButton(PSBTN_OK);
         });
         d.ClickButton(IDC_Z_TEST_HOST);
-        for (int i = 0; i < 1500 && d.Testing(); ++i)
-            PumpWindowMessages(20);
-        EXPECT_TRUE(shown);
+        // Only the window layer's own loop runs, as under a modal dialog of the program.
+        EXPECT_TRUE(RunWindowLoopUntil([&] { return shown && !d.Testing(); }));
+        EXPECT_TRUE(d.GetDlgItem(IDC_Z_TEST_HOST)->IsWindowEnabled());
+        EXPECT_EQ(d.GetDlgItem(IDC_Z_TEST_ALL)->GetWindowText(), "Test &All");
         d.ClickButton(IDCANCEL);
     });
     EXPECT_EQ(hosts[0]->m_testStatus, 0);
+}
+
+// OK while a host's test is still running: the dialog ends, the test's late reports are
+// taken without a window, and the edit made before is written.
+TEST_F(Configure, OkWhileATestRunsKeepsTheEdits) {
+    ZtestServer server;
+    if (!server.Start())
+        GTEST_SKIP() << "yaz-ztest is not available";
+    MakeHost(hosts, "Answers", server.port);
+    MakeHost(hosts, "Second", server.port);
+    int r = Run([&](CHostConfigureDlg &d) {
+        Select(d, "Second");
+        prompts->ExpectMessageBox("Are you sure you want to delete Second?", IDYES);
+        d.ClickButton(IDC_Z_DELETE);
+        Select(d, "Answers");
+        d.ClickButton(IDC_Z_TEST_HOST);
+        EXPECT_TRUE(d.Testing());
+        EXPECT_EQ(d.GetDlgItem(IDC_Z_TEST_ALL)->GetWindowText(), "&Stop Testing");
+        d.ClickButton(IDC_Z_TEST_ALL); // Stop Testing
+        d.ClickButton(IDOK);
+    });
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(SavedHostNames(), (std::vector<std::string>{"Answers:-1"}));
 }
 
 TEST_F(Configure, TestAllRecordsWhichHostsAnswer) {
@@ -299,9 +338,7 @@ TEST_F(Configure, TestAllRecordsWhichHostsAnswer) {
         d.ClickButton(IDC_Z_TEST_ALL);
         EXPECT_EQ(d.GetDlgItem(IDC_Z_TEST_ALL)->GetWindowText(), "&Stop Testing");
         EXPECT_FALSE(d.GetDlgItem(IDC_Z_NEW_HOST)->IsWindowEnabled());
-        for (int i = 0; i < 1500 && d.Testing(); ++i)
-            PumpWindowMessages(20);
-        EXPECT_FALSE(d.Testing());
+        EXPECT_TRUE(RunWindowLoopUntil([&] { return !d.Testing(); }));
         EXPECT_EQ(d.StatusText(hosts[0]), "OK");
         EXPECT_EQ(d.StatusText(hosts[1]), "Failed");
         // An edit (a database goes without a question), so that OK writes the host
@@ -334,14 +371,15 @@ TEST_F(Configure, ChosenDatabasesAreTheMarkedRows) {
         auto &sheet = static_cast<CPropertySheet &>(d);
         auto *all = static_cast<CHostsPage *>(sheet.GetActivePage());
         EXPECT_EQ(PageRows(*all), (std::vector<std::string>{"One - Test database", "Two", "  Test database",
-                                                       "  Second database"}));
+                                                            "  Second database"}));
         TickRows(*all, "One - Test database");
         TickRows(*all, "Second database");
         all->OnTimer(1);
         EXPECT_EQ(all->GetDlgItemText(IDC_HOSTS_COUNT), "2 Hosts Marked");
         sheet.SetActivePage(1);
         auto *marked = static_cast<CHostsPage *>(sheet.GetActivePage());
-        EXPECT_EQ(PageRows(*marked), (std::vector<std::string>{"One - Test database", "Two - Second database"}));
+        EXPECT_EQ(PageRows(*marked),
+                  (std::vector<std::string>{"One - Test database", "Two - Second database"}));
         sheet.PressButton(PSBTN_OK);
     });
     EXPECT_EQ(RunChooseDatabases(hosts, chosen), 1);
@@ -364,7 +402,8 @@ TEST_F(Configure, MarksSurviveTheHostFileBeingReadAgain) {
             c.ClickButton(IDCANCEL); // the file is read again: every host is new
         });
         all->ClickButton(IDC_CONFIGURE_HOSTS);
-        EXPECT_EQ(PageRows(*all), (std::vector<std::string>{"Kept - Test database", "Deleted - Test database"}));
+        EXPECT_EQ(PageRows(*all),
+                  (std::vector<std::string>{"Kept - Test database", "Deleted - Test database"}));
         EXPECT_TRUE(all->Tree()->GetCheck(all->Tree()->GetRootItem()));
         sheet.PressButton(PSBTN_CANCEL);
     });

@@ -312,6 +312,46 @@ TEST_F(EditorDateCellTest, TypedMaskedTextsBecomeDates) {
     }
 }
 
+// Each form a date cell reads, saved while the cell is still being edited (Save stores the
+// cell's text first) and after leaving the cell: stored as read, and shown so again when
+// the reference is opened anew.
+TEST_F(EditorDateCellTest, EveryTypedFormIsStoredAsReadAndShownSoAgain) {
+    const struct {
+        const char *typed;
+        int year, month, day;
+        const char *shown;
+    } cases[] = {
+        {"3/2021", 2021, 3, 0, "03/  /2021"}, // a month and a year
+        {"03/2021", 2021, 3, 0, "03/  /2021"},
+        {"3/14/2021", 2021, 3, 14, "03/14/2021"}, // a whole date in the date order
+        {"12/5/1998", 1998, 12, 5, "12/05/1998"},
+        {"//2021", 2021, 0, 0, "  /  /2021"},     // the year alone after its separators
+        {"2021", 2021, 0, 0, "  /  /2021"},       // four digits alone: a year
+        {"12252003", 2003, 12, 25, "12/25/2003"}, // digits through the mask's places
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const uint32_t rec = Store(DatedRef(3, 5, 2001, "D" + std::to_string(++n)));
+        Show(rec);
+        const ROWCOL date = RowOf(kFieldDate);
+        ASSERT_TRUE(grid->UserEditCell(date, CRefEditGrid::kDataCol, c.typed));
+        ASSERT_EQ(grid->OnSave(), kSaved);
+        TDBMReference ref;
+        const TDBMPubDateType *stored = nullptr;
+        ASSERT_NO_FATAL_FAILURE(ReadStoredField(rec, kFieldDate, ref, stored));
+        EXPECT_EQ(stored->GetDate().GetYear(), c.year);
+        EXPECT_EQ(stored->GetDate().GetMonth(), c.month);
+        EXPECT_EQ(stored->GetDate().GetDay(), c.day);
+
+        Show(rec);
+        const std::string value = grid->GetValueRowCol(date, CRefEditGrid::kDataCol);
+        const std::string mask = Attr(date, GX_IDS_UA_INPUTMASK);
+        std::string shown = COGMaskData::DisplayText(mask, value);
+        EXPECT_EQ(shown, std::string(c.shown).substr(0, std::string(c.shown).find_last_not_of(' ') + 1));
+    }
+}
+
 TEST_F(EditorDateCellTest, ButtonTogglesYearOnlyAndBackKeepingMonthAndDay) {
     Show(StoreDated(3, 5, 2001));
     const ROWCOL date = RowOf(kFieldDate);
