@@ -351,4 +351,22 @@ TEST_F(FewOperandHits, AndAndNotLinesTestOnlyTheOperandHits) {
     EXPECT_EQ(Run({{1, 1, 2, "Rare, A."}, {1, 5, 2, "beta"}}).size(), 36u) << "OR lines see every record";
 }
 
+// The first line has no connector: written with AND or NOT, as the Search window's first
+// line and a typed query may carry one, it starts the result as OR does, and the result
+// holds its hits only, not every record of the database.
+TEST_F(FewOperandHits, AFirstLineStartsTheResultWhateverItsConnector) {
+    for (int connector : {1, 2, 3}) {
+        SCOPED_TRACE("connector " + std::to_string(connector));
+        EXPECT_EQ(Run({{1, 1, connector, "Rare, A."}}), V({3, 6}));
+        EXPECT_EQ(Run({{1, 1, connector, "Rare, A."}, {1, 5, 1, "beta"}}), V({3}));
+        // A title word: the result holds the 35 records with it, not all 70.
+        EXPECT_EQ(Run({{1, 5, connector, "beta"}}).size(), 35u);
+        TRTEResultType driver;
+        ASSERT_EQ(driver.SetDatabase(fDb.get()), 0);
+        ASSERT_EQ(driver.Params().AddParameter(0, connector, 1, 5, "beta", 1), 0);
+        ASSERT_EQ(driver.Execute(), 0);
+        EXPECT_EQ(driver.Results().GetHeldCount(), 35u);
+    }
+}
+
 } // namespace
