@@ -110,6 +110,12 @@ TEST_F(DriverFixture, CommandLineToolAnswersQueries) {
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(out, "line 1: 3 hits\nline 2: 2 hits\n" + std::to_string(fRecs[0]) + "\n" +
                        std::to_string(fRecs[1]) + "\n");
+    // A surname alone is completed as the Search window completes it; a first line written
+    // with AND starts the result all the same.
+    const auto [status2, out2] =
+        vltest::RunCommand(std::string(VL_SEARCH) + " " + fBase + " 1:1:1:jones 2>&1");
+    EXPECT_EQ(status2, 0) << out2;
+    EXPECT_EQ(out2, "line 1: 2 hits\n" + std::to_string(fRecs[1]) + "\n" + std::to_string(fRecs[2]) + "\n");
 }
 
 // A line typed in a UTF-8 terminal, or with no locale set at all, finds the names that the
