@@ -412,24 +412,14 @@ DupCheckResult CDupCheckProcess::CheckRecord(const TDBMReference &ref) {
         return std::all_of(lines.begin(), lines.end(),
                            [&](const DupCheckLine &l) { return Matches(l, stored); });
     };
-    // The indexes name the few references that can match; outside a batch they are read
-    // as they are now, so a check costs the same in a library of any size.
+    // The indexes name the few references that can match; they are read as they are now, so
+    // a check costs the same in a library of any size.
     std::vector<uint32_t> found;
     int code = 0;
     if (fDb && fUseIndexes && IndexCandidates(lines, found, code)) {
-        if (fInBatch && (fCode = LoadCandidates()) != 0) {
-            ForgetStored();
-            return DupCheckResult::kFailed;
-        }
         for (uint32_t number : found) {
             if (self != 0 && number == self)
                 continue;
-            if (fInBatch) {
-                auto it = fPosOf.find(number);
-                if (it != fPosOf.end() && fStored[it->second] && meets(*fStored[it->second]))
-                    fCandidates.push_back(number);
-                continue;
-            }
             TDBMReference stored;
             TDBMRecNum r(number);
             if (int rc = fDb->ReadWholeReference(r, stored); rc != 0) {
@@ -578,7 +568,12 @@ bool CDupCheckProcess::CheckKeyRange(const std::string &startId, const std::stri
                                      const std::function<bool(int)> &cancel) {
     out = RangeResult();
     ForgetStored();
-    LoadCandidates(&out.readErrors);
+    // Each reference is read as its turn comes and its candidates through the indexes, so a
+    // run holds one reference at a time whatever the library's size; only checks that no
+    // index can narrow keep the whole database (read once, at the first such check).
+    std::vector<uint32_t> records;
+    if (!fDb || CollectRecordNumbers(*fDb, 0, records) != 0)
+        ++out.readErrors;
     fInBatch = true;
     struct BatchEnd {
         CDupCheckProcess &p;
@@ -589,18 +584,26 @@ bool CDupCheckProcess::CheckKeyRange(const std::string &startId, const std::stri
     } end{*this};
     std::unordered_set<uint32_t> grouped;
     auto inGroup = [&](uint32_t n) { return grouped.count(n) != 0; };
-    for (const auto &stored : fStored) {
+    for (uint32_t self : records) {
         if (cancel && cancel(out.checked))
             return false;
-        const uint32_t self = stored->GetRecNum().Get();
+        if (inGroup(self))
+            continue;
+        TDBMReference stored;
+        TDBMRecNum rec(self);
+        if (fDb->ReadWholeReference(rec, stored) != 0) {
+            ++out.readErrors;
+            continue;
+        }
+        stored.GetRecNum() = TDBMRecNum(self);
         std::string id;
-        if (const TDBMBaseRefFieldType *v = stored->GetField(2))
+        if (const TDBMBaseRefFieldType *v = stored.GetField(2))
             v->GetPlainText(id);
         if ((!startId.empty() && strcasecmp(id.c_str(), startId.c_str()) < 0) ||
-            (!endId.empty() && strcasecmp(id.c_str(), endId.c_str()) > 0) || inGroup(self))
+            (!endId.empty() && strcasecmp(id.c_str(), endId.c_str()) > 0))
             continue;
         ++out.checked;
-        if (CheckRecord(*stored) != DupCheckResult::kDuplicate)
+        if (CheckRecord(stored) != DupCheckResult::kDuplicate)
             continue;
         std::vector<uint32_t> group{self};
         for (uint32_t n : fCandidates)

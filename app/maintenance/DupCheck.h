@@ -143,8 +143,8 @@ private:
 
     CFieldsDupCheckInfo fInfo; // a copy: the options stay fixed for the run
     TDBMDataBase *fDb = nullptr;
-    // The database's references, each read once per run (a batch, or an import's
-    // checks); a deleted one leaves a null entry so positions stay. Outside a batch a
+    // For checks that no index narrows: the database's references, each read once per run (a
+    // batch, or an import's checks); a deleted one leaves a null entry so positions stay. Outside a batch a
     // kept reference that matches is read again before it counts; one changed by
     // another writer during the run so that it matches only now is not seen.
     std::vector<std::unique_ptr<TDBMReference>> fStored;
