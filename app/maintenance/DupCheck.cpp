@@ -501,13 +501,23 @@ bool CDupCheckProcess::IndexCandidates(const std::vector<DupCheckLine> &lines, s
         std::vector<uint32_t> terms;
         TDBMString t(authorLine->text);
         if (int rc = authors->CollectTermsBeginning(t, length, terms); rc == kDBMNotSupported) {
+            // A blank may sort below the blanks that pad a text, so a term that goes on with one
+            // can sort before the text itself: stepping starts at the longest part of the text
+            // that ends in, and is followed by, characters other than blanks.
             terms.clear();
-            const TDBMString wanted(authorLine->text);
+            const std::string &text = authorLine->text;
+            size_t k = text.size() - 1;
+            while (k > 1 && (text[k] == ' ' || text[k - 1] == ' '))
+                --k;
+            const std::string head = text.substr(0, std::max<size_t>(1, k));
+            const TDBMString wanted(authorLine->text), start(head);
             TDBMRecNum n;
+            t = start;
             for (rc = authors->FindTermTextAtLeast(t, n); rc == 0; rc = authors->FindTermTextGreater(t, n)) {
-                if (authors->CompareTermTexts(wanted, t, length) != 0)
+                if (authors->CompareTermTexts(start, t, static_cast<int>(head.size())) != 0)
                     break;
-                terms.push_back(n.Get());
+                if (authors->CompareTermTexts(wanted, t, length) == 0)
+                    terms.push_back(n.Get());
             }
         } else if (rc != 0) {
             code = rc;

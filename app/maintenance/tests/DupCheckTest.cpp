@@ -10,6 +10,7 @@
 #include "DupCheck.h"
 #include "ExportFixtures.h"
 #include "database/access/CDBHResultSet.h"
+#include "database/access/TAllDBView.h"
 #include "database/native/TZorlDataBase.h"
 
 namespace {
@@ -429,15 +430,23 @@ TEST_F(DupCheckTest, IndexesFindWhatTryingEveryReferenceFinds) {
         info.Field(4).LastNameOnly = o.lastOnly;
         info.Field(4).FirstInitial = o.initial;
         info.Field(11).Include = o.journal;
-        CDupCheckProcess indexed(info), walked(info);
+        CDupCheckProcess indexed(info), walked(info), throughView(info);
         indexed.Setup(fDb.get());
         walked.Setup(fDb.get());
         walked.SetUseIndexes(false);
+        // The all-databases view, whose keys step term by term.
+        TMultiDataBase view;
+        ASSERT_EQ(view.AddMember(fDb.get()), 0);
+        throughView.Setup(&view);
         int found = 0;
         for (const TDBMReference &ref : refs) {
             const DupCheckResult a = indexed.CheckRecord(ref), b = walked.CheckRecord(ref);
             EXPECT_EQ(a, b);
             EXPECT_EQ(indexed.GetCandidates(), walked.GetCandidates());
+            if (ref.GetRecNum().Get() == 0) { // the view numbers stored references its own way
+                EXPECT_EQ(throughView.CheckRecord(ref), b);
+                EXPECT_EQ(throughView.GetCandidates().size(), walked.GetCandidates().size());
+            }
             found += a == DupCheckResult::kDuplicate;
         }
         EXPECT_GT(found, 10) << "the fixture has duplicates to find";
