@@ -290,6 +290,42 @@ void BM_Import(benchmark::State &state) {
     }
 }
 
+// The checks alone: the import file's references checked against the library, nothing
+// stored (what the check adds to an import, without the import's own writing).
+void BM_ChecksAlone(benchmark::State &state) {
+    const long n = state.range(0);
+    const fs::path dir = vlbench::CachedLibrary(n);
+    if (dir.empty()) {
+        state.SkipWithError("no cached library");
+        return;
+    }
+    for (auto _ : state) {
+        SideResult r = vlbench::InChild([&]() -> long {
+            auto db = vlbench::OpenNativeShared((dir / "Refs").string());
+            if (!db)
+                return -1;
+            CFieldsDupCheckInfo info;
+            for (int field : {3, 4, 5, 11})
+                info.Field(field).Include = 1;
+            CDupCheckProcess process(info);
+            process.Setup(db.get());
+            const vlbench::BenchCorpus &corpus = vlbench::BenchCorpus::Get();
+            long found = 0;
+            for (long i = 0; i < kImported; ++i) {
+                TDBMReference ref =
+                    vlbench::ToNativeReference(corpus.Make(i % 20 == 0 ? (i * 7919) % n : n + i));
+                found += process.CheckRecord(ref) == DupCheckResult::kDuplicate;
+            }
+            return found;
+        });
+        Row &row = Rows()["10k checks alone against " + vlbench::SizeName(n) + " (s)"];
+        row.ratios.push_back(r.seconds);
+        row.peakA = std::max(row.peakA, r.peakKb / 1024);
+        row.aim = "-";
+        state.counters["found"] = double(r.found);
+    }
+}
+
 // ---- batch duplicate search ----
 
 void BM_BatchDuplicates(benchmark::State &state) {
@@ -407,6 +443,11 @@ void Register() {
             ->Arg(n)
             ->Iterations(1)
             ->Repetitions(3)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_ChecksAlone", BM_ChecksAlone)
+            ->Arg(n)
+            ->Iterations(1)
+            ->Repetitions(1)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_BatchDuplicates", BM_BatchDuplicates)
             ->Arg(n)
