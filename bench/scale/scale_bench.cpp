@@ -92,6 +92,22 @@ bool Record(benchmark::State &state, const std::string &name, const std::string 
     return true;
 }
 
+// A row of seconds with no other side.
+void RecordSeconds(const std::string &name, const SideResult &r, const char *aim) {
+    Row &row = Rows()[name];
+    row.ratios.push_back(r.seconds);
+    row.peakA = std::max(row.peakA, r.peakKb / 1024);
+    row.aim = aim;
+}
+
+// The duplicate rules a new installation checks by: title, authors, year and periodical.
+CFieldsDupCheckInfo DefaultRules() {
+    CFieldsDupCheckInfo info;
+    for (int field : {3, 4, 5, 11})
+        info.Field(field).Include = 1;
+    return info;
+}
+
 // ---- start-up ----
 
 // The program started headless on `database` in its own folders, timed until its log says
@@ -214,6 +230,12 @@ void BM_Open(benchmark::State &state) {
 
 // ---- import with and without the duplicate check ----
 
+// The corpus reference imported as the i-th: one in twenty a stored one of the n, the others
+// the references after the library's.
+long ImportedSource(long i, long n) {
+    return i % 20 == 0 ? (i * 7919) % n : n + i;
+}
+
 // A tagged file of the 10,000 references after the library's, one in twenty a repeat of a
 // stored reference (so that the check has duplicates to find).
 std::string ImportFile(long n) {
@@ -223,7 +245,7 @@ std::string ImportFile(long n) {
     const vlbench::BenchCorpus &corpus = vlbench::BenchCorpus::Get();
     std::ofstream out(path, std::ios::binary);
     for (long i = 0; i < kImported; ++i) {
-        const vlbench::BenchReference g = corpus.Make(i % 20 == 0 ? (i * 7919) % n : n + i);
+        const vlbench::BenchReference g = corpus.Make(ImportedSource(i, n));
         out << "TY  - JOUR\n";
         for (const std::string &a : g.authors)
             out << "AU  - " << a << "\n";
@@ -251,10 +273,7 @@ long Import(const std::string &base, const std::string &file, bool check) {
     CCapService filter;
     if (!db || filter.Load(std::string(VL_SCALE_FILTERS) + "/VUZ.cap") != 0)
         return -1;
-    CFieldsDupCheckInfo info;
-    for (int field : {3, 4, 5, 11})
-        info.Field(field).Include = 1;
-    SetCapDuplicateCheckFactory([info] { return MakeImportDuplicateCheck(info); });
+    SetCapDuplicateCheckFactory([] { return MakeImportDuplicateCheck(DefaultRules()); });
     CCapParse parse;
     parse.fCheckDuplicates = check ? 1 : 0;
     parse.fDuplicateHandling = CCapParse::kImportDuplicates;
@@ -304,24 +323,17 @@ void BM_ChecksAlone(benchmark::State &state) {
             auto db = vlbench::OpenNativeShared((dir / "Refs").string());
             if (!db)
                 return -1;
-            CFieldsDupCheckInfo info;
-            for (int field : {3, 4, 5, 11})
-                info.Field(field).Include = 1;
-            CDupCheckProcess process(info);
+            CDupCheckProcess process(DefaultRules());
             process.Setup(db.get());
             const vlbench::BenchCorpus &corpus = vlbench::BenchCorpus::Get();
             long found = 0;
             for (long i = 0; i < kImported; ++i) {
-                TDBMReference ref =
-                    vlbench::ToNativeReference(corpus.Make(i % 20 == 0 ? (i * 7919) % n : n + i));
+                TDBMReference ref = vlbench::ToNativeReference(corpus.Make(ImportedSource(i, n)));
                 found += process.CheckRecord(ref) == DupCheckResult::kDuplicate;
             }
             return found;
         });
-        Row &row = Rows()["10k checks alone against " + vlbench::SizeName(n) + " (s)"];
-        row.ratios.push_back(r.seconds);
-        row.peakA = std::max(row.peakA, r.peakKb / 1024);
-        row.aim = "-";
+        RecordSeconds("10k checks alone against " + vlbench::SizeName(n) + " (s)", r, "-");
         state.counters["found"] = double(r.found);
     }
 }
@@ -340,10 +352,7 @@ void BM_BatchDuplicates(benchmark::State &state) {
             auto db = vlbench::OpenNativeShared((dir / "Refs").string());
             if (!db)
                 return -1;
-            CFieldsDupCheckInfo info;
-            for (int field : {3, 4, 5, 11})
-                info.Field(field).Include = 1;
-            CDupCheckProcess process(info);
+            CDupCheckProcess process(DefaultRules());
             process.Setup(db.get());
             CDupCheckProcess::RangeResult result;
             if (!process.CheckKeyRange("", "", result) || result.checked < n / 2)
@@ -356,10 +365,7 @@ void BM_BatchDuplicates(benchmark::State &state) {
         }
         state.counters["groups"] = double(r.found);
         state.counters["us_per_reference"] = r.seconds * 1e6 / double(n);
-        Row &row = Rows()["batch duplicate search " + vlbench::SizeName(n) + " (s)"];
-        row.ratios.push_back(r.seconds);
-        row.peakA = std::max(row.peakA, r.peakKb / 1024);
-        row.aim = "linear";
+        RecordSeconds("batch duplicate search " + vlbench::SizeName(n) + " (s)", r, "linear");
     }
 }
 
