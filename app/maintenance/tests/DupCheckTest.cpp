@@ -263,6 +263,50 @@ TEST_F(DupCheckTest, ImportingAFileTwiceFindsEveryDuplicateAndTheLogSaysSo) {
     SetCapDuplicateCheckFactory({});
 }
 
+// The program checks an import against all open databases unless the option "Dup Check
+// against own db only" is set: a new, empty database's import counts as duplicates the
+// references another open database holds, and none with the option set.
+TEST_F(DupCheckTest, AnImportIsCheckedAgainstTheDatabasesItIsGiven) {
+    ZorlScratch scratch;
+    const std::string file = WriteRecords(scratch, kTwoRecords);
+    CCapService filter;
+    ASSERT_EQ(filter.Load(std::string(VL_TESTDATA) + "/../content/Import/VUZ.cap"), 0);
+    SetCapDuplicateCheckFactory([info = Defaults()] { return MakeImportDuplicateCheck(info); });
+    {
+        CCapParse first;
+        first.fDuplicateHandling = CCapParse::kImportDuplicates;
+        ASSERT_EQ(first.ImportFile(file, &filter, fDb.get()), 0); // the other open database
+    }
+    class Scoped : public CCapParse {
+    public:
+        TDBMDataBase *scope = nullptr;
+        TDBMDataBase *GetDuplicateCheckDatabase() override { return scope ? scope : fTarget; }
+    };
+    for (bool allDatabases : {true, false}) {
+        SCOPED_TRACE(allDatabases ? "all databases" : "own database only");
+        ZorlScratch target;
+        TZorlDataBase db;
+        db.SetPath(TDBMString(target.Path("new")));
+        ASSERT_EQ(db.Create(TDBMDataBase::kReadWriteExclusive), 0);
+        // The view holds each open database in the slot of its id.
+        fDb->SetId(1);
+        db.SetId(2);
+        TMultiDataBase view;
+        ASSERT_EQ(view.AddMember(fDb.get()), 0);
+        ASSERT_EQ(view.AddMember(&db), 0);
+        Scoped parse;
+        parse.fDuplicateHandling = CCapParse::kImportDuplicates;
+        parse.scope = allDatabases ? &view : nullptr;
+        ASSERT_EQ(parse.ImportFile(file, &filter, &db), 0);
+        EXPECT_EQ(parse.Imported(), 2);
+        EXPECT_EQ(parse.Duplicates(), allDatabases ? 2 : 0);
+        view.RemoveMember(&db);
+        view.RemoveMember(fDb.get());
+        db.Close();
+    }
+    SetCapDuplicateCheckFactory({});
+}
+
 // One process over an import's checks keeps what it read, and still sees the database
 // as it is at each check: added, deleted and changed references.
 TEST_F(DupCheckTest, KeptReferencesFollowTheDatabase) {
