@@ -9,7 +9,10 @@
 //     the library with the duplicate check on, against the same import with it off;
 //   - the batch duplicate search over the whole library (no peer: its time per reference);
 //   - the Search window's search as it writes its lines (a title word, through the engine)
-//     and vl-search's as typed (the first line with AND), against the sqlite3 shell's FTS5.
+//     and vl-search's as typed (the first line with AND), against the sqlite3 shell's FTS5;
+//   - the whole list in its sort order against SQLite's ORDER BY on its sort index, an export
+//     of the library (vl-export, tab-delimited) against the sqlite3 shell's tab-separated
+//     SELECT, and vl-format of 1,000 references (no peer: its time).
 // The libraries are the cached ones of bench/BenchNative.h (VL_BENCH_CACHE). Ratios are
 // Vellicor's time over the other side's; each row prints its aim.
 #include <benchmark/benchmark.h>
@@ -35,6 +38,7 @@
 #include "CapParse.h"
 #include "DupCheck.h"
 #include "TRTEResultType.h"
+#include "database/model/TDBMRecordWalk.h"
 #include "database/model/TDBMSimpKey.h"
 
 namespace {
@@ -429,6 +433,88 @@ void BM_Search(benchmark::State &state) {
     }
 }
 
+// ---- sort, export, formatting ----
+
+void BM_SortedList(benchmark::State &state) {
+    const long n = state.range(0);
+    const fs::path dir = vlbench::CachedLibrary(n);
+    if (dir.empty()) {
+        state.SkipWithError("no cached library");
+        return;
+    }
+    for (auto _ : state) {
+        SideResult ours = vlbench::InChild([&]() -> long {
+            auto db = vlbench::OpenNativeShared((dir / "Refs").string());
+            std::vector<uint32_t> records;
+            if (!db || CollectRecordNumbers(*db, 1, records) != 0)
+                return -1;
+            return long(records.size());
+        });
+        SideResult sqlite = vlbench::InChild([&]() -> long {
+            vlbench::SqliteReferences db((dir / "refs.sqlite").string(), false);
+            vlbench::SqliteStatement all(db.Db(), "SELECT rec FROM refs ORDER BY sortkey, rec");
+            long rows = 0;
+            while (all.Ok() && sqlite3_step(all) == SQLITE_ROW)
+                ++rows;
+            return rows;
+        });
+        if (ours.found != sqlite.found) {
+            vlbench::Disagree(state, "the sorted lists differ in length");
+            return;
+        }
+        Record(state, "whole list in sort order " + vlbench::SizeName(n) + " / SQLite", "-", ours, sqlite);
+    }
+}
+
+void BM_Export(benchmark::State &state) {
+    const long n = state.range(0);
+    const fs::path dir = vlbench::CachedLibrary(n);
+    const std::string exe = (vlbench::BuildFolder() / "bin" / "vl-export").string();
+    if (dir.empty() || std::system("command -v sqlite3 > /dev/null 2>&1") != 0) {
+        state.SkipWithError("no cached library or no sqlite3 shell");
+        return;
+    }
+    const std::string out = Scratch() + "/export.txt", log = Scratch() + "/export.log";
+    for (auto _ : state) {
+        std::error_code ec;
+        fs::remove(out, ec); // vl-export keeps a file that is there
+        SideResult ours = vlbench::RunProgram({exe, "--format", "tab", (dir / "Refs").string(), out}, log);
+        SideResult sqlite =
+            vlbench::RunProgram({"sqlite3", "-readonly", "-separator", "\t", (dir / "refs.sqlite").string(),
+                                 "SELECT refid, authors, year, title, journal, volume, issue, pages, "
+                                 "keywords, abstract FROM refs;"},
+                                Scratch() + "/sqlite-export.txt");
+        Record(state, "export " + vlbench::SizeName(n) + " (tab) / sqlite3", "-", ours, sqlite);
+    }
+}
+
+void BM_Format(benchmark::State &state) {
+    const long n = state.range(0);
+    const fs::path dir = vlbench::CachedLibrary(n);
+    if (dir.empty()) {
+        state.SkipWithError("no cached library");
+        return;
+    }
+    // 1,000 references spread over the library, cited by their IDs.
+    std::string ids;
+    for (long i = 1; i <= 1000; ++i)
+        ids += (i > 1 ? "," : "") + std::to_string(i * (n / 1000));
+    const std::vector<std::string> argv = {(vlbench::BuildFolder() / "bin" / "vl-format").string(),
+                                           "--text",
+                                           "--cite",
+                                           ids,
+                                           std::string(VL_SCALE_STYLES) + "/Author-Date.os",
+                                           (dir / "Refs.vld").string()};
+    for (auto _ : state) {
+        SideResult r = vlbench::RunProgram(argv, Scratch() + "/format.txt");
+        if (!r.ok) {
+            state.SkipWithError("vl-format failed");
+            return;
+        }
+        RecordSeconds("vl-format 1,000 of " + vlbench::SizeName(n) + " (s)", r, "-");
+    }
+}
+
 void Register() {
     std::vector<long> sizes = {100000};
     if (const char *m = std::getenv("VL_BENCH_MILLION"); m && *m && std::string(m) != "0")
@@ -460,6 +546,12 @@ void Register() {
             ->Iterations(1)
             ->Repetitions(1)
             ->Unit(benchmark::kMillisecond);
+        using Bench = void (*)(benchmark::State &);
+        const std::pair<const char *, Bench> whole[] = {
+            {"BM_SortedList", BM_SortedList}, {"BM_Export", BM_Export}, {"BM_Format", BM_Format}};
+        for (const auto &[name, fn] : whole)
+            benchmark::RegisterBenchmark(name, fn)->Arg(n)->Iterations(1)->Repetitions(3)->Unit(
+                benchmark::kMillisecond);
         for (int side = 0; side < 2; ++side)
             benchmark::RegisterBenchmark("BM_Search", BM_Search)
                 ->Args({n, side})
