@@ -96,6 +96,15 @@ bool Record(benchmark::State &state, const std::string &name, const std::string 
     return true;
 }
 
+// The cached library of n references; an empty path (the benchmark skipped) when it
+// cannot be built.
+fs::path LibraryOf(benchmark::State &state, long n) {
+    fs::path dir = vlbench::CachedLibrary(n);
+    if (dir.empty())
+        state.SkipWithError("no cached library");
+    return dir;
+}
+
 // A row of seconds with no other side.
 void RecordSeconds(const std::string &name, const SideResult &r, const char *aim) {
     Row &row = Rows()[name];
@@ -157,11 +166,9 @@ SideResult StartUp(const std::string &database) {
 
 void BM_StartUp(benchmark::State &state) {
     const long n = state.range(0);
-    const fs::path dir = vlbench::CachedLibrary(n);
-    if (dir.empty()) {
-        state.SkipWithError("no cached library");
+    const fs::path dir = LibraryOf(state, n);
+    if (dir.empty())
         return;
-    }
     StartUp(EmptyLibrary()); // the first start makes the program's folders
     for (auto _ : state) {
         const bool libraryFirst = state.iterations() % 2 == 0;
@@ -217,11 +224,9 @@ long OpenAnd(const std::string &base, Opened what) {
 void BM_Open(benchmark::State &state) {
     const long n = state.range(0);
     const auto what = Opened(state.range(1));
-    const fs::path dir = vlbench::CachedLibrary(n);
-    if (dir.empty()) {
-        state.SkipWithError("no cached library");
+    const fs::path dir = LibraryOf(state, n);
+    if (dir.empty())
         return;
-    }
     const char *names[] = {"open", "first list screen", "term list open"};
     for (auto _ : state) {
         SideResult a = vlbench::InChild([&] { return OpenAnd((dir / "Refs").string(), what); });
@@ -289,11 +294,9 @@ long Import(const std::string &base, const std::string &file, bool check) {
 
 void BM_Import(benchmark::State &state) {
     const long n = state.range(0);
-    const fs::path dir = vlbench::CachedLibrary(n);
-    if (dir.empty()) {
-        state.SkipWithError("no cached library");
+    const fs::path dir = LibraryOf(state, n);
+    if (dir.empty())
         return;
-    }
     const std::string file = ImportFile(n), base = Scratch() + "/Import";
     for (auto _ : state) {
         if (!CopyLibrary(dir, base)) {
@@ -317,11 +320,9 @@ void BM_Import(benchmark::State &state) {
 // stored (what the check adds to an import, without the import's own writing).
 void BM_ChecksAlone(benchmark::State &state) {
     const long n = state.range(0);
-    const fs::path dir = vlbench::CachedLibrary(n);
-    if (dir.empty()) {
-        state.SkipWithError("no cached library");
+    const fs::path dir = LibraryOf(state, n);
+    if (dir.empty())
         return;
-    }
     for (auto _ : state) {
         SideResult r = vlbench::InChild([&]() -> long {
             auto db = vlbench::OpenNativeShared((dir / "Refs").string());
@@ -346,11 +347,9 @@ void BM_ChecksAlone(benchmark::State &state) {
 
 void BM_BatchDuplicates(benchmark::State &state) {
     const long n = state.range(0);
-    const fs::path dir = vlbench::CachedLibrary(n);
-    if (dir.empty()) {
-        state.SkipWithError("no cached library");
+    const fs::path dir = LibraryOf(state, n);
+    if (dir.empty())
         return;
-    }
     for (auto _ : state) {
         SideResult r = vlbench::InChild([&]() -> long {
             auto db = vlbench::OpenNativeShared((dir / "Refs").string());
@@ -437,11 +436,9 @@ void BM_Search(benchmark::State &state) {
 
 void BM_SortedList(benchmark::State &state) {
     const long n = state.range(0);
-    const fs::path dir = vlbench::CachedLibrary(n);
-    if (dir.empty()) {
-        state.SkipWithError("no cached library");
+    const fs::path dir = LibraryOf(state, n);
+    if (dir.empty())
         return;
-    }
     for (auto _ : state) {
         SideResult ours = vlbench::InChild([&]() -> long {
             auto db = vlbench::OpenNativeShared((dir / "Refs").string());
@@ -490,11 +487,9 @@ void BM_Export(benchmark::State &state) {
 
 void BM_Format(benchmark::State &state) {
     const long n = state.range(0);
-    const fs::path dir = vlbench::CachedLibrary(n);
-    if (dir.empty()) {
-        state.SkipWithError("no cached library");
+    const fs::path dir = LibraryOf(state, n);
+    if (dir.empty())
         return;
-    }
     // 1,000 references spread over the library, cited by their IDs.
     std::string ids;
     for (long i = 1; i <= 1000; ++i)
