@@ -8,9 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <unordered_set>
 
 #include "CapParse.h"
 #include "database/access/CDBHResultSet.h"
+#include "database/model/TDBMBracket.h"
 #include "database/model/TDBMDataBase.h"
 #include "database/model/TDBMDefinition.h"
 #include "database/model/TDBMRecordWalk.h"
@@ -404,15 +407,39 @@ DupCheckResult CDupCheckProcess::CheckRecord(const TDBMReference &ref) {
         return DupCheckResult::kNotChecked;
     if (lines.empty())
         return DupCheckResult::kNoDuplicate;
-    if ((fCode = LoadCandidates()) != 0) {
-        ForgetStored();
-        return DupCheckResult::kFailed;
-    }
     const uint32_t self = ref.GetRecNum().Get();
     auto meets = [&](const TDBMReference &stored) {
         return std::all_of(lines.begin(), lines.end(),
                            [&](const DupCheckLine &l) { return Matches(l, stored); });
     };
+    // The indexes name the few references that can match; they are read as they are now, so
+    // a check costs the same in a library of any size.
+    std::vector<uint32_t> found;
+    int code = 0;
+    if (fDb && fUseIndexes && IndexCandidates(lines, found, code)) {
+        for (uint32_t number : found) {
+            if (self != 0 && number == self)
+                continue;
+            TDBMReference stored;
+            TDBMRecNum r(number);
+            if (int rc = fDb->ReadWholeReference(r, stored); rc != 0) {
+                fCode = rc;
+                fCandidates.clear();
+                return DupCheckResult::kFailed;
+            }
+            if (meets(stored))
+                fCandidates.push_back(number);
+        }
+        return fCandidates.empty() ? DupCheckResult::kNoDuplicate : DupCheckResult::kDuplicate;
+    }
+    if (code != 0) {
+        fCode = code;
+        return DupCheckResult::kFailed;
+    }
+    if ((fCode = LoadCandidates()) != 0) {
+        ForgetStored();
+        return DupCheckResult::kFailed;
+    }
     auto test = [&](const std::unique_ptr<TDBMReference> &stored) {
         if (!stored || (self != 0 && stored->GetRecNum().Get() == self) || !meets(*stored))
             return;
@@ -432,7 +459,93 @@ DupCheckResult CDupCheckProcess::CheckRecord(const TDBMReference &ref) {
     else
         for (const auto &stored : fStored)
             test(stored);
+    std::sort(fCandidates.begin(), fCandidates.end());
     return fCandidates.empty() ? DupCheckResult::kNoDuplicate : DupCheckResult::kDuplicate;
+}
+
+bool CDupCheckProcess::IndexCandidates(const std::vector<DupCheckLine> &lines, std::vector<uint32_t> &out,
+                                       int &code) {
+    out.clear();
+    code = 0;
+    // With punctuation ignored a name matches by a form the index does not keep.
+    const bool punctuation = fInfo.Field(4).IgnorePunctuation || fInfo.Field(14).IgnorePunctuation ||
+                             fInfo.Field(24).IgnorePunctuation;
+    TDBMSimpKey *authors = fDb->GetKey(TDBMDataBase::kKeyAllAuthors);
+    TDBMSimpKey *years = fDb->GetKey(TDBMDataBase::kKeyYears);
+    const DupCheckLine *authorLine = nullptr, *yearLine = nullptr;
+    for (const DupCheckLine &line : lines) {
+        if (line.kind == DupCheckLine::kAuthors && !line.text.empty() && authors && !punctuation &&
+            !authorLine)
+            authorLine = &line;
+        else if (line.kind == DupCheckLine::kField && line.field == 5 && years && !yearLine)
+            yearLine = &line;
+    }
+    if (!authorLine && !yearLine)
+        return false;
+    TDBMReadBracket read(*fDb);
+    if ((code = read.BeginResult()) != 0)
+        return false;
+    auto recordsOf = [&](TDBMSimpKey &key, const std::vector<uint32_t> &terms,
+                         std::vector<uint32_t> &records) {
+        for (uint32_t term : terms)
+            if (int rc = key.GetRecordsOfTermNumber(TDBMRecNum(term), records); rc != 0)
+                return rc;
+        std::sort(records.begin(), records.end());
+        records.erase(std::unique(records.begin(), records.end()), records.end());
+        return 0;
+    };
+    std::vector<uint32_t> byAuthor, byYear;
+    if (authorLine) {
+        // The terms that begin with the line's text, as the retrieval's prefix search finds them.
+        const int length = static_cast<int>(authorLine->text.size());
+        std::vector<uint32_t> terms;
+        TDBMString t(authorLine->text);
+        if (int rc = authors->CollectTermsBeginning(t, length, terms); rc == kDBMNotSupported) {
+            // A blank may sort below the blanks that pad a text, so a term that goes on with one
+            // can sort before the text itself: stepping starts at the longest part of the text
+            // that ends in, and is followed by, characters other than blanks.
+            terms.clear();
+            const std::string &text = authorLine->text;
+            size_t k = text.size() - 1;
+            while (k > 1 && (text[k] == ' ' || text[k - 1] == ' '))
+                --k;
+            const std::string head = text.substr(0, std::max<size_t>(1, k));
+            const TDBMString wanted(authorLine->text), start(head);
+            TDBMRecNum n;
+            t = start;
+            for (rc = authors->FindTermTextAtLeast(t, n); rc == 0; rc = authors->FindTermTextGreater(t, n)) {
+                if (authors->CompareTermTexts(start, t, static_cast<int>(head.size())) != 0)
+                    break;
+                if (authors->CompareTermTexts(wanted, t, length) == 0)
+                    terms.push_back(n.Get());
+            }
+        } else if (rc != 0) {
+            code = rc;
+            return false;
+        }
+        if ((code = recordsOf(*authors, terms, byAuthor)) != 0)
+            return false;
+    }
+    // A few references by author are read faster than a year's list is gathered.
+    constexpr size_t kFewEnough = 32;
+    if (yearLine && (!authorLine || byAuthor.size() > kFewEnough)) {
+        TDBMString t(yearLine->text);
+        TDBMRecNum n;
+        std::vector<uint32_t> terms;
+        if (years->FindTermTextEqual(t, n) == 0)
+            terms.push_back(n.Get());
+        if ((code = recordsOf(*years, terms, byYear)) != 0)
+            return false;
+        if (!authorLine) {
+            out = std::move(byYear);
+            return true;
+        }
+        std::set_intersection(byAuthor.begin(), byAuthor.end(), byYear.begin(), byYear.end(),
+                              std::back_inserter(out));
+        return true;
+    }
+    out = std::move(byAuthor);
+    return true;
 }
 
 std::string CDupCheckProcess::AuthorCompareForm(const TDBMBasicSimpKeyType &term) const {
@@ -465,7 +578,12 @@ bool CDupCheckProcess::CheckKeyRange(const std::string &startId, const std::stri
                                      const std::function<bool(int)> &cancel) {
     out = RangeResult();
     ForgetStored();
-    LoadCandidates(&out.readErrors);
+    // Each reference is read as its turn comes and its candidates through the indexes, so a
+    // run holds one reference at a time whatever the library's size; only checks that no
+    // index can narrow keep the whole database (read once, at the first such check).
+    std::vector<uint32_t> records;
+    if (!fDb || CollectRecordNumbers(*fDb, 0, records) != 0)
+        ++out.readErrors;
     fInBatch = true;
     struct BatchEnd {
         CDupCheckProcess &p;
@@ -474,20 +592,28 @@ bool CDupCheckProcess::CheckKeyRange(const std::string &startId, const std::stri
             p.ForgetStored();
         }
     } end{*this};
-    std::vector<uint32_t> grouped;
-    auto inGroup = [&](uint32_t n) { return std::find(grouped.begin(), grouped.end(), n) != grouped.end(); };
-    for (const auto &stored : fStored) {
+    std::unordered_set<uint32_t> grouped;
+    auto inGroup = [&](uint32_t n) { return grouped.count(n) != 0; };
+    for (uint32_t self : records) {
         if (cancel && cancel(out.checked))
             return false;
-        const uint32_t self = stored->GetRecNum().Get();
+        if (inGroup(self))
+            continue;
+        TDBMReference stored;
+        TDBMRecNum rec(self);
+        if (fDb->ReadWholeReference(rec, stored) != 0) {
+            ++out.readErrors;
+            continue;
+        }
+        stored.GetRecNum() = TDBMRecNum(self);
         std::string id;
-        if (const TDBMBaseRefFieldType *v = stored->GetField(2))
+        if (const TDBMBaseRefFieldType *v = stored.GetField(2))
             v->GetPlainText(id);
         if ((!startId.empty() && strcasecmp(id.c_str(), startId.c_str()) < 0) ||
-            (!endId.empty() && strcasecmp(id.c_str(), endId.c_str()) > 0) || inGroup(self))
+            (!endId.empty() && strcasecmp(id.c_str(), endId.c_str()) > 0))
             continue;
         ++out.checked;
-        if (CheckRecord(*stored) != DupCheckResult::kDuplicate)
+        if (CheckRecord(stored) != DupCheckResult::kDuplicate)
             continue;
         std::vector<uint32_t> group{self};
         for (uint32_t n : fCandidates)
@@ -495,7 +621,7 @@ bool CDupCheckProcess::CheckKeyRange(const std::string &startId, const std::stri
                 group.push_back(n);
         if (group.size() < 2)
             continue;
-        grouped.insert(grouped.end(), group.begin(), group.end());
+        grouped.insert(group.begin(), group.end());
         out.groups.push_back(std::move(group));
     }
     return true;

@@ -105,6 +105,9 @@ public:
     const std::vector<uint32_t> &GetCandidates() const { return fCandidates; }
     int GetCandidateCount() const { return static_cast<int>(fCandidates.size()); }
     int GetDatabaseCode() const { return fCode; }
+    // Off: every stored reference is tried against the lines, as when no line can be looked
+    // up in an index. The indexes must find the same duplicates; this is the yardstick.
+    void SetUseIndexes(bool on) { fUseIndexes = on; }
 
     // Checks the stored references whose IDs lie in [startId, endId] (empty ends
     // are open). Each group is a reference and the later ones that duplicate it;
@@ -131,11 +134,17 @@ private:
     // taken from the narrowest of the lead-letter and year indexes; null when no index
     // narrows it (every kept reference is tried).
     const std::vector<size_t> *NarrowCandidates(const std::vector<DupCheckLine> &lines);
+    // The record numbers, ascending, that can meet the strategy, looked up in the database's
+    // author and year indexes: a stored reference meets an author line only when one of its
+    // author terms begins with the line's text, and a year line only when its year term is
+    // the line's year. Answers false when no line can be looked up there; `code` gets a
+    // database error.
+    bool IndexCandidates(const std::vector<DupCheckLine> &lines, std::vector<uint32_t> &out, int &code);
 
     CFieldsDupCheckInfo fInfo; // a copy: the options stay fixed for the run
     TDBMDataBase *fDb = nullptr;
-    // The database's references, each read once per run (a batch, or an import's
-    // checks); a deleted one leaves a null entry so positions stay. Outside a batch a
+    // For checks that no index narrows: the database's references, each read once per run (a
+    // batch, or an import's checks); a deleted one leaves a null entry so positions stay. Outside a batch a
     // kept reference that matches is read again before it counts; one changed by
     // another writer during the run so that it matches only now is not seen.
     std::vector<std::unique_ptr<TDBMReference>> fStored;
@@ -143,6 +152,7 @@ private:
     std::vector<uint32_t> fCandidates;
     int fCode = 0;
     bool fInBatch = false;
+    bool fUseIndexes = true;
     // Indexes over fStored: the first two characters of every author name, and the
     // year. A candidate must share both with the checked reference's lines.
     std::unordered_map<std::string, std::vector<size_t>> fByAuthorLead, fByYear;

@@ -105,8 +105,9 @@ bool CRTEParamCheck::CheckTerm(int keyKind, TRTETerm &term) {
     int length = w.mode == TRTEWildcards::kPrefix ? w.compareLength : 255;
     const bool author = keyKind == 1 || keyKind == 4 || keyKind == 5 || keyKind == 8;
     if (author && w.mode == TRTEWildcards::kExact) {
-        // Author completion: "Smith" finds "Smith, J." as "Smith, *".
-        const std::string &t = at, &typed = term.text;
+        // Author completion: "Smith" finds "Smith, J." as "Smith, *". The found term is the
+        // stored text, which may differ from what was typed in case.
+        const std::string t = UpperText(at), typed = UpperText(term.text);
         const size_t b = typed.size();
         if (b > 0 && t.size() >= b && t.compare(0, b, typed) == 0) {
             if (t[b - 1] == ',')

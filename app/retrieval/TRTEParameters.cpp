@@ -238,7 +238,8 @@ int TRTERetrievalParamType::AddParameter(int operand, int connector, int kind, i
         node = std::move(single);
     }
     node->operand = uint8_t(operand);
-    node->connector = connector;
+    // The first line has no connector: whatever a caller gives it, it starts the result.
+    node->connector = line == 1 ? rte::kOr : connector;
     node->kind = kind;
     node->code = uint8_t(code);
     node->line = uint8_t(line);

@@ -2,7 +2,8 @@
 // penroost-run format (open, temporary citations resolved, scan, one request to the running
 // program across processes, citations and bibliography written, saved), against pandoc's
 // citeproc making a .docx of the same text, citations and references (CSL JSON). Both run as
-// whole programs from start to exit; citations per second of each and the ratio pandoc ÷ ours
+// whole programs from start to exit, and ours with the program started anew for each run (as
+// pandoc starts anew); citations per second of each and the ratio pandoc ÷ ours
 // (above 1: ours is faster) are printed, and the run fails unless both documents hold the
 // 200 references once each in their bibliographies. A second case formats our already
 // formatted output again (every citation a field, nothing to resolve): pandoc does no such
@@ -50,7 +51,10 @@
 #include <thread>
 #endif
 
+#include <sys/wait.h>
+
 #include <cctype>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -58,6 +62,7 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -196,11 +201,32 @@ vlbench::SideResult Ours(const Peer &p, const std::string &in, const std::string
                                p.Path("ours.out"));
 }
 
+// Ours as pandoc runs, from nothing: the program started anew (it opens the library it had
+// open, as a person's next start does) and timed from its start until the formatted
+// document is saved, so both sides pay for starting a program and reading the references.
+vlbench::SideResult OursCold(Peer &p, const std::string &in, const std::string &out) {
+    using Clock = std::chrono::steady_clock;
+    if (p.program > 0) {
+        ::kill(p.program, SIGTERM);
+        ::waitpid(p.program, nullptr, 0);
+    }
+    const auto t0 = Clock::now();
+    p.program = vlbench::SpawnHeadless(VL_VELLICOR_EXE, p.Path("program.log"));
+    const auto end = t0 + std::chrono::seconds(60);
+    while (Clock::now() < end &&
+           vlbench::ReadWholeFile(p.Path("program.log")).find("step 33: ready") == std::string::npos)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const double started = std::chrono::duration<double>(Clock::now() - t0).count();
+    vlbench::SideResult r = Ours(p, in, out);
+    r.seconds += started;
+    return r;
+}
+
 bool CheckBoth(benchmark::State &state, const Peer &p, const std::string &ours) {
     const int a = TitlesOnce(ours), b = TitlesOnce(p.Path("pandoc.docx"));
     if (a != kReferences || b != kReferences) {
-        vlbench::Disagree(state, "the bibliographies differ: ours holds " + std::to_string(a) + ", pandoc's " +
-                                     std::to_string(b) + " of the references once");
+        vlbench::Disagree(state, "the bibliographies differ: ours holds " + std::to_string(a) +
+                                     ", pandoc's " + std::to_string(b) + " of the references once");
         return false;
     }
     return true;
@@ -214,7 +240,7 @@ void BM_FormatTemporaryCitations_VsPandoc(benchmark::State &state) {
     }
     double ours = 0, pandoc = 0;
     for (auto _ : state) {
-        const vlbench::SideResult a = Ours(p, p.Path("corpus/bench.docx"), p.Path("ours.docx"));
+        const vlbench::SideResult a = OursCold(p, p.Path("corpus/bench.docx"), p.Path("ours.docx"));
         const vlbench::SideResult b = Pandoc(p);
         if (!a.ok || !b.ok) {
             state.SkipWithError(!a.ok ? vlbench::ReadWholeFile(p.Path("ours.out")).c_str() : "pandoc failed");

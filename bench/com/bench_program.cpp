@@ -37,6 +37,7 @@ struct ProgramPeer {
     std::string address, folder;
     sd_bus *bus = nullptr;
     std::string objectOwner, objectPath;
+    std::string echoOwner; // the echo server's unique name, as the program's object is called
     bool ok = false;
 
     ~ProgramPeer() {
@@ -54,8 +55,26 @@ int OnInvoke(sd_bus_message *m, void *, sd_bus_error *) {
     });
 }
 
-const sd_bus_vtable kEchoVtable[] = {SD_BUS_VTABLE_START(0),
-                                     SD_BUS_METHOD("Invoke", "iqtav", "vav", OnInvoke, 0), SD_BUS_VTABLE_END};
+// Unprivileged, as the program's own methods are: a privileged method makes sd-bus ask the
+// bus for the caller's credentials on every call, a round trip the program never pays.
+const sd_bus_vtable kEchoVtable[] = {
+    SD_BUS_VTABLE_START(0), SD_BUS_METHOD("Invoke", "iqtav", "vav", OnInvoke, SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_VTABLE_END};
+
+// The unique name that owns `name`, or "".
+std::string OwnerOf(sd_bus *bus, const char *name) {
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_message *reply = nullptr;
+    const char *owner = nullptr;
+    std::string out;
+    if (sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                           "GetNameOwner", &error, &reply, "s", name) >= 0 &&
+        sd_bus_message_read(reply, "s", &owner) > 0 && owner)
+        out = owner;
+    sd_bus_error_free(&error);
+    sd_bus_message_unref(reply);
+    return out;
+}
 
 bool HasOwner(sd_bus *bus, const char *name) {
     sd_bus_error error = SD_BUS_ERROR_NULL;
@@ -119,7 +138,10 @@ ProgramPeer &Peer() {
             if (sd_bus_message_read(reply, "(so)", &owner, &path) >= 0) {
                 p.objectOwner = owner;
                 p.objectPath = path;
-                p.ok = CallInvoke(p.bus, owner, path) && CallInvoke(p.bus, kEchoName, kEchoPath);
+                // Both sides are called by their unique names, so the bus routes each call alike.
+                p.echoOwner = OwnerOf(p.bus, kEchoName);
+                p.ok = !p.echoOwner.empty() && CallInvoke(p.bus, owner, path) &&
+                       CallInvoke(p.bus, p.echoOwner.c_str(), kEchoPath);
             }
         } else {
             std::fprintf(stderr, "bench_com: the program did not create its object: %s\n",
@@ -157,9 +179,9 @@ void BM_Program_SmallCall_vs_BareSdBus(benchmark::State &state) {
         for (int i = 0; i < kCalls; ++i) {
             if (i % 2 == 0) {
                 progOk += timeCall(p.objectOwner.c_str(), p.objectPath.c_str(), prog);
-                bareOk += timeCall(kEchoName, kEchoPath, bare);
+                bareOk += timeCall(p.echoOwner.c_str(), kEchoPath, bare);
             } else {
-                bareOk += timeCall(kEchoName, kEchoPath, bare);
+                bareOk += timeCall(p.echoOwner.c_str(), kEchoPath, bare);
                 progOk += timeCall(p.objectOwner.c_str(), p.objectPath.c_str(), prog);
             }
         }

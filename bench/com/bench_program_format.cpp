@@ -44,9 +44,9 @@ constexpr const char *kBareInterface = "org.vellicor.BareFormat1";
 
 // The document formatted: 500 citations with their own records, in the shipped numbered style.
 WT::FormatSpec DocumentOf500() {
-    return EmbeddedCitationsDocument(
-        kCitations, 5,
-        std::filesystem::path(VL_VELLICOR_EXE).parent_path().string() + "/Styles/Numbered Citation Order.os");
+    return EmbeddedCitationsDocument(kCitations, 5,
+                                     std::filesystem::path(VL_VELLICOR_EXE).parent_path().string() +
+                                         "/Styles/Numbered Citation Order.os");
 }
 
 // The bare server: Format(ay request, u replySize) answers with replySize bytes.
@@ -66,8 +66,11 @@ int OnFormat(sd_bus_message *m, void *, sd_bus_error *) {
     });
 }
 
-const sd_bus_vtable kBareVtable[] = {SD_BUS_VTABLE_START(0),
-                                     SD_BUS_METHOD("Format", "ayu", "ay", OnFormat, 0), SD_BUS_VTABLE_END};
+// Unprivileged, as the program's own methods are: a privileged method makes sd-bus ask the
+// bus for the caller's credentials on every call, a round trip the program never pays.
+const sd_bus_vtable kBareVtable[] = {
+    SD_BUS_VTABLE_START(0), SD_BUS_METHOD("Format", "ayu", "ay", OnFormat, SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_VTABLE_END};
 
 class FormatPeers {
 public:

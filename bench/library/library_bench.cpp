@@ -11,7 +11,8 @@
 //     mode with synchronous=NORMAL and with synchronous=FULL; the syncs per reference of
 //     each side are printed (the engine's file syncs, SQLite's xSync calls);
 //   - whole-process searches: vl-search against the sqlite3 shell over the same cached
-//     references (a title word, an author prefix, a year range), hit counts compared.
+//     references (a title word, an author prefix, a year range, and the title word with its
+//     first line written with AND as typed), hit counts compared.
 //
 // VL_BENCH_MILLION=1 adds the 1,000,000-reference library (its first build takes a while);
 // VL_BENCH_REFS=N runs that size alone (e.g. 10000 for a quick run).
@@ -223,6 +224,10 @@ std::vector<Search> Searches() {
         {"author prefix", "1:1:2:" + prefix + "*",
          "SELECT DISTINCT rec FROM authors WHERE name LIKE '" + prefix + "%';"},
         {"year range", "1:4:2:2000-2004", "SELECT rec FROM refs WHERE year BETWEEN 2000 AND 2004;"},
+        // As a person may type it, and as the Search window's first line may carry it: the
+        // first line's connector is AND, which the search must treat as no connector.
+        {"title word, first line AND", "1:5:1:" + word,
+         "SELECT rowid FROM titles WHERE titles MATCH '" + word + "';"},
     };
 }
 
@@ -290,7 +295,7 @@ void Register() {
             ->Iterations(1)
             ->Repetitions(5)
             ->Unit(benchmark::kMillisecond);
-        for (int s = 0; s < 3; ++s)
+        for (int s = 0; s < int(Searches().size()); ++s)
             benchmark::RegisterBenchmark("BM_SearchProcess", BM_SearchProcess)
                 ->Args({n, s})
                 ->Iterations(1)

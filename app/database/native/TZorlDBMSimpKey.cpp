@@ -680,10 +680,9 @@ bool TZorlDBMSimpKey::KeyFormBeginsWithUnder(const std::string &prefix, size_t h
     const HeadForms *forms = HeadFormsOf(std::string_view(prefix).substr(0, headLength));
     if (!forms || forms->many)
         return KeyFormBeginsWith(prefix, false);
-    auto at = std::lower_bound(forms->stems.begin(), forms->stems.end(), prefix,
-                               [](const std::string &stem, const std::string &p) {
-                                   return CompareStemStart(stem, p) < 0;
-                               });
+    auto at = std::lower_bound(
+        forms->stems.begin(), forms->stems.end(), prefix,
+        [](const std::string &stem, const std::string &p) { return CompareStemStart(stem, p) < 0; });
     return at != forms->stems.end() && CompareStemStart(*at, prefix) == 0;
 }
 
@@ -931,11 +930,13 @@ int TZorlDBMSimpKey::Lookup(TDBMString &text, TDBMRecNum &termNumber, int &attri
 
 int TZorlDBMSimpKey::WalkTermIndex(const TDBMString &from,
                                    const std::function<bool(const uint8_t *form)> &inside,
-                                   std::vector<uint32_t> &terms) {
+                                   std::vector<uint32_t> &terms, size_t prefix) {
     return InTransaction(false, [&] {
         int rc = 0;
         std::string start;
         if (NormalKeyForm(from, start) == 0) {
+            if (prefix < start.size())
+                std::fill(start.begin() + std::ptrdiff_t(prefix), start.end(), '\0');
             uint8_t found[kKeyFormLength + 1] = {};
             for (uint32_t number = KfGetKeyGreaterOrEqual(
                      fTermIndex, reinterpret_cast<const uint8_t *>(start.data()), found);
@@ -950,7 +951,7 @@ int TZorlDBMSimpKey::CollectTermsBeginning(const TDBMString &text, int length, s
     const std::string wanted = TermCompareForm(text);
     const size_t n = size_t(std::clamp(length, 0, kKeyFormLength));
     return WalkTermIndex(
-        text, [&](const uint8_t *form) { return std::memcmp(form, wanted.data(), n) == 0; }, terms);
+        text, [&](const uint8_t *form) { return std::memcmp(form, wanted.data(), n) == 0; }, terms, n);
 }
 
 int TZorlDBMSimpKey::CollectTermsBetween(const TDBMString &low, const TDBMString &high,

@@ -149,8 +149,8 @@ public:
     bool KnownAbsentUnder(const std::string &prefix, size_t headLength);
     // Moves on whenever answers of KeyFormBeginsWith may have changed other than by a term
     // added (see PrefixStartCount): a key form removed, the files opened again, and at every
-    // call while the key is rebuilt ("no" answers dropped for room move their slots' counts). A "no" taken at one
-    // count (with its PrefixStartCount) still holds while the count is the same.
+    // call while the key is rebuilt ("no" answers dropped for room move their slots' counts). A "no" taken at
+    // one count (with its PrefixStartCount) still holds while the count is the same.
     uint64_t PrefixAnswersCount();
     // What moves on, beside PrefixAnswersCount, when an answer for `prefix` may have changed
     // by a term added: the count of the prefix's slot (a hash of the whole prefix), which a new
@@ -194,9 +194,11 @@ protected:
     int LookupTerm(TDBMBasicSimpKeyType &term, char mode);
     int NormalKeyForm(const TDBMString &text, std::string &keyForm);
     // Appends the term numbers of the index entries from the first at or after `from`'s key
-    // form while `inside` accepts the entry's key form.
+    // form while `inside` accepts the entry's key form. With `prefix` bytes, the walk starts at
+    // the first entry whose form begins with those bytes of `from`'s form (a blank inside a
+    // term may collate below the blanks that pad a form).
     int WalkTermIndex(const TDBMString &from, const std::function<bool(const uint8_t *form)> &inside,
-                      std::vector<uint32_t> &terms);
+                      std::vector<uint32_t> &terms, size_t prefix = kKeyFormLength);
     void LogKeyChange();
     // Takes a stored text's entry out of the term index; `form` is left holding its key form.
     int DeleteIndexForm(const std::string &text, std::string &form);
@@ -292,8 +294,8 @@ protected:
         std::vector<std::string> stems;
     };
     std::unordered_map<std::string, HeadForms, StemHash, std::equal_to<>> fHeadForms;
-    std::string fLastHead;                    // the head HeadFormsOf answered last
-    HeadForms *fLastHeadForms = nullptr;      // and its forms (null: none)
+    std::string fLastHead;               // the head HeadFormsOf answered last
+    HeadForms *fLastHeadForms = nullptr; // and its forms (null: none)
     size_t fHeadFormBytes = 0;
     size_t fLongestHead = 0;
     HeadForms *HeadFormsOf(std::string_view head);

@@ -10,6 +10,7 @@
 #include "DupCheck.h"
 #include "ExportFixtures.h"
 #include "database/access/CDBHResultSet.h"
+#include "database/access/TAllDBView.h"
 #include "database/native/TZorlDataBase.h"
 
 namespace {
@@ -262,6 +263,50 @@ TEST_F(DupCheckTest, ImportingAFileTwiceFindsEveryDuplicateAndTheLogSaysSo) {
     SetCapDuplicateCheckFactory({});
 }
 
+// The program checks an import against all open databases unless the option "Dup Check
+// against own db only" is set: a new, empty database's import counts as duplicates the
+// references another open database holds, and none with the option set.
+TEST_F(DupCheckTest, AnImportIsCheckedAgainstTheDatabasesItIsGiven) {
+    ZorlScratch scratch;
+    const std::string file = WriteRecords(scratch, kTwoRecords);
+    CCapService filter;
+    ASSERT_EQ(filter.Load(std::string(VL_TESTDATA) + "/../content/Import/VUZ.cap"), 0);
+    SetCapDuplicateCheckFactory([info = Defaults()] { return MakeImportDuplicateCheck(info); });
+    {
+        CCapParse first;
+        first.fDuplicateHandling = CCapParse::kImportDuplicates;
+        ASSERT_EQ(first.ImportFile(file, &filter, fDb.get()), 0); // the other open database
+    }
+    class Scoped : public CCapParse {
+    public:
+        TDBMDataBase *scope = nullptr;
+        TDBMDataBase *GetDuplicateCheckDatabase() override { return scope ? scope : fTarget; }
+    };
+    for (bool allDatabases : {true, false}) {
+        SCOPED_TRACE(allDatabases ? "all databases" : "own database only");
+        ZorlScratch target;
+        TZorlDataBase db;
+        db.SetPath(TDBMString(target.Path("new")));
+        ASSERT_EQ(db.Create(TDBMDataBase::kReadWriteExclusive), 0);
+        // The view holds each open database in the slot of its id.
+        fDb->SetId(1);
+        db.SetId(2);
+        TMultiDataBase view;
+        ASSERT_EQ(view.AddMember(fDb.get()), 0);
+        ASSERT_EQ(view.AddMember(&db), 0);
+        Scoped parse;
+        parse.fDuplicateHandling = CCapParse::kImportDuplicates;
+        parse.scope = allDatabases ? &view : nullptr;
+        ASSERT_EQ(parse.ImportFile(file, &filter, &db), 0);
+        EXPECT_EQ(parse.Imported(), 2);
+        EXPECT_EQ(parse.Duplicates(), allDatabases ? 2 : 0);
+        view.RemoveMember(&db);
+        view.RemoveMember(fDb.get());
+        db.Close();
+    }
+    SetCapDuplicateCheckFactory({});
+}
+
 // One process over an import's checks keeps what it read, and still sees the database
 // as it is at each check: added, deleted and changed references.
 TEST_F(DupCheckTest, KeptReferencesFollowTheDatabase) {
@@ -377,6 +422,127 @@ TEST_F(DupCheckTest, BatchFindsWhatSingleChecksFind) {
             EXPECT_FALSE(expected.empty());
             EXPECT_EQ(result.groups, expected) << "punctuation " << punct << ", last name only " << lastOnly;
         }
+}
+
+// Candidates are found through the author and year indexes; they must be exactly those
+// that trying every stored reference against the lines finds, for stored and new
+// references, under each author option, and in a batch.
+TEST_F(DupCheckTest, IndexesFindWhatTryingEveryReferenceFinds) {
+    const char *titles[] = {"Neural networks in practice", "NEURAL networks in practice",
+                            "Genetic drift of small herds", "Neural nets"};
+    const std::vector<std::vector<std::string>> authors = {{"Smith, J. K."},
+                                                           {"SMITH, J K"},
+                                                           {"Doe, Jane", "smith, j.k."},
+                                                           {"Smith,John"},
+                                                           {"S"},
+                                                           {"Smithers, Al"},
+                                                           {"Ölund, Per"},
+                                                           {"ÖLUND, Per"},
+                                                           {"O'Neil, T"},
+                                                           {"ONeil, T"},
+                                                           {"de la Cruz, M"},
+                                                           {"Hamelryck,Thomas"},
+                                                           {}};
+    const int years[] = {1999, 2001, 0};
+    const char *journals[] = {"Journal of Ice", "journal of ice", ""};
+    std::vector<TDBMReference> refs;
+    int n = 0;
+    for (const auto &a : authors)
+        for (int y : years)
+            for (const char *t : titles) {
+                RefBuilder b;
+                b.Id("R" + std::to_string(n)).Title(t);
+                if (!a.empty())
+                    b.Authors(a);
+                if (y)
+                    b.Year(y);
+                if (*journals[n % 3])
+                    b.Journal(journals[n % 3]);
+                refs.push_back(b.ref);
+                ++n;
+            }
+    for (size_t i = 0; i < refs.size(); i += 2) // every other one stored, the rest come new
+        refs[i].GetRecNum() = TDBMRecNum(Add(refs[i]));
+    struct Options {
+        int punct, lastOnly, initial, journal;
+    } options[] = {{0, 0, 0, 0}, {0, 1, 0, 0}, {0, 1, 1, 1}, {1, 0, 0, 0}, {1, 1, 1, 1}};
+    for (const Options &o : options) {
+        SCOPED_TRACE("options " + std::to_string(o.punct) + std::to_string(o.lastOnly) +
+                     std::to_string(o.initial) + std::to_string(o.journal));
+        CFieldsDupCheckInfo info = Defaults();
+        info.Field(4).IgnorePunctuation = o.punct;
+        info.Field(4).LastNameOnly = o.lastOnly;
+        info.Field(4).FirstInitial = o.initial;
+        info.Field(11).Include = o.journal;
+        CDupCheckProcess indexed(info), walked(info), throughView(info);
+        indexed.Setup(fDb.get());
+        walked.Setup(fDb.get());
+        walked.SetUseIndexes(false);
+        // The all-databases view, whose keys step term by term.
+        TMultiDataBase view;
+        ASSERT_EQ(view.AddMember(fDb.get()), 0);
+        throughView.Setup(&view);
+        int found = 0;
+        for (const TDBMReference &ref : refs) {
+            const DupCheckResult a = indexed.CheckRecord(ref), b = walked.CheckRecord(ref);
+            EXPECT_EQ(a, b);
+            EXPECT_EQ(indexed.GetCandidates(), walked.GetCandidates());
+            if (ref.GetRecNum().Get() == 0) { // the view numbers stored references its own way
+                EXPECT_EQ(throughView.CheckRecord(ref), b);
+                EXPECT_EQ(throughView.GetCandidates().size(), walked.GetCandidates().size());
+            }
+            found += a == DupCheckResult::kDuplicate;
+        }
+        EXPECT_GT(found, 10) << "the fixture has duplicates to find";
+        CDupCheckProcess::RangeResult byIndex, byWalk;
+        ASSERT_TRUE(indexed.CheckKeyRange("", "", byIndex));
+        ASSERT_TRUE(walked.CheckKeyRange("", "", byWalk));
+        EXPECT_FALSE(byIndex.groups.empty());
+        EXPECT_EQ(byIndex.groups, byWalk.groups);
+    }
+}
+
+// An import counts as duplicates only the references that match one stored before it,
+// in the database or earlier in the same file: never a reference as its own duplicate.
+TEST_F(DupCheckTest, ImportCountsOnlyEarlierReferencesAsDuplicates) {
+    ZorlScratch scratch;
+    const std::string distinct =
+        std::string(kTwoRecords) +
+        "\nTY  - THES\nAU  - Doe, Cat\nPY  - 2014\nTI  - Groundwater recharge\nER  - \n";
+    const std::string repeat =
+        "TY  - JOUR\nAU  - Roe, Ann\nPY  - 2005\nTI  - A titled paper\nJO  - Journal of "
+        "Ice\nER  - \n\n";
+    const std::string withRepeat = distinct + "\n" + repeat;
+    CCapService filter;
+    ASSERT_EQ(filter.Load(std::string(VL_TESTDATA) + "/../content/Import/VUZ.cap"), 0);
+    SetCapDuplicateCheckFactory([info = Defaults()] { return MakeImportDuplicateCheck(info); });
+    struct Case {
+        const char *name;
+        std::vector<std::string> files; // imported one after the other into a new database
+        std::vector<int> duplicates;    // found by each import
+    } cases[] = {
+        {"empty database", {distinct}, {0}},
+        {"a second import", {distinct, distinct}, {0, 3}},
+        {"a file with one repeat", {withRepeat}, {1}},
+        {"the shipped six-reference file", {std::string()}, {0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ZorlScratch target;
+        TZorlDataBase db;
+        db.SetPath(TDBMString(target.Path("count")));
+        ASSERT_EQ(db.Create(TDBMDataBase::kReadWriteExclusive), 0);
+        for (size_t i = 0; i < c.files.size(); ++i) {
+            const std::string file = c.files[i].empty() ? std::string(VL_TESTDATA) + "/import/six.vuz"
+                                                        : WriteRecords(scratch, c.files[i]);
+            CCapParse parse;
+            parse.fDuplicateHandling = CCapParse::kImportDuplicates;
+            ASSERT_EQ(parse.ImportFile(file, &filter, &db), 0);
+            EXPECT_EQ(parse.Duplicates(), c.duplicates[i]) << "import " << i;
+        }
+        db.Close();
+    }
+    SetCapDuplicateCheckFactory({});
 }
 
 } // namespace

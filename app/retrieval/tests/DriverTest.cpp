@@ -110,6 +110,12 @@ TEST_F(DriverFixture, CommandLineToolAnswersQueries) {
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(out, "line 1: 3 hits\nline 2: 2 hits\n" + std::to_string(fRecs[0]) + "\n" +
                        std::to_string(fRecs[1]) + "\n");
+    // A surname alone is completed as the Search window completes it; a first line written
+    // with AND starts the result all the same.
+    const auto [status2, out2] =
+        vltest::RunCommand(std::string(VL_SEARCH) + " " + fBase + " 1:1:1:jones 2>&1");
+    EXPECT_EQ(status2, 0) << out2;
+    EXPECT_EQ(out2, "line 1: 2 hits\n" + std::to_string(fRecs[1]) + "\n" + std::to_string(fRecs[2]) + "\n");
 }
 
 // A line typed in a UTF-8 terminal, or with no locale set at all, finds the names that the
@@ -349,6 +355,24 @@ TEST_F(FewOperandHits, AndAndNotLinesTestOnlyTheOperandHits) {
     EXPECT_EQ(Run({{1, 1, 2, "Rare, A."}, {1, 5, 3, "beta"}}), V({6}));
     EXPECT_EQ(Run({{1, 1, 2, "Rare, A."}, {1, 5, 1, "{beta} OR {gamma}"}}), V({3}));
     EXPECT_EQ(Run({{1, 1, 2, "Rare, A."}, {1, 5, 2, "beta"}}).size(), 36u) << "OR lines see every record";
+}
+
+// The first line has no connector: written with AND or NOT, as the Search window's first
+// line and a typed query may carry one, it starts the result as OR does, and the result
+// holds its hits only, not every record of the database.
+TEST_F(FewOperandHits, AFirstLineStartsTheResultWhateverItsConnector) {
+    for (int connector : {1, 2, 3}) {
+        SCOPED_TRACE("connector " + std::to_string(connector));
+        EXPECT_EQ(Run({{1, 1, connector, "Rare, A."}}), V({3, 6}));
+        EXPECT_EQ(Run({{1, 1, connector, "Rare, A."}, {1, 5, 1, "beta"}}), V({3}));
+        // A title word: the result holds the 35 records with it, not all 70.
+        EXPECT_EQ(Run({{1, 5, connector, "beta"}}).size(), 35u);
+        TRTEResultType driver;
+        ASSERT_EQ(driver.SetDatabase(fDb.get()), 0);
+        ASSERT_EQ(driver.Params().AddParameter(0, connector, 1, 5, "beta", 1), 0);
+        ASSERT_EQ(driver.Execute(), 0);
+        EXPECT_EQ(driver.Results().GetHeldCount(), 35u);
+    }
 }
 
 } // namespace

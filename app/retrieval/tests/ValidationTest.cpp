@@ -68,6 +68,9 @@ protected:
         b.Authors({"Smith, J."}).Keywords({"cancer", "virus"});
         ASSERT_EQ(fDb->BeginWrite(), 0);
         ASSERT_EQ(fDb->AddReference(rec, b.ref), 0);
+        RefBuilder c;
+        c.Authors({"Hamelryck,Thomas", "Hamel, Anna", "Hamelryckx, P"}).Keywords({"cancer"});
+        ASSERT_EQ(fDb->AddReference(rec, c.ref), 0);
         ASSERT_EQ(fDb->EndWrite(), 0);
     }
 };
@@ -96,6 +99,17 @@ TEST_F(TermCheck, AuthorCompletion) {
     p.Parse("Smith,", true);
     ASSERT_EQ(check.CheckTermsInKey(8, p), 0);
     EXPECT_EQ(p.Elements()[0].term.Display(), "Smith,*");
+    // A surname stored without a blank after its comma, next to longer names that begin alike,
+    // in each author key and typed in any case.
+    for (int key : {1, 8})
+        for (const char *typed : {"Hamelryck", "hamelryck", "HAMELRYCK"}) {
+            p.Parse(typed, true);
+            ASSERT_EQ(check.CheckTermsInKey(key, p), 0) << typed;
+            EXPECT_EQ(p.Elements()[0].term.Display(), std::string(typed) + ",*") << key;
+        }
+    p.Parse("Hamel", true);
+    ASSERT_EQ(check.CheckTermsInKey(8, p), 0);
+    EXPECT_EQ(p.Elements()[0].term.Display(), "Hamel,*");
 }
 
 TEST_F(TermCheck, LinesAreCheckedByKindAndCode) {

@@ -105,9 +105,11 @@ bool SplitLine(const std::string &arg, Line &line, std::string &why) {
     return true;
 }
 
-// Checks the text of a line as the retrieval window does before a search. False for a
-// line that cannot be searched; a term missing from the index is only noted.
-bool CheckLine(TDBMDataBase &db, int n, const Line &line) {
+// Checks the text of a line as the retrieval window does before a search, and gives the line
+// the text the check made of it (a surname alone completed to "Surname,*"), as the window's
+// cell takes it. False for a line that cannot be searched; a term missing from the index is
+// only noted.
+bool CheckLine(TDBMDataBase &db, int n, Line &line) {
     CRTEParseParameter parser;
     if (!parser.Parse(line.text, IsIndexed(line.kind, line.code))) {
         std::fprintf(stderr, "vl-search: line %d: %s (engine code %d, characters %d-%d)\n", n,
@@ -123,6 +125,8 @@ bool CheckLine(TDBMDataBase &db, int n, const Line &line) {
     }
     const std::vector<int> keys = TRTEGeneralToSpecific::KeyKinds(&db, line.kind, line.code);
     const int rc = check.CheckParameter(line.kind, line.code, keys.empty() ? 0 : keys.front(), parser);
+    if (rc == 0 || (rc > rte::kNotFoundBase && rc < rte::kNoFirstElement))
+        parser.GetLineText(line.text);
     if (rc == 0)
         return true;
     std::fprintf(stderr, "vl-search: line %d: %s (engine code %d)\n", n, RetrievalErrorText(rc).c_str(), rc);
@@ -161,7 +165,7 @@ int main(int argc, char **argv) {
         return 3;
     }
     int line = 0;
-    for (const Line &l : lines) {
+    for (Line &l : lines) {
         ++line;
         if (!CheckLine(db, line, l))
             return 1;

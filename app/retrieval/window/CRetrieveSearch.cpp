@@ -171,7 +171,17 @@ bool CRetrieveDoc::ParseSearchLines() {
         }
         std::string normal;
         parser.GetLineText(normal);
-        if (!TDBMString(text).IsRTF() && normal != text)
+        // The cell takes what the check made of the line (a surname completed to "Surname,*"),
+        // which the search then reads; a styled cell keeps its styling unless the text changed.
+        bool changed = normal != text;
+        if (TDBMString(text).IsRTF()) {
+            CRTEParseParameter unchecked;
+            std::string was;
+            unchecked.Parse(text, wildcards);
+            unchecked.GetLineText(was);
+            changed = normal != was;
+        }
+        if (changed)
             SetCellValue(r, kColParam, normal);
     }
     if (m_view)

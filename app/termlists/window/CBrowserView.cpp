@@ -2,7 +2,7 @@
 #include "CBrowserView.h"
 
 #include <algorithm>
-#include <set>
+#include <optional>
 
 #include "ui_system.h"
 #include <fstream>
@@ -37,7 +37,111 @@ std::string Format1(const char *pattern, const std::string &a, const std::string
     return out;
 }
 
+// The list shows Windows-1252 texts; the owner-data list takes UTF-16.
+std::u16string Wide(const std::string &text) {
+    static constexpr char16_t k80[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                         0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
+                                         0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+    std::u16string out;
+    out.reserve(text.size());
+    for (unsigned char c : text)
+        out += c >= 0x80 && c < 0xA0 ? k80[c - 0x80] : char16_t(c);
+    return out;
+}
+
 } // namespace
+
+// ---- CTermListCtrl ----
+
+VL_IMPLEMENT_DYNAMIC(CTermListCtrl, COwnerDataListCtrl)
+
+void CTermListCtrl::Reset(int count) {
+    m_rows.clear();
+    SetItemCountEx(count, LVSICF_NOINVALIDATEALL);
+    NotifyPeer(UiPeerChange::Content);
+}
+
+void CTermListCtrl::Read(int first, int last, bool counts) {
+    TDBMSimpKey *key = m_view ? m_view->GetKey() : nullptr;
+    first = std::max(first, 0);
+    last = std::min(last, GetItemCount() - 1);
+    if (first > last)
+        return;
+    if (m_rows.size() + size_t(last - first + 1) > kCacheRows)
+        m_rows.clear();
+    std::optional<TDBMReadBracket> read;
+    for (int i = first; i <= last; ++i) {
+        auto [it, added] = m_rows.try_emplace(i);
+        if (!added && (!counts || it->second.count >= 0))
+            continue;
+        Row &row = it->second;
+        if (!key) {
+            row.count = 0;
+            continue;
+        }
+        if (!read) {
+            read.emplace(*m_view->GetDoc()->GetEngine());
+            if (read->BeginResult() != 0) {
+                // An unreadable database shows empty rows, which are read again when shown again.
+                for (int j = first; j <= last; ++j)
+                    m_rows.erase(j);
+                return;
+            }
+        }
+        if (added) {
+            TDBMString text;
+            TDBMRecNum number;
+            ++m_termsRead;
+            if (key->GetTermTextAt(i, text, number) == 0) {
+                row.text = std::string(text);
+                row.number = number.Get();
+            } else {
+                row.count = 0; // an unreadable term: an empty row
+            }
+        }
+        if (counts && row.count < 0 && ++m_termsCounted)
+            row.count = key->CountRecordsOfTermNumber(TDBMRecNum(row.number));
+    }
+}
+
+CTermListCtrl::Row &CTermListCtrl::At(int row, bool count) {
+    auto it = m_rows.find(row);
+    if (it == m_rows.end() || (count && it->second.count < 0)) {
+        Read(row, row, count);
+        it = m_rows.find(row);
+        if (it == m_rows.end()) {
+            static Row empty;
+            empty = Row{{}, 0, 0};
+            return empty;
+        }
+    }
+    return it->second;
+}
+
+std::string CTermListCtrl::GetItemText(int row, int column) {
+    if (row < 0 || row >= GetItemCount() || column < 0 || column > 1)
+        return {};
+    const Row &r = At(row, column == 1);
+    return column == 0 ? r.text : std::to_string(std::max(r.count, 0));
+}
+
+uint32_t CTermListCtrl::GetTermNumber(int row) {
+    return row >= 0 && row < GetItemCount() ? At(row, false).number : 0;
+}
+
+std::u16string CTermListCtrl::OnGetItemText(int row, int column) {
+    return Wide(GetItemText(row, column));
+}
+
+void CTermListCtrl::OnCacheHint(int first, int last) {
+    Read(first, last, true);
+}
+
+int CTermListCtrl::OnFindItem(int start, const std::u16string &text) {
+    // Typing goes to the search box, which finds the term through the index.
+    return -1;
+}
 
 // ---- CBrowserView ----
 
@@ -83,6 +187,7 @@ TDBMSimpKey *CBrowserView::GetKey() const {
 int CBrowserView::OnCreate() {
     if (CView::OnCreate() != 0)
         return -1;
+    m_list.Attach(this);
     if (!m_list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, CRect{}, this,
                        browser::kTermList))
         return -1;
@@ -153,33 +258,38 @@ void CBrowserView::ReloadList() {
     const int current = GetCurrentRow();
     // The terms a person highlighted stay highlighted when the list is read again (a change
     // made elsewhere refreshes it, and must not undo a selection made meanwhile).
-    std::set<std::string> highlighted;
+    std::vector<std::string> highlighted;
     for (int row : GetHighlightedRows())
         if (row != current)
-            highlighted.insert(GetRowText(row));
+            highlighted.push_back(GetRowText(row));
     m_suppressSettle = true;
-    m_list.DeleteAllItems();
-    CBrowserDoc *doc = GetDoc();
-    TDBMSimpKey *key = GetKey();
-    if (key) {
-        TDBMReadBracket read(*doc->GetEngine());
-        const int count = read.BeginResult() == 0 ? key->GetTermCount() : 0;
-        for (int i = 0; i < count; ++i) {
-            TDBMString text;
-            TDBMRecNum number;
-            const bool ok = key->GetTermTextAt(i, text, number) == 0;
-            const int row = m_list.InsertItem(i, ok ? std::string(text) : std::string());
-            m_list.SetItemData(row, ok ? number.Get() : 0);
-            m_list.SetItemText(row, 1, ok ? std::to_string(key->CountRecordsOfTermNumber(number)) : "0");
-        }
+    // Only the count is read here: the rows are read as the list shows them.
+    int count = 0;
+    if (TDBMSimpKey *key = GetKey()) {
+        TDBMReadBracket read(*GetDoc()->GetEngine());
+        count = read.BeginResult() == 0 ? key->GetTermCount() : 0;
     }
+    m_list.SetItemState(-1, 0, LVIS_SELECTED);
+    m_list.Reset(count);
     if (GetRowCount() > 0)
         SetCurrentRow(current < 0 ? 0 : std::min(current, GetRowCount() - 1), false);
-    if (!highlighted.empty())
-        for (int i = 0; i < GetRowCount(); ++i)
-            if (highlighted.count(GetRowText(i)))
-                m_list.SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
+    for (const std::string &text : highlighted)
+        if (const int row = FindRow(text); row >= 0)
+            m_list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
     m_suppressSettle = false;
+}
+
+int CBrowserView::FindRow(const std::string &text) const {
+    TDBMSimpKey *key = GetKey();
+    if (!key || text.empty())
+        return -1;
+    int position = -1;
+    {
+        TDBMReadBracket read(*GetDoc()->GetEngine());
+        if (read.BeginResult() != 0 || key->FindTermText(TDBMString(text), position) != 0)
+            return -1;
+    }
+    return position >= 0 && position < GetRowCount() && GetRowText(position) == text ? position : -1;
 }
 
 int CBrowserView::GetCurrentRow() const {
@@ -193,8 +303,8 @@ void CBrowserView::SetCurrentRow(int row, bool settle) {
     row = std::clamp(row, 0, GetRowCount() - 1);
     const bool old = m_suppressSettle;
     m_suppressSettle = !settle;
-    for (int i = 0; i < GetRowCount(); ++i)
-        m_list.SetItemState(i, i == row ? LVIS_SELECTED | LVIS_FOCUSED : 0, LVIS_SELECTED | LVIS_FOCUSED);
+    m_list.SetItemState(-1, 0, LVIS_SELECTED);
+    m_list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     m_list.EnsureVisible(row, FALSE);
     m_suppressSettle = old;
     if (settle)

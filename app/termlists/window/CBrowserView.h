@@ -9,10 +9,12 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ui_commonctrls.h"
 #include "ui_docview.h"
+#include "ui_ownerdata.h"
 #include "ui_print.h"
 
 class CBrowserDoc;
@@ -21,6 +23,49 @@ class CDC;
 class CPrintInfo;
 class TDBMSimpKey;
 class TTermListGrid;
+
+class CBrowserView;
+
+// The term list itself: an owner-data list that holds no rows. It reads the terms it
+// shows, a page at a time, and counts the references of a term only when its row is
+// shown, so a list of a million terms opens as fast as an empty one.
+class CTermListCtrl : public COwnerDataListCtrl {
+    VL_DECLARE_DYNAMIC(CTermListCtrl)
+public:
+    // Rows kept read at most; past it the cache starts again from the rows asked for.
+    static constexpr size_t kCacheRows = 4096;
+
+    void Attach(CBrowserView *view) { m_view = view; }
+    // Sets the number of terms and forgets every row read.
+    void Reset(int count);
+    // A cell's text (column 0 the term, 1 its reference count); reads the row when needed.
+    std::string GetItemText(int row, int column);
+    uint32_t GetTermNumber(int row);
+    // A person's click on a row (Ctrl: add it to or remove it from the selection).
+    void UserSelect(int row, bool ctrl = false) { UserClick(row, ctrl); }
+    // Terms read and counted since the list was made (what showing the list costs).
+    int TermsRead() const { return m_termsRead; }
+    int TermsCounted() const { return m_termsCounted; }
+
+protected:
+    std::u16string OnGetItemText(int row, int column) override;
+    void OnCacheHint(int first, int last) override;
+    int OnFindItem(int start, const std::u16string &text) override;
+
+private:
+    struct Row {
+        std::string text;
+        uint32_t number = 0;
+        int count = -1; // -1: not counted yet
+    };
+    // Reads rows first..last that are not kept yet, with their counts when `counts`.
+    void Read(int first, int last, bool counts);
+    Row &At(int row, bool count);
+
+    CBrowserView *m_view = nullptr;
+    std::unordered_map<int, Row> m_rows;
+    int m_termsRead = 0, m_termsCounted = 0;
+};
 
 class CBrowserView : public CView {
     VL_DECLARE_DYNCREATE(CBrowserView)
@@ -43,9 +88,11 @@ public:
     std::vector<int> GetHighlightedRows() const;
     std::string GetRowText(int row) const { return row >= 0 ? m_list.GetItemText(row, 0) : std::string(); }
     std::string GetCurrentTermText() const { return GetRowText(GetCurrentRow()); }
+    // The position of the term with exactly this text, or -1.
+    int FindRow(const std::string &text) const;
     // Moves to the term nearest the text (where it is or would be; the last row past the end).
     void SelectTerm(const std::string &text);
-    CListCtrl &List() { return m_list; }
+    CTermListCtrl &List() { return m_list; }
 
     // Commands.
     void Purge();
@@ -89,7 +136,7 @@ private:
     // metrics, and the answer is the height of a printed line.
     int SelectPrintFont(CDC &dc, UiTextMetrics &tm) const;
 
-    CListCtrl m_list;
+    mutable CTermListCtrl m_list;
     PrintChoices m_choices;
     bool m_settling = false;
     // Whether the search box takes the settled row's term (not when typing moved the list).

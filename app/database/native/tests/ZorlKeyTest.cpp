@@ -278,6 +278,24 @@ TEST_F(ZorlKeyTest, ReservationsAndUnsupportedOperations) {
 
 } // namespace
 
+// A prefix walk finds every term that begins with the prefix, also one whose next character
+// is a blank, which collates below the blanks that pad the prefix's own key form.
+TEST_F(ZorlKeyTest, PrefixWalkFindsTermsGoingOnWithABlank) {
+    TDBMSimpKey *authors = fDb->GetKey(TDBMDataBase::kKeyAllAuthors);
+    TDBMRecNum n;
+    for (const char *a : {"SMITH,J K", "Smith,J.K.", "Smith,John", "Smithers,Al", "Smit,D."})
+        ASSERT_EQ(authors->AddTermText(TDBMString(a), n, 0, 0), 0) << a;
+    std::vector<uint32_t> walked;
+    ASSERT_EQ(authors->CollectTermsBeginning(TDBMString("Smith,J"), 7, walked), 0);
+    std::vector<std::string> texts;
+    for (uint32_t t : walked) {
+        TDBMString text;
+        ASSERT_EQ(authors->ReadTermText(text, TDBMRecNum(t)), 0);
+        texts.push_back(text);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"SMITH,J K", "Smith,J.K.", "Smith,John"}));
+}
+
 // The terms a search takes from a walk of the term index are the ones stepping term by term
 // (at least, then greater, reading each term) finds: same terms, same order.
 TEST_F(ZorlKeyTest, IndexWalksFindWhatSteppingFinds) {

@@ -73,6 +73,20 @@ TEST_F(WindowTest, OneLineSearchShowsTheRetrievedReferences) {
     EXPECT_EQ(Cell(1, kColResults), "");
 }
 
+// A surname alone is completed to "Surname,*" in its cell before the search, in any case,
+// whether the cell holds plain or styled text (the screen's cells keep styled text).
+TEST_F(WindowTest, ASurnameAloneIsCompletedInItsCellAndFindsItsAuthors) {
+    const char *styled = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 jones\\par}";
+    for (const std::string &typed : {std::string("Jones"), std::string(styled)}) {
+        SCOPED_TRACE(typed);
+        SetLine(1, {"", "Authors", typed});
+        Search();
+        EXPECT_NE(Cell(1, kColParam).find("ones,*"), std::string::npos) << Cell(1, kColParam);
+        EXPECT_EQ(Cell(1, kColResults), "2");
+        EXPECT_EQ(Retrieved(), (std::vector<uint32_t>{recs[1], recs[2]}));
+    }
+}
+
 TEST_F(WindowTest, LinesAfterAnEmptyLineAreIgnored) {
     Line(1, "", "Titles", "cancer");
     Line(3, "AND", "Titles", "mice");

@@ -6,9 +6,10 @@
 #include "CSynonymView.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QTabBar>
 #include <QTableView>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "ui_qt_backend.h"
 #include "ui_qt_peer.h"
@@ -17,9 +18,9 @@ namespace {
 
 class BrowserQtTest : public BrowserTest {
 protected:
-    QTreeWidget *Tree(CWnd *w) {
+    QTreeView *Tree(CWnd *w) {
         UiQtPeer *p = UiQtPeer::Of(w);
-        return p ? qobject_cast<QTreeWidget *>(p->Widget()) : nullptr;
+        return p ? qobject_cast<QTreeView *>(p->Widget()) : nullptr;
     }
 };
 
@@ -29,12 +30,19 @@ TEST_F(BrowserQtTest, TheListShowsTermsWithCountsAndAClickMovesThePanes) {
     OpenBrowser();
     ShowKind(TDBMDataBase::kKeyKeywords);
     QCoreApplication::processEvents();
-    QTreeWidget *tree = Tree(&view->List());
+    // The list asks for the rows it shows: the terms and their counts.
+    QTreeView *tree = Tree(&view->List());
     ASSERT_NE(tree, nullptr);
-    ASSERT_EQ(tree->topLevelItemCount(), 4);
-    EXPECT_EQ(tree->topLevelItem(0)->text(0).toStdString(), "cancer");
-    EXPECT_EQ(tree->topLevelItem(0)->text(1).toStdString(), "2");
-    emit tree->itemClicked(tree->topLevelItem(2), 0);
+    QAbstractItemModel *model = tree->model();
+    ASSERT_EQ(model->rowCount(), 4);
+    EXPECT_EQ(model->data(model->index(0, 0)).toString().toStdString(), "cancer");
+    EXPECT_EQ(model->data(model->index(0, 1)).toString().toStdString(), "2");
+    const QPointF at = tree->visualRect(model->index(2, 0)).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &click);
+    }
     Wait(250);
     QCoreApplication::processEvents();
     EXPECT_EQ(frame->SearchBox().GetWindowText(), "mice");

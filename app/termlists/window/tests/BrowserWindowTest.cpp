@@ -46,6 +46,43 @@ TEST_F(BrowserTest, OneTabPerTermListAndEachTermWithItsReferenceCount) {
     EXPECT_EQ(frame->DatabaseBox().GetCount(), 1);
 }
 
+// A long term list reads the terms it shows and counts their references only then: opening
+// it costs a page, a row far down reads as it is reached, and finding a term goes through
+// the index.
+TEST_F(BrowserTest, ALongListReadsOnlyTheRowsItShows) {
+    const uint16_t id = OpenDatabase("Long");
+    constexpr int kTerms = 1200;
+    for (int i = 0; i < kTerms; i += 2) {
+        char a[16], b[16];
+        std::snprintf(a, sizeof a, "kw%05d", i);
+        std::snprintf(b, sizeof b, "kw%05d", i + 1);
+        Add(id, RefBuilder().Id(std::to_string(i + 1)).Title("T").Keywords({a, b, "common"}));
+    }
+    OpenBrowser();
+    ShowKind(kKeywords);
+    CTermListCtrl &list = view->List();
+    const int rows = view->GetRowCount();
+    ASSERT_GT(rows, kTerms - 10);
+    EXPECT_LT(list.TermsRead(), 200) << "opening reads what one screen shows";
+    EXPECT_LT(list.TermsCounted(), 200);
+    EXPECT_EQ(list.GetItemText(0, 0), "common");
+    EXPECT_EQ(list.GetItemText(0, 1), std::to_string(kTerms / 2));
+    const int far = view->FindRow("kw01100");
+    ASSERT_GT(far, 1000);
+    EXPECT_EQ(list.GetItemText(far, 0), "kw01100");
+    EXPECT_EQ(list.GetItemText(far, 1), "1");
+    frame->SearchBox().SetWindowText("kw01199");
+    Wait(250);
+    EXPECT_EQ(view->GetCurrentRow(), rows - 1);
+    EXPECT_EQ(view->GetCurrentTermText(), "kw01199");
+    EXPECT_LT(list.TermsRead(), 400) << "finding a term reads no rows on the way";
+    // Highlighted terms stay highlighted when the list is read again.
+    list.UserSelect(5);
+    list.UserSelect(far, true);
+    view->ReloadList();
+    EXPECT_EQ(view->GetHighlightedRows(), (std::vector<int>{5, far}));
+}
+
 TEST_F(BrowserTest, TheSearchBoxMovesTheListToTheNearestTermOnceTypingPauses) {
     OpenLibrary();
     OpenBrowser();
