@@ -1,6 +1,7 @@
 // The citation smart tags in a running Writer: the office finds the extension's recognizer and
 // action by their services, the recognizer marks the temporary citations of the text Writer
 // hands it, and the action's verb formats the open document.
+#include "AddinPrefs.h"
 #include "OfficeExtensionFixture.h"
 
 #include <com/sun/star/container/XContentEnumerationAccess.hpp>
@@ -68,6 +69,9 @@ std::vector<std::string> Implementations(const Reference<css::uno::XComponentCon
 class SmartTagTest : public test::OfficeExtensionTest {};
 
 TEST_F(SmartTagTest, RecognizerTagsTemporaryCitationsAndTheActionFormats) {
+    // The document's temporary citations stay as typed until the verb formats them: instant
+    // formatting, which would format them as the document opens, is off.
+    Common::CPrefInt("Addin\\Preferences", "EnableInstantFormatting", -1).SetValue(0);
     START_WRITER();
     // Writer's smart-tag manager finds recognizers and actions by these services.
     const auto recognizers = Implementations(conn->Remote(), "com.sun.star.smarttags.SmartTagRecognizer");
