@@ -557,9 +557,9 @@ def sub_window(d, frame_class):
 
 
 def list_items(s, control):
-    """The row count of the list control with this id, from the layer's own tree; None
-    without one."""
-    m = re.search(r"CListCtrl id=%d .* items=(\d+)" % control, s.layer_dump())
+    """The row count of the list control with this id (a plain list or one that reads its rows
+    as they are shown), from the layer's own tree; None without one."""
+    m = re.search(r"\w*ListCtrl id=%d .* items=(\d+)" % control, s.layer_dump())
     return int(m.group(1)) if m else None
 
 
