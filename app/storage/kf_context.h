@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "kf_blockmap.h"
 #include "kf_expr.h"
 #include "kf_header.h"
 
@@ -304,12 +305,15 @@ struct KfEngineContext {
     // Data block cache.
     std::vector<KfCacheBlock> blocks; // those made so far (see KfCacheInit)
     size_t blockLimit = 0;            // blocks that may be made
-    std::unordered_map<uint64_t, int> blockMap;
+    KfBlockMap blockMap;
     // The block found last: a record's chunk header and its body mostly lie in one block, and
     // the next read asks for the same block before the map. Valid while that block still
     // holds the same place of the same file.
     int blockLast = -1;
     int blockLruHead = -1, blockLruTail = -1;
+    // Blocks past the end of a read that a miss loads with it (see ReadAt: a record's body
+    // follows its chunk header).
+    uint32_t readAheadBlocks = 0;
 
     // Search results of the last node search.
     int curEntry = 0;

@@ -3,6 +3,7 @@
 // the write-back data block cache through which data files are read and written.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -65,7 +66,7 @@ void LruBack(KfEngineContext &c, int i) {
 void FreeBlock(KfEngineContext &c, int i) {
     KfCacheBlock &b = c.blocks[i];
     if (b.position >= 0)
-        c.blockMap.erase(BlockKey(b.fileNo, uint32_t(b.position)));
+        c.blockMap.Erase(BlockKey(b.fileNo, uint32_t(b.position)));
     b.position = -1;
     b.fileNo = -1;
     b.dirty = false;
@@ -168,10 +169,9 @@ int SyncRange(KfEngineContext &c, int physNo, uint32_t pos, uint32_t len, bool d
     uint32_t first = pos & ~(c.pageSize - 1);
     uint64_t end = uint64_t(pos) + len;
     for (uint64_t p = first; p < end; p += c.pageSize) {
-        auto it = c.blockMap.find(BlockKey(physNo, uint32_t(p)));
-        if (it == c.blockMap.end())
+        const int i = c.blockMap.Find(BlockKey(physNo, uint32_t(p)));
+        if (i < 0)
             continue;
-        int i = it->second;
         if (int rc = FlushBlock(c, i))
             return rc;
         if (drop)
@@ -193,13 +193,12 @@ int CacheFind(KfEngineContext &c, KfFileControl *phys, uint32_t blockPos, bool w
             return c.blockLast;
         }
     }
-    auto it = c.blockMap.find(BlockKey(phys->fileNo, blockPos));
-    if (it != c.blockMap.end()) {
+    if (const int found = c.blockMap.Find(BlockKey(phys->fileNo, blockPos)); found >= 0) {
         if (!probe)
             ++c.cacheHits;
-        LruFront(c, it->second);
-        c.blockLast = it->second;
-        return it->second;
+        LruFront(c, found);
+        c.blockLast = found;
+        return found;
     }
     if (probe)
         return -1;
@@ -222,7 +221,7 @@ int CacheFind(KfEngineContext &c, KfFileControl *phys, uint32_t blockPos, bool w
     b.position = blockPos;
     b.fileNo = phys->fileNo;
     b.valid = 0;
-    c.blockMap[BlockKey(phys->fileNo, blockPos)] = i;
+    c.blockMap.Set(BlockKey(phys->fileNo, blockPos), i);
     c.blockLast = i;
     LruFront(c, i);
     if (!wholeWrite) {
@@ -238,6 +237,76 @@ int CacheFind(KfEngineContext &c, KfFileControl *phys, uint32_t blockPos, bool w
     if (b.valid < c.pageSize)
         std::memset(b.data.data() + b.valid, 0xFF, c.pageSize - b.valid);
     return i;
+}
+
+// Finds or loads the block at blockPos for a read that goes on to lastPos: when it is not
+// cached, the uncached blocks after it up to lastPos (at most kRunBlocks, and a small share of
+// the cache) are loaded with it in one transfer.
+int CacheFindRun(KfEngineContext &c, KfFileControl *phys, uint32_t blockPos, uint64_t lastPos) {
+    constexpr uint32_t kRunBlocks = 8;
+    const uint32_t most = uint32_t(std::min<size_t>(kRunBlocks, c.blockLimit / 4));
+    uint32_t run = 1;
+    if (c.blockMap.Contains(BlockKey(phys->fileNo, blockPos)))
+        return CacheFind(c, phys, blockPos, false, false);
+    while (run < most && uint64_t(blockPos) + uint64_t(run) * c.pageSize <= lastPos &&
+           uint64_t(blockPos) + uint64_t(run + 1) * c.pageSize <= 0xFFFFFFFFull &&
+           !c.blockMap.Contains(BlockKey(phys->fileNo, blockPos + run * c.pageSize)))
+        ++run;
+    if (run == 1)
+        return CacheFind(c, phys, blockPos, false, false);
+    int blocks[kRunBlocks];
+    struct iovec parts[kRunBlocks];
+    for (uint32_t k = 0; k < run; ++k) {
+        // Made as for a whole write: nothing read yet, the block filled below.
+        blocks[k] = CacheFind(c, phys, blockPos + k * c.pageSize, true, false);
+        if (blocks[k] < 0) {
+            for (uint32_t j = 0; j < k; ++j)
+                FreeBlock(c, blocks[j]);
+            return -1;
+        }
+        parts[k] = {c.blocks[size_t(blocks[k])].data.data(), c.pageSize};
+    }
+    uint64_t got = 0;
+    const uint64_t want = uint64_t(run) * c.pageSize;
+    bool failed = false;
+    while (got < want) {
+        // Past what came so far: skip the parts filled.
+        uint32_t first = uint32_t(got / c.pageSize);
+        struct iovec rest[kRunBlocks];
+        for (uint32_t k = first; k < run; ++k)
+            rest[k - first] = parts[k];
+        const uint32_t into = uint32_t(got % c.pageSize);
+        rest[0].iov_base = static_cast<uint8_t *>(rest[0].iov_base) + into;
+        rest[0].iov_len -= into;
+        const ssize_t n = ::preadv(phys->fd, rest, int(run - first), off_t(blockPos) + off_t(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            c.systemError = int16_t(errno);
+            failed = true;
+            break;
+        }
+        if (n == 0)
+            break; // the end of the file: the blocks past it stay short, as CacheFind leaves them
+        got += uint64_t(n);
+    }
+    ++c.directReads;
+    c.bytesRead += uint32_t(got);
+    if (failed) {
+        for (uint32_t k = 0; k < run; ++k)
+            FreeBlock(c, blocks[k]);
+        c.lastError = KF_SHORT_READ;
+        return -1;
+    }
+    for (uint32_t k = 0; k < run; ++k) {
+        KfCacheBlock &b = c.blocks[size_t(blocks[k])];
+        const uint64_t start = uint64_t(k) * c.pageSize;
+        b.valid = got > start ? uint32_t(std::min<uint64_t>(got - start, c.pageSize)) : 0;
+    }
+    c.lastError = 0;
+    c.blockLast = blocks[0];
+    LruFront(c, blocks[0]);
+    return blocks[0];
 }
 
 int CachedIo(KfEngineContext &c, KfFileControl *phys, bool write, bool through, uint32_t pos, uint8_t *buf,
@@ -268,12 +337,11 @@ int CachedIo(KfEngineContext &c, KfFileControl *phys, bool write, bool through, 
             uint32_t q = 0;
             int rc = 0;
             while (q < run && rc == 0) {
-                auto it = c.blockMap.find(BlockKey(phys->fileNo, p + q));
-                if (it != c.blockMap.end()) {
-                    KfCacheBlock &b = c.blocks[it->second];
+                if (const int found = c.blockMap.Find(BlockKey(phys->fileNo, p + q)); found >= 0) {
+                    KfCacheBlock &b = c.blocks[found];
                     ++c.cacheLookups;
                     ++c.cacheHits;
-                    LruFront(c, it->second);
+                    LruFront(c, found);
                     uint32_t n = std::min(b.valid, c.pageSize);
                     std::memcpy(buf + done + q, b.data.data(), n);
                     q += n;
@@ -282,7 +350,7 @@ int CachedIo(KfEngineContext &c, KfFileControl *phys, bool write, bool through, 
                     continue;
                 }
                 uint32_t r = q;
-                while (r < run && !c.blockMap.count(BlockKey(phys->fileNo, p + r)))
+                while (r < run && !c.blockMap.Contains(BlockKey(phys->fileNo, p + r)))
                     r += c.pageSize;
                 uint32_t got = 0;
                 rc = DirectIo(c, phys, false, p + q, buf + done + q, r - q, &got);
@@ -293,7 +361,8 @@ int CachedIo(KfEngineContext &c, KfFileControl *phys, bool write, bool through, 
                 break;
             continue;
         }
-        int i = CacheFind(c, phys, blockPos, false, false);
+        const uint64_t lastPos = uint64_t(pos) + len - 1 + uint64_t(c.readAheadBlocks) * c.pageSize;
+        int i = write ? CacheFind(c, phys, blockPos, false, false) : CacheFindRun(c, phys, blockPos, lastPos);
         if (i < 0) {
             if (!c.lastError)
                 c.lastError = KF_SHORT_READ;

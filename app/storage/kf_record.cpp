@@ -49,7 +49,12 @@ int ReadAt(KfEngineContext &c, KfFileControl *data, uint32_t pos, std::vector<ui
            bool whole) {
     if (data->IsVariable() || data->IsSuperPart()) {
         KfChunkHeader h;
-        if (int rc = KfReadChunkHeader(data, pos, h))
+        // The body follows the header, mostly in the same block or the next: a header that
+        // misses the cache brings the next block with it, so a record costs one transfer.
+        c.readAheadBlocks = 1;
+        const int header = KfReadChunkHeader(data, pos, h);
+        c.readAheadBlocks = 0;
+        if (int rc = header)
             return rc;
         if (h.mark != KF_MARK_ACTIVE || h.used == 0)
             return KF_DELETED_RECORD;

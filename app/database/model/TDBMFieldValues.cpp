@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "DBMStringHelper.h"
+
 const TDBMRuntimeClass TDBMObject::classTDBMObject = {"TDBMObject", nullptr};
 TDBM_IMPLEMENT_CLASS(TDBMRecNum, TDBMObject)
 TDBM_IMPLEMENT_CLASS(TDBMBaseRefFieldType, TDBMObject)
@@ -222,7 +224,10 @@ int TDBMRepeatingSimpKeyType::SortTerms() {
     for (int i = 0; i < n; ++i)
         before[i] = fTerms.Get(i);
     // Each term's comparison form is made once, not at every comparison. Null slots (a list
-    // with gaps) sort behind every term.
+    // with gaps) sort behind every term. A plain text's own comparison form is the text as it
+    // stands (not folded, without the character classes of a styled one), so a list holding
+    // both kinds, such as a styled list from an import with terms a keyword scan found,
+    // compares plain texts by the form a styled one has (a plain text is its own codes).
     struct Keyed {
         std::string form;
         std::unique_ptr<TDBMBasicSimpKeyType> term;
@@ -232,7 +237,10 @@ int TDBMRepeatingSimpKeyType::SortTerms() {
         keyed[i].term = std::move(fTerms.begin()[i]);
         if (keyed[i].term) {
             TDBMString form = keyed[i].term->GetText();
-            form.MakeCompareKey(1);
+            if (IsStyledText(form))
+                form.MakeCompareKey(1);
+            else
+                GetSharedStrHandler()->ToCompareForm(form); // the styled form, made from the codes
             keyed[i].form = form;
         }
     }

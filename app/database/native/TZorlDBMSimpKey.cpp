@@ -315,6 +315,8 @@ size_t TZorlDBMSimpKey::CacheBytes() const {
 }
 
 size_t TZorlDBMSimpKey::PrefixCacheBytes() const {
+    // The start filter is not counted: a byte or two for each start of the key's forms, it
+    // is what makes the other answers cheap, and going past the share forgets them all.
     return fPrefixCache.size() * kPrefixEntry + fPrefixCache.bucket_count() * sizeof(void *) +
            fStartCounts.capacity() * sizeof(uint32_t);
 }
@@ -588,6 +590,47 @@ bool TZorlDBMSimpKey::FirstKeyFormAtLeastMemo(const std::string &prefix, std::st
     return p.any;
 }
 
+bool TZorlDBMSimpKey::StartFilterCurrent() {
+    if (fDatabase->IsRebuilding() || ZorlCacheShare() == 0) {
+        fStartFilter.Clear();
+        fStartFilterGeneration = 0;
+        return false;
+    }
+    if (fStartFilterGeneration == fDatabase->FilesGeneration() && !fStartFilter.Full())
+        return !fStartFilter.Empty(); // empty: the walk failed, not tried again until reopened
+    // The end bytes: those a blank and a hyphen key to, the padding and the end of a form.
+    const TZorlHeaderBlock &h = fDatabase->Header();
+    std::array<bool, 256> ends{};
+    ends[0] = ends[uint8_t(' ')] = true;
+    for (uint8_t c : {uint8_t(' '), uint8_t('-')})
+        ends[h.collation[h.caseTable[c]]] = true;
+    // Two walks over the index: one counts the starts, which the filter is sized for (with
+    // room for as many again as the library grows), the other adds them.
+    uint8_t probe[kKeyFormLength + 1] = {};
+    uint8_t key[kKeyFormLength + 1] = {};
+    auto walk = [&](auto &&each) {
+        ZorlUseEngine();
+        for (uint32_t n = KfGetKeyGreaterOrEqual(fTermIndex, probe, key); n;
+             n = KfGetNextKey(fTermIndex, key))
+            each(std::string_view(reinterpret_cast<const char *>(key), kKeyFormLength));
+        return KfLastError() == 0;
+    };
+    fStartFilter.Reset(ends, 0);
+    size_t starts = 0;
+    bool ok = walk([&](std::string_view form) { starts += fStartFilter.StartsOf(form); });
+    fStartFilter.Reset(ends, 2 * starts);
+    ok = ok && walk([&](std::string_view form) { fStartFilter.Add(form); });
+    fCursorPos = -1;
+    fStartFilterGeneration = fDatabase->FilesGeneration();
+    if (!ok)
+        fStartFilter.Clear();
+    return ok;
+}
+
+bool TZorlDBMSimpKey::KeyFormsRefuse(std::string_view prefix) {
+    return StartFilterCurrent() && fStartFilter.Refuses(prefix);
+}
+
 bool TZorlDBMSimpKey::KeyFormBeginsWith(const std::string &prefix, bool remember) {
     const bool keep = CacheCurrent() && remember;
     if (keep) {
@@ -601,7 +644,8 @@ bool TZorlDBMSimpKey::KeyFormBeginsWith(const std::string &prefix, bool remember
             return *known;
     }
     std::string &found = fFoundScratch; // kept: a probe then allocates nothing
-    bool begins = FirstKeyFormAtLeastMemo(prefix, found) && found.compare(0, prefix.size(), prefix) == 0;
+    bool begins = !KeyFormsRefuse(prefix) && FirstKeyFormAtLeastMemo(prefix, found) &&
+                  found.compare(0, prefix.size(), prefix) == 0;
     if (keep) {
         const uint64_t rotations = fPrefixCache.Rotations();
         fPrefixCache.Emplace(prefix, begins);
@@ -675,6 +719,8 @@ TZorlDBMSimpKey::HeadForms *TZorlDBMSimpKey::HeadFormsOf(std::string_view head) 
 }
 
 bool TZorlDBMSimpKey::KeyFormBeginsWithUnder(const std::string &prefix, size_t headLength) {
+    if (KeyFormsRefuse(prefix))
+        return false;
     if (headLength == 0 || headLength > prefix.size() || !CacheCurrent())
         return KeyFormBeginsWith(prefix, false);
     const HeadForms *forms = HeadFormsOf(std::string_view(prefix).substr(0, headLength));
@@ -770,6 +816,7 @@ void TZorlDBMSimpKey::PrefixAnswersDropped() {
 void TZorlDBMSimpKey::FormAdded(const std::string &form) {
     ForgetForm(form);
     HeadFormAdded(form);
+    fStartFilter.Add(form);
     if (fPrefixCache.empty())
         return;
     // The prefixes of the new form that had no key form now have one (none is longer than

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "database/model/TDBMSimpKey.h"
+#include "database/native/KeyStartFilter.h"
 #include "database/native/TermNumberMap.h"
 #include "database/native/TermTextCache.h"
 #include "database/native/ZorlCodes.h"
@@ -136,6 +137,10 @@ public:
     // like the other lookups: an import's keyword scan asks the same prefixes again and again).
     // `remember` false answers without keeping the answer (a phrase seldom asked twice).
     bool KeyFormBeginsWith(const std::string &prefix, bool remember = true);
+    // True when no key form of the term index begins with `prefix`, told in constant time
+    // from the starts of the forms' first words (see KeyStartFilter); false when not known so.
+    // Exact: a "no" that KeyFormBeginsWith would give for the same prefix.
+    bool KeyFormsRefuse(std::string_view prefix);
     // The same for a prefix whose first `headLength` bytes are a head many prefixes are asked
     // under (the keyword scan's first word of a phrase with the blank or hyphen after it):
     // answered from the key forms that begin with the head, read from the index once and kept
@@ -298,6 +303,11 @@ protected:
     HeadForms *fLastHeadForms = nullptr; // and its forms (null: none)
     size_t fHeadFormBytes = 0;
     size_t fLongestHead = 0;
+    // See KeyFormsRefuse: made from walks over the index, kept in step as forms are added,
+    // made again when the files are opened again or it holds more starts than it was made for.
+    KeyStartFilter fStartFilter;
+    uint64_t fStartFilterGeneration = 0;
+    bool StartFilterCurrent();
     HeadForms *HeadFormsOf(std::string_view head);
     void HeadFormAdded(const std::string &form);
     void ForgetHeadForms();

@@ -355,8 +355,23 @@ uint64_t cScanKey::CountOf(const NoStart &n) const {
     return count;
 }
 
+bool cScanKey::NoKeywordStarts(const std::string &word) {
+    // The prefixes WordOf makes (the word's part before a hyphen, and that with the suffix
+    // table applied), keyed in place into buffers kept from word to word.
+    fStartScratch.assign(word, 0, word.find('-'));
+    if (!fKey->InPlaceKeyPrefix(fStartScratch, fStartPrefix) || !fKey->KeyFormsRefuse(fStartPrefix))
+        return false;
+    if (!ApplySuffix(fStartScratch))
+        return true;
+    return fKey->InPlaceKeyPrefix(fStartScratch, fStartPrefix) && fKey->KeyFormsRefuse(fStartPrefix);
+}
+
 bool cScanKey::StartsKeyword(const std::string &word) {
     fStartWord = nullptr;
+    // A word no key form's first word begins with is told so by the key's filter, without a
+    // memo (and with no room taken for the word).
+    if (NoKeywordStarts(word))
+        return false;
     // Most words of a text start no keyword: their answer is kept small, apart from the
     // words that do (whose entries hold their spellings and phrases), so that a library's
     // whole vocabulary fits the memo.

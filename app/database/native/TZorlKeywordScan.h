@@ -132,13 +132,16 @@ private:
     uint64_t CountOf(const NoStart &n) const;
     ZorlTwoGenerationMemo<NoStart> fNoStart;
     bool StartsKeyword(const std::string &word);
+    // True when the key's filter tells that no keyword begins with the word's start prefixes.
+    bool NoKeywordStarts(const std::string &word);
+    std::string fStartScratch, fStartPrefix;
     // The first word of the candidates being tried (its entry stays put while they are:
     // nothing else asks the word memo meanwhile), and the number of this scan.
     Word *fStartWord = nullptr;
     uint64_t fScanNumber = 0;
     // `word`: the candidate's entry when it is a single word, else null.
     const Variants &VariantsOf(const std::string &candidate, Word *word);
-    Variants fPhraseVariants; // a phrase's, which are not kept (see Phrase)
+    Variants fPhraseVariants;   // a phrase's, which are not kept (see Phrase)
     std::string fPrefixScratch; // a phrase's key-form prefix (kept: no allocation a phrase)
     void DropCandidate();
     // The length of the buffered words joined by blanks.

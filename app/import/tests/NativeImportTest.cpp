@@ -5,11 +5,14 @@
 // writes its log; a read-only database refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CapParse.h"
 #include "CapShippedFilters.h"
@@ -222,6 +225,50 @@ TEST_F(NativeImport, MedlineFileStoredAndReadBackAfterReopening) {
                            {10, ""},
                            {11, "Chest"},
                            {7, "Lung/physiology"}});
+}
+
+// The keyword scan adds the stored keywords a reference's text names; the list is sorted
+// after the scan. The file's second import finds its keywords stored by the first (the
+// first reference's abstract names "Algorithms", a keyword of the third), so the scan adds
+// them there, and the lists must still come out sorted.
+TEST_F(NativeImport, KeywordsScannedInASecondImportAreSorted) {
+    CCapService filter;
+    ASSERT_EQ(filter.Load(Shipped(kMedlineFilterFile)), 0);
+    auto db = CreateDatabase();
+    ASSERT_TRUE(db);
+    for (int pass = 0; pass < 2; ++pass) {
+        CCapParse parse;
+        ASSERT_EQ(parse.ImportFile(TestData("medline-2.txt"), &filter, db.get()), 0);
+        ASSERT_EQ(parse.Imported(), 4);
+    }
+    ASSERT_EQ(db->Close(), 0);
+    db = OpenDatabase(TDBMDataBase::kReadWriteExclusive);
+    ASSERT_TRUE(db);
+    size_t longer = 0, read = 0;
+    std::map<std::string, size_t> firstCount;
+    TDBMRecNum rec;
+    for (int rc = db->GetFirstRecNum(rec, 0); rc == 0; rc = db->GetNextRecNum(rec, 0), ++read) {
+        TDBMReference ref;
+        TDBMRecNum r = rec;
+        ASSERT_EQ(db->ReadWholeReference(r, ref), 0);
+        const std::string title = FieldText(ref, 3);
+        auto *list = dynamic_cast<const TDBMRepeatingSimpKeyType *>(ref.GetField(7));
+        ASSERT_NE(list, nullptr) << title;
+        std::vector<std::string> folded;
+        for (int i = 0; i <= list->GetLastIndex(); ++i)
+            if (const TDBMBasicSimpKeyType *term = list->GetTerm(i)) {
+                std::string text = Plain(term->GetText());
+                for (char &c : text)
+                    c = char(std::tolower(uint8_t(c)));
+                folded.push_back(text);
+            }
+        EXPECT_TRUE(std::is_sorted(folded.begin(), folded.end())) << title << ": " << FieldText(ref, 7);
+        auto [known, isNew] = firstCount.emplace(title, folded.size());
+        if (!isNew && folded.size() > known->second)
+            ++longer;
+    }
+    EXPECT_EQ(read, 8u);
+    EXPECT_GT(longer, 0u) << "the second import's scan added no keyword";
 }
 
 TEST_F(NativeImport, Utf8MedlineStoredInWindows1252) {

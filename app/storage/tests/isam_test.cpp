@@ -446,8 +446,9 @@ TEST_F(IsamTest, WholeReadByKeyMatchesFindThenRead) {
     EXPECT_TRUE(whole.empty());
 }
 
-// Whole reads with a data block cache larger than the file and with one far smaller (whose
-// blocks are given up and loaded again all the time).
+// Whole reads with a data block cache larger than the file, with one far smaller (whose
+// blocks are given up and loaded again all the time), and with one between, where a read that
+// misses loads the blocks of a record (and the one after its header) in one transfer.
 class WholeReadTest : public KfTest, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override {
@@ -456,7 +457,7 @@ protected:
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(DataBlocks, WholeReadTest, ::testing::Values(200, 2));
+INSTANTIATE_TEST_SUITE_P(DataBlocks, WholeReadTest, ::testing::Values(200, 2, 24));
 
 // Reads by record number go straight to the records' places once a search has passed their
 // leaf: at random over many leaves, and again after records moved (grown in place of a

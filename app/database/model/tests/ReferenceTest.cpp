@@ -171,6 +171,21 @@ TEST(TDBMRepeatingSimpKeyType, SortReportsAChangeOnce) {
     EXPECT_EQ(TDBMRepeatingSimpKeyType().GetLastIndex(), -1);
 }
 
+// A styled list with plain terms added after it (as a keyword scan adds stored terms to an
+// imported list) sorts as one list, without regard to case.
+TEST(TDBMRepeatingSimpKeyType, PlainAndStyledTermsSortTogether) {
+    auto list = Terms({"Software", "User-Computer Interface", "cell"}, true);
+    list->AddTerm(TDBMBasicSimpKeyType(TDBMString("Algorithms")));
+    list->AddTerm(TDBMBasicSimpKeyType(TDBMString("zebra")));
+    list->AddTerm(TDBMBasicSimpKeyType(TDBMString("Biology")));
+    EXPECT_EQ(list->SortTerms(), 1);
+    std::vector<std::string> sorted;
+    for (int i = 0; i <= list->GetLastIndex(); ++i)
+        sorted.push_back(PlainOf(list->GetTerm(i)));
+    EXPECT_EQ(sorted, (std::vector<std::string>{"Algorithms", "Biology", "cell", "Software",
+                                                "User-Computer Interface", "zebra"}));
+}
+
 // Slots set high and low, in any order: the last used slot, clearing, and what a list
 // or synonym set holds after a clear and a refill with lower slots only.
 struct SlotCase {
@@ -342,7 +357,8 @@ TEST(TDBMReference, MissingFieldsReadAsIfMadeAtOnce) {
         EXPECT_EQ(r.GetField(3), nullptr);
         EXPECT_EQ(r.GetField(4)->IsEmpty(), 0);
         r.CreateMissingFields(2, second.get());
-        EXPECT_EQ(r.GetField(3)->GetKind(), TDBMBaseRefFieldType::kKindFreeText) << "made again as a field now absent";
+        EXPECT_EQ(r.GetField(3)->GetKind(), TDBMBaseRefFieldType::kKindFreeText)
+            << "made again as a field now absent";
     }
     {
         SCOPED_TRACE("copies and comparisons");

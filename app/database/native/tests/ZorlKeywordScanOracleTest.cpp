@@ -315,6 +315,60 @@ TEST_F(ZorlKeywordScanOracleTest, ScansWithMemosRollingOverAddWhatThePlainScanAd
     CompareWhileTheKeywordsChange(17, 16 * 1024);
 }
 
+// Many keywords made of syllables, so that the key's filter of first-word starts fills and is
+// made again larger while the scans run, some keywords deleted (their starts stay in the
+// filter), and the files opened again part way (the filter is made anew from the index):
+// the texts hold the keywords' words, their starts and near misses.
+TEST_F(ZorlKeywordScanOracleTest, ScansWhileTheKeysStartFilterGrowsAddWhatThePlainScanAdds) {
+    const char *const syllables[] = {"ka", "lo", "mi", "ne", "pu", "ra", "si", "to", "ve", "zu", "ch", "x"};
+    std::mt19937 random(5);
+    auto word = [&] {
+        std::string w;
+        for (int n = 1 + int(random() % 4); n > 0; --n)
+            w += syllables[random() % std::size(syllables)];
+        return w;
+    };
+    TDBMSimpKey *key = fDb->GetKey(TDBMDataBase::kKeyKeywords);
+    std::vector<std::string> present;
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(fDb->BeginWrite(), 0);
+        for (int step = 0; step < 40; ++step) {
+            for (int added = 0; added < 40; ++added) {
+                std::string phrase = word();
+                if (random() % 3 == 0)
+                    phrase += (random() % 4 == 0 ? "-" : " ") + word();
+                TDBMRecNum n;
+                if (key->AddTermText(TDBMString(phrase), n, 0, 0) == 0)
+                    present.push_back(phrase);
+            }
+            if (step % 8 == 7 && !present.empty()) {
+                const size_t at = random() % present.size();
+                TDBMString t(present[at]);
+                TDBMRecNum n;
+                ASSERT_EQ(key->FindTermTextEqual(t, n), 0) << present[at];
+                ASSERT_EQ(key->DeleteTermNumber(n), 0) << present[at];
+                present.erase(present.begin() + long(at));
+            }
+            std::string text;
+            for (int w = 0; w < 30; ++w) {
+                std::string next =
+                    present.empty() || random() % 2 ? word() : present[random() % present.size()];
+                if (random() % 4 == 0)
+                    next.resize(1 + random() % next.size()); // a start, or a miss
+                else if (random() % 5 == 0)
+                    next += syllables[random() % std::size(syllables)];
+                text += (w ? " " : "") + next + (random() % 6 == 0 ? "s," : "");
+            }
+            EXPECT_EQ(Scan(text), Plain(text)) << "round " << round << ", step " << step << ": " << text;
+        }
+        ASSERT_EQ(fDb->EndWrite(), 0);
+        // Opened again: the files' generation moves on and the filter is made from the index.
+        ASSERT_EQ(fDb->Close(), 0);
+        ASSERT_EQ(fDb->Open(1), 0);
+        key = fDb->GetKey(TDBMDataBase::kKeyKeywords);
+    }
+}
+
 // The key's quick key form of a text (straight from the collation) is the one its normal form
 // and key form give, and it refuses every text whose normal form is not the text itself.
 TEST_F(ZorlKeywordScanOracleTest, InPlaceKeyPrefixIsTheNormalFormsKeyForm) {
