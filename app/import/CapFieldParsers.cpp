@@ -33,8 +33,6 @@ std::string RequestDateAsVuzDate(const std::string &text) {
     return out;
 }
 
-constexpr char kPartMark = '\xFF';
-
 bool IsLowerAZ(unsigned char c) {
     return c >= 'a' && c <= 'z';
 }
@@ -546,7 +544,7 @@ std::string CCapFieldParsers::DateForm(const std::string &text, const TTxParsing
     if (day.empty())
         day = PartText(tree, text, "Day2Num");
     std::string other = PartText(tree, text, "DateOther");
-    return year + kPartMark + month + kPartMark + day + kPartMark + other;
+    return year + kCapPartMark + month + kCapPartMark + day + kCapPartMark + other;
 }
 
 std::string CCapFieldParsers::ParseDateText(const std::string &text) {
@@ -565,8 +563,9 @@ std::string CCapFieldParsers::ParseDateText(const std::string &text) {
             const std::string month = text.substr(1, second - 1),
                               day = text.substr(second + 1, third - second - 1);
             if (digits(month) && digits(day))
-                return std::string(1, kPartMark) + (month.empty() ? "" : std::to_string(std::stoi(month))) +
-                       kPartMark + (day.empty() ? "" : std::to_string(std::stoi(day))) + kPartMark +
+                return std::string(1, kCapPartMark) +
+                       (month.empty() ? "" : std::to_string(std::stoi(month))) + kCapPartMark +
+                       (day.empty() ? "" : std::to_string(std::stoi(day))) + kCapPartMark +
                        text.substr(third + 1);
         }
     }
@@ -576,7 +575,7 @@ std::string CCapFieldParsers::ParseDateText(const std::string &text) {
         if (date->Search(text.data(), 0, static_cast<int>(text.size()) - 1, &s, &e, &tree))
             return DateForm(text, tree.get());
     }
-    return std::string(3, kPartMark) + text;
+    return std::string(3, kCapPartMark) + text;
 }
 
 void CCapFieldParsers::ParseFieldText(const CCapTagInfo &info, std::string text) {
@@ -678,7 +677,7 @@ void CCapFieldParsers::ParseFieldText(const CCapTagInfo &info, std::string text)
             else if (has(rp->fOnRequest))
                 form.push_back(3);
         }
-        form.push_back(kPartMark);
+        form.push_back(kCapPartMark);
         if (rp && rp->fRequestDate) {
             std::string begins = rp->fDateBegins.ToText(), ends = rp->fDateEnds.ToText();
             size_t from = 0;
@@ -740,9 +739,9 @@ void CCapFieldParsers::ParseFieldText(const CCapTagInfo &info, std::string text)
         TrimBlanks(start);
         TrimBlanks(end);
         if (info.GetDestination() != 9 && end.empty())
-            fStore.StoreFieldValue(info, std::string(1, kPartMark) + start);
+            fStore.StoreFieldValue(info, std::string(1, kCapPartMark) + start);
         else
-            fStore.StoreFieldValue(info, start + kPartMark + end);
+            fStore.StoreFieldValue(info, start + kCapPartMark + end);
         break;
     }
     case kParseDate:

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr char kPartMark = '\xFF';
-
 // Blanks and the line breaks a field's last line leaves behind.
 std::string Trim(const std::string &s) {
     const char *space = " \t\r\n";
@@ -325,7 +323,7 @@ void CCapFieldStore::StoreDateForm(TVuzDate &date, const std::string &form) {
             parts[i] = form.substr(std::min(p, form.size()));
             break;
         }
-        size_t q = form.find(kPartMark, p);
+        size_t q = form.find(kCapPartMark, p);
         if (q == std::string::npos) {
             parts[i] = form.substr(std::min(p, form.size()));
             p = form.size() + 1;
@@ -396,7 +394,7 @@ void CCapFieldStore::StoreFieldValue(const CCapTagInfo &info, std::string text) 
     if (text.empty())
         return;
     bool isForm = kind == TDBMBaseRefFieldType::kKindPubDate || kind == TDBMBaseRefFieldType::kKindReprint ||
-                  ((field == 9 || field == 10) && text.find(kPartMark) != std::string::npos);
+                  ((field == 9 || field == 10) && text.find(kCapPartMark) != std::string::npos);
     if (!isForm) {
         TDBMString styled(text);
         if (def->GetCheckChars())
@@ -433,7 +431,7 @@ void CCapFieldStore::StoreFieldValue(const CCapTagInfo &info, std::string text) 
     case TDBMBaseRefFieldType::kKindString:
     case 7:
         if (field == 9 || field == 10) {
-            size_t mark = text.find(kPartMark);
+            size_t mark = text.find(kCapPartMark);
             std::string startPart, endPart;
             if (mark == std::string::npos)
                 (field == 9 ? startPart : endPart) = text;
@@ -473,7 +471,7 @@ void CCapFieldStore::StoreFieldValue(const CCapTagInfo &info, std::string text) 
             problem = kCapLogNoMemory;
             break;
         }
-        size_t mark = text.find(kPartMark);
+        size_t mark = text.find(kCapPartMark);
         std::string status = mark == std::string::npos ? text : text.substr(0, mark);
         std::string date = mark == std::string::npos ? std::string() : text.substr(mark + 1);
         if (!status.empty() && value->GetStatus() == 0)

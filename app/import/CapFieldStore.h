@@ -16,6 +16,9 @@
 
 class ICapParseHost;
 
+// The byte that separates the parts of a date, page range or reprint value.
+inline constexpr char kCapPartMark = '\xFF';
+
 class CCapFieldStore {
 public:
     explicit CCapFieldStore(ICapParseHost &host) : fHost(host) {}

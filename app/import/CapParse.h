@@ -17,7 +17,6 @@
 // program's databases, dictionaries and duplicate test. User-interface thread.
 #pragma once
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <string>
