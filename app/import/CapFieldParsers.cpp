@@ -1,16 +1,19 @@
-// Field parsers: the token file "captoken.dat" of named patterns, cleaning and
-// case conversion of field texts, and the parse methods that turn one field's
-// text into values (keys, authors, periodicals, reprint states, source
-// subfields, page ranges and dates). Values go to StoreFieldValue; parts of a
-// date, page range or reprint are separated by the byte 0xFF.
+// The field parsers: the token file of named patterns, the end markers and
+// replacements of a tag's text, cleaning and case conversion, and the parse
+// methods that turn one field's text into values for the field store.
+#include "CapFieldParsers.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
+#include "CapDictionaries.h"
+#include "CapFieldStore.h"
 #include "CapFolders.h"
-#include "CapParse.h"
+#include "CapParseHost.h"
+#include "CapParseOptions.h"
 #include "CapStatus.h"
 #include "VlFiles.h"
 
@@ -29,8 +32,6 @@ std::string RequestDateAsVuzDate(const std::string &text) {
     std::snprintf(out, sizeof out, "%d/%02d/%02d", year < 50 ? 2000 + year : 1900 + year, month, day);
     return out;
 }
-
-constexpr char kPartMark = '\xFF';
 
 bool IsLowerAZ(unsigned char c) {
     return c >= 'a' && c <= 'z';
@@ -138,7 +139,98 @@ void TrimBlanks(std::string &t) {
 
 } // namespace
 
-int CCapParse::LoadTokens() {
+int CCapFieldParsers::ProcessField(const CCapTagInfo &info, CCapBuffer &buffer, int tagLength) {
+    const CCapTagDefinition *def = info.fDefinition;
+    if (!def)
+        return 0;
+    if (!fStore.AcceptsField(info.GetDestination()))
+        return 0;
+    if (def->fRemoveTag)
+        buffer.Delete(0, tagLength);
+    int length;
+    int end = def->fEndsBefore.IsEmpty() ? -1 : buffer.Find(0, -1, def->fEndsBefore, &length);
+    if (end < 0)
+        end = buffer.Length();
+    if (buffer.IsEmpty())
+        return 0;
+    int rc = ApplyReplaceList(def->fReplaceList, buffer, end);
+    if (buffer.IsEmpty())
+        return rc;
+    int cut = -1;
+    if (!def->fEndsAfter.IsEmpty() && end > 0)
+        cut = buffer.Find(0, end - 1, def->fEndsAfter, &length);
+    if (cut < 0 || cut > end)
+        cut = end;
+    ParseFieldText(info,
+                   std::string(reinterpret_cast<const char *>(buffer.Data()), static_cast<size_t>(cut)));
+    return rc;
+}
+
+int CCapFieldParsers::ApplyReplaceList(const CCapReplaceList &list, CCapBuffer &buffer, int &end) {
+    int result = 0;
+    if (end > buffer.Length())
+        end = buffer.Length();
+    for (const CCapReplace &item : list.fItems) {
+        int position = 0, limit = end, done = 0;
+        for (;;) {
+            if (position >= end || limit <= 0)
+                break;
+            int start = -1, fromLength = 0;
+            if (!item.fFindFrom.IsEmpty()) {
+                if (item.fForward)
+                    start = buffer.Find(position, limit - 1, item.fFindFrom, &fromLength);
+                else
+                    start = buffer.FindLast(position, limit - 1, item.fFindFrom.Data(),
+                                            item.fFindFrom.Length(), &fromLength);
+            } else if (!item.fFindTo.IsEmpty()) {
+                start = position;
+            }
+            if (start < 0)
+                break;
+            int after = start + fromLength;
+            int stop;
+            if (item.fFindTo.IsEmpty()) {
+                stop = item.fToFieldEnd ? limit : after;
+            } else {
+                int toLength;
+                int p = after <= limit - 1 ? buffer.Find(after, limit - 1, item.fFindTo, &toLength) : -1;
+                if (p >= 0)
+                    stop = p + toLength;
+                else if (item.fToFieldEnd)
+                    stop = limit;
+                else
+                    break;
+            }
+            stop = std::min(stop, buffer.Length());
+            if (stop <= start && item.fReplaceWith.IsEmpty())
+                break; // nothing to replace and nothing to put in: no progress
+            int replacement = item.fReplaceWith.Length();
+            if (buffer.Length() - (stop - start) + replacement > buffer.Capacity()) {
+                result = kCapBufferFull;
+                fHost.LogMessage(kCapLogReplaceFull,
+                                 std::string(reinterpret_cast<const char *>(buffer.Data()) + start,
+                                             static_cast<size_t>(stop - start)));
+                break;
+            }
+            buffer.Delete(start, stop - start);
+            buffer.Insert(start, item.fReplaceWith.Data(), replacement);
+            end = end - (stop - start) + replacement;
+            ++done;
+            if (item.fNumberToReplace > 0 && done >= item.fNumberToReplace)
+                break;
+            if (item.fForward) {
+                // An empty match replaced by text moves on past the new text.
+                position = start + std::max(replacement, stop > start ? replacement : 1);
+                limit = end;
+            } else {
+                limit = start;
+            }
+        }
+    }
+    return result;
+}
+
+int CCapFieldParsers::LoadTokens() {
     std::string path = "captoken.dat";
     PrependProgramFolder(path);
     if (!vl::os::IsRegularFile(path))
@@ -158,11 +250,12 @@ int CCapParse::LoadTokens() {
     return 0;
 }
 
-TTxPattern *CCapParse::SelectPattern(const char *name) const {
+TTxPattern *CCapFieldParsers::SelectPattern(const char *name) const {
     return fTokens ? fTokens->GetPattern(name) : nullptr;
 }
 
-std::string CCapParse::PartText(const TTxParsing *tree, const std::string &text, const char *name) const {
+std::string CCapFieldParsers::PartText(const TTxParsing *tree, const std::string &text,
+                                       const char *name) const {
     if (!fTokens || !tree)
         return std::string();
     int id = fTokens->GetPatternID(name);
@@ -205,7 +298,7 @@ bool CleaningMayMatch(const TTxPattern &pattern, const std::string &text) {
 
 } // namespace
 
-void CCapParse::CleanText(std::string &text) {
+void CCapFieldParsers::CleanText(std::string &text) {
     for (const char *name : {"HangingIndent", "ExtraSpaces"}) {
         TTxPattern *pattern = SelectPattern(name);
         if (pattern && !CleaningMayMatch(*pattern, text))
@@ -222,7 +315,7 @@ void CCapParse::CleanText(std::string &text) {
     TrimBlanks(text);
 }
 
-void CCapParse::ConvertCase(std::string &text, int code) {
+void CCapFieldParsers::ConvertCase(std::string &text, int code) {
     switch (code) {
     case kCaseUpper:
         for (char &c : text)
@@ -243,7 +336,7 @@ void CCapParse::ConvertCase(std::string &text, int code) {
         return;
     for (char &c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    CCasingDictionary *casing = GetCasingDictionary();
+    CCasingDictionary *casing = fHost.GetCasingDictionary();
     bool capitalise = true, wordStart = true, firstWord = true;
     size_t i = 0;
     while (i < text.size()) {
@@ -311,7 +404,7 @@ bool EndsInsideAWord(const std::string &text, int end) {
 
 } // namespace
 
-std::string CCapParse::BuildAuthorName(const std::string &piece, const TTxParsing *tree) {
+std::string CCapFieldParsers::BuildAuthorName(const std::string &piece, const TTxParsing *tree) {
     std::string institute = PartText(tree, piece, "InstituteAuthor");
     if (!institute.empty())
         return institute;
@@ -399,7 +492,7 @@ std::string AuthorKey(const std::string &name) {
 
 } // namespace
 
-bool CCapParse::IsShortFormOfLastAuthor(const CCapTagInfo &info, const std::string &name) const {
+bool CCapFieldParsers::IsShortFormOfLastAuthor(const CCapTagInfo &info, const std::string &name) const {
     if (fLastAuthorField == 0 || fLastAuthorField != info.GetDestination() ||
         fLastAuthorTag == info.fDefinition || name.empty())
         return false;
@@ -413,13 +506,19 @@ bool CCapParse::IsShortFormOfLastAuthor(const CCapTagInfo &info, const std::stri
            fullKey.compare(0, comma + 1, shortKey, 0, comma + 1) == 0;
 }
 
-void CCapParse::NoteAuthor(const CCapTagInfo &info, const std::string &name) {
+void CCapFieldParsers::StartReference() {
+    fLastAuthorField = 0;
+    fLastAuthorTag = nullptr;
+    fLastAuthorName.clear();
+}
+
+void CCapFieldParsers::NoteAuthor(const CCapTagInfo &info, const std::string &name) {
     fLastAuthorField = info.GetDestination();
     fLastAuthorTag = info.fDefinition;
     fLastAuthorName = name;
 }
 
-std::string CCapParse::DateForm(const std::string &text, const TTxParsing *tree) {
+std::string CCapFieldParsers::DateForm(const std::string &text, const TTxParsing *tree) {
     std::string year;
     for (const char *n : {"Year", "YearBC", "Year4Num", "Year3Num", "Year2Num", "Year1Num"}) {
         year = PartText(tree, text, n);
@@ -445,10 +544,10 @@ std::string CCapParse::DateForm(const std::string &text, const TTxParsing *tree)
     if (day.empty())
         day = PartText(tree, text, "Day2Num");
     std::string other = PartText(tree, text, "DateOther");
-    return year + kPartMark + month + kPartMark + day + kPartMark + other;
+    return year + kCapPartMark + month + kCapPartMark + day + kCapPartMark + other;
 }
 
-std::string CCapParse::ParseDateText(const std::string &text) {
+std::string CCapFieldParsers::ParseDateText(const std::string &text) {
     if (text.empty())
         return std::string();
     // The tagged form without a year ("///Spring", "/05//"): month and day as numbers,
@@ -464,8 +563,9 @@ std::string CCapParse::ParseDateText(const std::string &text) {
             const std::string month = text.substr(1, second - 1),
                               day = text.substr(second + 1, third - second - 1);
             if (digits(month) && digits(day))
-                return std::string(1, kPartMark) + (month.empty() ? "" : std::to_string(std::stoi(month))) +
-                       kPartMark + (day.empty() ? "" : std::to_string(std::stoi(day))) + kPartMark +
+                return std::string(1, kCapPartMark) +
+                       (month.empty() ? "" : std::to_string(std::stoi(month))) + kCapPartMark +
+                       (day.empty() ? "" : std::to_string(std::stoi(day))) + kCapPartMark +
                        text.substr(third + 1);
         }
     }
@@ -475,10 +575,10 @@ std::string CCapParse::ParseDateText(const std::string &text) {
         if (date->Search(text.data(), 0, static_cast<int>(text.size()) - 1, &s, &e, &tree))
             return DateForm(text, tree.get());
     }
-    return std::string(3, kPartMark) + text;
+    return std::string(3, kCapPartMark) + text;
 }
 
-void CCapParse::ParseFieldText(const CCapTagInfo &info, std::string text) {
+void CCapFieldParsers::ParseFieldText(const CCapTagInfo &info, std::string text) {
     const CCapTagDefinition *def = info.fDefinition;
     if (!def)
         return;
@@ -489,7 +589,7 @@ void CCapParse::ParseFieldText(const CCapTagInfo &info, std::string text) {
     case kParseNormal:
         CleanText(text);
         ConvertCase(text, caseCode);
-        StoreFieldValue(info, text);
+        fStore.StoreFieldValue(info, text);
         break;
     case kParseMultiKey: {
         auto *multi = dynamic_cast<const CCapMultiKeyParse *>(options);
@@ -501,7 +601,7 @@ void CCapParse::ParseFieldText(const CCapTagInfo &info, std::string text) {
             CleanText(piece);
             ConvertCase(piece, caseCode);
             if (!piece.empty())
-                StoreFieldValue(info, piece);
+                fStore.StoreFieldValue(info, piece);
         }
         break;
     }
@@ -522,10 +622,10 @@ void CCapParse::ParseFieldText(const CCapTagInfo &info, std::string text) {
                 ConvertCase(name, caseCode);
                 if (IsShortFormOfLastAuthor(info, name))
                     continue;
-                StoreFieldValue(info, name);
+                fStore.StoreFieldValue(info, name);
                 NoteAuthor(info, name);
             } else {
-                StoreFieldValue(info, piece);
+                fStore.StoreFieldValue(info, piece);
                 NoteAuthor(info, piece);
             }
         }
@@ -536,7 +636,7 @@ void CCapParse::ParseFieldText(const CCapTagInfo &info, std::string text) {
         auto *per = dynamic_cast<const CCapPeriodicalParse *>(options);
         std::string space = per ? per->fSpaceChar.ToText() : " ";
         std::string period = per ? per->fPeriodChar.ToText() : ".";
-        CPeriodicalDictionary *dict = GetPeriodicalDictionary();
+        CPeriodicalDictionary *dict = fHost.GetPeriodicalDictionary();
         if (space != period) {
             ReplaceEvery(text, period, ".");
             ReplaceEvery(text, space, " ");
@@ -552,7 +652,7 @@ void CCapParse::ParseFieldText(const CCapTagInfo &info, std::string text) {
                 text = dict->MarkAbbreviations(text, 0);
         }
         ConvertCase(text, caseCode);
-        StoreFieldValue(info, text);
+        fStore.StoreFieldValue(info, text);
         break;
     }
     case kParseReprint: {
@@ -577,7 +677,7 @@ void CCapParse::ParseFieldText(const CCapTagInfo &info, std::string text) {
             else if (has(rp->fOnRequest))
                 form.push_back(3);
         }
-        form.push_back(kPartMark);
+        form.push_back(kCapPartMark);
         if (rp && rp->fRequestDate) {
             std::string begins = rp->fDateBegins.ToText(), ends = rp->fDateEnds.ToText();
             size_t from = 0;
@@ -592,7 +692,7 @@ void CCapParse::ParseFieldText(const CCapTagInfo &info, std::string text) {
             TrimBlanks(dateText);
             form += ParseDateText(RequestDateAsVuzDate(dateText));
         }
-        StoreFieldValue(info, form);
+        fStore.StoreFieldValue(info, form);
         break;
     }
     case kParseSource: {
@@ -611,7 +711,7 @@ void CCapParse::ParseFieldText(const CCapTagInfo &info, std::string text) {
             int n = static_cast<int>(text.size()) - p;
             if (!field.Reserve(
                     std::max(1, std::min(CCapBuffer::kMaxLength, static_cast<int>(text.size()))))) {
-                LogMessage(kCapLogNoMemory, sub.GetTag().ToText());
+                fHost.LogMessage(kCapLogNoMemory, sub.GetTag().ToText());
                 break;
             }
             std::memcpy(field.Data(), text.data() + p, static_cast<size_t>(n));
@@ -639,15 +739,15 @@ void CCapParse::ParseFieldText(const CCapTagInfo &info, std::string text) {
         TrimBlanks(start);
         TrimBlanks(end);
         if (info.GetDestination() != 9 && end.empty())
-            StoreFieldValue(info, std::string(1, kPartMark) + start);
+            fStore.StoreFieldValue(info, std::string(1, kCapPartMark) + start);
         else
-            StoreFieldValue(info, start + kPartMark + end);
+            fStore.StoreFieldValue(info, start + kCapPartMark + end);
         break;
     }
     case kParseDate:
         TrimBlanks(text);
         if (!text.empty())
-            StoreFieldValue(info, ParseDateText(text));
+            fStore.StoreFieldValue(info, ParseDateText(text));
         break;
     default:
         break;

@@ -1,21 +1,19 @@
-// Field extraction and reference storing: finding a tag's definition, cutting
-// its field text out of the input window into a field buffer of its own,
-// applying end markers and replacements, storing parsed values by the kind of
-// the destination field, and completing, testing and storing a reference.
+// The field store: the current reference, and the storing of parsed values by the
+// kind of the destination field.
+#include "CapFieldStore.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <ctime>
 #include <new>
 
-#include "CapParse.h"
+#include "CapParseHost.h"
+#include "CapParseOptions.h"
 #include "CapStatus.h"
-#include "database/model/TDBMRefIDMaker.h"
 #include "database/model/TDBMSimpKey.h"
 
 namespace {
-
-constexpr char kPartMark = '\xFF';
 
 // Blanks and the line breaks a field's last line leaves behind.
 std::string Trim(const std::string &s) {
@@ -67,63 +65,24 @@ int ToInt(const std::string &s) {
 
 } // namespace
 
-// ---- duplicates database ----
-
-namespace {
-CapDuplicateCheckFactory &DuplicateCheckFactory() {
-    static CapDuplicateCheckFactory factory;
-    return factory;
-}
-} // namespace
-
-void SetCapDuplicateCheckFactory(CapDuplicateCheckFactory factory) {
-    DuplicateCheckFactory() = std::move(factory);
+void CCapFieldStore::Begin(CCapService *filter, TDBMDataBase *target) {
+    fFilter = filter;
+    fTarget = target;
+    fDatabaseDef = target ? target->GetDatabaseDef() : nullptr;
 }
 
-ICapDuplicateCheck *CCapParse::GetDuplicateResults() {
-    if (!fInstalledDuplicateTest && DuplicateCheckFactory())
-        fInstalledDuplicateTest = DuplicateCheckFactory()();
-    return fInstalledDuplicateTest.get();
-}
-
-int CCapParse::OpenDuplicatesDatabase() {
-    std::unique_ptr<TDBMDataBase> db = CreateDuplicatesDatabase();
-    if (!db)
-        return 0;
-    TDBMString path(fDuplicatesPath);
-    const bool exists = db->Exists(path);
-    if (exists && IsDuplicatesDatabaseOpen()) {
-        fDuplicatesDatabase = GetOpenDuplicatesDatabase();
-    } else {
-        // A missing duplicates database is made; one the program does not hold open is opened.
-        db->SetPath(path);
-        if (int rc = exists ? db->Open(TDBMDataBase::kReadWriteExclusive)
-                            : db->Create(TDBMDataBase::kReadWriteExclusive))
-            return rc;
-        fOwnedDuplicates = std::move(db);
-        fDuplicatesDatabase = fOwnedDuplicates.get();
-    }
-    MatchDuplicatesDefinition(fTarget, fDuplicatesDatabase);
-    return 0;
-}
-
-int CCapParse::CloseDuplicatesDatabase() {
-    int rc = 0;
-    if (fOwnedDuplicates) {
-        rc = fOwnedDuplicates->Close();
-        fOwnedDuplicates.reset();
-    }
-    fDuplicatesDatabase = nullptr;
-    return rc;
+void CCapFieldStore::SetAdditionalKeywords(const TDBMString keywords[5]) {
+    for (size_t i = 0; i < fAdditionalKeywords.size(); ++i)
+        fAdditionalKeywords[i] = keywords[i];
 }
 
 // ---- the current reference ----
 
-void CCapParse::StartReference(int type) {
+void CCapFieldStore::StartReference(int type) {
     fReference.reset(new (std::nothrow) TDBMReference(type));
+    fTypeDef = fDatabaseDef ? fDatabaseDef->GetRefType(type) : nullptr;
     fRefType = type;
     fHasData = 0;
-    fRefNotLogged = 1;
     if (!fReference)
         return;
     fReference->CreateMissingFields(type, fTypeDef);
@@ -133,177 +92,28 @@ void CCapParse::StartReference(int type) {
             if (!k.empty())
                 StoreKeyword(7, k, def, false);
     fHasData = 0; // additional keywords alone never make a reference storable
-    fTagsSeen = 0;
-    fLastAuthorField = 0;
-    fLastAuthorTag = nullptr;
-    fLastAuthorName.clear();
 }
 
-void CCapParse::DiscardReference() {
+void CCapFieldStore::DiscardReference() {
     if (fReference)
         fReference->Clear();
     fReference.reset();
-    fRefNotLogged = 0;
 }
 
-// ---- one tag's text ----
-
-void CCapParse::ProcessTagText(int64_t start, int64_t end, int tagLength) {
-    if (tagLength <= 0 || !fRefTypeDef)
-        return;
-    const CCapTagInfo *found = nullptr;
-    auto tryInfos = [&](const std::vector<CCapTagInfo> &infos) {
-        for (const CCapTagInfo &info : infos) {
-            if (!info.fInclude || info.GetDestination() == 0 || !info.fDefinition)
-                continue;
-            const CCapBuffer &tag = info.GetTag();
-            if (tag.IsEmpty())
-                continue;
-            int length;
-            int64_t p = fSource->FindText(start, start + tagLength - 1, tag, &length);
-            if (p >= 0) {
-                found = &info;
-                tagLength = std::max(tagLength, static_cast<int>(p + length - start));
-                return true;
-            }
-        }
-        return false;
-    };
-    if (!tryInfos(fRefTypeDef->fTagInfos) && !tryInfos(fRefTypeDef->fCommonInfos))
-        return;
-    ++fTagsSeen;
-    fSource->MoveTo(start);
-    if (fSource->WindowEnd() < end && fSource->WindowOffset() != start)
-        fSource->Reload(start);
-    if (start < fSource->WindowOffset() || start >= fSource->WindowEnd())
-        return;
-    if (end > fSource->WindowEnd()) {
-        LogMessage(kCapLogTruncatedBuffer, found->GetTag().ToText());
-        end = fSource->WindowEnd();
-    }
-    // Both ends lie in the window now, so the field's length and its place in
-    // the window fit an int.
-    int length = static_cast<int>(end - start);
-    int inWindow = static_cast<int>(start - fSource->WindowOffset());
-    // The field gets a buffer of its own, with as much room to grow as the
-    // bytes before it in the window would have given; edits never reach the
-    // window or anything outside the field's buffer. The storage behind it is
-    // made once per import and lent to each field in turn.
-    int room = std::max(1, std::min(CCapBuffer::kMaxLength, inWindow + length));
-    length = std::min(length, room);
-    if (!fFieldStore)
-        fFieldStore.reset(new (std::nothrow) uint8_t[CCapBuffer::kMaxLength]);
-    if (!fFieldStore) {
-        LogMessage(kCapLogNoMemory, found->GetTag().ToText());
-        return;
-    }
-    CCapBuffer field(fFieldStore.get(), 0, room);
-    std::memcpy(field.Data(), fSource->Data() + inWindow, static_cast<size_t>(length));
-    field.SetLength(length);
-    ProcessField(*found, field, tagLength);
-}
-
-int CCapParse::ProcessField(const CCapTagInfo &info, CCapBuffer &buffer, int tagLength) {
-    const CCapTagDefinition *def = info.fDefinition;
-    if (!def)
-        return 0;
-    int dest = info.GetDestination();
-    if (dest != 0 && dest != -1 && (!fTypeDef || !fTypeDef->IsFieldInUse(dest))) {
-        TDBMString label;
-        fTarget->GetFieldLabel(label, fRefType, dest);
-        if (label.empty())
-            label = std::to_string(dest);
-        LogMessage(kCapLogNotInDefinition, label);
-        return 0;
-    }
-    if (def->fRemoveTag)
-        buffer.Delete(0, tagLength);
-    int length;
-    int end = def->fEndsBefore.IsEmpty() ? -1 : buffer.Find(0, -1, def->fEndsBefore, &length);
-    if (end < 0)
-        end = buffer.Length();
-    if (buffer.IsEmpty())
-        return 0;
-    int rc = ApplyReplaceList(def->fReplaceList, buffer, end);
-    if (buffer.IsEmpty())
-        return rc;
-    int cut = -1;
-    if (!def->fEndsAfter.IsEmpty() && end > 0)
-        cut = buffer.Find(0, end - 1, def->fEndsAfter, &length);
-    if (cut < 0 || cut > end)
-        cut = end;
-    ParseFieldText(info,
-                   std::string(reinterpret_cast<const char *>(buffer.Data()), static_cast<size_t>(cut)));
-    return rc;
-}
-
-int CCapParse::ApplyReplaceList(const CCapReplaceList &list, CCapBuffer &buffer, int &end) {
-    int result = 0;
-    if (end > buffer.Length())
-        end = buffer.Length();
-    for (const CCapReplace &item : list.fItems) {
-        int position = 0, limit = end, done = 0;
-        for (;;) {
-            if (position >= end || limit <= 0)
-                break;
-            int start = -1, fromLength = 0;
-            if (!item.fFindFrom.IsEmpty()) {
-                if (item.fForward)
-                    start = buffer.Find(position, limit - 1, item.fFindFrom, &fromLength);
-                else
-                    start = buffer.FindLast(position, limit - 1, item.fFindFrom.Data(),
-                                            item.fFindFrom.Length(), &fromLength);
-            } else if (!item.fFindTo.IsEmpty()) {
-                start = position;
-            }
-            if (start < 0)
-                break;
-            int after = start + fromLength;
-            int stop;
-            if (item.fFindTo.IsEmpty()) {
-                stop = item.fToFieldEnd ? limit : after;
-            } else {
-                int toLength;
-                int p = after <= limit - 1 ? buffer.Find(after, limit - 1, item.fFindTo, &toLength) : -1;
-                if (p >= 0)
-                    stop = p + toLength;
-                else if (item.fToFieldEnd)
-                    stop = limit;
-                else
-                    break;
-            }
-            stop = std::min(stop, buffer.Length());
-            if (stop <= start && item.fReplaceWith.IsEmpty())
-                break; // nothing to replace and nothing to put in: no progress
-            int replacement = item.fReplaceWith.Length();
-            if (buffer.Length() - (stop - start) + replacement > buffer.Capacity()) {
-                result = kCapBufferFull;
-                LogMessage(kCapLogReplaceFull,
-                           std::string(reinterpret_cast<const char *>(buffer.Data()) + start,
-                                       static_cast<size_t>(stop - start)));
-                break;
-            }
-            buffer.Delete(start, stop - start);
-            buffer.Insert(start, item.fReplaceWith.Data(), replacement);
-            end = end - (stop - start) + replacement;
-            ++done;
-            if (item.fNumberToReplace > 0 && done >= item.fNumberToReplace)
-                break;
-            if (item.fForward) {
-                // An empty match replaced by text moves on past the new text.
-                position = start + std::max(replacement, stop > start ? replacement : 1);
-                limit = end;
-            } else {
-                limit = start;
-            }
-        }
-    }
-    return result;
+bool CCapFieldStore::AcceptsField(int field) {
+    if (field == 0 || field == -1 || (fTypeDef && fTypeDef->IsFieldInUse(field)))
+        return true;
+    TDBMString label;
+    fTarget->GetFieldLabel(label, fRefType, field);
+    if (label.empty())
+        label = std::to_string(field);
+    fHost.LogMessage(kCapLogNotInDefinition, label);
+    return false;
 }
 
 // ---- storing values ----
 
-TDBMBaseRefFieldType *CCapParse::FieldValue(int field, const TDBMFieldDefType *def) {
+TDBMBaseRefFieldType *CCapFieldStore::FieldValue(int field, const TDBMFieldDefType *def) {
     if (!fReference)
         return nullptr;
     TDBMBaseRefFieldType *value = fReference->GetField(field);
@@ -316,18 +126,18 @@ TDBMBaseRefFieldType *CCapParse::FieldValue(int field, const TDBMFieldDefType *d
 
 // Character conversion and the invalid-character check of a text value; 0 when
 // the value can be stored, 1 when nothing is left.
-int CCapParse::PrepareText(TDBMString &value, const TDBMFieldDefType *def) {
+int CCapFieldStore::PrepareText(TDBMString &value, const TDBMFieldDefType *def) {
     if (fFilter && !fFilter->fTextStyle.fAnsi && !value.IsRTF())
         value.ConvertImportTextToRTF();
     if (const CRTFValidChars *table = def->GetCharSet()) {
         TDBMString before = value;
         if (value.FilterCharacters(table) > 0)
-            LogMessage(kCapLogStrippedChars, PlainOf(before));
+            fHost.LogMessage(kCapLogStrippedChars, PlainOf(before));
     }
     return value.GetTextLength() == 0 ? 1 : 0;
 }
 
-void CCapParse::ApplyTextStyles(TDBMString &value) {
+void CCapFieldStore::ApplyTextStyles(TDBMString &value) {
     static const uint8_t kCodes[CCapTextStyle::kStyles][2] = {{2, 4}, {16, 17}, {21, 23}, {20, 25}, {22, 19}};
     if (!fFilter)
         return;
@@ -364,7 +174,7 @@ void CCapParse::ApplyTextStyles(TDBMString &value) {
     }
 }
 
-int CCapParse::StoreText(int field, const std::string &text, const TDBMFieldDefType *def) {
+int CCapFieldStore::StoreText(int field, const std::string &text, const TDBMFieldDefType *def) {
     auto *value = dynamic_cast<TDBMStrFieldType *>(FieldValue(field, def));
     if (!value)
         return kCapLogNoMemory;
@@ -407,7 +217,8 @@ int CCapParse::StoreText(int field, const std::string &text, const TDBMFieldDefT
     return 0;
 }
 
-int CCapParse::StoreKeyword(int field, const std::string &text, const TDBMFieldDefType *def, bool convert) {
+int CCapFieldStore::StoreKeyword(int field, const std::string &text, const TDBMFieldDefType *def,
+                                 bool convert) {
     auto *list = dynamic_cast<TDBMRepeatingSimpKeyType *>(FieldValue(field, def));
     if (!list)
         return kCapLogNoMemory;
@@ -430,8 +241,8 @@ int CCapParse::StoreKeyword(int field, const std::string &text, const TDBMFieldD
     return 0;
 }
 
-int CCapParse::StorePeriodical(int field, const std::string &text, const TDBMFieldDefType *def,
-                               int synonymType) {
+int CCapFieldStore::StorePeriodical(int field, const std::string &text, const TDBMFieldDefType *def,
+                                    int synonymType) {
     auto *value = dynamic_cast<TDBMJournalType *>(FieldValue(field, def));
     if (!value)
         return kCapLogNoMemory;
@@ -452,7 +263,7 @@ int CCapParse::StorePeriodical(int field, const std::string &text, const TDBMFie
         key->GetSynonymsOfNumber(TDBMRecNum(entry), forms);
         auto &place = forms.GetSlot(slot);
         if (place && !place->GetText().empty()) {
-            LogMessage(kCapLogSynonymDefined, name);
+            fHost.LogMessage(kCapLogSynonymDefined, name);
             return 0;
         }
         place = std::make_unique<TDBMBasicSimpKeyType>(name);
@@ -492,7 +303,7 @@ int CCapParse::StorePeriodical(int field, const std::string &text, const TDBMFie
             if (!mine.GetSlot(i))
                 continue;
             if (theirs.GetSlot(i) && !theirs.GetSlot(i)->GetText().empty())
-                LogMessage(kCapLogSynonymDefined, mine.GetSlot(i)->GetText());
+                fHost.LogMessage(kCapLogSynonymDefined, mine.GetSlot(i)->GetText());
             else
                 theirs.GetSlot(i) = std::make_unique<TDBMBasicSimpKeyType>(mine.GetSlot(i)->GetText());
         }
@@ -504,7 +315,7 @@ int CCapParse::StorePeriodical(int field, const std::string &text, const TDBMFie
     return addForm(entry);
 }
 
-void CCapParse::StoreDateForm(TVuzDate &date, const std::string &form) {
+void CCapFieldStore::StoreDateForm(TVuzDate &date, const std::string &form) {
     std::string parts[4];
     size_t p = 0;
     for (int i = 0; i < 4; ++i) {
@@ -512,7 +323,7 @@ void CCapParse::StoreDateForm(TVuzDate &date, const std::string &form) {
             parts[i] = form.substr(std::min(p, form.size()));
             break;
         }
-        size_t q = form.find(kPartMark, p);
+        size_t q = form.find(kCapPartMark, p);
         if (q == std::string::npos) {
             parts[i] = form.substr(std::min(p, form.size()));
             p = form.size() + 1;
@@ -564,7 +375,7 @@ bool IsSeveralSentences(const std::string &text) {
 
 } // namespace
 
-void CCapParse::StoreFieldValue(const CCapTagInfo &info, std::string text) {
+void CCapFieldStore::StoreFieldValue(const CCapTagInfo &info, std::string text) {
     text = Trim(text);
     int field = info.GetDestination();
     const TDBMFieldDefType *def = fTypeDef ? fTypeDef->GetField(field) : nullptr;
@@ -583,7 +394,7 @@ void CCapParse::StoreFieldValue(const CCapTagInfo &info, std::string text) {
     if (text.empty())
         return;
     bool isForm = kind == TDBMBaseRefFieldType::kKindPubDate || kind == TDBMBaseRefFieldType::kKindReprint ||
-                  ((field == 9 || field == 10) && text.find(kPartMark) != std::string::npos);
+                  ((field == 9 || field == 10) && text.find(kCapPartMark) != std::string::npos);
     if (!isForm) {
         TDBMString styled(text);
         if (def->GetCheckChars())
@@ -592,7 +403,7 @@ void CCapParse::StoreFieldValue(const CCapTagInfo &info, std::string text) {
         if (max > 0 && max < styled.GetTextLength()) {
             TDBMString kept;
             styled.Mid(kept, 0, max);
-            LogMessage(kCapLogTruncatedField, PlainOf(kept));
+            fHost.LogMessage(kCapLogTruncatedField, PlainOf(kept));
             styled = kept;
         }
         text = styled;
@@ -620,7 +431,7 @@ void CCapParse::StoreFieldValue(const CCapTagInfo &info, std::string text) {
     case TDBMBaseRefFieldType::kKindString:
     case 7:
         if (field == 9 || field == 10) {
-            size_t mark = text.find(kPartMark);
+            size_t mark = text.find(kCapPartMark);
             std::string startPart, endPart;
             if (mark == std::string::npos)
                 (field == 9 ? startPart : endPart) = text;
@@ -632,10 +443,10 @@ void CCapParse::StoreFieldValue(const CCapTagInfo &info, std::string text) {
             const TDBMFieldDefType *endDef = fTypeDef->GetField(10);
             if (!startPart.empty() && startDef && fTypeDef->IsFieldInUse(9))
                 if (int rc = StoreText(9, startPart, startDef))
-                    LogMessage(rc, startPart);
+                    fHost.LogMessage(rc, startPart);
             if (!endPart.empty() && endDef && fTypeDef->IsFieldInUse(10))
                 if (int rc = StoreText(10, endPart, endDef))
-                    LogMessage(rc, endPart);
+                    fHost.LogMessage(rc, endPart);
         } else {
             problem = StoreText(field, text, def);
         }
@@ -660,7 +471,7 @@ void CCapParse::StoreFieldValue(const CCapTagInfo &info, std::string text) {
             problem = kCapLogNoMemory;
             break;
         }
-        size_t mark = text.find(kPartMark);
+        size_t mark = text.find(kCapPartMark);
         std::string status = mark == std::string::npos ? text : text.substr(0, mark);
         std::string date = mark == std::string::npos ? std::string() : text.substr(mark + 1);
         if (!status.empty() && value->GetStatus() == 0)
@@ -685,21 +496,21 @@ void CCapParse::StoreFieldValue(const CCapTagInfo &info, std::string text) {
         break;
     }
     if (problem)
-        LogMessage(problem, PlainOf(TDBMString(text)));
+        fHost.LogMessage(problem, PlainOf(TDBMString(text)));
     fHasData = 1;
 }
 
 // ---- finishing and storing a reference ----
 
-void CCapParse::CompleteReference() {
+void CCapFieldStore::CompleteReference(bool scanForKeywords, bool sortKeywords) {
     if (auto *reprint = dynamic_cast<TDBMReprintType *>(fReference->GetField(8)))
         if (reprint->GetStatus() == 0) {
-            GetReprintStatus(reprint);
+            fHost.GetReprintStatus(reprint);
             reprint->SetEmpty(0);
         }
-    if (fScanForKeywords)
+    if (scanForKeywords)
         fTarget->ScanReferenceKeywords(*fReference);
-    if (fSortKeywords)
+    if (sortKeywords)
         fTarget->SortKeywordField(*fReference);
     auto *startPage = dynamic_cast<TDBMStrFieldType *>(fReference->GetField(9));
     auto *endPage = dynamic_cast<TDBMStrFieldType *>(fReference->GetField(10));
@@ -711,64 +522,4 @@ void CCapParse::CompleteReference() {
                 endPage->SetText(TDBMString(candidate));
         }
     }
-}
-
-void CCapParse::AssignReferenceID(TDBMDataBase *database, TDBMReference &ref) {
-    TDBMSimpKey *key = database ? database->GetRefIDKey() : nullptr;
-    auto *id = dynamic_cast<TDBMRefLabelType *>(ref.GetField(TDBMReference::kFieldRefID));
-    if (!key || !id)
-        return;
-    auto taken = [&](const std::string &text) {
-        TDBMString t(text);
-        TDBMRecNum n;
-        return key->FindTermTextEqual(t, n) == 0;
-    };
-    std::string current = PlainOf(id->GetText());
-    if (!current.empty() && !taken(current))
-        return;
-    // The key makes the ID, as it does for the database handles; a key that makes none
-    // leaves the reference's ID as it came.
-    TDBMRefLabelType made;
-    if (MakeNewReferenceID(*key, ref, fNumericRefIDs != 0, made) != 0)
-        return;
-    id->SetText(made.GetText());
-    id->SetEmpty(0);
-}
-
-int CCapParse::StoreReference() {
-    if (!fHasData || !fReference)
-        return 0;
-    if (fRangeOn && fProcessed + 1 < fRangeFrom) {
-        ++fProcessed;
-        return 0;
-    }
-    CompleteReference();
-    bool import = true;
-    // The test runs whatever the handling, so that the log tells how many duplicates an
-    // import found also when they are imported (the default).
-    if (fCheckDuplicates && fDuplicateTest && fDuplicateTest->CheckRecord(*fReference)) {
-        ++fDuplicates;
-        import = fDuplicateHandling == kImportDuplicates;
-        if (fDuplicateHandling == kDuplicatesDatabase && fDuplicatesDatabase) {
-            TDBMReference copy(*fReference);
-            AssignReferenceID(fDuplicatesDatabase, copy);
-            TDBMRecNum rec;
-            fDuplicatesDatabase->AddReference(rec, copy);
-        }
-    }
-    int status = 0;
-    if (import && fDisplay->ConfirmReference(&status)) {
-        AssignReferenceID(fTarget, *fReference);
-        TDBMRecNum rec;
-        const int added = fTarget->AddReference(rec, *fReference);
-        if (added == 0) {
-            ++fImported;
-            ++fProcessed;
-            return 0;
-        }
-        status = CapStoreFailureStatus(added);
-        LogMessage(status);
-    }
-    ++fProcessed;
-    return status;
 }

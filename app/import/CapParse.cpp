@@ -1,7 +1,5 @@
-// The import engine's set-up, input calls, cutting of the input into
-// references, the reference and tag loops, the log header, messages and
-// summary. Field extraction and storing are in CapFieldStore.cpp, the field
-// parsers in CapFieldParsers.cpp.
+// The import engine's set-up, input calls, log header, messages and summary,
+// the duplicates database, and the testing and storing of a finished reference.
 #include "CapParse.h"
 
 #include <algorithm>
@@ -11,12 +9,14 @@
 #include "CapStatus.h"
 #include "CapWriteBatch.h"
 #include "VlFiles.h"
+#include "database/model/TDBMRefIDMaker.h"
+#include "database/model/TDBMSimpKey.h"
 
 CCapParse::CCapParse() = default;
 
 CCapParse::~CCapParse() {
     DiscardReference();
-    fTokens.reset();
+    fParsers.ReleaseTokens();
     FreePatternNodePool();
     FreeMatchFramePool();
 }
@@ -26,11 +26,7 @@ void CCapParse::SetDisplay(CCapDisplay *display) {
         return;
     fOwnedDisplay.reset();
     fDisplay = display;
-}
-
-void CCapParse::SetAdditionalKeywords(const TDBMString keywords[5]) {
-    for (size_t i = 0; i < fAdditionalKeywords.size(); ++i)
-        fAdditionalKeywords[i] = keywords[i];
+    fReader.SetDisplay(display);
 }
 
 std::string &CCapParse::GetDuplicatesDatabasePath() {
@@ -47,6 +43,20 @@ TDBMReprintType *CCapParse::GetReprintStatus(TDBMReprintType *value) {
 
 bool CCapParse::OutsideRange() const {
     return fRangeOn && (fProcessed + 1 < fRangeFrom || fProcessed + 1 > fRangeTo);
+}
+
+bool CCapParse::SkipBeforeRange() {
+    if (!fRangeOn || fProcessed + 1 >= fRangeFrom)
+        return false;
+    ++fProcessed;
+    return true;
+}
+
+void CCapParse::CountReferenceWithoutValues() {
+    if (OutsideRange())
+        return;
+    LogMessage(kCapLogNothingImported);
+    ++fProcessed;
 }
 
 // ---- log ----
@@ -75,17 +85,18 @@ void CCapParse::LogCountedMessage(int code, int count) {
 }
 
 void CCapParse::WriteLogHeader() {
-    if (!fLog || !fSource)
+    CCapSourceData *source = fReader.Source();
+    if (!fLog || !source)
         return;
     fLog->Begin();
     if (!fLog->IsOpen())
         return;
     fLog->WriteTextLine(fLog->GetText(kCapLogDatabase) + ": " + fTarget->GetPathString());
     fLog->WriteTextLine(fLog->GetText(kCapLogFilter) + ":  " + fFilter->fPath);
-    fLog->WriteTextLine(fLog->GetText(kCapLogSource) + ": " + fSource->GetName());
+    fLog->WriteTextLine(fLog->GetText(kCapLogSource) + ": " + source->GetName());
     fLog->WriteLine(nullptr, 0);
-    fLog->WriteTextLine(std::to_string(fSource->Capacity()) + " " + fLog->GetText(kCapLogBytesInBuffer));
-    fLog->WriteTextLine(std::to_string(fSource->GetSize()) + " " + fLog->GetText(kCapLogBytesInSource));
+    fLog->WriteTextLine(std::to_string(source->Capacity()) + " " + fLog->GetText(kCapLogBytesInBuffer));
+    fLog->WriteTextLine(std::to_string(source->GetSize()) + " " + fLog->GetText(kCapLogBytesInSource));
     fLog->WriteLine(nullptr, 0);
 }
 
@@ -121,6 +132,7 @@ int CCapParse::BeginImport(CCapService *filter, TDBMDataBase *target, int64_t so
             return kCapNoMemory;
         fDisplay = fOwnedDisplay.get();
     }
+    fReader.SetDisplay(fDisplay);
     if (!filter)
         return kCapNoFilter;
     if (!target)
@@ -128,10 +140,10 @@ int CCapParse::BeginImport(CCapService *filter, TDBMDataBase *target, int64_t so
     if (target->IsReadOnly())
         return kCapDatabaseReadOnly;
     fTarget = target;
-    fDatabaseDef = target->GetDatabaseDef();
+    fStore.Begin(filter, target);
     fFilter = filter;
     fProcessed = fImported = fDuplicates = 0;
-    fRefStart = fRefEnd = 0;
+    fReader.Begin(filter);
     WriteLogHeader();
     if (int rc = LoadTokens()) {
         LogMessage(rc);
@@ -143,9 +155,7 @@ int CCapParse::BeginImport(CCapService *filter, TDBMDataBase *target, int64_t so
         LogMessage(kCapPeriodicalDictNotLoaded);
     else if (dict->GetCount() == 0)
         LogMessage(kCapPeriodicalDictEmpty);
-    for (fProgressShift = 0; (sourceSize >> fProgressShift) > INT32_MAX;)
-        ++fProgressShift;
-    fDisplay->SetProgressMax(static_cast<int>(sourceSize >> fProgressShift));
+    fReader.ScaleProgress(sourceSize);
     int result = 0;
     if (fCheckDuplicates) {
         fDuplicateTest = GetDuplicateResults();
@@ -162,189 +172,11 @@ int CCapParse::BeginImport(CCapService *filter, TDBMDataBase *target, int64_t so
     return result;
 }
 
-void CCapParse::ShowProgress(int64_t position) {
-    fDisplay->SetProgress(static_cast<int>(position >> fProgressShift));
-}
-
 void CCapParse::EndImport(int status) {
     if (fDisplay)
         fDisplay->CompleteProgress();
     WriteSummary(status);
     CloseDuplicatesDatabase();
-}
-
-// ---- cutting the input into references ----
-
-void CCapParse::FindNextReference() {
-    const CCapRefFormat &format = fFilter->fRefFormat;
-    int64_t size = fSource->GetSize();
-    fRefStart = fRefEnd;
-    int skip = format.fSeparatorBegins ? fSeparatorLength : 0;
-    fRefEnd = -1;
-    int length = 0;
-    if (fRefStart + skip < size) {
-        fRefEnd = fSource->FindPattern(fRefStart + skip, -1, format.fSeparator, &length);
-        if (fRefEnd >= 0)
-            fSeparatorLength = length;
-    }
-    if (fRefEnd < 0) {
-        fRefEnd = size;
-    } else if (!format.fSeparatorBegins) {
-        int64_t end = fRefEnd + fSeparatorLength;
-        if (format.fSeparatorIsTag) {
-            int64_t p = fSource->FindPattern(end, -1, fFilter->fTagFormat, &length);
-            fRefEnd = p >= 0 ? p : size;
-        } else {
-            fRefEnd = end;
-        }
-    }
-    // Every reference moves the input on, whatever the patterns matched.
-    if (fRefEnd <= fRefStart)
-        fRefEnd = size;
-    ShowReferenceText();
-}
-
-void CCapParse::ShowReferenceText() {
-    if (OutsideRange() || !fSource->HasWindow())
-        return;
-    int64_t pos = fRefStart;
-    if (pos < fSource->WindowOffset() || pos >= fSource->WindowEnd())
-        fSource->Reload(pos);
-    int continued = 0;
-    while (pos < fRefEnd) {
-        if (pos >= fSource->WindowEnd()) {
-            fSource->Reload(pos);
-            if (fSource->WindowOffset() != pos || fSource->Length() == 0)
-                break;
-        }
-        int64_t pieceEnd = std::min(fSource->WindowEnd(), fRefEnd);
-        fDisplay->ShowReferenceText(reinterpret_cast<const char *>(fSource->Data()) +
-                                        (pos - fSource->WindowOffset()),
-                                    static_cast<int>(pieceEnd - pos), continued);
-        continued = 1;
-        pos = pieceEnd;
-    }
-}
-
-// ---- one reference ----
-
-int CCapParse::TagAtInputStart() {
-    // Tag formats open with a line break so that tags are found at line
-    // starts; the input's first line has none before it. The rest of the
-    // format, matched right at position 0, finds a tag there too.
-    const std::vector<CCapCharSet> &sets = fFilter->fTagFormat.fSets;
-    if (sets.empty() || sets[0].fKind != CCapCharSet::kLiteral || sets[0].fChars.IsEmpty() ||
-        sets[0].fChars.Data()[0] != '\r')
-        return 0;
-    CCapCharRun rest;
-    if (sets[0].fChars.Length() > 1) {
-        CCapCharSet literal = sets[0];
-        literal.fChars.Delete(0, 1);
-        rest.Add(literal);
-    }
-    rest.fSets.insert(rest.fSets.end(), sets.begin() + 1, sets.end());
-    if (rest.IsEmpty())
-        return 0;
-    int length = 0;
-    if (fSource->FindPattern(0, 0, rest, &length) != 0 || length > fRefEnd)
-        return 0;
-    return length;
-}
-
-int CCapParse::ParseReference() {
-    int length;
-    int db = -1;
-    for (int i = 0; i < fFilter->DatabaseCount(); ++i) {
-        const CCapCharRun &id = fFilter->fDatabases[static_cast<size_t>(i)]->fIdentifier;
-        if (!id.IsEmpty() && fRefEnd > fRefStart &&
-            fSource->FindPattern(fRefStart, fRefEnd - 1, id, &length) >= 0) {
-            db = i;
-            break;
-        }
-    }
-    if (db < 0)
-        db = GetFilterDatabaseIndex();
-    fChosenDatabase = db;
-    if (db < 0 || db >= fFilter->DatabaseCount())
-        return 0;
-    const CCapDatabase &database = *fFilter->fDatabases[static_cast<size_t>(db)];
-    int typeIndex = -1;
-    for (int i = 0; i < database.RefTypeCount(); ++i) {
-        const CCapCharRun &id = database.fRefTypes[static_cast<size_t>(i)]->fIdentifier;
-        if (!id.IsEmpty() && fRefEnd > fRefStart &&
-            fSource->FindPattern(fRefStart, fRefEnd - 1, id, &length) >= 0) {
-            typeIndex = i;
-            break;
-        }
-    }
-    bool typeNamed = typeIndex >= 0;
-    if (typeIndex < 0)
-        typeIndex = database.fDefaultRefType;
-    if (typeIndex < 0 || typeIndex >= database.RefTypeCount())
-        return 0;
-    fRefTypeDef = database.fRefTypes[static_cast<size_t>(typeIndex)].get();
-    int type = fRefTypeDef->fRefType;
-    if (type <= 0)
-        return 0;
-    if (!fDatabaseDef || !fDatabaseDef->IsRefTypeInUse(type)) {
-        TDBMString name;
-        fTarget->GetRefTypeName(name, type);
-        if (name.empty())
-            name = std::to_string(type);
-        LogMessage(kCapLogNotInDefinition, name);
-        return 0;
-    }
-    fTypeDef = fDatabaseDef->GetRefType(type);
-    StartReference(type);
-    if (!fReference)
-        return kCapNoMemory;
-    // A reference that names its type is a reference, whatever its tags give.
-    fTagsSeen = typeNamed ? 1 : 0;
-
-    int64_t pos = fRefStart;
-    int previousLength = 0;
-    while (pos < fRefEnd) {
-        if (fDisplay->IsCancelRequested()) {
-            DiscardReference();
-            return kCapCanceledByUser;
-        }
-        int64_t tagStart = pos;
-        int tagLength = 0;
-        int64_t next = -1;
-        if (pos == 0 && previousLength == 0 && (tagLength = TagAtInputStart()) > 0)
-            next = 0;
-        else
-            next = fSource->FindPattern(pos + previousLength, fRefEnd - 1, fFilter->fTagFormat, &tagLength);
-        if (next < 0 || next >= fRefEnd) {
-            next = fRefEnd;
-            tagLength = 0;
-        }
-        ProcessTagText(tagStart, next, previousLength);
-        if (fHasData && fRangeOn && fProcessed + 1 < fRangeFrom) {
-            ++fProcessed;
-            DiscardReference();
-            return 0;
-        }
-        previousLength = tagLength;
-        // The next search starts past this tag (a found tag is never empty),
-        // so the loop always moves on.
-        pos = next;
-        ShowProgress(pos);
-    }
-    // Characters of a UTF-8 input that had to become "?" are counted once
-    // per reference, so that the log says which references to check.
-    if (fHasData && !OutsideRange())
-        if (int replaced = fSource->CountReplaced(fRefStart, fRefEnd))
-            LogCountedMessage(kCapLogCharsReplaced, replaced);
-    if (!fHasData && fTagsSeen > 0 && !OutsideRange()) {
-        // Tags were found but none gave a value: say so and count the
-        // reference, so that it is never lost without a word.
-        LogMessage(kCapLogNothingImported);
-        ++fProcessed;
-    }
-    int result = StoreReference();
-    DiscardReference();
-    return result;
 }
 
 // ---- input calls ----
@@ -355,7 +187,7 @@ int CCapParse::ImportFile(const std::string &path, CCapService *filter, TDBMData
         return kCapNoMemory;
     if (int rc = source->Open(path))
         return rc;
-    fSource = source.get();
+    fReader.SetSource(source.get());
     int64_t size = source->GetSize();
     int result = BeginImport(filter, target, size);
     int stored = 0;
@@ -368,7 +200,7 @@ int CCapParse::ImportFile(const std::string &path, CCapService *filter, TDBMData
         const int64_t before = fTarget->GetRecordCount();
         CCapWriteBatch batch(fTarget);
         while (result == 0 && stored == 0) {
-            if (fRefEnd >= size)
+            if (fReader.RefEnd() >= size)
                 break;
             if (fRangeOn && fProcessed >= fRangeTo)
                 break;
@@ -376,9 +208,9 @@ int CCapParse::ImportFile(const std::string &path, CCapService *filter, TDBMData
                 result = kCapCanceledByUser;
                 break;
             }
-            FindNextReference();
-            result = ParseReference();
-            ShowProgress(fRefEnd);
+            fReader.FindNextReference();
+            result = fReader.ParseReference();
+            fReader.ShowProgress(fReader.RefEnd());
             if (result != 0)
                 break;
             stored = batch.Step();
@@ -400,7 +232,7 @@ int CCapParse::ImportFile(const std::string &path, CCapService *filter, TDBMData
     WriteSummary(result);
     CloseDuplicatesDatabase();
     source->Close();
-    fSource = nullptr;
+    fReader.SetSource(nullptr);
     return result;
 }
 
@@ -412,24 +244,24 @@ int CCapParse::ImportText(const char *text) {
         return kCapNoMemory;
     if (int rc = source->Open(text))
         return rc;
-    CCapSourceData *saved = fSource;
-    fSource = source.get();
-    fRefStart = 0;
-    fRefEnd = source->GetSize();
-    int result = ParseReference();
-    fSource = saved;
+    CCapSourceData *saved = fReader.Source();
+    fReader.SetSource(source.get());
+    fReader.SetSpan(0, source->GetSize());
+    int result = fReader.ParseReference();
+    fReader.SetSource(saved);
     return result;
 }
 
 int CCapParse::ImportNextReference() {
-    if (!fSource || !fFilter || !fTarget)
+    CCapSourceData *source = fReader.Source();
+    if (!source || !fFilter || !fTarget)
         return kCapNoMoreReferences;
-    if (fRefEnd >= fSource->GetSize())
+    if (fReader.RefEnd() >= source->GetSize())
         return kCapNoMoreReferences;
     fDisplay->IsCancelRequested();
-    FindNextReference();
-    int result = ParseReference();
-    ShowProgress(fRefEnd);
+    fReader.FindNextReference();
+    int result = fReader.ParseReference();
+    fReader.ShowProgress(fReader.RefEnd());
     return result;
 }
 
@@ -442,29 +274,29 @@ int CCapParse::OverStream(const std::string *stream, int position,
         return kCapNoMemory;
     if (int rc = source->Open(stream, position))
         return rc;
-    CCapSourceData *saved = fSource;
-    fSource = source.get();
-    fRefEnd = position;
+    CCapSourceData *saved = fReader.Source();
+    fReader.SetSource(source.get());
+    fReader.SetSpan(fReader.RefStart(), position);
     int result = pass(source->GetSize());
-    fSource = saved;
+    fReader.SetSource(saved);
     return result;
 }
 
 int CCapParse::ProcessStream(const std::string *stream, int &position, bool holdBackLast) {
     return OverStream(stream, position, [&](int64_t size) {
         int result = 0;
-        while (fRefEnd < size) {
+        while (fReader.RefEnd() < size) {
             fDisplay->IsCancelRequested();
-            FindNextReference();
-            if (holdBackLast && fRefEnd >= size)
+            fReader.FindNextReference();
+            if (holdBackLast && fReader.RefEnd() >= size)
                 break;
-            result = ParseReference();
+            result = fReader.ParseReference();
             if (result != 0)
                 break;
         }
-        position = static_cast<int>(fRefStart);
-        if (!holdBackLast && fRefEnd >= size)
-            position = static_cast<int>(fRefEnd);
+        position = static_cast<int>(fReader.RefStart());
+        if (!holdBackLast && fReader.RefEnd() >= size)
+            position = static_cast<int>(fReader.RefEnd());
         return result;
     });
 }
@@ -474,18 +306,144 @@ int CCapParse::ProcessStreamEx(const std::string *stream, int &position, int max
     return OverStream(stream, position, [&](int64_t size) {
         int result = 0;
         int before = fProcessed;
-        while (fRefEnd < size) {
+        while (fReader.RefEnd() < size) {
             if (fDisplay->IsCancelRequested()) {
                 result = kCapCanceledByUser;
                 break;
             }
-            FindNextReference();
-            result = ParseReference();
+            fReader.FindNextReference();
+            result = fReader.ParseReference();
             if (result != 0 || (maximum != 0 && fProcessed - before >= maximum))
                 break;
         }
-        position = static_cast<int>(fRefEnd);
+        position = static_cast<int>(fReader.RefEnd());
         count = fProcessed - before;
         return result;
     });
+}
+
+// ---- the current reference ----
+
+void CCapParse::StartReference(int type) {
+    fRefNotLogged = 1;
+    fStore.StartReference(type);
+    fParsers.StartReference();
+}
+
+void CCapParse::DiscardReference() {
+    fStore.DiscardReference();
+    fRefNotLogged = 0;
+}
+
+// ---- duplicates database ----
+
+namespace {
+CapDuplicateCheckFactory &DuplicateCheckFactory() {
+    static CapDuplicateCheckFactory factory;
+    return factory;
+}
+} // namespace
+
+void SetCapDuplicateCheckFactory(CapDuplicateCheckFactory factory) {
+    DuplicateCheckFactory() = std::move(factory);
+}
+
+ICapDuplicateCheck *CCapParse::GetDuplicateResults() {
+    if (!fInstalledDuplicateTest && DuplicateCheckFactory())
+        fInstalledDuplicateTest = DuplicateCheckFactory()();
+    return fInstalledDuplicateTest.get();
+}
+
+int CCapParse::OpenDuplicatesDatabase() {
+    std::unique_ptr<TDBMDataBase> db = CreateDuplicatesDatabase();
+    if (!db)
+        return 0;
+    TDBMString path(fDuplicatesPath);
+    const bool exists = db->Exists(path);
+    if (exists && IsDuplicatesDatabaseOpen()) {
+        fDuplicatesDatabase = GetOpenDuplicatesDatabase();
+    } else {
+        // A missing duplicates database is made; one the program does not hold open is opened.
+        db->SetPath(path);
+        if (int rc = exists ? db->Open(TDBMDataBase::kReadWriteExclusive)
+                            : db->Create(TDBMDataBase::kReadWriteExclusive))
+            return rc;
+        fOwnedDuplicates = std::move(db);
+        fDuplicatesDatabase = fOwnedDuplicates.get();
+    }
+    MatchDuplicatesDefinition(fTarget, fDuplicatesDatabase);
+    return 0;
+}
+
+int CCapParse::CloseDuplicatesDatabase() {
+    int rc = 0;
+    if (fOwnedDuplicates) {
+        rc = fOwnedDuplicates->Close();
+        fOwnedDuplicates.reset();
+    }
+    fDuplicatesDatabase = nullptr;
+    return rc;
+}
+
+// ---- testing and storing a finished reference ----
+
+void CCapParse::AssignReferenceID(TDBMDataBase *database, TDBMReference &ref) {
+    TDBMSimpKey *key = database ? database->GetRefIDKey() : nullptr;
+    auto *id = dynamic_cast<TDBMRefLabelType *>(ref.GetField(TDBMReference::kFieldRefID));
+    if (!key || !id)
+        return;
+    auto taken = [&](const std::string &text) {
+        TDBMString t(text);
+        TDBMRecNum n;
+        return key->FindTermTextEqual(t, n) == 0;
+    };
+    TDBMString plain;
+    id->GetText().GetPlainText(plain, 1, 0);
+    const std::string current = plain;
+    if (!current.empty() && !taken(current))
+        return;
+    // The key makes the ID, as it does for the database handles; a key that makes none
+    // leaves the reference's ID as it came.
+    TDBMRefLabelType made;
+    if (MakeNewReferenceID(*key, ref, fNumericRefIDs != 0, made) != 0)
+        return;
+    id->SetText(made.GetText());
+    id->SetEmpty(0);
+}
+
+int CCapParse::StoreReference() {
+    TDBMReference *reference = fStore.Reference();
+    if (!fStore.HasData() || !reference)
+        return 0;
+    if (SkipBeforeRange())
+        return 0;
+    fStore.CompleteReference(fScanForKeywords != 0, fSortKeywords != 0);
+    bool import = true;
+    // The test runs whatever the handling, so that the log tells how many duplicates an
+    // import found also when they are imported (the default).
+    if (fCheckDuplicates && fDuplicateTest && fDuplicateTest->CheckRecord(*reference)) {
+        ++fDuplicates;
+        import = fDuplicateHandling == kImportDuplicates;
+        if (fDuplicateHandling == kDuplicatesDatabase && fDuplicatesDatabase) {
+            TDBMReference copy(*reference);
+            AssignReferenceID(fDuplicatesDatabase, copy);
+            TDBMRecNum rec;
+            fDuplicatesDatabase->AddReference(rec, copy);
+        }
+    }
+    int status = 0;
+    if (import && fDisplay->ConfirmReference(&status)) {
+        AssignReferenceID(fTarget, *reference);
+        TDBMRecNum rec;
+        const int added = fTarget->AddReference(rec, *reference);
+        if (added == 0) {
+            ++fImported;
+            ++fProcessed;
+            return 0;
+        }
+        status = CapStoreFailureStatus(added);
+        LogMessage(status);
+    }
+    ++fProcessed;
+    return status;
 }

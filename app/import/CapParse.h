@@ -3,7 +3,10 @@
 // database and reference type, extracts and parses every tag's field text into
 // field values, and stores the finished references in the target database,
 // testing them for duplicates first. It reports through a display and an
-// import log and holds no user interface itself.
+// import log and holds no user interface itself. It owns the parts that do the
+// work: the reference reader (CapReferenceReader.h), the field parsers
+// (CapFieldParsers.h) and the field store (CapFieldStore.h), and answers their
+// questions as their host (CapParseHost.h).
 //
 // Contract: one engine serves one import: construct, set options, display and
 // log, then ImportFile, or BeginImport / ImportText, ImportNextReference,
@@ -14,17 +17,19 @@
 // program's databases, dictionaries and duplicate test. User-interface thread.
 #pragma once
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "CapDictionaries.h"
 #include "CapDisplay.h"
+#include "CapFieldParsers.h"
+#include "CapFieldStore.h"
 #include "CapModel.h"
+#include "CapParseHost.h"
 #include "CapParseOptions.h"
+#include "CapReferenceReader.h"
 #include "CapSource.h"
-#include "TTxPatternLib.h"
 #include "database/model/TDBMDataBase.h"
 #include "database/model/TDBMDefinition.h"
 
@@ -43,14 +48,14 @@ public:
 using CapDuplicateCheckFactory = std::function<std::unique_ptr<ICapDuplicateCheck>()>;
 void SetCapDuplicateCheckFactory(CapDuplicateCheckFactory factory);
 
-class CCapParse {
+class CCapParse : private ICapParseHost {
 public:
     enum DuplicateHandling { kImportDuplicates = 0, kDiscardDuplicates = 1, kDuplicatesDatabase = 2 };
 
     CCapParse();
     CCapParse(const CCapParse &) = delete;
     CCapParse &operator=(const CCapParse &) = delete;
-    virtual ~CCapParse();
+    ~CCapParse() override;
 
     // ---- hooks ----
     // The duplicate test, or null for none (then no duplicate test is made).
@@ -77,7 +82,7 @@ public:
     // ---- set-up ----
     void SetDisplay(CCapDisplay *display);
     void SetLog(CCapLogFile *log) { fLog = log; }
-    void SetAdditionalKeywords(const TDBMString keywords[5]);
+    void SetAdditionalKeywords(const TDBMString keywords[5]) { fStore.SetAdditionalKeywords(keywords); }
     void SetRange(bool on, int from, int to) {
         fRangeOn = on ? 1 : 0;
         fRangeFrom = from;
@@ -85,7 +90,7 @@ public:
     }
     // A source for ImportNextReference (borrowed; the caller deletes it after
     // EndImport).
-    void SetSource(CCapSourceData *source) { fSource = source; }
+    void SetSource(CCapSourceData *source) { fReader.SetSource(source); }
 
     // ---- import calls ----
     int BeginImport(CCapService *filter, TDBMDataBase *target, int64_t sourceSize);
@@ -97,12 +102,18 @@ public:
     int ProcessStreamEx(const std::string *stream, int &position, int maximum, int &count);
 
     // ---- field level (also used by the subfields of a source field) ----
-    int LoadTokens();
-    int ProcessField(const CCapTagInfo &info, CCapBuffer &buffer, int tagLength);
-    void ParseFieldText(const CCapTagInfo &info, std::string text);
-    void StoreFieldValue(const CCapTagInfo &info, std::string text);
-    void StartReference(int type);
-    void DiscardReference();
+    int LoadTokens() { return fParsers.LoadTokens(); }
+    int ProcessField(const CCapTagInfo &info, CCapBuffer &buffer, int tagLength) {
+        return fParsers.ProcessField(info, buffer, tagLength);
+    }
+    void ParseFieldText(const CCapTagInfo &info, std::string text) {
+        fParsers.ParseFieldText(info, std::move(text));
+    }
+    void StoreFieldValue(const CCapTagInfo &info, std::string text) {
+        fStore.StoreFieldValue(info, std::move(text));
+    }
+    void StartReference(int type) override;
+    void DiscardReference() override;
 
     int Processed() const { return fProcessed; }
     int Imported() const { return fImported; }
@@ -121,77 +132,24 @@ protected:
     // stream's size), with the reading position at `position`; the former source is put
     // back afterwards. Answers the pass's result, or the error that kept it from running.
     int OverStream(const std::string *stream, int position, const std::function<int(int64_t size)> &pass);
-    void FindNextReference();
-    void ShowReferenceText();
-    int ParseReference();
-    void ProcessTagText(int64_t start, int64_t end, int tagLength);
-    // Shows how far the input is read; positions are scaled to the display's int range.
-    void ShowProgress(int64_t position);
-    int ApplyReplaceList(const CCapReplaceList &list, CCapBuffer &buffer, int &end);
-    void LogMessage(int code, const std::string &data = std::string());
+    void LogMessage(int code, const std::string &data = std::string()) override;
     // A message after a count on one line ("3 character(s) ...").
-    void LogCountedMessage(int code, int count);
-    // A tag at the very start of the input, where the tag format's opening
-    // line break has nothing to match: its length, 0 for none.
-    int TagAtInputStart();
+    void LogCountedMessage(int code, int count) override;
     void WriteLogHeader();
     void WriteSummary(int status);
-    bool OutsideRange() const;
-
-    // field parsers (CapFieldParsers.cpp)
-    void CleanText(std::string &text);
-    void ConvertCase(std::string &text, int code);
-    std::string PartText(const TTxParsing *tree, const std::string &text, const char *name) const;
-    TTxPattern *SelectPattern(const char *name) const;
-    std::string BuildAuthorName(const std::string &piece, const TTxParsing *tree);
-    std::string DateForm(const std::string &text, const TTxParsing *tree);
-    // True when `name`, from another tag than the author stored just before
-    // in the same field, is that author's short form ("Mangalam,H." after
-    // "Mangalam,Harry"): formats that give each author twice, written out and
-    // with initials, then keep the fuller form only.
-    bool IsShortFormOfLastAuthor(const CCapTagInfo &info, const std::string &name) const;
-    void NoteAuthor(const CCapTagInfo &info, const std::string &name);
-    std::string ParseDateText(const std::string &text);
-
-    // value stores (CapFieldStore.cpp)
-    TDBMBaseRefFieldType *FieldValue(int field, const TDBMFieldDefType *def);
-    int PrepareText(TDBMString &value, const TDBMFieldDefType *def);
-    void ApplyTextStyles(TDBMString &value);
-    int StoreText(int field, const std::string &text, const TDBMFieldDefType *def);
-    int StoreKeyword(int field, const std::string &text, const TDBMFieldDefType *def, bool convert);
-    int StorePeriodical(int field, const std::string &text, const TDBMFieldDefType *def, int synonymType);
-    void StoreDateForm(TVuzDate &date, const std::string &form);
-    void CompleteReference();
+    bool OutsideRange() const override;
+    void ConvertCase(std::string &text, int code) { fParsers.ConvertCase(text, code); }
 
     int fProcessed = 0;
     int fImported = 0;
     int fDuplicates = 0;
-    CCapSourceData *fSource = nullptr;
     std::string fWorkText;
     std::string fDuplicatesPath;
     std::unique_ptr<TDBMDataBase> fOwnedDuplicates;
     TDBMDataBase *fDuplicatesDatabase = nullptr;
     int fDatabaseIndex = -1;
     CCapService *fFilter = nullptr;
-    int64_t fRefStart = 0;
-    int64_t fRefEnd = 0;
-    int fProgressShift = 0; // input positions >> this = display progress
-    int fSeparatorLength = 1;
-    int fChosenDatabase = 0;
-    CCapRefTypeDefinition *fRefTypeDef = nullptr;
-    std::unique_ptr<TTxPatternLib> fTokens;
     TDBMDataBase *fTarget = nullptr;
-    std::unique_ptr<TDBMReference> fReference;
-    std::unique_ptr<uint8_t[]> fFieldStore; // the storage lent to each field's buffer
-    TDBMDatabaseDef *fDatabaseDef = nullptr;
-    TDBMRefDefType *fTypeDef = nullptr;
-    int fRefType = 0;
-    int fHasData = 0;
-    int fTagsSeen = 0; // tags of the current reference that a tag info took
-    // The author stored last in the current reference: its field, tag and name.
-    int fLastAuthorField = 0;
-    const CCapTagDefinition *fLastAuthorTag = nullptr;
-    std::string fLastAuthorName;
     CCapLogFile *fLog = nullptr;
     int fRefNotLogged = 0;
     CCapDisplay *fDisplay = nullptr;
@@ -201,5 +159,13 @@ protected:
     int fRangeTo = 0;
     ICapDuplicateCheck *fDuplicateTest = nullptr;
     std::unique_ptr<ICapDuplicateCheck> fInstalledDuplicateTest; // made by the installed factory
-    std::array<TDBMString, 5> fAdditionalKeywords;
+
+private:
+    bool SkipBeforeRange() override;
+    void CountReferenceWithoutValues() override;
+
+    // The parts, each told of the ones it hands work to.
+    CCapFieldStore fStore{*this};
+    CCapFieldParsers fParsers{*this, fStore};
+    CCapReferenceReader fReader{*this, fParsers, fStore};
 };
