@@ -3,9 +3,15 @@
 // and a document with a prefixed citation, a table cell and a footnote restyled to numbers,
 // each formatted in Writer as on the `.docx` backend.
 #include "HeadlessWriter.h"
-#include "RunCommandFixture.h"
+#include "OfficeExtensionFixture.h"
+#include "ProductSettings.h"
+#include "VLServer.h"
 #include "WordModel.h"
 #include "WriterHost.h"
+
+#include <com/sun/star/frame/DispatchHelper.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
 
 #include <filesystem>
 #include <map>
@@ -14,13 +20,19 @@
 namespace penroost {
 namespace {
 
+namespace css = com::sun::star;
+using css::uno::Reference;
+using css::uno::UNO_QUERY_THROW;
 using test::FieldLines;
 using test::kCitationsLeft;
+using test::OU;
 
-class ImportedLibraryTest : public test::RunCommandTest {
+const char kNumbered[] = "Numbered Citation Order";
+
+class ImportedLibraryTest : public test::OfficeExtensionTest {
 protected:
     void SetUp() override {
-        test::RunCommandTest::SetUp();
+        test::OfficeExtensionTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
         // medline-2.txt imported with the shipped MEDLINE filter into a second library.
@@ -45,12 +57,12 @@ protected:
     std::string StartOffice() {
         if (!vltest::HeadlessWriter::Installed())
             return {};
-        office = std::make_unique<vltest::HeadlessWriter>();
-        EXPECT_TRUE(office->StartPrepared(root + "/writer")) << "Writer did not start";
+        plain = std::make_unique<vltest::HeadlessWriter>();
+        EXPECT_TRUE(plain->StartPrepared(root + "/writer")) << "Writer did not start";
         auto writer = vltest::HeadlessWriter::ConnectWithin(
-            [&] { return wordproc::ConnectWriterApplication("127.0.0.1", office->Port(), true); });
+            [&] { return wordproc::ConnectWriterApplication("127.0.0.1", plain->Port(), true); });
         EXPECT_TRUE(writer) << "Writer did not answer";
-        return writer ? office->Address() : std::string();
+        return writer ? plain->Address() : std::string();
     }
     // penroost-run's exit code, with its output in out.
     int RunOn(std::vector<std::string> args, const std::string &writer, std::string &out) {
@@ -83,7 +95,7 @@ protected:
         return shown;
     }
 
-    std::unique_ptr<vltest::HeadlessWriter> office;
+    std::unique_ptr<vltest::HeadlessWriter> plain; // Writer without the extension
 };
 
 // "Group {de Hoon, 2004; Pritchard, 2006}." formats in Writer into one field of two
@@ -148,6 +160,28 @@ TEST_F(ImportedLibraryTest, RestyledToNumbersInReadingOrder) {
     using List = std::vector<std::string>;
     EXPECT_EQ(shown["file"], (List{"[1]", "[2,3]", "[see 1, for maps]", "[4]", "[5]", "[7]", "[6]"}));
     EXPECT_EQ(shown["writer"], shown["file"]);
+    plain.reset();
+
+    // Restyled by a person in Writer: the document formatted by author and date opened there
+    // and the numbered style chosen in the toolbar's list, then saved by Writer.
+    namespace settings = vl::settings::product;
+    settings::WriteString("Recent Styles", "file1", AddinStylesFolder() + kNumbered + ".os");
+    START_WRITER();
+    input = root + "/file/dated.docx";
+    Reference<css::frame::XDispatchProvider> frame;
+    Reference<css::frame::XModel> model = OpenInput(frame);
+    css::uno::Sequence<css::beans::PropertyValue> choice(1);
+    choice.getArray()[0].Name = "Text";
+    choice.getArray()[0].Value <<= OU(kNumbered);
+    css::frame::DispatchHelper::create(conn->Remote())
+        ->executeDispatch(frame, Url("VL.StyleList").Complete, OU("_self"), 0, choice);
+    const std::string saved = root + "/restyled in writer.docx";
+    css::uno::Sequence<css::beans::PropertyValue> filter(1);
+    filter.getArray()[0].Name = "FilterName";
+    filter.getArray()[0].Value <<= OU("MS Word 2007 XML");
+    Reference<css::frame::XStorable>(model, UNO_QUERY_THROW)->storeToURL(OU("file://" + saved), filter);
+    Reference<css::lang::XComponent>(model, UNO_QUERY_THROW)->dispose();
+    EXPECT_EQ(Shown(saved), shown["file"]) << test::ReadText(officeLog) << program.Log();
 }
 
 } // namespace
