@@ -21,7 +21,8 @@ std::vector<NotePosition> ReadNotes(Notes &notes) {
         auto note = notes.Item(i);
         // A note no mark in the text refers to sorts after every one that has its mark.
         const auto mark = note->Reference();
-        out.push_back({note->GetRange()->Start(), mark ? mark->Start() : std::numeric_limits<int32_t>::max()});
+        out.push_back(
+            {note->GetRange()->Start(), mark ? mark->Start() : std::numeric_limits<int32_t>::max()});
     }
     return out;
 }
