@@ -10,7 +10,8 @@ import subprocess
 import sys
 
 from screen import Screen, adopt_child, all_passed, check, end_if_running, processes_named
-from writer_office import (CITED_DOC, click_until_ended, free_port, install, run_with_office, send_to_dialog,
+from test_penroost_menu_writer import SENTENCE, write_docx
+from writer_office import (click_until_ended, free_port, install, run_with_office, send_to_dialog,
                            start_office)
 
 VELLICOR = os.environ["VL_VELLICOR"]
@@ -50,8 +51,10 @@ def run(office_dir):
     with Screen("addin_writer_autostart") as s:
         profile = os.path.join(office_dir, "profile")
         install(profile, os.path.join(s.dir, "unopkg.log"))
+        # A document without temporary citations: instant formatting, on for a document as
+        # it opens, has nothing to ask the program for, so only the setting can start it.
         doc = os.path.join(s.home, "Coastal.docx")
-        subprocess.run(["cp", CITED_DOC, doc], check=True)
+        write_docx(doc, SENTENCE)
 
         # Vellicor run once and closed, as a person who has used it before.
         app = s.run([VELLICOR])
