@@ -9,12 +9,12 @@ import os
 import subprocess
 import sys
 
-from screen import Screen, active_frame, cells_top, end_if_running, fail, framed, sub_window
+from screen import Screen, active_frame, cells_top, fail, framed
 from test_list_clicks import ROW_HEIGHT
 from test_list_space_mark import marked
-from test_penroost_dialogs_writer import start_with_program
+from test_penroost_dialogs_writer import start_with_program, type_group_and_update
 from test_penroost_menu_writer import insert_enabled, wait_text
-from writer_office import BUILD, SEND, run_with_office
+from writer_office import BUILD, run_with_office
 
 SOURCE = os.environ["VL_SOURCE_DIR"]
 CLIENT = os.path.join(BUILD, "app", "import", "ui", "importui_client")
@@ -74,17 +74,8 @@ def run(office_dir):
             fail(f"Alt+2 did not insert one citation of the two: {text!r}")
 
         # The same two typed as a group, then Update: one more citation of the two.
-        s.activate("Essay.docx", office)
-        s.key("ctrl+End")
-        s.type("Group {de Hoon, 2004; Pritchard, 2006}.")
-        alive("typing the group", lambda t: "Group {de Hoon, 2004; Pritchard, 2006}." in t)
-        send = subprocess.Popen([SEND, f"127.0.0.1:{port}", "vnd.vellicor.penroost:VLFormatBibliography"],
-                                env=s.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        try:
-            text = alive("Update", lambda t: "Group (" in t and "{" not in t)
-            send.wait(timeout=60)
-        finally:
-            end_if_running(send)
+        text = type_group_and_update(s, port, office, "Group {de Hoon, 2004; Pritchard, 2006}.", alive,
+                                     lambda t: "Group (" in t and "{" not in t)
         s.shot(os.path.join(shots, "group-typed.png"))
         group = text.split("Group ")[1].split(")")[0]
         if "de Hoon" not in group or "Pritchard" not in group:

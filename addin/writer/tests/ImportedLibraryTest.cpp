@@ -79,20 +79,11 @@ protected:
             lines.erase(at, 1);
         return lines;
     }
-    // The shown text of every citation field, story by story in reading order.
+    // The shown text of every citation field of the document, in reading order.
     std::vector<std::string> Shown(const std::string &docx) {
         std::string listing;
         EXPECT_EQ(Run({"doc", "list", docx}, listing), 0) << listing;
-        std::vector<std::string> shown;
-        std::istringstream in(listing);
-        std::string line;
-        while (std::getline(in, line))
-            if (line.find("ADDIN TOLVEX.CITE") != std::string::npos &&
-                line.find("\" result \"") != std::string::npos) {
-                const size_t from = line.find("\" result \"") + 10;
-                shown.push_back(line.substr(from, line.size() - from - 1));
-            }
-        return shown;
+        return test::CitationResults(listing);
     }
 
     std::unique_ptr<vltest::HeadlessWriter> plain; // Writer without the extension
