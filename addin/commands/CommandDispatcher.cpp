@@ -1,6 +1,8 @@
 #include "CommandDispatcher.h"
 
+#include "AddinPrefs.h"
 #include "CommandErrors.h"
+#include "ProductIdentity.h"
 #include "TempCitationParser.h"
 #include "ui_app.h"
 
@@ -34,6 +36,34 @@ bool ArmTimer(unsigned delayMs) {
         [](HWND hwnd, UINT timerId, std::uint64_t now) { CommandTimerProc(hwnd, timerId, now); });
     g_timerArmed = id != 0;
     return g_timerArmed;
+}
+
+// A program the add-in could not reach because it was never registered on this account (it
+// has not run here yet) or did not start in time: the person is told to start it, by the
+// name of the product whose factory the command ran with.
+std::exception_ptr WithProgramAdvice(std::exception_ptr failure, ServerFactory factory) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const vlcom::CComError &e) {
+        const bool described = !e.Text().empty() && e.Text() != vlcom::HResultText(e.Status());
+        if (described ||
+            (e.Status() != vlcom::REGDB_E_CLASSNOTREG && e.Status() != vlcom::CO_E_SERVER_EXEC_FAILURE))
+            return failure;
+        const int32_t product = factory == SiblingServerFactory() ? kSiblingDesktop
+                                : factory == WebServerFactory()   ? kSiblingWeb
+                                                                  : kThisProduct;
+        std::u16string name;
+        {
+            ScopedActiveApplication as(product);
+            name = GetProductDisplayName();
+        }
+        const std::string n = vlcom::Utf16ToUtf8(name);
+        return std::make_exception_ptr(vlcom::CComError(
+            e.Status(), n + " is not available: its program is not running and could not be started. Start " +
+                            n + ", then try again."));
+    } catch (...) {
+        return failure;
+    }
 }
 
 } // namespace
@@ -76,7 +106,7 @@ void DispatchCommand(ServerFactory factory, const CommandAction &action) {
             if (action)
                 action();
         } catch (...) {
-            failure = std::current_exception();
+            failure = WithProgramAdvice(std::current_exception(), factory);
         }
     }
     if (failure)

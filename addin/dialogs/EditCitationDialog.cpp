@@ -5,6 +5,7 @@
 #include "CitationSearchDialog.h"
 #include "CommandRoutines.h"
 #include "DialogTemplates.h"
+#include "EditNoteDialog.h"
 #include "LinkText.h"
 #include "ProductIdentity.h"
 #include "SearchDialog.h"
@@ -32,11 +33,14 @@ const char kStatusTemplate[] = "Library: %s\t%d citations\tDatabase: %s\t%d cita
 // Citation texts as the edit boxes show them, through the temporary-citation escaping of the
 // sibling families.
 void ExchangeCitationText(CDataExchange *pDX, UINT id, std::u16string &stored) {
-    std::string shown = pDX->m_bSaveAndValidate ? std::string() : link::ToAnsi(TempCitationTextForDisplay(stored));
+    const std::u16string display = TempCitationTextForDisplay(stored);
+    std::string shown = pDX->m_bSaveAndValidate ? std::string() : link::ToAnsi(display);
     DDX_Text(pDX, id, shown);
     if (pDX->m_bSaveAndValidate) {
         DDV_MaxChars(pDX, shown, CEditCite_Citation::kMaxChars);
-        stored = TempCitationTextFromDisplay(link::FromAnsi(shown));
+        const std::u16string taken = TextUnlessEdited(display, shown);
+        if (taken != display)
+            stored = TempCitationTextFromDisplay(taken);
     }
 }
 
@@ -56,8 +60,8 @@ std::pair<size_t, size_t> GroupBounds(const std::vector<EditCitationItem> &items
 }
 
 const std::vector<UINT> &CEditCite_Citation::Controls() {
-    static const std::vector<UINT> ids{kGroupId, kExcludeAuthorId, kExcludeYearId, kPrefixId, kSuffixId, kPagesId,
-                                       kPrefixId + 100, kSuffixId + 100, kPagesId + 100};
+    static const std::vector<UINT> ids{kGroupId, kExcludeAuthorId, kExcludeYearId,  kPrefixId,     kSuffixId,
+                                       kPagesId, kPrefixId + 100,  kSuffixId + 100, kPagesId + 100};
     return ids;
 }
 
@@ -90,10 +94,11 @@ void CEditCite_Note::Exchange(CDataExchange *pDX, EditCitationItem &item) {
     if (!pDX->m_bSaveAndValidate)
         return;
     if (note.empty()) {
-        UiMessageBox(link::ToAnsi(StringOr(kIdsEmptyNote, u"Please enter at least one character.")), MB_OK | MB_ICONEXCLAMATION);
+        UiMessageBox(link::ToAnsi(StringOr(kIdsEmptyNote, u"Please enter at least one character.")),
+                     MB_OK | MB_ICONEXCLAMATION);
         pDX->Fail();
     }
-    item.citation.Note = link::FromAnsi(note);
+    item.citation.Note = TextUnlessEdited(item.citation.Note, note);
 }
 
 void CEditCitationDlg::RegisterTemplate() {
@@ -102,7 +107,8 @@ void CEditCitationDlg::RegisterTemplate() {
     UiDlgTemplate tpl = DialogTemplate(kTemplateId, "%ls Edit Citation", 330, 210);
     tpl.style |= kSizingBorder; // resizable from the start: the screen gives it no fixed size
     tpl.Add(UiControlKind::Static, 0xFFFF, "Citations in document:", 7, 5, 150, 8)
-        .Add(UiControlKind::ListBox, kListId, "", 7, 15, 250, 62, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP)
+        .Add(UiControlKind::ListBox, kListId, "", 7, 15, 250, 62,
+             LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP)
         .Add(UiControlKind::PushButton, kInsertId, "&Insert...", 264, 15, 58, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, kRemoveId, "&Remove", 264, 33, 58, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, kMoveUpId, "Move Up", 264, 51, 58, 14, WS_TABSTOP)
@@ -114,16 +120,20 @@ void CEditCitationDlg::RegisterTemplate() {
         .Add(UiControlKind::CheckBox, CEditCite_Citation::kExcludeYearId, "E&xclude year", 100, 91, 80, 10,
              BS_AUTOCHECKBOX | WS_TABSTOP)
         .Add(UiControlKind::Static, CEditCite_Citation::kPrefixId + 100, "&Prefix:", 14, 107, 30, 8)
-        .Add(UiControlKind::RichEdit, CEditCite_Citation::kPrefixId, "", 46, 105, 204, 12, WS_BORDER | WS_TABSTOP)
+        .Add(UiControlKind::RichEdit, CEditCite_Citation::kPrefixId, "", 46, 105, 204, 12,
+             WS_BORDER | WS_TABSTOP)
         .Add(UiControlKind::Static, CEditCite_Citation::kSuffixId + 100, "&Suffix:", 14, 121, 30, 8)
-        .Add(UiControlKind::RichEdit, CEditCite_Citation::kSuffixId, "", 46, 119, 110, 12, WS_BORDER | WS_TABSTOP)
+        .Add(UiControlKind::RichEdit, CEditCite_Citation::kSuffixId, "", 46, 119, 110, 12,
+             WS_BORDER | WS_TABSTOP)
         .Add(UiControlKind::Static, CEditCite_Citation::kPagesId + 100, "P&ages:", 162, 121, 26, 8)
-        .Add(UiControlKind::RichEdit, CEditCite_Citation::kPagesId, "", 190, 119, 60, 12, WS_BORDER | WS_TABSTOP)
+        .Add(UiControlKind::RichEdit, CEditCite_Citation::kPagesId, "", 190, 119, 60, 12,
+             WS_BORDER | WS_TABSTOP)
         // The note page, in the same place.
         .Add(UiControlKind::Static, CEditCite_Note::kNoteLabelId, "&Note:", 7, 82, 60, 8)
         .Add(UiControlKind::RichEdit, CEditCite_Note::kNoteId, "", 7, 92, 250, 44,
              ES_MULTILINE | WS_VSCROLL | WS_BORDER | WS_TABSTOP)
-        .Add(UiControlKind::RichEdit, kPreviewId, "", 7, 140, 315, 36, ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER);
+        .Add(UiControlKind::RichEdit, kPreviewId, "", 7, 140, 315, 36,
+             ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER);
     AddOkCancelHelp(tpl, kHelpId, ButtonLine::Row, 156, 180, 52)
         .Add(UiControlKind::Static, kStatusId, "", 4, 198, 200, 10)
         .Add(UiControlKind::Static, kCountId, "", 240, 198, 86, 10);
@@ -131,7 +141,8 @@ void CEditCitationDlg::RegisterTemplate() {
 }
 
 CEditCitationDlg::CEditCitationDlg(std::vector<EditCitationItem> items, int initialIndex, CWnd *parent)
-    : CDialog(kTemplateId, parent), m_items(std::move(items)), m_initial(initialIndex < 0 ? 0 : initialIndex) {
+    : CDialog(kTemplateId, parent), m_items(std::move(items)),
+      m_initial(initialIndex < 0 ? 0 : initialIndex) {
     RegisterTemplate();
     ServerFactory factory = CurrentServerFactory();
     if (!factory)
@@ -225,7 +236,8 @@ void CEditCitationDlg::RefillList() {
         list->AddString(link::ToAnsi(RowText(row)));
     if (selection >= 0 && selection < list->GetCount())
         list->SetCurSel(selection);
-    m_status.SetPaneText(1, link::ToAnsi(FillPlaceholders(m_countFormat, {NumberText(static_cast<long long>(m_items.size()))})));
+    m_status.SetPaneText(1, link::ToAnsi(FillPlaceholders(
+                                m_countFormat, {NumberText(static_cast<long long>(m_items.size()))})));
 }
 
 void CEditCitationDlg::ShowPages(bool citation, bool note) {
@@ -255,7 +267,8 @@ void CEditCitationDlg::SelectItem(int index) {
     } else {
         const bool note = m_items[static_cast<size_t>(m_shown)].IsNote();
         ShowPages(!note, note);
-        m_status.SetPaneText(0, note ? std::string() : link::ToAnsi(FillPlaceholders(m_itemFormat, {kTravelingLibrary})));
+        m_status.SetPaneText(0, note ? std::string()
+                                     : link::ToAnsi(FillPlaceholders(m_itemFormat, {kTravelingLibrary})));
     }
     UpdateData(FALSE);
     if (list)
@@ -279,9 +292,9 @@ void CEditCitationDlg::RebuildPreview() {
     auto *preview = DynamicDowncast<CRichEditCtrl>(GetDlgItem(kPreviewId));
     if (!preview)
         return;
-    const std::u16string record =
-        m_shown >= 0 && m_shown < static_cast<int>(m_items.size()) ? m_items[static_cast<size_t>(m_shown)].citation.MDL
-                                                                    : std::u16string();
+    const std::u16string record = m_shown >= 0 && m_shown < static_cast<int>(m_items.size())
+                                      ? m_items[static_cast<size_t>(m_shown)].citation.MDL
+                                      : std::u16string();
     preview->SetWindowText({});
     if (!record.empty() && m_server) {
         std::vector<CStyledString> pairs;

@@ -11,12 +11,17 @@
 
 namespace penroost {
 
+std::u16string TextUnlessEdited(const std::u16string &text, const std::string &shown) {
+    return shown == link::ToAnsi(text) ? text : link::FromAnsi(shown);
+}
+
 void CEditNoteDlg::RegisterTemplate() {
     if (UiDialogTemplates::Instance().Find(kTemplateId))
         return;
     UiDlgTemplate tpl = DialogTemplate(kTemplateId, "%ls Insert Note\t%ls Edit Citation", 260, 110);
     tpl.Add(UiControlKind::Static, 0xFFFF, "&Note:", 7, 7, 60, 8)
-        .Add(UiControlKind::RichEdit, kNoteId, "", 7, 18, 190, 85, ES_MULTILINE | WS_VSCROLL | WS_TABSTOP | WS_BORDER);
+        .Add(UiControlKind::RichEdit, kNoteId, "", 7, 18, 190, 85,
+             ES_MULTILINE | WS_VSCROLL | WS_TABSTOP | WS_BORDER);
     AddOkCancelHelp(tpl, kHelpId, ButtonLine::Column, 203, 18, 50);
     UiDialogTemplates::Instance().Register(tpl);
 }
@@ -49,7 +54,7 @@ void CEditNoteDlg::DoDataExchange(CDataExchange *pDX) {
     std::string text = link::ToAnsi(m_note);
     DDX_Text(pDX, kNoteId, text);
     if (pDX->m_bSaveAndValidate)
-        m_note = link::FromAnsi(text);
+        m_note = TextUnlessEdited(m_note, text);
 }
 
 void CEditNoteDlg::EnableOK() {

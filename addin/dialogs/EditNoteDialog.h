@@ -10,6 +10,11 @@
 
 namespace penroost {
 
+// What a text box of a dialog gives back for `text`, which it was filled with: the window
+// layer holds Windows-1252, so a box left as it showed the text gives the text whole (with the
+// characters the layer cannot hold); an edited box gives what it holds.
+std::u16string TextUnlessEdited(const std::u16string &text, const std::string &shown);
+
 class CEditNoteDlg : public CDialog {
 public:
     enum : UINT { kTemplateId = 5006, kNoteId = 5039, kHelpId = 57670 };

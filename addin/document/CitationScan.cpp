@@ -5,6 +5,7 @@
 #include "TempCitationParser.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace penroost {
 
@@ -18,7 +19,10 @@ std::vector<NotePosition> ReadNotes(Notes &notes) {
     out.reserve(static_cast<size_t>(std::max(0, n)));
     for (int i = 1; i <= n; ++i) {
         auto note = notes.Item(i);
-        out.push_back({note->GetRange()->Start(), note->Reference()->Start()});
+        // A note no mark in the text refers to sorts after every one that has its mark.
+        const auto mark = note->Reference();
+        out.push_back(
+            {note->GetRange()->Start(), mark ? mark->Start() : std::numeric_limits<int32_t>::max()});
     }
     return out;
 }

@@ -8,9 +8,9 @@ to a folder, the screenshot of Writer with the program up is kept there."""
 import os
 import subprocess
 import sys
-import zipfile
 
 from screen import Screen, adopt_child, all_passed, check, end_if_running, processes_named
+from test_penroost_menu_writer import SENTENCE, write_docx
 from writer_office import (click_until_ended, free_port, install, run_with_office, send_to_dialog,
                            start_office)
 
@@ -20,27 +20,6 @@ AUTO_START = 5076  # the General page's "Open ... when starting" box
 
 def main():
     return run_with_office(run, "penroost-autostart-")
-
-
-def write_plain_docx(path, text):
-    """A .docx of one paragraph, the three parts a word processor needs to open it."""
-    w = "http://schemas.openxmlformats.org/wordprocessingml/2006/main"
-    with zipfile.ZipFile(path, "w") as z:
-        z.writestr("[Content_Types].xml",
-                   '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
-                   '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
-                   '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
-                   '<Default Extension="xml" ContentType="application/xml"/>'
-                   '<Override PartName="/word/document.xml" ContentType="application/'
-                   'vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>')
-        z.writestr("_rels/.rels",
-                   '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
-                   '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
-                   '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/'
-                   'relationships/officeDocument" Target="word/document.xml"/></Relationships>')
-        z.writestr("word/document.xml",
-                   f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:document xmlns:w="{w}">'
-                   f'<w:body><w:p><w:r><w:t>{text}</w:t></w:r></w:p></w:body></w:document>')
 
 
 def programs_named(s, name):
@@ -72,10 +51,10 @@ def run(office_dir):
     with Screen("addin_writer_autostart") as s:
         profile = os.path.join(office_dir, "profile")
         install(profile, os.path.join(s.dir, "unopkg.log"))
-        # A document without temporary citations: instant formatting, which formats those as a
-        # document opens, would start the program on its own.
+        # A document without temporary citations: instant formatting, on for a document as
+        # it opens, has nothing to ask the program for, so only the setting can start it.
         doc = os.path.join(s.home, "Coastal.docx")
-        write_plain_docx(doc, "Tides shape the coast.")
+        write_docx(doc, SENTENCE)
 
         # Vellicor run once and closed, as a person who has used it before.
         app = s.run([VELLICOR])

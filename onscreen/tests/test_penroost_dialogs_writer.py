@@ -39,6 +39,23 @@ def start_with_program(s, office_dir, name, text, write=write_docx):
     return app, port, adopt_child(s, launcher, "soffice.bin", seconds=60)
 
 
+def type_group_and_update(s, port, office, typed, alive, updated):
+    """`typed` typed at the end of Writer's document, then Update sent as the Penroost menu
+    sends it; the document's text once updated(text) holds (alive waits for it)."""
+    s.activate("Essay.docx", office)
+    s.key("ctrl+End")
+    s.type(typed)
+    alive("typing the group", lambda t: typed in t)
+    send = subprocess.Popen([SEND, f"127.0.0.1:{port}", "vnd.vellicor.penroost:VLFormatBibliography"],
+                            env=s.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    try:
+        text = alive("Update", updated)
+        send.wait(timeout=60)
+    finally:
+        end_if_running(send)
+    return text
+
+
 def main():
     return run_with_office(run, "penroost-dialogs-")
 
@@ -150,17 +167,8 @@ def run(office_dir):
             fail(f"the document holds {text.count('Works Cited')} bibliographies: {text!r}")
 
         # A group of two references typed in Writer, then Update: one citation of the two.
-        s.activate("Essay.docx", office)
-        s.key("ctrl+End")
-        s.type("Group {Marwick, 2019; Penhale, 2021}.")
-        alive("typing the group", lambda t: "Group {Marwick, 2019; Penhale, 2021}." in t)
-        send = subprocess.Popen([SEND, f"127.0.0.1:{port}", "vnd.vellicor.penroost:VLFormatBibliography"],
-                                env=s.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        try:
-            alive("Update", lambda t: f"Group {INSERTED}." in t)
-            send.wait(timeout=60)
-        finally:
-            end_if_running(send)
+        type_group_and_update(s, port, office, "Group {Marwick, 2019; Penhale, 2021}.", alive,
+                              lambda t: f"Group {INSERTED}." in t)
         s.shot(os.path.join(shots, "dialogs-typed-group.png"))
     print("1 passed, 0 failed")
     return 0

@@ -42,6 +42,15 @@ TEST_F(CommandsTest, ErrorLadderShowsOneMessageOfTheRightKind) {
          "The server is down."},
         {"own text", [] { throw std::runtime_error("Disk full."); }, "Disk full."},
         {"anything else", [] { throw 42; }, "An unknown error occurred."},
+        // The program never ran on this account, or did not start: the person is told to start it.
+        {"program not registered", [] { throw vlcom::CComError(vlcom::REGDB_E_CLASSNOTREG); },
+         "Vellicor 12 is not available: its program is not running and could not be started. Start Vellicor "
+         "12, then try again."},
+        {"program did not start", [] { throw vlcom::CComError(vlcom::CO_E_SERVER_EXEC_FAILURE, ""); },
+         "Vellicor 12 is not available: its program is not running and could not be started. Start Vellicor "
+         "12, then try again."},
+        {"program's own description",
+         [] { throw vlcom::CComError(vlcom::REGDB_E_CLASSNOTREG, "No such class."); }, "No such class."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -54,7 +63,7 @@ TEST_F(CommandsTest, ErrorLadderShowsOneMessageOfTheRightKind) {
         EXPECT_FALSE(HasSharedTempCitationParser());
         EXPECT_EQ(CommandFailureText(std::make_exception_ptr(UserCancelled())), "");
     }
-    EXPECT_EQ(prompts->Transcript().size(), 8u); // exactly one box per shown failure
+    EXPECT_EQ(prompts->Transcript().size(), 11u); // exactly one box per shown failure
 }
 
 TEST_F(CommandsTest, ACommandHoldsTheParserAndRecordsItsFactory) {

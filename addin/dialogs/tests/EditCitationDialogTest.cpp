@@ -45,7 +45,9 @@ protected:
         SetCurrentServerFactory(nullptr);
         ScriptedPromptsTest::TearDown();
     }
-    static CListBox &List(CDialog &d) { return *static_cast<CListBox *>(d.GetDlgItem(CEditCitationDlg::kListId)); }
+    static CListBox &List(CDialog &d) {
+        return *static_cast<CListBox *>(d.GetDlgItem(CEditCitationDlg::kListId));
+    }
     static std::vector<std::u16string> Authors(const std::vector<EditCitationItem> &items) {
         std::vector<std::u16string> out;
         for (const EditCitationItem &item : items)
@@ -69,11 +71,10 @@ protected:
 
 TEST_F(EditCitationDialogTest, ButtonsFollowTheSelectedRowAndItsGroup) {
     const std::pair<int, std::string> cases[] = {
-        {0, "-DIR"}, // first row of its group: no Move Up
-        {1, "UDIR"},
-        {2, "U-IR"}, // last of its group, although a row follows
-        {3, "---R"}, // a note takes no more references
-        {4, "--IR"}, // alone in its group, after another group
+        {0, "-DIR"},              // first row of its group: no Move Up
+        {1, "UDIR"}, {2, "U-IR"}, // last of its group, although a row follows
+        {3, "---R"},              // a note takes no more references
+        {4, "--IR"},              // alone in its group, after another group
     };
     CEditCitationDlg dlg(items, 0);
     prompts->ExpectDialog(CEditCitationDlg::kTemplateId, [&](CDialog &d) {
@@ -98,7 +99,8 @@ TEST_F(EditCitationDialogTest, RowsMoveWithinTheirGroupOnly) {
         d.ClickButton(IDOK);
     });
     ASSERT_EQ(dlg.DoModal(), IDOK);
-    EXPECT_EQ(Authors(dlg.Items()), (std::vector<std::u16string>{u"Brant", u"Coot", u"Avis", u"see above", u"Dunlin"}));
+    EXPECT_EQ(Authors(dlg.Items()),
+              (std::vector<std::u16string>{u"Brant", u"Coot", u"Avis", u"see above", u"Dunlin"}));
     // The row that now opens the group shows the context.
     EXPECT_TRUE(IsGroupHead(dlg.Items(), 0));
     EXPECT_FALSE(IsGroupHead(dlg.Items(), 2));
@@ -122,13 +124,55 @@ TEST_F(EditCitationDialogTest, EditsOfTheShownItemAreKeptWhenTheSelectionMoves) 
         });
         ASSERT_EQ(dlg.DoModal(), IDOK);
         EXPECT_EQ(shown, "see; also"); // without the escape
-        EXPECT_EQ(status, product == kThisProduct ? "Database: Traveling Library" : "Library: Traveling Library");
+        EXPECT_EQ(status,
+                  product == kThisProduct ? "Database: Traveling Library" : "Library: Traveling Library");
         const penroost::WT::Citation &c = dlg.Items()[1].citation;
         EXPECT_EQ(c.Prefix, product == kThisProduct ? u"cf.; e.g." : u"cf.`; e.g.");
         EXPECT_EQ(c.Pages, u"12-14");
         EXPECT_EQ(c.ExcludeYear, 1);
         EXPECT_EQ(c.ExcludeAuth, 0);
     }
+}
+
+// Texts with characters the window layer cannot show (Polish, Greek, Japanese): a box the
+// person leaves as it was gives its text back whole, when another box of the item, another
+// item or nothing at all was edited; a box typed into takes what was typed.
+TEST_F(EditCitationDialogTest, TextsBeyondTheLayersCodePageComeBackWholeUnlessEdited) {
+    items[1].citation.Prefix = u"see \u0141\u00f3d\u017a";
+    items[1].citation.Suffix = u"\u53c2\u7167";
+    items[3].citation.Note = u"\u03c3\u03b7\u03bc\u03b5\u03af\u03c9\u03c3\u03b7";
+    const struct {
+        const char *what;
+        std::function<void(CDialog &)> edit;
+        std::u16string prefix, pages;
+    } cases[] = {
+        {"nothing changed", [](CDialog &) {}, u"see \u0141\u00f3d\u017a", u""},
+        {"the pages typed", [](CDialog &d) { d.TypeInto(CEditCite_Citation::kPagesId, "12"); },
+         u"see \u0141\u00f3d\u017a", u"12"},
+        {"the prefix typed", [](CDialog &d) { d.TypeInto(CEditCite_Citation::kPrefixId, "cf. \xf3"); },
+         u"cf. \u00f3", u""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        CEditCitationDlg dlg(items, 1);
+        prompts->ExpectDialog(CEditCitationDlg::kTemplateId, [&](CDialog &d) {
+            c.edit(d);
+            List(d).UserSelect(3); // the note shown, and left as it was
+            d.ClickButton(IDOK);
+        });
+        ASSERT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_EQ(dlg.Items()[1].citation.Prefix, c.prefix);
+        EXPECT_EQ(dlg.Items()[1].citation.Suffix, u"\u53c2\u7167");
+        EXPECT_EQ(dlg.Items()[1].citation.Pages, c.pages);
+        EXPECT_EQ(dlg.Items()[3].citation.Note, u"\u03c3\u03b7\u03bc\u03b5\u03af\u03c9\u03c3\u03b7");
+    }
+
+    // The note dialog likewise.
+    CEditNoteDlg note;
+    note.m_note = u"\u0141\u00f3d\u017a";
+    prompts->ExpectDialog(CEditNoteDlg::kTemplateId, [&](CDialog &d) { d.ClickButton(IDOK); });
+    ASSERT_EQ(note.DoModal(), IDOK);
+    EXPECT_EQ(note.m_note, u"\u0141\u00f3d\u017a");
 }
 
 TEST_F(EditCitationDialogTest, AnEmptyNoteIsRefusedAndKeepsTheSelection) {

@@ -78,6 +78,23 @@ test::StoriesDocx EveryStory() {
     return d;
 }
 
+// A footnote that no mark in the text refers to (as a careless writer of the file leaves
+// one): the scan reads its citation too, after those of the text.
+TEST_F(DocxDocumentTest, ANoteNoMarkRefersToIsScannedAfterTheText) {
+    const std::string path = Path("unreferenced.docx");
+    test::StoriesDocx d;
+    d.body = "<w:p><w:r><w:t xml:space=\"preserve\">Main </w:t></w:r>" + CiteField("Main") + "</w:p>";
+    d.footnotes =
+        "<w:footnote w:id=\"1\"><w:p><w:r><w:footnoteRef/></w:r>" + CiteField("Note") + "</w:p></w:footnote>";
+    test::WriteStoriesDocx(path, d);
+    auto obj = std::make_shared<WTDocumentImp>(app, app->GetDocuments()->Open(path));
+    ASSERT_TRUE(obj->GetState().ScanCitations());
+    std::vector<std::u16string> authors;
+    for (const auto &e : obj->GetState().scanned)
+        authors.push_back(e.data.Author);
+    EXPECT_EQ(authors, (std::vector<std::u16string>{u"Main", u"Note"}));
+}
+
 TEST_F(DocxDocumentTest, HeaderAndFooterCitationsAreWalkedAfterTheOtherStories) {
     const std::string path = Path("header.docx");
     test::WriteStoriesDocx(path, EveryStory());

@@ -6,6 +6,7 @@
 #include "AddinPrefs.h"
 #include "ExtensionProfile.h"
 #include "HeadlessWriter.h"
+#include "PreferenceKeys.h"
 #include "RunCommandFixture.h"
 #include "WriterConnection.h"
 #include "WriterHost.h"
@@ -70,6 +71,12 @@ protected:
         return {};
     }
 
+    // Documents opened from now on are not formatted as they open: a test that reads their
+    // temporary citations first, then formats them itself, sees them as typed.
+    static void InstantFormattingOff() {
+        EXPECT_TRUE(AddinPreferences().EnableInstantFormatting.SetValue(false));
+    }
+
     // The extension installed into a profile of the test's own and Writer started on it,
     // headless, with a connection to it. False (with the test failed) otherwise.
     bool StartWriter() {
@@ -101,8 +108,7 @@ protected:
         {
             TestProcess unopkg;
             const std::vector<std::string> add = UnopkgAdd(profile, PENROOST_OXT);
-            if (add.empty() || !unopkg.Start(add, root + "/unopkg.log") ||
-                unopkg.WaitExit(180000) != 0) {
+            if (add.empty() || !unopkg.Start(add, root + "/unopkg.log") || unopkg.WaitExit(180000) != 0) {
                 ADD_FAILURE() << "unopkg failed: " << unopkg.Log();
                 return false;
             }

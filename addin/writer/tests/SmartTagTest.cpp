@@ -141,6 +141,7 @@ TEST_F(SmartTagTest, RecognizerTagsTemporaryCitationsAndTheActionFormats) {
                  css::lang::IllegalArgumentException);
 
     // The verb on the open document with temporary citations formats them.
+    InstantFormattingOff();
     Reference<css::frame::XDispatchProvider> frame;
     Reference<css::frame::XModel> model = OpenInput(frame);
     Reference<css::text::XTextDocument> doc(model, UNO_QUERY_THROW);

@@ -32,8 +32,10 @@ std::string Shape(const Reference<css::frame::XModel> &model) {
             continue;
         }
         rtl::OUString style;
-        Reference<css::beans::XPropertySet>(info, UNO_QUERY_THROW)->getPropertyValue("ParaStyleName") >>= style;
-        out += Utf8(style) + ": " + Utf8(Reference<css::text::XTextRange>(info, UNO_QUERY_THROW)->getString()) + "\n";
+        Reference<css::beans::XPropertySet>(info, UNO_QUERY_THROW)->getPropertyValue("ParaStyleName") >>=
+            style;
+        out += Utf8(style) + ": " +
+               Utf8(Reference<css::text::XTextRange>(info, UNO_QUERY_THROW)->getString()) + "\n";
     }
     return out;
 }
@@ -45,14 +47,15 @@ class UndoTest : public test::OfficeExtensionTest {};
 // nothing of it to take back, and works again for the person's next edit.
 TEST_F(UndoTest, UndoAfterTheFormatPassLeavesTheOfficeAndTheDocumentSound) {
     START_WRITER();
+    InstantFormattingOff();
     Reference<css::frame::XDispatchProvider> frame;
     Reference<css::frame::XModel> model = OpenInput(frame);
     ASSERT_NE(Shape(model).find("{Smith, 1999}"), std::string::npos) << Shape(model);
 
     css::uno::Sequence<css::beans::PropertyValue> none;
     css::frame::DispatchHelper::create(conn->Remote())
-        ->executeDispatch(frame, OU(std::string(kWriterCommandScheme) + "VLFormatBibliography"), OU("_self"), 0,
-                          none);
+        ->executeDispatch(frame, OU(std::string(kWriterCommandScheme) + "VLFormatBibliography"), OU("_self"),
+                          0, none);
     const std::string formatted = Shape(model);
     ASSERT_EQ(formatted.find("{Smith, 1999}"), std::string::npos)
         << formatted << test::ReadText(officeLog) << program.Log();
@@ -72,7 +75,8 @@ TEST_F(UndoTest, UndoAfterTheFormatPassLeavesTheOfficeAndTheDocumentSound) {
             }
         } catch (const css::uno::Exception &e) {
             ADD_FAILURE() << "undo step " << steps + 1 << " (" << title << ") failed: " << Utf8(e.Message)
-                          << "\nthe document before it:\n" << last << test::ReadText(officeLog);
+                          << "\nthe document before it:\n"
+                          << last << test::ReadText(officeLog);
         }
         return steps;
     };

@@ -9,19 +9,19 @@
 #include <com/sun/star/awt/FontSlant.hpp>
 #include <com/sun/star/awt/FontUnderline.hpp>
 #include <com/sun/star/awt/FontWeight.hpp>
+#include <com/sun/star/awt/Size.hpp>
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XMultiPropertyStates.hpp>
 #include <com/sun/star/beans/XPropertyState.hpp>
 #include <com/sun/star/container/ElementExistException.hpp>
 #include <com/sun/star/container/NoSuchElementException.hpp>
-#include <com/sun/star/container/XNameContainer.hpp>
-#include <com/sun/star/awt/Size.hpp>
 #include <com/sun/star/container/XContentEnumerationAccess.hpp>
+#include <com/sun/star/container/XNameContainer.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/graphic/GraphicProvider.hpp>
 #include <com/sun/star/graphic/XGraphic.hpp>
-#include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/lang/Locale.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/style/CaseMap.hpp>
 #include <com/sun/star/style/ParagraphAdjust.hpp>
 #include <com/sun/star/style/TabStop.hpp>
@@ -43,15 +43,19 @@ using css::uno::Any;
 
 namespace {
 
-double PointsOf(sal_Int32 hundredthsMm) { return hundredthsMm / 2540.0 * 72.0; }
-sal_Int32 HundredthsOf(double points) { return static_cast<sal_Int32>(points / 72.0 * 2540.0 + (points >= 0 ? 0.5 : -0.5)); }
+double PointsOf(sal_Int32 hundredthsMm) {
+    return hundredthsMm / 2540.0 * 72.0;
+}
+sal_Int32 HundredthsOf(double points) {
+    return static_cast<sal_Int32>(points / 72.0 * 2540.0 + (points >= 0 ? 0.5 : -0.5));
+}
 
 // Whether the text the kept cursor spans has each of `values` set directly, the same
 // throughout, and none of `defaults` set. Inside the office, where asking is cheap and every
 // edit is recorded for undo and broadcast, formatting the text has already (a result written
 // over one formatted so) is not set again.
 bool HasFormatting(WriterDoc::KeptCursor &at, const std::vector<std::pair<const char *, Any>> &values,
-                    const std::vector<const char *> &defaults) {
+                   const std::vector<const char *> &defaults) {
     if (!at.states.is())
         at.states.set(at.cursor, UNO_QUERY);
     if (!at.multi.is())
@@ -72,7 +76,8 @@ bool HasFormatting(WriterDoc::KeptCursor &at, const std::vector<std::pair<const 
             return false;
     if (values.empty())
         return true;
-    css::uno::Sequence<rtl::OUString> valueNames(names.getConstArray(), static_cast<sal_Int32>(values.size()));
+    css::uno::Sequence<rtl::OUString> valueNames(names.getConstArray(),
+                                                 static_cast<sal_Int32>(values.size()));
     const css::uno::Sequence<Any> now = at.multi->getPropertyValues(valueNames);
     if (now.getLength() != valueNames.getLength())
         return false;
@@ -83,7 +88,8 @@ bool HasFormatting(WriterDoc::KeptCursor &at, const std::vector<std::pair<const 
 }
 
 // A field mark's parameters, asked of Writer once for a mark as read.
-Reference<css::container::XNameContainer> ParamsOf(const Reference<text::XFormField> &mark, const MarkRead *read) {
+Reference<css::container::XNameContainer> ParamsOf(const Reference<text::XFormField> &mark,
+                                                   const MarkRead *read) {
     if (read && read->params.is())
         return read->params;
     auto params = mark->getParameters();
@@ -119,7 +125,8 @@ void SetParam(const Reference<text::XFormField> &mark, const char *name, const A
 }
 
 template <typename T>
-T GetParam(const Reference<text::XFormField> &mark, const char *name, T fallback, const MarkRead *read = nullptr) {
+T GetParam(const Reference<text::XFormField> &mark, const char *name, T fallback,
+           const MarkRead *read = nullptr) {
     if (read && read->made &&
         std::find(read->present.begin(), read->present.end(), name) == read->present.end())
         return fallback; // never set on a mark made here
@@ -254,7 +261,8 @@ public:
                 throw WordError(kErrFile, path + ": Writer cannot read the picture");
             props->setPropertyValue("Graphic", Any(graphic));
             // At its size at 96 pixels to the inch, as the .docx backend places it.
-            props->setPropertyValue("Size", Any(css::awt::Size(header.width * 2540 / 96, header.height * 2540 / 96)));
+            props->setPropertyValue("Size",
+                                    Any(css::awt::Size(header.width * 2540 / 96, header.height * 2540 / 96)));
             WriterDoc::OwnEdit own(*m_doc);
             auto cursor = m_doc->Cursor(m_type, m_index, start, start);
             cursor->getText()->insertTextContent(cursor.get(), content, false);
@@ -268,7 +276,8 @@ public:
     // A file that is no picture goes in as an object linked to it, anchored as a character,
     // where Writer can show that file (a spreadsheet, a text document, a drawing...).
     bool CanAddOLEObject() const override { return true; }
-    std::shared_ptr<InlineShape> AddOLEObject(const std::string &path, bool linkToFile, const Range &at) override {
+    std::shared_ptr<InlineShape> AddOLEObject(const std::string &path, bool linkToFile,
+                                              const Range &at) override {
         CallScope scope("InlineShapes.AddOLEObject");
         const auto info = InfoOf(at);
         if (!info || info->doc != m_doc.get() || info->type != m_type || info->index != m_index)
@@ -369,18 +378,22 @@ public:
             m_pos->start = End();
     }
     void WholeStory() override { SetRange(0, Size()); }
-    std::shared_ptr<Range> Duplicate() const override { return m_doc->MakeRange(m_type, m_index, Start(), End()); }
+    std::shared_ptr<Range> Duplicate() const override {
+        return m_doc->MakeRange(m_type, m_index, Start(), End());
+    }
     bool InRange(const Range &outer) const override {
         const WriterRange *o = AsWriterRange(outer);
-        return o && o->m_doc == m_doc && o->m_type == m_type && o->m_index == m_index && Start() >= o->Start() &&
-               End() <= o->End();
+        return o && o->m_doc == m_doc && o->m_type == m_type && o->m_index == m_index &&
+               Start() >= o->Start() && End() <= o->End();
     }
     bool IsEqual(const Range &other) const override {
         const WriterRange *o = AsWriterRange(other);
-        return o && o->m_doc == m_doc && o->m_type == m_type && o->m_index == m_index && Start() == o->Start() &&
-               End() == o->End();
+        return o && o->m_doc == m_doc && o->m_type == m_type && o->m_index == m_index &&
+               Start() == o->Start() && End() == o->End();
     }
-    std::shared_ptr<Fields> GetFields() override { return MakeWriterFields(m_doc, m_type, m_index, Start(), End()); }
+    std::shared_ptr<Fields> GetFields() override {
+        return MakeWriterFields(m_doc, m_type, m_index, Start(), End());
+    }
 
     bool Find(const FindOptions &options) override {
         const auto [from, to] = FindSpanOf(Start(), End(), Size(), options.Forward);
@@ -455,7 +468,8 @@ public:
             if (v.cells[i].portion >= 0)
                 return v.cells[i].noProof >= 0
                            ? v.cells[i].noProof == 1
-                           : Prop<css::lang::Locale>(v.portions[v.cells[i].portion], "CharLocale").Language == "zxx";
+                           : Prop<css::lang::Locale>(v.portions[v.cells[i].portion], "CharLocale").Language ==
+                                 "zxx";
         return false;
     }
     void SetNoProofing(bool off) override {
@@ -475,7 +489,8 @@ public:
                 return;
             }
             if (off && at.multi.is()) {
-                at.multi->setPropertyValues(css::uno::Sequence<rtl::OUString>(&name, 1), css::uno::Sequence<Any>(&value, 1));
+                at.multi->setPropertyValues(css::uno::Sequence<rtl::OUString>(&name, 1),
+                                            css::uno::Sequence<Any>(&value, 1));
             } else if (off) {
                 if (!at.props.is())
                     at.props.set(at.cursor, UNO_QUERY_THROW);
@@ -569,8 +584,9 @@ public:
             WriterDoc::OwnEdit own(*m_doc);
             Reference<css::beans::XMultiPropertySet> multi(cursor, UNO_QUERY);
             if (multi.is() && names.size() > 1) {
-                multi->setPropertyValues(css::uno::Sequence<rtl::OUString>(names.data(), static_cast<sal_Int32>(names.size())),
-                                         css::uno::Sequence<Any>(values.data(), static_cast<sal_Int32>(values.size())));
+                multi->setPropertyValues(
+                    css::uno::Sequence<rtl::OUString>(names.data(), static_cast<sal_Int32>(names.size())),
+                    css::uno::Sequence<Any>(values.data(), static_cast<sal_Int32>(values.size())));
                 return;
             }
             Reference<css::beans::XPropertySet> props(cursor, UNO_QUERY_THROW);
@@ -675,8 +691,8 @@ public:
         return Guarded("SetBuiltinStyle", [&] {
             WriterDoc::OwnEdit own(*m_doc);
             Reference<css::beans::XPropertySet> props(ParagraphsCursor(), UNO_QUERY_THROW);
-            props->setPropertyValue("ParaStyleName",
-                                    Any(rtl::OUString::createFromAscii(style == wdStyleCaption ? "Caption" : "Standard")));
+            props->setPropertyValue("ParaStyleName", Any(rtl::OUString::createFromAscii(
+                                                         style == wdStyleCaption ? "Caption" : "Standard")));
         });
     }
     void SetStyleOf(const Range &paragraph) override {
@@ -687,7 +703,8 @@ public:
                 throw WordError(kErrInvalidArg, "not a range of the Writer host");
             const rtl::OUString name =
                 Prop<rtl::OUString>(p->m_doc->Point(p->m_type, p->m_index, p->Start()), "ParaStyleName");
-            Reference<css::beans::XPropertySet>(ParagraphsCursor(), UNO_QUERY_THROW)->setPropertyValue("ParaStyleName", Any(name));
+            Reference<css::beans::XPropertySet>(ParagraphsCursor(), UNO_QUERY_THROW)
+                ->setPropertyValue("ParaStyleName", Any(name));
         });
     }
     std::shared_ptr<InlineShapes> GetInlineShapes() override {
@@ -701,6 +718,22 @@ public:
     // a cursor touches (a range ending on its paragraph mark does not reach the next one).
     Reference<text::XTextCursor> ParagraphsCursor() const {
         return m_doc->ParagraphsCursor(m_type, m_index, Start(), End());
+    }
+
+    // Deletes, from Writer's text, each field nested in the code of the field beginning at
+    // `outer` that lies within [a, b); where b stands once they went.
+    int DeleteNestedFields(int outer, int a, int b) {
+        for (;;) {
+            const StoryView &v = View();
+            auto g = std::find_if(v.fields.begin(), v.fields.end(), [&](const FieldPlace &f) {
+                return f.begin > outer && f.begin >= a && f.end >= 0 && f.end < b;
+            });
+            if (g == v.fields.end())
+                return b;
+            const int before = static_cast<int>(v.cells.size());
+            ReplaceText(g->begin, g->end + 1, u"");
+            b -= before - static_cast<int>(View().cells.size());
+        }
     }
 
     // Replaces [a, b) of the story by `t`; the number of positions inserted. Inside a
@@ -719,6 +752,16 @@ public:
                 if (a < f.begin + 1 || b > codeEnd)
                     field = -1;
             }
+            if (field >= 0 && b > a) {
+                // Fields nested in the part replaced are marks of their own in Writer: they go
+                // first, as text of the story, before the code is written.
+                const int begin = v.fields[field].begin;
+                const bool nested = std::any_of(v.fields.begin(), v.fields.end(), [&](const FieldPlace &g) {
+                    return g.begin > begin && g.begin >= a && g.end >= 0 && g.end < b;
+                });
+                if (nested)
+                    return Replace(a, DeleteNestedFields(begin, a, b), t);
+            }
             if (field >= 0) {
                 const FieldPlace f = v.fields[field];
                 const int codeStart = f.begin + 1;
@@ -735,9 +778,19 @@ public:
                 }
                 m_doc->EditBeyondUndo();
                 const int shown = m_doc->CodeChanged(m_type, m_index, field, code);
-                return a == codeStart && b == codeStart + static_cast<int>(old.size()) ? shown
-                                                                                       : static_cast<int>(t.size());
+                return a == codeStart && b == codeStart + static_cast<int>(old.size())
+                           ? shown
+                           : static_cast<int>(t.size());
             }
+            return ReplaceText(a, b, t);
+        });
+    }
+
+    // Replaces [a, b) of the story's text (not inside a code) by `t`.
+    int ReplaceText(int a, int b, const std::u16string &t) {
+        return Guarded("Replace", [&] {
+            const StoryView &v = View();
+            const int n = static_cast<int>(v.cells.size());
             if (a >= b && t.empty())
                 return 0; // nothing to delete or insert: Writer is not asked
             // Writer keeps a story's last paragraph mark: a range through it ends before it.
@@ -753,7 +806,8 @@ public:
                 }
             } beyond{kept > a && std::any_of(v.fields.begin(), v.fields.end(),
                                              [&](const FieldPlace &f) {
-                                                 return within(f.begin) || within(f.separator) || within(f.end);
+                                                 return within(f.begin) || within(f.separator) ||
+                                                        within(f.end);
                                              })
                          ? m_doc.get()
                          : nullptr};
@@ -908,7 +962,9 @@ private:
     friend std::optional<WriterRangeInfo> writer::InfoOf(const Range &range);
 };
 
-const WriterRange *AsWriterRange(const Range &r) { return dynamic_cast<const WriterRange *>(&r); }
+const WriterRange *AsWriterRange(const Range &r) {
+    return dynamic_cast<const WriterRange *>(&r);
+}
 
 // --- Fields -------------------------------------------------------------------------------------
 
@@ -958,7 +1014,8 @@ public:
         const MarkRead *read = Read();
         if (read && read->data)
             return *read->data;
-        std::string data = BytesOfBinaryString(FromOU(GetParam<rtl::OUString>(m_mark, kDataParam, rtl::OUString(), read)));
+        std::string data =
+            BytesOfBinaryString(FromOU(GetParam<rtl::OUString>(m_mark, kDataParam, rtl::OUString(), read)));
         if (read)
             read->data = data;
         return data;
@@ -982,7 +1039,8 @@ public:
     std::shared_ptr<Field> Next() const override {
         const auto &fields = m_doc->Story(m_type, m_index).fields;
         const int i = Slot() + 1;
-        return i < static_cast<int>(fields.size()) ? MakeWriterField(m_doc, m_type, m_index, fields[i].mark) : nullptr;
+        return i < static_cast<int>(fields.size()) ? MakeWriterField(m_doc, m_type, m_index, fields[i].mark)
+                                                   : nullptr;
     }
     std::shared_ptr<Field> Previous() const override {
         const auto &fields = m_doc->Story(m_type, m_index).fields;
@@ -996,7 +1054,9 @@ public:
         auto whole = m_doc->MakeRange(m_type, m_index, Place().begin, Place().end + 1);
         whole->SetText(result);
     }
-    void Delete() override { m_doc->MakeRange(m_type, m_index, Place().begin, Place().end + 1)->SetText(u""); }
+    void Delete() override {
+        m_doc->MakeRange(m_type, m_index, Place().begin, Place().end + 1)->SetText(u"");
+    }
     void Select() override {
         const FieldPlace &f = Place();
         m_doc->MakeRange(m_type, m_index, f.begin, f.end + 1)->Select();
@@ -1026,7 +1086,8 @@ public:
         const auto in = Inside();
         if (index < 1 || index > static_cast<int>(in.size()))
             throw WordError(kErrNoMember, "no such field");
-        return MakeWriterField(m_doc, m_type, m_index, m_doc->Story(m_type, m_index).fields[in[index - 1]].mark);
+        return MakeWriterField(m_doc, m_type, m_index,
+                               m_doc->Story(m_type, m_index).fields[in[index - 1]].mark);
     }
     std::shared_ptr<Field> Add(const Range &at, int type, const std::u16string &text, bool) override {
         CallScope scope("Fields.Add");
@@ -1047,14 +1108,16 @@ public:
         const int start = std::min(at.Start(), size - 1);
         auto place = m_doc->MakeRange(m_type, m_index, start, std::max(start, at.End()));
         place->SetText(u"");
-        Reference<text::XTextContent> content(m_doc->CreateInDocument("com.sun.star.text.Fieldmark"), UNO_QUERY_THROW);
+        Reference<text::XTextContent> content(m_doc->CreateInDocument("com.sun.star.text.Fieldmark"),
+                                              UNO_QUERY_THROW);
         Reference<text::XFormField> mark(content, UNO_QUERY_THROW);
         WriterDoc::OwnEdit own(*m_doc);
         auto cursor = m_doc->TakeCursor(m_type, m_index, start, start);
         // The text the cursor is in, as read: asking the cursor would be a call.
         const StoryView &view = m_doc->Story(m_type, m_index);
         const int cell = std::min(start, static_cast<int>(view.cells.size()) - 1);
-        const Reference<text::XText> xt = cell >= 0 ? view.texts.at(view.cells[cell].text) : cursor->getText();
+        const Reference<text::XText> xt =
+            cell >= 0 ? view.texts.at(view.cells[cell].text) : cursor->getText();
         Reference<css::container::XNameContainer> params;
         try {
             // A field mark takes its type once it is in the text.
@@ -1105,11 +1168,13 @@ std::optional<WriterRangeInfo> InfoOf(const Range &range) {
     return WriterRangeInfo{r->m_doc.get(), r->m_type, r->m_index, r->Start(), r->End()};
 }
 
-std::shared_ptr<Range> MakeWriterRange(std::shared_ptr<WriterDoc> doc, int type, int index, int start, int end) {
+std::shared_ptr<Range> MakeWriterRange(std::shared_ptr<WriterDoc> doc, int type, int index, int start,
+                                       int end) {
     return std::make_shared<WriterRange>(std::move(doc), type, index, start, end);
 }
 
-std::shared_ptr<Fields> MakeWriterFields(std::shared_ptr<WriterDoc> doc, int type, int index, int start, int end) {
+std::shared_ptr<Fields> MakeWriterFields(std::shared_ptr<WriterDoc> doc, int type, int index, int start,
+                                         int end) {
     return std::make_shared<WriterFields>(std::move(doc), type, index, start, end);
 }
 
@@ -1123,7 +1188,7 @@ Font FontOf(const Reference<css::uno::XInterface> &object) {
         // One call for all the properties, in the order Writer asks for; one by one where
         // the object cannot answer so.
         static const char *const kNames[] = {"CharCaseMap", "CharEscapement", "CharHidden",
-                                             "CharPosture", "CharUnderline", "CharWeight"};
+                                             "CharPosture", "CharUnderline",  "CharWeight"};
         css::uno::Sequence<Any> values;
         Reference<css::beans::XMultiPropertySet> multi(object, UNO_QUERY);
         if (multi.is()) {

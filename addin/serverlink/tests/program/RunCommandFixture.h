@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace penroost::test {
 
@@ -27,6 +28,21 @@ inline std::string FieldLines(const std::string &listing) {
             line.find("bibliography") != std::string::npos)
             out += line + "\n";
     return out;
+}
+
+// The shown text of every citation field of a `penroost-run doc list` listing, story by
+// story in reading order.
+inline std::vector<std::string> CitationResults(const std::string &listing) {
+    std::vector<std::string> shown;
+    std::istringstream in(listing);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.find("ADDIN TOLVEX.CITE") != std::string::npos &&
+            line.find("\" result \"") != std::string::npos) {
+            const size_t from = line.find("\" result \"") + 10;
+            shown.push_back(line.substr(from, line.size() - from - 1));
+        }
+    return shown;
 }
 
 class RunCommandTest : public ProgramLinkTest {

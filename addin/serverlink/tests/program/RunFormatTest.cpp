@@ -410,18 +410,8 @@ protected:
         }
         return kept;
     }
-    // The shown text of every citation field, story by story in reading order.
     static std::vector<std::string> Results(const std::string &listing) {
-        std::vector<std::string> shown;
-        std::istringstream in(listing);
-        std::string line;
-        while (std::getline(in, line))
-            if (line.find("ADDIN TOLVEX.CITE") != std::string::npos &&
-                line.find("\" result \"") != std::string::npos) {
-                const size_t from = line.find("\" result \"") + 10;
-                shown.push_back(line.substr(from, line.size() - from - 1));
-            }
-        return shown;
+        return test::CitationResults(listing);
     }
     // The document with every citation field deleted, in the main text and the notes.
     void DeleteCitations(const std::string &in, const std::string &out, wordproc::Application &app) {

@@ -1,20 +1,20 @@
 // One table of host operations run on the `.docx` backend and on a live Writer (soffice
 // headless with a private profile, started here once and stopped by its pid): both give
 // the same answers, and what Writer saves as `.docx` reads back here with the same fields.
+#include "WriterHost.h"
 #include "DocxPackage.h"
 #include "WordModel.h"
 #include "WriterDocument.h"
-#include "WriterHost.h"
 
 #include "HeadlessWriter.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XNameContainer.hpp>
 #include <com/sun/star/document/XUndoManager.hpp>
 #include <com/sun/star/document/XUndoManagerSupplier.hpp>
 #include <com/sun/star/script/vba/XVBACompatibility.hpp>
-#include <com/sun/star/container/XNameContainer.hpp>
 #include <com/sun/star/text/XFormField.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <gtest/gtest.h>
@@ -53,7 +53,8 @@ std::string FieldList(Fields &fields) {
     for (int i = 1; i <= fields.Count(); ++i) {
         auto f = fields.Item(i);
         out << i << ": type " << f->Type() << " code \"" << Show(f->Code()->Text()) << "\" result \""
-            << Show(f->Result()->Text()) << "\" at " << f->Code()->Start() - 1 << "-" << f->Result()->End() + 1 << "\n";
+            << Show(f->Result()->Text()) << "\" at " << f->Code()->Start() - 1 << "-"
+            << f->Result()->End() + 1 << "\n";
     }
     return out.str();
 }
@@ -134,7 +135,8 @@ std::string Reading(Document &d) {
     auto marks = d.GetBookmarks();
     for (int i = 1; i <= marks->Count(); ++i) {
         auto r = marks->Item(i)->GetRange();
-        out += Show(marks->Item(i)->Name()) + " " + std::to_string(r->Start()) + "-" + std::to_string(r->End()) + "\n";
+        out += Show(marks->Item(i)->Name()) + " " + std::to_string(r->Start()) + "-" +
+               std::to_string(r->End()) + "\n";
     }
     return out;
 }
@@ -209,7 +211,8 @@ const Op kOps[] = {
          auto field = d.GetFields()->Item(1);
          auto result = field->Result();
          d.GetRange(0, 0)->InsertBefore(u"Note: ");
-         return Show(d.Content()->Text()) + " | " + std::to_string(result->Start()) + " " + Show(result->Text());
+         return Show(d.Content()->Text()) + " | " + std::to_string(result->Start()) + " " +
+                Show(result->Text());
      }},
     {"result set",
      [](Document &d) {
@@ -238,6 +241,24 @@ const Op kOps[] = {
          auto f = d.GetFields()->Add(*at, wdFieldAddin, u"TOLVEX.CITE");
          f->Result()->SetText(u"[1]");
          return FieldList(*d.GetFields()) + Show(d.Content()->Text());
+     }},
+    {"data field nested in a code, the code written twice", // a citation too long for its code
+     [](Document &d) {
+         auto f = d.GetFields()->Add(*d.GetRange(4, 7), wdFieldAddin, u"TOLVEX.CITE");
+         f->Result()->SetText(u"(A)");
+         for (const char *data : {"first data", "second data"}) {
+             f->Code()->SetText(u" ADDIN TOLVEX.CITE ");
+             auto at = f->Code();
+             at->Collapse(wdCollapseEnd);
+             auto nested = at->GetFields()->Add(*at, wdFieldAddin);
+             nested->Code()->SetText(u" ADDIN QV.CITE.DATA ");
+             nested->SetData(data);
+         }
+         std::string out = FieldList(*d.GetFields());
+         auto inCode = d.GetFields()->Item(1)->Code()->GetFields();
+         for (int i = 1; i <= inCode->Count(); ++i)
+             out += "nested data \"" + inCode->Item(i)->Data() + "\"\n";
+         return out + Show(d.Content()->Text());
      }},
     {"empty fields' codes", // what the add-in learns the field keywords from
      [](Document &d) {
@@ -280,7 +301,8 @@ const Op kOps[] = {
      [](Document &d) {
          auto r = d.GetRange(0, 4);
          r->SetText(u"One\rTwo ");
-         return Show(d.Content()->Text()) + " | " + std::to_string(r->Start()) + "-" + std::to_string(r->End());
+         return Show(d.Content()->Text()) + " | " + std::to_string(r->Start()) + "-" +
+                std::to_string(r->End());
      }},
     {"result of many paragraphs, then of fewer",
      [](Document &d) {
@@ -318,7 +340,8 @@ const Op kOps[] = {
          end->InsertAfter(u"Last words.");
          end->InsertParagraphAfter();
          end->InsertAfter(u"After them.");
-         return Show(d.Content()->Text()) + " | " + std::to_string(end->Start()) + "-" + std::to_string(end->End());
+         return Show(d.Content()->Text()) + " | " + std::to_string(end->Start()) + "-" +
+                std::to_string(end->End());
      }},
     {"paragraph joined",
      [](Document &d) {
@@ -429,7 +452,8 @@ const Op kOps[] = {
          // (The paragraph mark's own formatting is the file's alone: Writer keeps none.)
          for (auto [start, end] : {std::pair{0, 11}, std::pair{12, 16}})
              for (const auto &run : d.GetRange(start, end)->FormattedText())
-                 out += "[" + Show(run.Text) + (run.Format.Bold ? " b" : "") + (run.Format.Italic ? " i" : "") + "]";
+                 out += "[" + Show(run.Text) + (run.Format.Bold ? " b" : "") +
+                        (run.Format.Italic ? " i" : "") + "]";
          d.GetRange(3, 13)->SetText(u"-");
          return out + " | " + Show(d.Content()->Text().substr(0, 12));
      }},
@@ -501,9 +525,9 @@ const Op kOps[] = {
          const ParagraphFormat f = d.Content()->ParagraphsItem(2)->GetParagraphFormat();
          const ParagraphFormat first = d.Content()->ParagraphsItem(1)->GetParagraphFormat();
          return std::to_string(f.Alignment) + " " + std::to_string(std::lround(f.LeftIndent)) + " " +
-                std::to_string(std::lround(f.FirstLineIndent)) + " " + std::to_string(std::lround(f.SpaceAfter)) +
-                " " + std::to_string(first.Alignment) + " " + std::to_string(std::lround(first.LeftIndent)) + " " +
-                Show(para->Style());
+                std::to_string(std::lround(f.FirstLineIndent)) + " " +
+                std::to_string(std::lround(f.SpaceAfter)) + " " + std::to_string(first.Alignment) + " " +
+                std::to_string(std::lround(first.LeftIndent)) + " " + Show(para->Style());
      }},
     // A numbered bibliography's entry: hanging, its tab stops at the other lines' indent,
     // counted from the margin as the word processor counts them.
@@ -525,7 +549,8 @@ const Op kOps[] = {
          ParagraphFormatChange gap;
          gap.SpaceAfter = 12;
          d.Content()->ParagraphsItem(1)->ChangeParagraphFormat(gap);
-         return std::to_string(std::lround(d.Content()->ParagraphsItem(1)->GetParagraphFormat().SpaceAfter)) + " " +
+         return std::to_string(std::lround(d.Content()->ParagraphsItem(1)->GetParagraphFormat().SpaceAfter)) +
+                " " +
                 std::to_string(std::lround(d.Content()->ParagraphsItem(2)->GetParagraphFormat().SpaceAfter));
      }},
     // The same for a paragraph's style set, or its format reset: the next paragraph keeps its own.
@@ -536,7 +561,8 @@ const Op kOps[] = {
              const ParagraphFormat f = second->GetParagraphFormat();
              // The built-in style's name is spelt "caption" in a .docx, "Caption" in Writer.
              std::string style = Show(second->Style());
-             std::transform(style.begin(), style.end(), style.begin(), [](unsigned char c) { return std::tolower(c); });
+             std::transform(style.begin(), style.end(), style.begin(),
+                            [](unsigned char c) { return std::tolower(c); });
              return style + " " + std::to_string(f.Alignment) + " " +
                     std::to_string(std::lround(f.SpaceAfter)) + " / ";
          };
@@ -570,9 +596,9 @@ const Op kOps[] = {
     {"errors",
      [](Document &d) {
          std::string out;
-         for (auto call : std::vector<std::function<void()>>{[&] { d.GetFields()->Item(9); },
-                                                              [&] { d.GetRange(5, 2); },
-                                                              [&] { d.GetBookmarks()->Item(u"none"); }}) {
+         for (auto call :
+              std::vector<std::function<void()>>{[&] { d.GetFields()->Item(9); }, [&] { d.GetRange(5, 2); },
+                                                 [&] { d.GetBookmarks()->Item(u"none"); }}) {
              try {
                  call();
                  out += "none ";
@@ -666,8 +692,8 @@ TEST_F(WriterHost, CopyInMemoryAnswersAsTheDocxBackend) {
         auto hasPath = [](const Document &d) { return d.FullName().find(u'/') != std::u16string::npos; };
         std::string out = Show(copy->Content()->Text()) + "\n" + FieldList(*copy->GetFields()) +
                           "\ncopy has a path: " + std::to_string(hasPath(*copy)) + ", source [" +
-                          Show(source->Content()->Text().substr(0, 15)) + "] has a path: " +
-                          std::to_string(hasPath(*source));
+                          Show(source->Content()->Text().substr(0, 15)) +
+                          "] has a path: " + std::to_string(hasPath(*source));
         copy->Close();
         source->Close();
         return out;
@@ -717,7 +743,8 @@ std::string Bmp(int w, int h) {
     };
     const uint32_t row = (w * 3 + 3) / 4 * 4, size = row * h;
     return "BM" + le(54 + size, 4) + le(0, 4) + le(54, 4) + le(40, 4) + le(w, 4) + le(h, 4) + le(1, 2) +
-           le(24, 2) + le(0, 4) + le(size, 4) + le(2835, 4) + le(2835, 4) + le(0, 4) + le(0, 4) + std::string(size, '\x80');
+           le(24, 2) + le(0, 4) + le(size, 4) + le(2835, 4) + le(2835, 4) + le(0, 4) + le(0, 4) +
+           std::string(size, '\x80');
 }
 
 // Pictures go in as graphics anchored as characters, at their size at 96 pixels to the inch;
@@ -796,7 +823,8 @@ TEST_F(WriterHost, PicturesAreAddedLinkedOrEmbedded) {
 TEST_F(WriterHost, WordsOwnCitationsOpenAsTheirFields) {
     auto writer = WriterProcess::Get().App();
     const std::string fixture = dir / "Word citations.docx";
-    std::filesystem::copy_file(std::string(VL_TESTDATA) + "/../addin/run/tests/fixtures/WordCitations.docx", fixture);
+    std::filesystem::copy_file(std::string(VL_TESTDATA) + "/../addin/run/tests/fixtures/WordCitations.docx",
+                               fixture);
     auto doc = writer->GetDocuments()->Open(fixture);
     auto fields = doc->Content()->GetFields();
     ASSERT_EQ(fields->Count(), 3) << FieldList(*fields);
@@ -804,7 +832,8 @@ TEST_F(WriterHost, WordsOwnCitationsOpenAsTheirFields) {
         int type;
         std::u16string code, result;
     } expected[] = {
-        {96, u" CITATION Smi99 \\p 12 \\m Jon03 \\p 4-5 \\l 1033 ", u"(Smith, 1999, p. 12; Jones, 2003, pp. 4-5)"},
+        {96, u" CITATION Smi99 \\p 12 \\m Jon03 \\p 4-5 \\l 1033 ",
+         u"(Smith, 1999, p. 12; Jones, 2003, pp. 4-5)"},
         {96, u" CITATION Jon03 \\n  \\l 1033 ", u"(2003)"},
         {97, u" BIBLIOGRAPHY ", u"Jones, A. (2003). Salt marshes. Leith: Firth Press."},
     };
@@ -816,7 +845,8 @@ TEST_F(WriterHost, WordsOwnCitationsOpenAsTheirFields) {
         EXPECT_EQ(Show(f->Result()->Text()), Show(expected[i - 1].result));
     }
     const std::u16string text = doc->Content()->Text();
-    for (const char16_t *around : {u"Tides shape the coast ", u" and, as Jones found ", u", the birds follow them."})
+    for (const char16_t *around :
+         {u"Tides shape the coast ", u" and, as Jones found ", u", the birds follow them."})
         EXPECT_NE(text.find(around), std::u16string::npos) << Show(around) << "\n" << Show(text);
     const std::vector<Source> sources = doc->Sources();
     ASSERT_EQ(sources.size(), 2u);
@@ -1070,25 +1100,28 @@ std::string WritersOwnText(const css::uno::Reference<css::text::XTextDocument> &
         if (!portions.is())
             continue;
         for (auto e = portions->createEnumeration(); e->hasMoreElements();) {
-            css::uno::Reference<css::beans::XPropertySet> portion(e->nextElement(), css::uno::UNO_QUERY_THROW);
+            css::uno::Reference<css::beans::XPropertySet> portion(e->nextElement(),
+                                                                  css::uno::UNO_QUERY_THROW);
             rtl::OUString type;
             portion->getPropertyValue("TextPortionType") >>= type;
             if (type == "TextFieldStart") {
                 rtl::OUString code;
                 css::uno::Reference<css::text::XFormField> mark(portion->getPropertyValue("Bookmark"),
                                                                 css::uno::UNO_QUERY);
-                if (mark.is() && mark->getParameters()->hasByName(rtl::OUString::createFromAscii(writer::kCodeParam)))
-                    mark->getParameters()->getByName(rtl::OUString::createFromAscii(writer::kCodeParam)) >>= code;
+                if (mark.is() &&
+                    mark->getParameters()->hasByName(rtl::OUString::createFromAscii(writer::kCodeParam)))
+                    mark->getParameters()->getByName(rtl::OUString::createFromAscii(writer::kCodeParam)) >>=
+                        code;
                 out += "[" + std::string(rtl::OUStringToOString(code, RTL_TEXTENCODING_UTF8).getStr());
-            }
-            else if (type == "TextFieldSeparator")
+            } else if (type == "TextFieldSeparator")
                 out += "|";
             else if (type == "TextFieldEnd")
                 out += "]";
             else
-                out += rtl::OUStringToOString(css::uno::Reference<css::text::XTextRange>(portion, css::uno::UNO_QUERY_THROW)
-                                                  ->getString(),
-                                              RTL_TEXTENCODING_UTF8)
+                out += rtl::OUStringToOString(
+                           css::uno::Reference<css::text::XTextRange>(portion, css::uno::UNO_QUERY_THROW)
+                               ->getString(),
+                           RTL_TEXTENCODING_UTF8)
                            .getStr();
         }
         out += "\n";
@@ -1152,13 +1185,15 @@ TEST_F(WriterHost, UndoTakesBackTheHostsEditsOrNothing) {
             const std::string edited = WritersOwnText(opened->Model());
             ASSERT_NE(edited, before);
             css::uno::Reference<css::document::XUndoManager> undo(
-                css::uno::Reference<css::document::XUndoManagerSupplier>(opened->Model(), css::uno::UNO_QUERY_THROW)
+                css::uno::Reference<css::document::XUndoManagerSupplier>(opened->Model(),
+                                                                         css::uno::UNO_QUERY_THROW)
                     ->getUndoManager());
             int steps = 0;
             std::string trace;
             try {
                 for (; undo->isUndoPossible() && steps < 200; ++steps) {
-                    trace += rtl::OUStringToOString(undo->getCurrentUndoActionTitle(), RTL_TEXTENCODING_UTF8).getStr();
+                    trace += rtl::OUStringToOString(undo->getCurrentUndoActionTitle(), RTL_TEXTENCODING_UTF8)
+                                 .getStr();
                     undo->undo();
                     trace += ": " + WritersOwnText(opened->Model());
                 }
