@@ -8,6 +8,7 @@
 #include "CBrowserFrame.h"
 #include "CBrowserView.h"
 #include "CMainFrame.h"
+#include "CRefListGridFrame.h"
 #include "CRetrieveFrame.h"
 #include "CRetrieveServices.h"
 #include "ProgramParts.h"
@@ -240,6 +241,39 @@ TEST_F(ProgramWindowsTest, TheTermManagerFollowsAnImportIntoItsDatabase) {
             listed = listed || terms->GetRowText(row) == c.author;
         EXPECT_TRUE(listed) << c.author;
     }
+}
+
+// The term manager's command shows the database of the list tab the person works in, not
+// the one opened last: choosing a tab does not tell the other windows, the command does.
+TEST_F(ProgramWindowsTest, TheTermManagerCommandShowsTheDatabaseOfTheActiveTab) {
+    CDBHDatabaseList *list = app->GetDatabaseList();
+    const uint16_t sample = list->GetCurrentId();
+    COpenDatabaseRequest second{CopySample("Second"), 3, 0, 2};
+    ASSERT_EQ(app->OpenDatabaseFile(second), 0);
+    ASSERT_NE(list->GetCurrentId(), sample);
+    ASSERT_TRUE(frame->ExecuteCommand(1142));
+    auto *browser = DynamicDowncast<CBrowserFrame>(FrameOf(app->m_pBrowserTemplate));
+    ASSERT_NE(browser, nullptr);
+    CBrowserDoc *doc = DynamicDowncast<CBrowserDoc>(browser->GetListView()->GetDocument());
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->m_databaseId, list->GetCurrentId()) << "the database opened last, while current";
+
+    ASSERT_TRUE(frame->ExecuteCommand(1141));
+    auto *refList = DynamicDowncast<CRefListGridFrame>(FrameOf(app->m_pRefListTemplate));
+    ASSERT_NE(refList, nullptr);
+    CRISGXTabWnd *tabs = refList->GetTabWnd();
+    ASSERT_NE(tabs, nullptr);
+    const int sampleTab = tabs->FindTab(sample);
+    ASSERT_GE(sampleTab, 0);
+    tabs->Beam().UserSelect(sampleTab);
+    ASSERT_EQ(list->GetCurrentId(), sample) << "the tab chosen makes its database current";
+
+    ASSERT_TRUE(frame->ExecuteCommand(1142));
+    EXPECT_EQ(frame->MDIGetActive(), browser);
+    EXPECT_EQ(doc->m_databaseId, sample);
+    CComboBox &box = browser->DatabaseBox();
+    ASSERT_GE(box.GetCurSel(), 0);
+    EXPECT_EQ(box.GetLBText(box.GetCurSel()), "Sample");
 }
 
 // The search window's database box follows the open databases: one opened later is
