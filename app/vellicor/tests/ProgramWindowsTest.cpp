@@ -276,6 +276,62 @@ TEST_F(ProgramWindowsTest, TheTermManagerCommandShowsTheDatabaseOfTheActiveTab) 
     EXPECT_EQ(box.GetLBText(box.GetCurSel()), "Sample");
 }
 
+// The Window menu ends with the open windows, numbered, the active one checked; choosing
+// one brings it forward (restored when minimized), and a hidden window is not listed.
+TEST_F(ProgramWindowsTest, TheWindowMenuListsTheOpenWindowsAndChoosingOneActivatesIt) {
+    CMenu *menu = const_cast<CMenu *>(UiMenuTemplates::Instance().ShownMenu(frame->GetSafeHwnd()));
+    ASSERT_NE(menu, nullptr);
+    CMenu *window = nullptr;
+    for (int i = 0; i < menu->GetMenuItemCount(); ++i)
+        if (menu->GetMenuString(UINT(i), MF_BYPOSITION) == "&Window")
+            window = menu->GetSubMenu(i);
+    ASSERT_NE(window, nullptr);
+    const int fixed = window->GetMenuItemCount();
+    // The list as the menu shows it when it opens: texts, with "*" on the checked entry.
+    auto shown = [&] {
+        menu->UpdateItems(*frame);
+        std::vector<std::string> out;
+        for (int i = fixed; i < window->GetMenuItemCount(); ++i)
+            out.push_back(window->GetMenuString(UINT(i), MF_BYPOSITION) +
+                          (window->GetMenuState(UINT(i), MF_BYPOSITION) & MF_CHECKED ? "*" : ""));
+        return out;
+    };
+    CMDIChildWnd *list = FrameOf(app->m_pRefListTemplate);
+    CMDIChildWnd *search = FrameOf(app->m_pRetrieveTemplate);
+    CMDIChildWnd *browser = FrameOf(app->m_pBrowserTemplate);
+    ASSERT_TRUE(list && search && browser);
+    ASSERT_TRUE(frame->ExecuteCommand(1141));
+    ASSERT_TRUE(search->IsIconic());
+
+    std::vector<std::string> entries = shown();
+    ASSERT_EQ(entries.size(), 4u) << "a separator and the three windows";
+    EXPECT_EQ(entries[0], "");
+    std::string searchEntry;
+    UINT searchId = 0;
+    for (size_t i = 1; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].rfind("&" + std::to_string(i) + " ", 0), 0u) << entries[i];
+        const UINT id = window->GetMenuItemID(fixed + int(i));
+        if (entries[i].find(search->GetWindowText()) != std::string::npos)
+            searchEntry = entries[i], searchId = id;
+        EXPECT_EQ(entries[i].back() == '*', entries[i].find(list->GetWindowText()) != std::string::npos)
+            << "only the active window is checked: " << entries[i];
+    }
+    ASSERT_NE(searchId, 0u) << "the search window is listed while minimized";
+
+    ASSERT_TRUE(frame->ExecuteCommand(searchId));
+    EXPECT_EQ(frame->MDIGetActive(), search);
+    EXPECT_FALSE(search->IsIconic());
+    entries = shown();
+    EXPECT_EQ(entries.size(), 4u) << "the list is replaced, not appended to";
+    EXPECT_NE(std::find(entries.begin(), entries.end(), searchEntry + "*"), entries.end());
+
+    browser->ClickCloseBox();
+    entries = shown();
+    EXPECT_EQ(entries.size(), 3u);
+    for (const std::string &e : entries)
+        EXPECT_EQ(e.find(browser->GetWindowText()), std::string::npos) << "a hidden window: " << e;
+}
+
 // The search window's database box follows the open databases: one opened later is
 // listed at once (and chosen, being current), and one closed leaves it.
 TEST_F(ProgramWindowsTest, TheSearchWindowListsTheDatabasesOpenedLater) {
