@@ -221,14 +221,16 @@ void CZorlApp::RegisterCommands() {
     });
 
     // Window activation (F2, F5, F4).
-    auto activate = [this](CMultiDocTemplate *tpl) {
+    // The frame of a template's first view, also when the view sits in a splitter pane (the
+    // reference list); null when the template has no window.
+    auto frameOf = [](CMultiDocTemplate *tpl) -> CFrameWnd * {
         if (!tpl || tpl->GetDocuments().empty())
-            return;
+            return nullptr;
         CDocument *doc = tpl->GetDocuments().front();
-        if (doc->GetViews().empty())
-            return;
-        // The view's frame, also when the view sits in a splitter pane (the reference list).
-        if (CFrameWnd *frame = doc->GetViews().front()->GetParentFrame()) {
+        return doc->GetViews().empty() ? nullptr : doc->GetViews().front()->GetParentFrame();
+    };
+    auto activate = [frameOf](CMultiDocTemplate *tpl) {
+        if (CFrameWnd *frame = frameOf(tpl)) {
             if (auto *child = DynamicDowncast<CMDIChildWnd>(frame)) {
                 ActivateChildForCommand(child);
             } else {
@@ -239,17 +241,19 @@ void CZorlApp::RegisterCommands() {
         }
     };
     MapCommand(kCmdShowReferenceList, [this, activate] { activate(m_pRefListTemplate); });
-    MapCommand(kCmdShowTermManager, [this, activate] { activate(m_pBrowserTemplate); });
+    // The term manager comes forward showing the current database, the one of the list tab
+    // worked in last: choosing a tab makes its database current without telling the windows.
+    MapCommand(kCmdShowTermManager, [this, activate, frameOf] {
+        activate(m_pBrowserTemplate);
+        if (CFrameWnd *browser = frameOf(m_pBrowserTemplate))
+            browser->SendMessage(WM_VL_CURRENT_DB_CHANGED, 0, 0);
+    });
     MapCommand(kCmdShowSearch, [this, activate] { activate(m_pRetrieveTemplate); });
     // Tools > Internet Search: the search window, switched to online searching.
-    MapCommand(kCmdOnlineSearch, [this, activate] {
+    MapCommand(kCmdOnlineSearch, [this, activate, frameOf] {
         activate(m_pRetrieveTemplate);
-        if (m_pRetrieveTemplate && !m_pRetrieveTemplate->GetDocuments().empty()) {
-            CDocument *doc = m_pRetrieveTemplate->GetDocuments().front();
-            if (!doc->GetViews().empty())
-                if (CFrameWnd *frame = doc->GetViews().front()->GetParentFrame())
-                    frame->SendMessage(kMsgSetInternetSearch, 1, 0);
-        }
+        if (CFrameWnd *frame = frameOf(m_pRetrieveTemplate))
+            frame->SendMessage(kMsgSetInternetSearch, 1, 0);
     });
     MapUpdate(kCmdShowReferenceList, [this](CCmdUI *ui) {
         ui->Enable(m_pRefListTemplate && !m_pRefListTemplate->GetDocuments().empty());

@@ -95,8 +95,11 @@ void RegisterShellMenus() {
                             {kCmdFormatBibliography, "Format Bibliography...\tAlt-3"},
                             {kCmdImportTravelingLibrary, "Import Traveling Library...\tAlt-8"},
                             {kCmdPreferences, "PNRT Preferences...\tAlt-9"}}));
-    main.AppendPopup("&Window", Popup({{kCmdShowReferenceList, "Reference &List\tF2"},
-                                       {kCmdShowTermManager, "Acti&vate\tF5"}}));
+    // The main frame lists the open windows at the end of the Window menu.
+    CMenu window =
+        Popup({{kCmdShowReferenceList, "Reference &List\tF2"}, {kCmdShowTermManager, "Acti&vate\tF5"}});
+    window.SetWindowListMenu();
+    main.AppendPopup("&Window", std::move(window));
     main.AppendPopup("&Help", Popup({{kCmdGettingStartedGuide, "Getting Started Guide"},
                                      {kCmdFullManual, "Full Manual"},
                                      {kCmdUpdates, "Updates"},

@@ -1,6 +1,7 @@
 // Frames: view creation and activation, accelerators, the command route, closing,
 // and the MDI main frame with its child frames.
 #include "ui_frame.h"
+#include "ui_menu.h"
 
 #include "ui_app.h"
 #include "ui_ctrlbars.h"
@@ -185,6 +186,53 @@ void CFrameWnd::OnDestroy() {
 }
 
 // --- CMDIFrameWnd ---
+
+CMDIFrameWnd::CMDIFrameWnd() {
+    const UINT last = UI_IDM_FIRST_MDICHILD + UI_MDI_WINDOW_LIST_MAX - 1;
+    MapCommandRange(UI_IDM_FIRST_MDICHILD, last, [this](UINT id) {
+        for (const WindowListEntry &e : GetWindowList())
+            if (e.id == id) {
+                if (e.child->IsIconic())
+                    e.child->ShowWindow(SW_RESTORE);
+                e.child->MDIActivate();
+                return;
+            }
+    });
+    MapUpdateRange(UI_IDM_FIRST_MDICHILD, last, [this](CCmdUI *ui) {
+        const std::vector<WindowListEntry> list = GetWindowList();
+        const size_t at = ui->m_nID - UI_IDM_FIRST_MDICHILD;
+        ui->Enable(at < list.size());
+        ui->SetCheck(at < list.size() && list[at].child == MDIGetActive());
+    });
+}
+
+std::vector<CMDIFrameWnd::WindowListEntry> CMDIFrameWnd::GetWindowList() const {
+    std::vector<WindowListEntry> out;
+    for (CMDIChildWnd *c : GetMDIChildren()) {
+        if (!c->IsWindowVisible() || out.size() >= size_t(UI_MDI_WINDOW_LIST_MAX))
+            continue;
+        const UINT n = static_cast<UINT>(out.size()) + 1;
+        out.push_back({UI_IDM_FIRST_MDICHILD + n - 1, "&" + std::to_string(n) + " " + c->GetWindowText(), c});
+    }
+    return out;
+}
+
+void CMDIFrameWnd::UpdateWindowList(CMenu &menu) const {
+    auto listed = [](UINT id) { return id >= UI_IDM_FIRST_MDICHILD && id < UI_IDM_FIRST_MDICHILD + 0x100; };
+    const int before = menu.GetMenuItemCount();
+    int count = before;
+    while (count > 0 && listed(menu.GetMenuItemID(count - 1)))
+        menu.DeleteMenu(UINT(--count), MF_BYPOSITION);
+    // The separator the list brought along goes with it.
+    if (count < before && count > 0 && menu.GetMenuItemID(count - 1) == 0)
+        menu.DeleteMenu(UINT(--count), MF_BYPOSITION);
+    const std::vector<WindowListEntry> list = GetWindowList();
+    if (list.empty())
+        return;
+    menu.AppendMenu(MF_SEPARATOR);
+    for (const WindowListEntry &e : list)
+        menu.AppendMenu(MF_STRING, e.id, e.text);
+}
 
 std::vector<CMDIChildWnd *> CMDIFrameWnd::GetMDIChildren() const {
     std::vector<CMDIChildWnd *> out;

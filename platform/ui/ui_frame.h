@@ -63,9 +63,29 @@ protected:
 
 class CMDIChildWnd;
 
+// The window list an MDI frame keeps at the end of its window menu: one numbered entry per
+// visible child window, up to nine, with these command ids.
+inline constexpr UINT UI_IDM_FIRST_MDICHILD = 0xFF00;
+inline constexpr int UI_MDI_WINDOW_LIST_MAX = 9;
+
+class CMenu;
+
 class CMDIFrameWnd : public CFrameWnd {
     VL_DECLARE_DYNCREATE(CMDIFrameWnd)
 public:
+    CMDIFrameWnd();
+    struct WindowListEntry {
+        UINT id;
+        std::string text; // "&1 title"
+        CMDIChildWnd *child;
+    };
+    // The visible children in child order, numbered from 1; choosing an entry's command
+    // restores its child when minimized and activates it; the active child's entry is
+    // checked.
+    std::vector<WindowListEntry> GetWindowList() const;
+    // Puts the current window list at the end of a window menu, after a separator, in
+    // place of the list put there before.
+    void UpdateWindowList(CMenu &menu) const;
     CMDIChildWnd *MDIGetActive(BOOL *maximized = nullptr) const;
     void MDIActivate(CMDIChildWnd *child);
     // Activates the next child frame after the active one (in child order).

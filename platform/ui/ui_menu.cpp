@@ -8,6 +8,7 @@ CMenu &CMenu::operator=(const CMenu &other) {
     if (this == &other)
         return *this;
     m_items.clear();
+    m_windowList = other.m_windowList;
     for (const Item &i : other.m_items) {
         Item copy{i.id, i.text, i.flags, nullptr};
         if (i.popup)
@@ -130,6 +131,9 @@ CMenu *CMenu::GetSubMenu(int pos) const {
 }
 
 void CMenu::UpdateItems(CCmdTarget &route) {
+    if (m_windowList)
+        if (auto *mdi = DynamicDowncast<CMDIFrameWnd>(&route))
+            mdi->UpdateWindowList(*this);
     for (Item &i : m_items) {
         if (i.popup) {
             i.popup->UpdateItems(route);

@@ -52,7 +52,12 @@ public:
     CMenu *GetSubMenu(int pos) const;
     const std::vector<Item> &Items() const { return m_items; }
 
-    // Asks the route for each command item's state (enabled, checked, text).
+    // Marks the popup an MDI frame keeps its list of open windows in (the Window menu).
+    void SetWindowListMenu(bool on = true) { m_windowList = on; }
+    bool IsWindowListMenu() const { return m_windowList; }
+
+    // Asks the route for each command item's state (enabled, checked, text); a window
+    // list popup first gets the route's current list when the route is an MDI frame.
     void UpdateItems(CCmdTarget &route);
     // Shows the menu; the person's choice comes from the prompt provider. A frame
     // owner first updates the items through its command route. The chosen command is
@@ -63,6 +68,7 @@ private:
     Item *Find(UINT item, UINT flags);
     const Item *Find(UINT item, UINT flags) const;
     std::vector<Item> m_items;
+    bool m_windowList = false;
 };
 
 class UiMenuTemplates {

@@ -8,6 +8,7 @@
 #include "CBrowserFrame.h"
 #include "CBrowserView.h"
 #include "CMainFrame.h"
+#include "CRefListGridFrame.h"
 #include "CRetrieveFrame.h"
 #include "CRetrieveServices.h"
 #include "ProgramParts.h"
@@ -240,6 +241,95 @@ TEST_F(ProgramWindowsTest, TheTermManagerFollowsAnImportIntoItsDatabase) {
             listed = listed || terms->GetRowText(row) == c.author;
         EXPECT_TRUE(listed) << c.author;
     }
+}
+
+// The term manager's command shows the database of the list tab the person works in, not
+// the one opened last: choosing a tab does not tell the other windows, the command does.
+TEST_F(ProgramWindowsTest, TheTermManagerCommandShowsTheDatabaseOfTheActiveTab) {
+    CDBHDatabaseList *list = app->GetDatabaseList();
+    const uint16_t sample = list->GetCurrentId();
+    COpenDatabaseRequest second{CopySample("Second"), 3, 0, 2};
+    ASSERT_EQ(app->OpenDatabaseFile(second), 0);
+    ASSERT_NE(list->GetCurrentId(), sample);
+    ASSERT_TRUE(frame->ExecuteCommand(1142));
+    auto *browser = DynamicDowncast<CBrowserFrame>(FrameOf(app->m_pBrowserTemplate));
+    ASSERT_NE(browser, nullptr);
+    CBrowserDoc *doc = DynamicDowncast<CBrowserDoc>(browser->GetListView()->GetDocument());
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->m_databaseId, list->GetCurrentId()) << "the database opened last, while current";
+
+    ASSERT_TRUE(frame->ExecuteCommand(1141));
+    auto *refList = DynamicDowncast<CRefListGridFrame>(FrameOf(app->m_pRefListTemplate));
+    ASSERT_NE(refList, nullptr);
+    CRISGXTabWnd *tabs = refList->GetTabWnd();
+    ASSERT_NE(tabs, nullptr);
+    const int sampleTab = tabs->FindTab(sample);
+    ASSERT_GE(sampleTab, 0);
+    tabs->Beam().UserSelect(sampleTab);
+    ASSERT_EQ(list->GetCurrentId(), sample) << "the tab chosen makes its database current";
+
+    ASSERT_TRUE(frame->ExecuteCommand(1142));
+    EXPECT_EQ(frame->MDIGetActive(), browser);
+    EXPECT_EQ(doc->m_databaseId, sample);
+    CComboBox &box = browser->DatabaseBox();
+    ASSERT_GE(box.GetCurSel(), 0);
+    EXPECT_EQ(box.GetLBText(box.GetCurSel()), "Sample");
+}
+
+// The Window menu ends with the open windows, numbered, the active one checked; choosing
+// one brings it forward (restored when minimized), and a hidden window is not listed.
+TEST_F(ProgramWindowsTest, TheWindowMenuListsTheOpenWindowsAndChoosingOneActivatesIt) {
+    CMenu *menu = const_cast<CMenu *>(UiMenuTemplates::Instance().ShownMenu(frame->GetSafeHwnd()));
+    ASSERT_NE(menu, nullptr);
+    CMenu *window = nullptr;
+    for (int i = 0; i < menu->GetMenuItemCount(); ++i)
+        if (menu->GetMenuString(UINT(i), MF_BYPOSITION) == "&Window")
+            window = menu->GetSubMenu(i);
+    ASSERT_NE(window, nullptr);
+    const int fixed = window->GetMenuItemCount();
+    // The list as the menu shows it when it opens: texts, with "*" on the checked entry.
+    auto shown = [&] {
+        menu->UpdateItems(*frame);
+        std::vector<std::string> out;
+        for (int i = fixed; i < window->GetMenuItemCount(); ++i)
+            out.push_back(window->GetMenuString(UINT(i), MF_BYPOSITION) +
+                          (window->GetMenuState(UINT(i), MF_BYPOSITION) & MF_CHECKED ? "*" : ""));
+        return out;
+    };
+    CMDIChildWnd *list = FrameOf(app->m_pRefListTemplate);
+    CMDIChildWnd *search = FrameOf(app->m_pRetrieveTemplate);
+    CMDIChildWnd *browser = FrameOf(app->m_pBrowserTemplate);
+    ASSERT_TRUE(list && search && browser);
+    ASSERT_TRUE(frame->ExecuteCommand(1141));
+    ASSERT_TRUE(search->IsIconic());
+
+    std::vector<std::string> entries = shown();
+    ASSERT_EQ(entries.size(), 4u) << "a separator and the three windows";
+    EXPECT_EQ(entries[0], "");
+    std::string searchEntry;
+    UINT searchId = 0;
+    for (size_t i = 1; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].rfind("&" + std::to_string(i) + " ", 0), 0u) << entries[i];
+        const UINT id = window->GetMenuItemID(fixed + int(i));
+        if (entries[i].find(search->GetWindowText()) != std::string::npos)
+            searchEntry = entries[i], searchId = id;
+        EXPECT_EQ(entries[i].back() == '*', entries[i].find(list->GetWindowText()) != std::string::npos)
+            << "only the active window is checked: " << entries[i];
+    }
+    ASSERT_NE(searchId, 0u) << "the search window is listed while minimized";
+
+    ASSERT_TRUE(frame->ExecuteCommand(searchId));
+    EXPECT_EQ(frame->MDIGetActive(), search);
+    EXPECT_FALSE(search->IsIconic());
+    entries = shown();
+    EXPECT_EQ(entries.size(), 4u) << "the list is replaced, not appended to";
+    EXPECT_NE(std::find(entries.begin(), entries.end(), searchEntry + "*"), entries.end());
+
+    browser->ClickCloseBox();
+    entries = shown();
+    EXPECT_EQ(entries.size(), 3u);
+    for (const std::string &e : entries)
+        EXPECT_EQ(e.find(browser->GetWindowText()), std::string::npos) << "a hidden window: " << e;
 }
 
 // The search window's database box follows the open databases: one opened later is

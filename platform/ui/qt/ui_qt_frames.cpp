@@ -127,9 +127,31 @@ void FillMenu(QMenu *menu, const CMenu &src, CFrameWnd &frame, HWND frameHwnd, Q
             });
         }
     }
-    QObject::connect(menu, &QMenu::aboutToShow, ctx, [menu, &frame, frameHwnd] {
+    const bool windowList = src.IsWindowListMenu();
+    QObject::connect(menu, &QMenu::aboutToShow, ctx, [menu, &frame, frameHwnd, ctx, windowList] {
         if (UiContext::Get().FromHandle(frameHwnd) != &frame)
             return;
+        // The window menu ends with the frame's list of open windows as they are now.
+        if (auto *mdi = windowList ? DynamicDowncast<CMDIFrameWnd>(&frame) : nullptr) {
+            for (QAction *a : menu->actions())
+                if (a->property("vlWindowList").toBool()) {
+                    menu->removeAction(a);
+                    a->deleteLater();
+                }
+            const std::vector<CMDIFrameWnd::WindowListEntry> list = mdi->GetWindowList();
+            if (!list.empty())
+                menu->addSeparator()->setProperty("vlWindowList", true);
+            for (const CMDIFrameWnd::WindowListEntry &e : list) {
+                QAction *a = menu->addAction(UiQtFromCp1252(e.text));
+                a->setData(e.id);
+                a->setProperty("vlWindowList", true);
+                const UINT id = e.id;
+                QObject::connect(a, &QAction::triggered, ctx, [&frame, frameHwnd, id] {
+                    if (UiContext::Get().FromHandle(frameHwnd) == &frame)
+                        frame.SendMessage(WM_COMMAND, id, 0);
+                });
+            }
+        }
         for (QAction *a : menu->actions()) {
             if (a->isSeparator() || a->menu() || !a->data().isValid())
                 continue;
@@ -466,13 +488,14 @@ protected:
             // The window area gives back the geometry it had when maximized: that of
             // the window's normal placement, which its code may have set meanwhile.
             WINDOWPLACEMENT wp{};
-            if (m_wnd.GetWindowPlacement(&wp) && wp.rcNormalPosition.Width() > 0 && wp.rcNormalPosition.Height() > 0) {
+            if (m_wnd.GetWindowPlacement(&wp) && wp.rcNormalPosition.Width() > 0 &&
+                wp.rcNormalPosition.Height() > 0) {
                 const CRect &n = wp.rcNormalPosition;
-                m_widget->setGeometry(QRect(QPoint(n.left, n.top), QSize(n.Width(), n.Height()) + Decoration()));
+                m_widget->setGeometry(
+                    QRect(QPoint(n.left, n.top), QSize(n.Width(), n.Height()) + Decoration()));
             }
             m_widget->showMaximized();
-        }
-        else if ((style & WS_VISIBLE) && !(style & (WS_MAXIMIZE | WS_MINIMIZE)) && m_widget->isMaximized())
+        } else if ((style & WS_VISIBLE) && !(style & (WS_MAXIMIZE | WS_MINIMIZE)) && m_widget->isMaximized())
             m_widget->showNormal();
         RefreshMain();
     }
