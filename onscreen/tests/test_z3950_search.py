@@ -68,6 +68,17 @@ def field_cell(d):
     return head["x"] + head["w"] // 2, head["y"] + head["h"] + CELL_ROW // 2
 
 
+def start_ztest(s):
+    """Starts a yaz-ztest on a free port for this screen (ended with it) and returns a data
+    folder whose host file sends the local server's row to it."""
+    port = free_port()
+    machine = data_folder(s.dir, port)
+    s._spawn(["yaz-ztest", "-S", "-l", os.path.join(s.dir, "ztest.log"), f"tcp:127.0.0.1:{port}"], "ztest.out")
+    if not wait_for_port(port):
+        fail("yaz-ztest did not start")
+    return machine
+
+
 def message(d):
     box = d.one(kind="widget", qt="QMessageBox", visible=True)
     if not box:
@@ -81,12 +92,7 @@ def main():
         return 77
     passed = 0
     with Screen("z3950_search") as s:
-        port = free_port()
-        machine = data_folder(s.dir, port)
-        s._spawn(["yaz-ztest", "-S", "-l", os.path.join(s.dir, "ztest.log"), f"tcp:127.0.0.1:{port}"],
-                 "ztest.out")
-        if not wait_for_port(port):
-            fail("yaz-ztest did not start")
+        machine = start_ztest(s)
         s.run([VELLICOR], env={"VELLICOR_MACHINE_CONFIG_DIR": machine})
         d = s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and d, "the reference list")
 

@@ -8,7 +8,7 @@ import shutil
 import sys
 
 from screen import Screen, active_frame, fail
-from test_z3950_search import data_folder, free_port, wait_for_port
+from test_z3950_search import start_ztest
 
 VELLICOR = os.environ["VL_VELLICOR"]
 CONFIGURE_HOSTS = 1045
@@ -24,12 +24,7 @@ def main():
         return 77
     passed = 0
     with Screen("z3950_test_host") as s:
-        port = free_port()
-        machine = data_folder(s.dir, port)
-        s._spawn(["yaz-ztest", "-S", "-l", os.path.join(s.dir, "ztest.log"), f"tcp:127.0.0.1:{port}"],
-                 "ztest.out")
-        if not wait_for_port(port):
-            fail("yaz-ztest did not start")
+        machine = start_ztest(s)
         prog = s.run([VELLICOR], env={"VELLICOR_MACHINE_CONFIG_DIR": machine})
         s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and d, "the reference list")
         s.key("alt+t")
