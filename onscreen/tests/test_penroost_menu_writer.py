@@ -62,6 +62,21 @@ def wait_text(s, port, cond, what, seconds=90):
     raise ScreenError(f"{what}; the document reads: {text!r}")
 
 
+
+def open_chooser(s, office, title, button, chooser):
+    """Clicks the dialog's browse button until its file chooser shows (a loaded machine may
+    lose a click), and brings the chooser forward."""
+    for attempt in range(5):
+        s.activate(title, office)
+        s.click_on(button)
+        try:
+            s._until(lambda: titled(s, office, chooser), 15, "the style chooser")
+            break
+        except ScreenError:
+            if attempt == 4:
+                raise
+    s.activate(chooser, office)
+
 def titled(s, prog, title):
     """Whether a window of the program shows a title with that text now."""
     for w in s.window_ids(prog):
@@ -141,16 +156,7 @@ def run(office_dir):
         if not dots:
             fail("no browse button for the output style", d)
         chooser = "Open Output Style"
-        for attempt in range(5):
-            s.activate(title, office)
-            s.click_on(dots)
-            try:
-                s._until(lambda: titled(s, office, chooser), 15, "the style chooser")
-                break
-            except ScreenError:
-                if attempt == 4:
-                    raise
-        s.activate(chooser, office)
+        open_chooser(s, office, title, dots, chooser)
         s.type("Author-Date.os")
         d = s.wait_for(lambda d: (lambda p: p and p["text"].strip() and d)(
             d.inside(d.window(chooser)).one(kind="widget", qt="QTextEdit", visible=True)),

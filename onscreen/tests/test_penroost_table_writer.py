@@ -6,9 +6,9 @@ VL_ONSCREEN_SHOTS set to a folder, the screenshots are kept there."""
 import os
 import sys
 
-from screen import Screen, ScreenError, end_if_running, fail
+from screen import Screen, end_if_running, fail
 from test_penroost_dialogs_writer import start_with_program
-from test_penroost_menu_writer import titled, wait_text, write_docx
+from test_penroost_menu_writer import open_chooser, titled, wait_text, write_docx
 from writer_office import run_with_office, send_to_dialog
 
 BEFORE = "Before the table {Marwick, 2019} and {Ostrow, 2017; Penhale, 2021} and again {Marwick, 2019}."
@@ -42,16 +42,7 @@ def run(office_dir):
             s._until(lambda: titled(s, office, title), 60, f"the {title} window")
             d = s.wait_for(lambda d: d.window(title) and d, f"the {title} dialog", prog=office, seconds=60)
             dots = d.inside(d.window(title)).one(kind="widget", qt="QPushButton", text="...", visible=True)
-            for attempt in range(5):
-                s.activate(title, office)
-                s.click_on(dots)
-                try:
-                    s._until(lambda: titled(s, office, chooser), 15, "the style chooser")
-                    break
-                except ScreenError:
-                    if attempt == 4:
-                        raise
-            s.activate(chooser, office)
+            open_chooser(s, office, title, dots, chooser)
             s.type("Numbered Citation Order.os")
             s.key("Return")
             s._until(lambda: not titled(s, office, chooser), 30, "the style chooser closed")
