@@ -2,7 +2,7 @@
 
 #include "TextModel.h"
 #include "Uno.h"
-#include "WriterDocument.h"
+#include "WriterDoc.h"
 #include "WriterHost.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>

@@ -9,6 +9,7 @@
 
 #include "WordModel.h"
 #include "WriterConnection.h"
+#include "WriterDocHost.h"
 #include "WriterEventsOnce.h"
 
 #include <com/sun/star/text/XTextDocument.hpp>
@@ -22,7 +23,7 @@ namespace wordproc::writer {
 
 class WriterDoc;
 
-class WriterApp : public Application, public std::enable_shared_from_this<WriterApp> {
+class WriterApp : public Application, public DocumentHost, public std::enable_shared_from_this<WriterApp> {
 public:
     WriterApp(std::shared_ptr<WriterConnection> conn, bool hidden)
         : m_conn(std::move(conn)), m_hidden(hidden) {}
@@ -44,9 +45,9 @@ public:
     // The Writer documents open now, in the desktop's order, each with its one object.
     std::vector<std::shared_ptr<WriterDoc>> Open();
     std::shared_ptr<WriterDoc> Wrap(const css::uno::Reference<css::text::XTextDocument> &model);
-    void Forget(const WriterDoc *doc);
+    void Forget(const WriterDoc *doc) override;
     // The host's own event; one Writer reported already is not delivered again.
-    void Fire(const std::function<void(DocumentEvents &)> &event);
+    void Fire(const std::function<void(DocumentEvents &)> &event) override;
     // Writer's report of an event; false (not delivered) when the host fired it already.
     bool FireFromOffice(const std::function<void(DocumentEvents &)> &event);
     // The office's event loop turned: Writer's reports made before it no longer wait for the

@@ -2,7 +2,7 @@
 
 #include "WriterApp.h"
 #include "WriterConnection.h"
-#include "WriterDocument.h"
+#include "WriterDoc.h"
 
 #include <com/sun/star/document/XDocumentEventBroadcaster.hpp>
 #include <com/sun/star/document/XDocumentEventListener.hpp>

@@ -3,7 +3,9 @@
 // whose shown text is the field's result, and the BIBLIOGRAPHY field becomes a bibliography
 // index. The model knows these as fields of their own kinds (types 96 and 97, as the `.docx`
 // backend reads them), so each is put back as a field mark with that code and result.
-#include "WriterDocument.h"
+#include "WriterCitationMarks.h"
+
+#include "WriterDoc.h"
 
 #include "Uno.h"
 
@@ -101,10 +103,10 @@ std::vector<CitationMark> CitationMarksOf(const Reference<text::XTextDocument> &
 
 } // namespace
 
-int WriterDoc::ConvertCitationMarks() {
+int ConvertCitationMarksOf(WriterDoc &doc) {
     return Guarded("WriterDoc::ConvertCitationMarks", [&] {
-        std::vector<CitationMark> marks = CitationMarksOf(m_model);
-        Reference<text::XDocumentIndexesSupplier> indexSupplier(m_model, UNO_QUERY);
+        std::vector<CitationMark> marks = CitationMarksOf(doc.Model());
+        Reference<text::XDocumentIndexesSupplier> indexSupplier(doc.Model(), UNO_QUERY);
         std::vector<Reference<text::XDocumentIndex>> bibliographies;
         if (indexSupplier.is() && !marks.empty()) {
             // Only in a document with the word processor's citations: a bibliography index there
@@ -120,15 +122,15 @@ int WriterDoc::ConvertCitationMarks() {
             return 0;
         // The conversion is how this host reads the file: the document is no more changed
         // than it was when Writer opened it.
-        Reference<css::util::XModifiable> modifiable(m_model, UNO_QUERY);
+        Reference<css::util::XModifiable> modifiable(doc.Model(), UNO_QUERY);
         const bool wasModified = modifiable.is() && modifiable->isModified();
         int converted = 0;
         const auto storyOf = [&](const Reference<text::XTextRange> &at) -> int {
             const Reference<css::uno::XInterface> text(at->getText(), UNO_QUERY);
             for (int type : {wdMainTextStory, wdFootnotesStory, wdEndnotesStory}) {
-                if (!HasStory(type))
+                if (!doc.HasStory(type))
                     continue;
-                for (const auto &t : Story(type).texts)
+                for (const auto &t : doc.Story(type).texts)
                     if (Reference<css::uno::XInterface>(t, UNO_QUERY) == text)
                         return type;
             }
@@ -141,15 +143,15 @@ int WriterDoc::ConvertCitationMarks() {
             if (type < 0)
                 continue;
             const std::u16string shown = AsModelText(FromOU(anchor->getString()));
-            const int pos = PositionOf(type, 0, anchor->getStart());
+            const int pos = doc.PositionOf(type, 0, anchor->getStart());
             {
-                OwnEdit own(*this);
+                WriterDoc::OwnEdit own(doc);
                 anchor->getText()->removeTextContent(Reference<text::XTextContent>(index, UNO_QUERY_THROW));
             }
-            Invalidate();
-            auto place = MakeRange(type, 0, pos, pos);
-            auto field =
-                GetStoryRanges()->Item(type)->GetFields()->Add(*place, wdFieldEmpty, u"BIBLIOGRAPHY", false);
+            doc.Invalidate();
+            auto place = doc.MakeRange(type, 0, pos, pos);
+            auto field = doc.GetStoryRanges()->Item(type)->GetFields()->Add(*place, wdFieldEmpty,
+                                                                            u"BIBLIOGRAPHY", false);
             if (!shown.empty())
                 field->Result()->SetText(shown);
             ++converted;
@@ -163,8 +165,8 @@ int WriterDoc::ConvertCitationMarks() {
             if (type < 0)
                 continue;
             // The mark's shown characters are cells of one portion, all at its start.
-            const StoryView &view = Story(type);
-            int first = PositionOf(type, 0, anchor->getStart());
+            const StoryView &view = doc.Story(type);
+            int first = doc.PositionOf(type, 0, anchor->getStart());
             const int at = view.cells[first].at;
             while (first > 0 && view.cells[first - 1].at == at &&
                    view.cells[first - 1].role == CellRole::Other)
@@ -175,13 +177,14 @@ int WriterDoc::ConvertCitationMarks() {
                 ++end;
             if (end - first != static_cast<int>(m.shown.size()))
                 continue; // not read as one run of its text: left as Writer has it
-            auto place = MakeRange(type, 0, first, end);
-            auto field = GetStoryRanges()->Item(type)->GetFields()->Add(*place, wdFieldEmpty, m.code, false);
+            auto place = doc.MakeRange(type, 0, first, end);
+            auto field =
+                doc.GetStoryRanges()->Item(type)->GetFields()->Add(*place, wdFieldEmpty, m.code, false);
             field->Result()->SetText(m.shown);
             ++converted;
         }
         if (modifiable.is() && !wasModified) {
-            OwnEdit own(*this, OwnEdit::Kind::Other);
+            WriterDoc::OwnEdit own(doc, WriterDoc::OwnEdit::Kind::Other);
             modifiable->setModified(false);
         }
         return converted;

@@ -3,7 +3,7 @@
 #include "WriterAttach.h"
 
 #include "WriterApp.h"
-#include "WriterDocument.h"
+#include "WriterDoc.h"
 
 #include <com/sun/star/awt/Toolkit.hpp>
 #include <com/sun/star/awt/XDialog.hpp>

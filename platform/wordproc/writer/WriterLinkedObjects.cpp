@@ -3,7 +3,7 @@
 // text content that Writer moves into the document when the content goes into the text.
 #include "DocxPackage.h"
 #include "Uno.h"
-#include "WriterDocument.h"
+#include "WriterDoc.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/document/XTypeDetection.hpp>

@@ -1,6 +1,8 @@
 // Variables, bookmarks, notes and stories of the Writer host.
+#include "WriterParts.h"
+
 #include "Uno.h"
-#include "WriterDocument.h"
+#include "WriterDoc.h"
 
 #include <com/sun/star/beans/PropertyAttribute.hpp>
 #include <com/sun/star/beans/XPropertyContainer.hpp>
@@ -11,8 +13,8 @@
 #include <com/sun/star/text/XBookmarksSupplier.hpp>
 #include <com/sun/star/text/XEndnotesSupplier.hpp>
 #include <com/sun/star/text/XFootnote.hpp>
-#include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XFootnotesSupplier.hpp>
+#include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextFramesSupplier.hpp>
 
@@ -25,48 +27,6 @@ using css::uno::Any;
 namespace {
 
 // --- Variables: the document's user-defined properties holding text ---------------------------
-
-class WriterVariables;
-
-class WriterVariable : public Variable {
-public:
-    WriterVariable(std::shared_ptr<WriterDoc> doc, std::u16string name) : m_doc(std::move(doc)), m_name(std::move(name)) {}
-    std::u16string Name() const override { return m_name; }
-    std::u16string Value() const override {
-        return Guarded("Value", [&] {
-            rtl::OUString v;
-            Props()->getPropertyValue(ToOU(m_name)) >>= v;
-            return FromOU(v);
-        });
-    }
-    void SetValue(const std::u16string &value) override {
-        return Guarded("SetValue", [&] {
-            WriterDoc::OwnEdit own(*m_doc);
-            Props()->setPropertyValue(ToOU(m_name), Any(ToOU(value)));
-        });
-    }
-    int Index() const override;
-    void Delete() override {
-        return Guarded("Delete", [&] {
-            WriterDoc::OwnEdit own(*m_doc);
-            Reference<css::beans::XPropertyContainer>(Props(), UNO_QUERY_THROW)->removeProperty(ToOU(m_name));
-        });
-    }
-    Reference<css::beans::XPropertySet> Props() const {
-        return Guarded("Props", [&] {
-            Reference<css::document::XDocumentPropertiesSupplier> sup(m_doc->Model(), UNO_QUERY_THROW);
-            Reference<css::beans::XPropertySet> props(sup->getDocumentProperties()->getUserDefinedProperties(),
-                                                      UNO_QUERY_THROW);
-            if (!props->getPropertySetInfo()->hasPropertyByName(ToOU(m_name)))
-                throw WordError(kErrDeleted, "the variable has been deleted");
-            return props;
-        });
-    }
-
-private:
-    std::shared_ptr<WriterDoc> m_doc;
-    std::u16string m_name;
-};
 
 std::vector<std::u16string> VariableNames(const std::shared_ptr<WriterDoc> &doc) {
     return Guarded("VariableNames", [&] {
@@ -81,13 +41,52 @@ std::vector<std::u16string> VariableNames(const std::shared_ptr<WriterDoc> &doc)
     });
 }
 
-int WriterVariable::Index() const {
-    const auto names = VariableNames(m_doc);
-    for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] == m_name)
-            return static_cast<int>(i) + 1;
-    throw WordError(kErrDeleted, "the variable has been deleted");
-}
+class WriterVariable : public Variable {
+public:
+    WriterVariable(std::shared_ptr<WriterDoc> doc, std::u16string name)
+        : m_doc(std::move(doc)), m_name(std::move(name)) {}
+    std::u16string Name() const override { return m_name; }
+    std::u16string Value() const override {
+        return Guarded("Value", [&] {
+            rtl::OUString v;
+            Props()->getPropertyValue(ToOU(m_name)) >>= v;
+            return FromOU(v);
+        });
+    }
+    void SetValue(const std::u16string &value) override {
+        return Guarded("SetValue", [&] {
+            WriterDoc::OwnEdit own(*m_doc);
+            Props()->setPropertyValue(ToOU(m_name), Any(ToOU(value)));
+        });
+    }
+    int Index() const override {
+        const auto names = VariableNames(m_doc);
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == m_name)
+                return static_cast<int>(i) + 1;
+        throw WordError(kErrDeleted, "the variable has been deleted");
+    }
+    void Delete() override {
+        return Guarded("Delete", [&] {
+            WriterDoc::OwnEdit own(*m_doc);
+            Reference<css::beans::XPropertyContainer>(Props(), UNO_QUERY_THROW)->removeProperty(ToOU(m_name));
+        });
+    }
+    Reference<css::beans::XPropertySet> Props() const {
+        return Guarded("Props", [&] {
+            Reference<css::document::XDocumentPropertiesSupplier> sup(m_doc->Model(), UNO_QUERY_THROW);
+            Reference<css::beans::XPropertySet> props(
+                sup->getDocumentProperties()->getUserDefinedProperties(), UNO_QUERY_THROW);
+            if (!props->getPropertySetInfo()->hasPropertyByName(ToOU(m_name)))
+                throw WordError(kErrDeleted, "the variable has been deleted");
+            return props;
+        });
+    }
+
+private:
+    std::shared_ptr<WriterDoc> m_doc;
+    std::u16string m_name;
+};
 
 class WriterVariables : public Variables {
 public:
@@ -114,7 +113,8 @@ public:
                     throw WordError(kErrInvalidArg, "the variable exists");
             WriterDoc::OwnEdit own(*m_doc);
             Reference<css::document::XDocumentPropertiesSupplier> sup(m_doc->Model(), UNO_QUERY_THROW);
-            Reference<css::beans::XPropertyContainer> props = sup->getDocumentProperties()->getUserDefinedProperties();
+            Reference<css::beans::XPropertyContainer> props =
+                sup->getDocumentProperties()->getUserDefinedProperties();
             props->addProperty(ToOU(name), css::beans::PropertyAttribute::REMOVABLE, Any(ToOU(value)));
             return std::make_shared<WriterVariable>(m_doc, name);
         });
@@ -134,7 +134,8 @@ Reference<container::XNameAccess> BookmarkAccess(const std::shared_ptr<WriterDoc
 
 class WriterBookmark : public Bookmark {
 public:
-    WriterBookmark(std::shared_ptr<WriterDoc> doc, std::u16string name) : m_doc(std::move(doc)), m_name(std::move(name)) {}
+    WriterBookmark(std::shared_ptr<WriterDoc> doc, std::u16string name)
+        : m_doc(std::move(doc)), m_name(std::move(name)) {}
     std::u16string Name() const override { return m_name; }
     std::shared_ptr<Range> GetRange() const override {
         for (const auto &b : m_doc->Story(wdMainTextStory).bookmarks)
@@ -185,7 +186,9 @@ public:
             throw WordError(kErrDeleted, "no such bookmark");
         return std::make_shared<WriterBookmark>(m_doc, name);
     }
-    bool Exists(const std::u16string &name) const override { return BookmarkAccess(m_doc)->hasByName(ToOU(name)); }
+    bool Exists(const std::u16string &name) const override {
+        return BookmarkAccess(m_doc)->hasByName(ToOU(name));
+    }
     std::shared_ptr<Bookmark> Add(const std::u16string &name, const Range &at) override {
         return Guarded("Add", [&] {
             auto info = InfoOf(at);
@@ -196,7 +199,8 @@ public:
             if (Exists(name))
                 WriterBookmark(m_doc, name).Delete(); // Add of an existing name moves it
             WriterDoc::OwnEdit own(*m_doc);
-            Reference<text::XTextContent> mark(m_doc->CreateInDocument("com.sun.star.text.Bookmark"), UNO_QUERY_THROW);
+            Reference<text::XTextContent> mark(m_doc->CreateInDocument("com.sun.star.text.Bookmark"),
+                                               UNO_QUERY_THROW);
             Reference<container::XNamed>(mark, UNO_QUERY_THROW)->setName(ToOU(name));
             auto cursor = m_doc->Cursor(info->type, info->index, info->start, info->end);
             cursor->getText()->insertTextContent(cursor.get(), mark, true);
@@ -213,7 +217,8 @@ private:
 
 class WriterNote : public Note {
 public:
-    WriterNote(std::shared_ptr<WriterDoc> doc, int story, int index) : m_doc(std::move(doc)), m_story(story), m_index(index) {}
+    WriterNote(std::shared_ptr<WriterDoc> doc, int story, int index)
+        : m_doc(std::move(doc)), m_story(story), m_index(index) {}
     std::shared_ptr<Range> Reference() const override {
         // The reference mark: the main-text note character at the note's anchor.
         const auto &notes = m_doc->Story(m_story).notes;
@@ -247,8 +252,10 @@ private:
         return Guarded("Note", [&] {
             css::uno::Reference<container::XIndexAccess> all =
                 m_story == wdFootnotesStory
-                    ? css::uno::Reference<text::XFootnotesSupplier>(m_doc->Model(), UNO_QUERY_THROW)->getFootnotes()
-                    : css::uno::Reference<text::XEndnotesSupplier>(m_doc->Model(), UNO_QUERY_THROW)->getEndnotes();
+                    ? css::uno::Reference<text::XFootnotesSupplier>(m_doc->Model(), UNO_QUERY_THROW)
+                          ->getFootnotes()
+                    : css::uno::Reference<text::XEndnotesSupplier>(m_doc->Model(), UNO_QUERY_THROW)
+                          ->getEndnotes();
             if (m_index >= all->getCount())
                 throw WordError(kErrDeleted, "the note has been deleted");
             return css::uno::Reference<text::XFootnote>(all->getByIndex(m_index), UNO_QUERY_THROW);
@@ -272,15 +279,15 @@ public:
             auto info = InfoOf(at);
             if (!info || info->doc != m_doc.get() || info->type != wdMainTextStory)
                 throw WordError(kErrInvalidArg, "notes are added in the main text of their document");
-            Reference<text::XTextContent> note(
-                m_doc->CreateInDocument(m_story == wdFootnotesStory ? "com.sun.star.text.Footnote"
-                                                                     : "com.sun.star.text.Endnote"),
-                UNO_QUERY_THROW);
+            Reference<text::XTextContent> note(m_doc->CreateInDocument(m_story == wdFootnotesStory
+                                                                           ? "com.sun.star.text.Footnote"
+                                                                           : "com.sun.star.text.Endnote"),
+                                               UNO_QUERY_THROW);
             WriterDoc::OwnEdit own(*m_doc);
             auto cursor = m_doc->Cursor(info->type, info->index, info->end, info->end);
             cursor->getText()->insertTextContent(cursor.get(), note, false);
             // A blank after the note's reference mark, as notes written to a `.docx` have.
-        Reference<text::XText>(note, UNO_QUERY_THROW)->setString(ToOU(u" " + content));
+            Reference<text::XText>(note, UNO_QUERY_THROW)->setString(ToOU(u" " + content));
             m_doc->Changed(info->type, info->index, info->end, info->end, 1);
             m_doc->Forget(m_story);
             // Its index among the notes: the one whose anchor is the new mark.
@@ -328,11 +335,19 @@ private:
 
 } // namespace
 
-std::shared_ptr<Variables> WriterDoc::GetVariables() { return std::make_shared<WriterVariables>(shared_from_this()); }
-std::shared_ptr<StoryRanges> WriterDoc::GetStoryRanges() { return std::make_shared<WriterStories>(shared_from_this()); }
-std::shared_ptr<Notes> WriterDoc::Footnotes() { return std::make_shared<WriterNotes>(shared_from_this(), wdFootnotesStory); }
-std::shared_ptr<Notes> WriterDoc::Endnotes() { return std::make_shared<WriterNotes>(shared_from_this(), wdEndnotesStory); }
-std::shared_ptr<Notes> WriterDoc::Comments() { return std::make_shared<NoComments>(); }
-std::shared_ptr<Bookmarks> WriterDoc::GetBookmarks() { return std::make_shared<WriterBookmarks>(shared_from_this()); }
+std::shared_ptr<Variables> MakeWriterVariables(std::shared_ptr<WriterDoc> doc) {
+    return std::make_shared<WriterVariables>(std::move(doc));
+}
+std::shared_ptr<StoryRanges> MakeWriterStoryRanges(std::shared_ptr<WriterDoc> doc) {
+    return std::make_shared<WriterStories>(std::move(doc));
+}
+std::shared_ptr<Notes> MakeWriterNotes(std::shared_ptr<WriterDoc> doc, int type) {
+    if (type == wdCommentsStory)
+        return std::make_shared<NoComments>();
+    return std::make_shared<WriterNotes>(std::move(doc), type);
+}
+std::shared_ptr<Bookmarks> MakeWriterBookmarks(std::shared_ptr<WriterDoc> doc) {
+    return std::make_shared<WriterBookmarks>(std::move(doc));
+}
 
 } // namespace wordproc::writer

@@ -4,7 +4,7 @@
 #include "TextModel.h"
 #include "Uno.h"
 #include "WordFind.h"
-#include "WriterDocument.h"
+#include "WriterDoc.h"
 
 #include <com/sun/star/awt/FontSlant.hpp>
 #include <com/sun/star/awt/FontUnderline.hpp>

@@ -4,7 +4,7 @@
 #include "WriterHost.h"
 #include "DocxPackage.h"
 #include "WordModel.h"
-#include "WriterDocument.h"
+#include "WriterDoc.h"
 
 #include "HeadlessWriter.h"
 

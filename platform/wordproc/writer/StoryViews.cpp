@@ -1,7 +1,7 @@
 // The Writer host's reading of its stories: each story's paragraphs read into cells, kept
 // current from the edits the host makes, and the positions, points and cursors of Writer
 // the cells stand for.
-#include "WriterDocument.h"
+#include "StoryViews.h"
 
 #include "Uno.h"
 
@@ -32,39 +32,11 @@ namespace container = css::container;
 using css::uno::Any;
 using css::uno::Sequence;
 
-std::u16string ShownCode(const std::u16string &param) {
-    if (!param.empty() && param.front() == u' ')
-        return param;
-    return u" " + param + u" ";
-}
-
-const Reference<text::XTextRangeCompare> &StoryView::Compare(int text) const {
-    if (compares.size() != texts.size())
-        compares.assign(texts.size(), {});
-    if (!compares.at(text).is())
-        compares[text].set(texts[text], UNO_QUERY);
-    return compares[text];
-}
-
-std::u16string StoryView::Text(int from, int to) const {
-    from = std::max(from, 0);
-    to = std::min<int>(to, static_cast<int>(cells.size()));
-    if (to <= from)
-        return {};
-    // Filled in place: a search may ask for the rest of a long story.
-    std::u16string out(static_cast<size_t>(to - from), u'\0');
-    char16_t *o = out.data();
-    cells.ForEachRun(static_cast<size_t>(from), static_cast<size_t>(to), [&](const StoryCell *c, size_t n) {
-        for (const StoryCell *e = c + n; c != e; ++c)
-            *o++ = c->ch;
-    });
-    return out;
-}
-
 namespace {
 
 // The texts of a story in Writer.
-std::vector<Reference<text::XText>> TextsOf(const Reference<text::XTextDocument> &model, int type, int index) {
+std::vector<Reference<text::XText>> TextsOf(const Reference<text::XTextDocument> &model, int type,
+                                            int index) {
     std::vector<Reference<text::XText>> texts;
     auto notes = [&](Reference<container::XIndexAccess> all) {
         for (sal_Int32 i = 0; all.is() && i < all->getCount(); ++i)
@@ -197,14 +169,17 @@ struct Reader {
                 view.portions.push_back(portion);
                 const int at = Keep(portion);
                 for (size_t k = 0; k < s.size(); ++k)
-                    Push(CellRole::Text, s[k] == u'\n' ? kLineBreak : s[k], t, at, static_cast<int>(k), inTable, p);
+                    Push(CellRole::Text, s[k] == u'\n' ? kLineBreak : s[k], t, at, static_cast<int>(k),
+                         inTable, p);
             } else if (type == "TextFieldStart") {
                 Reference<text::XFormField> mark(props->getPropertyValue("Bookmark"), UNO_QUERY);
                 rtl::OUString code;
                 if (mark.is()) {
                     bool found = false;
                     try {
-                        found = mark->getParameters()->getByName(rtl::OUString::createFromAscii(kCodeParam)) >>= code;
+                        found =
+                            mark->getParameters()->getByName(rtl::OUString::createFromAscii(kCodeParam)) >>=
+                            code;
                     } catch (const container::NoSuchElementException &) {
                     }
                     if (!found)
@@ -252,205 +227,7 @@ struct Reader {
 
 } // namespace
 
-bool CheckingIndex() {
-    static const bool on = [] {
-        const char *v = std::getenv("VL_WRITER_CHECK_INDEX");
-        return v && *v;
-    }();
-    return on;
-}
-
-namespace {
-
-// The ranges or portions some cells referred to, of which those another cell still refers
-// to are kept: what is left is let go of. Each cell is looked up, not searched for, so a
-// long paragraph costs what it holds.
-class Unused {
-public:
-    void Add(int id) {
-        if (id >= 0)
-            m_ids.push_back(id);
-    }
-    // After the last Add, before the first Keep.
-    void Seal() {
-        std::sort(m_ids.begin(), m_ids.end());
-        m_ids.erase(std::unique(m_ids.begin(), m_ids.end()), m_ids.end());
-        m_kept.assign(m_ids.size(), false);
-    }
-    void Keep(int id) {
-        auto it = std::lower_bound(m_ids.begin(), m_ids.end(), id);
-        if (it != m_ids.end() && *it == id)
-            m_kept[static_cast<size_t>(it - m_ids.begin())] = true;
-    }
-    template <typename F> void ForEach(F f) const {
-        for (size_t i = 0; i < m_ids.size(); ++i)
-            if (!m_kept[i])
-                f(m_ids[i]);
-    }
-
-private:
-    std::vector<int> m_ids;
-    std::vector<bool> m_kept;
-};
-
-// Fields of cells [from, to) by the order of their begins, walked as nested brackets; false
-// when one begun there does not end there.
-bool WalkFields(const GapBuffer<StoryCell> &cells, const std::vector<MarkRead> &marks, int from, int to,
-                std::vector<FieldPlace> &out) {
-    std::vector<size_t> open; // fields whose end is not met yet
-    for (int i = from; i < to; ++i) {
-        const StoryCell &c = cells[i];
-        if (c.role == CellRole::FieldBegin) {
-            FieldPlace f;
-            f.begin = i;
-            if (c.mark >= 0) {
-                f.mark = marks[c.mark].mark;
-                f.code = marks[c.mark].code;
-                f.read = c.mark;
-            }
-            open.push_back(out.size());
-            out.push_back(std::move(f));
-        } else if (c.role == CellRole::FieldSeparator && !open.empty()) {
-            out[open.back()].separator = i;
-        } else if (c.role == CellRole::FieldEnd && !open.empty()) {
-            out[open.back()].end = i;
-            open.pop_back();
-        }
-    }
-    return open.empty();
-}
-
-} // namespace
-
-void StoryView::IndexBookmarks() {
-    bookmarks.clear();
-    for (const BookmarkEvent &e : bookmarkEvents) {
-        auto it = std::find_if(bookmarks.begin(), bookmarks.end(), [&](const BookmarkPlace &b) { return b.name == e.name; });
-        if (it == bookmarks.end())
-            it = bookmarks.insert(bookmarks.end(), BookmarkPlace{e.name, e.pos, e.pos});
-        if (e.start && !e.collapsed)
-            it->start = e.pos;
-        else
-            it->end = e.pos;
-    }
-}
-
-void StoryView::Index() {
-    fields.clear();
-    WalkFields(cells, marks, 0, static_cast<int>(cells.size()), fields);
-    IndexBookmarks();
-}
-
-bool StoryView::Reindex(int from, int oldTo, int newTo) {
-    const int delta = newTo - oldTo;
-    // The fields the edit reached (by their old positions), and the span they cover with it.
-    int ws = from, we = oldTo;
-    for (size_t k = 0; k < fields.size(); ++k) {
-        const FieldPlace &f = fields[k];
-        if (f.end < 0)
-            return false; // a field without an end: the whole story is walked
-        if (f.end >= from && f.begin < oldTo) {
-            ws = std::min(ws, f.begin);
-            we = std::max(we, f.end + 1);
-        }
-    }
-    // Those before the span stay, those after it move; the span's own are walked again.
-    std::vector<FieldPlace> out;
-    out.reserve(fields.size() + 4);
-    size_t k = 0;
-    for (; k < fields.size() && fields[k].begin < ws; ++k) {
-        if (fields[k].end >= ws)
-            return false; // brackets not nested
-        out.push_back(std::move(fields[k]));
-    }
-    if (!WalkFields(cells, marks, ws, we + delta, out))
-        return false;
-    while (k < fields.size() && fields[k].begin < we)
-        ++k;
-    for (; k < fields.size(); ++k) {
-        FieldPlace f = std::move(fields[k]);
-        f.begin += delta;
-        f.end += delta;
-        if (f.separator >= 0)
-            f.separator += delta;
-        out.push_back(std::move(f));
-    }
-    fields = std::move(out);
-    IndexBookmarks();
-    return true;
-}
-
-int StoryView::CodeField(int pos) const {
-    const int n = static_cast<int>(cells.size());
-    if (pos < 0 || pos >= n || cells[pos].role != CellRole::FieldCode)
-        return -1;
-    int begin = pos;
-    while (begin > 0 && cells[begin].role == CellRole::FieldCode)
-        --begin;
-    if (cells[begin].role != CellRole::FieldBegin)
-        return -1;
-    auto it = std::lower_bound(fields.begin(), fields.end(), begin,
-                               [](const FieldPlace &f, int at) { return f.begin < at; });
-    return it != fields.end() && it->begin == begin ? static_cast<int>(it - fields.begin()) : -1;
-}
-
-void StoryView::Splice(int from, int to, std::vector<StoryCell> read, std::vector<BookmarkEvent> events) {
-    const int delta = static_cast<int>(read.size()) - (to - from);
-    // What only the cells going away referred to is let go of; the rest of their paragraphs
-    // may share a range with them (a text portion cut by an edit).
-    Unused gone, goneParts;
-    for (int i = from; i < to; ++i) {
-        gone.Add(cells[i].at);
-        goneParts.Add(cells[i].portion);
-    }
-    gone.Seal();
-    goneParts.Seal();
-    auto keep = [&](const StoryCell &c) {
-        gone.Keep(c.at);
-        goneParts.Keep(c.portion);
-    };
-    for (const StoryCell &c : read)
-        keep(c);
-    for (int i = from - 1; i >= 0 && cells[i].role != CellRole::ParagraphMark; --i)
-        keep(cells[i]);
-    for (int i = to; i < static_cast<int>(cells.size()); ++i) {
-        keep(cells[i]);
-        if (cells[i].role == CellRole::ParagraphMark)
-            break;
-    }
-    gone.ForEach([&](int r) { ranges[r].clear(); });
-    goneParts.ForEach([&](int p) {
-        portions[p].clear();
-        fonts.erase(p);
-    });
-    // The region overwritten in place; only the cells between the last edit and this one move.
-    cells.replace(static_cast<size_t>(from), static_cast<size_t>(to), read.data(), read.size());
-    // The events before the region stay, those read replace the region's, the rest shift.
-    auto first = std::lower_bound(bookmarkEvents.begin(), bookmarkEvents.end(), from,
-                                  [](const BookmarkEvent &e, int pos) { return e.pos < pos; });
-    auto last = std::lower_bound(first, bookmarkEvents.end(), to,
-                                 [](const BookmarkEvent &e, int pos) { return e.pos < pos; });
-    for (auto it = last; it != bookmarkEvents.end(); ++it)
-        it->pos += delta;
-    first = bookmarkEvents.erase(first, last);
-    bookmarkEvents.insert(first, std::make_move_iterator(events.begin()), std::make_move_iterator(events.end()));
-    if (notes.size() == 1)
-        notes.front().second = static_cast<int>(cells.size());
-    // Only the fields the edit reached are walked again; the rest shift.
-    if (!Reindex(from, to, to + delta))
-        Index();
-    if (CheckingIndex()) {
-        const std::vector<FieldPlace> kept = fields;
-        Index();
-        if (kept.size() != fields.size() ||
-            !std::equal(kept.begin(), kept.end(), fields.begin(), [](const FieldPlace &a, const FieldPlace &b) {
-                return a.begin == b.begin && a.separator == b.separator && a.end == b.end && a.read == b.read;
-            }))
-            std::abort(); // the fields followed differ from those of a whole walk
-    }
-}
-
-void WriterDoc::Read(StoryView &view) {
+void StoryViews::Read(StoryView &view) {
     CallScope scope("Read");
     if (IsHeaderFooterStory(view.type)) {
         const auto &headers = HeaderTexts(view.type);
@@ -469,7 +246,8 @@ void WriterDoc::Read(StoryView &view) {
         const int from = static_cast<int>(cells.size());
         if (view.type == wdFootnotesStory || view.type == wdEndnotesStory) {
             // A note's text begins with its reference mark, as in the note parts of a file.
-            reader.Push(CellRole::Other, kNoteReference, static_cast<int>(t), reader.Keep(view.texts[t]->getStart()), 0, false);
+            reader.Push(CellRole::Other, kNoteReference, static_cast<int>(t),
+                        reader.Keep(view.texts[t]->getStart()), 0, false);
         }
         Reference<container::XEnumerationAccess> paras(view.texts[t], UNO_QUERY_THROW);
         reader.Paragraphs(static_cast<int>(t), paras->createEnumeration(), false);
@@ -479,7 +257,7 @@ void WriterDoc::Read(StoryView &view) {
     view.Index();
 }
 
-bool WriterDoc::Reread(StoryView &view, int start, int end) {
+bool StoryViews::Reread(StoryView &view, int start, int end) {
     CallScope scope("Reread");
     // Only the main text's plain paragraphs are read again on their own; the rest is read whole.
     const int n = static_cast<int>(view.cells.size());
@@ -533,15 +311,16 @@ bool WriterDoc::Reread(StoryView &view, int start, int end) {
     std::vector<StoryCell> read;
     std::vector<BookmarkEvent> events;
     Reader reader{view, read, events, from, false};
-    if (!reader.Paragraphs(0, Reference<container::XEnumerationAccess>(cursor, UNO_QUERY_THROW)->createEnumeration(),
-                           false) ||
+    if (!reader.Paragraphs(
+            0, Reference<container::XEnumerationAccess>(cursor, UNO_QUERY_THROW)->createEnumeration(),
+            false) ||
         read.empty() || read.back().role != CellRole::ParagraphMark)
         return false;
     view.Splice(from, to + 1, std::move(read), std::move(events));
     return true;
 }
 
-int WriterDoc::Changed(int type, int index, int start, int end, int expect) {
+int StoryViews::Changed(int type, int index, int start, int end, int expect) {
     CallScope scope("Changed");
     auto it = m_views.find({type, index});
     if (it == m_views.end()) {
@@ -569,7 +348,7 @@ int WriterDoc::Changed(int type, int index, int start, int end, int expect) {
     return length;
 }
 
-bool WriterDoc::CanFollow(int type, int index, int start, int end, const std::u16string &text) const {
+bool StoryViews::CanFollow(int type, int index, int start, int end, const std::u16string &text) const {
     auto it = m_views.find({type, index});
     if (type != wdMainTextStory || it == m_views.end() || it->second.texts.empty())
         return false;
@@ -601,8 +380,8 @@ bool WriterDoc::CanFollow(int type, int index, int start, int end, const std::u1
     return e == view.bookmarkEvents.end() || e->pos > end;
 }
 
-void WriterDoc::Followed(int type, int index, int start, int end, const std::u16string &text,
-                         const Reference<text::XTextCursor> &cursor) {
+void StoryViews::Followed(int type, int index, int start, int end, const std::u16string &text,
+                          const Reference<text::XTextCursor> &cursor) {
     CallScope scope("Followed");
     StoryView &view = m_views.at({type, index});
     auto &cells = view.cells;
@@ -657,7 +436,7 @@ void WriterDoc::Followed(int type, int index, int start, int end, const std::u16
     m_kept.cursor = cursor;
 }
 
-WriterDoc::KeptCursor &WriterDoc::FormatCursor(int type, int index, int start, int end) {
+StoryViews::KeptCursor &StoryViews::FormatCursor(int type, int index, int start, int end) {
     if (!m_kept.cursor.is() || m_kept.type != type || m_kept.index != index || m_kept.start != start ||
         m_kept.end != end) {
         auto cursor = Cursor(type, index, start, end);
@@ -671,7 +450,7 @@ WriterDoc::KeptCursor &WriterDoc::FormatCursor(int type, int index, int start, i
     return m_kept;
 }
 
-Reference<text::XTextCursor> WriterDoc::TakeCursor(int type, int index, int start, int end) {
+Reference<text::XTextCursor> StoryViews::TakeCursor(int type, int index, int start, int end) {
     if (m_kept.cursor.is() && m_kept.type == type && m_kept.index == index && m_kept.start == start &&
         m_kept.end == end) {
         Reference<text::XTextCursor> cursor = std::move(m_kept.cursor);
@@ -681,7 +460,7 @@ Reference<text::XTextCursor> WriterDoc::TakeCursor(int type, int index, int star
     return Cursor(type, index, start, end);
 }
 
-void WriterDoc::Reanchor(StoryView &view, int start, int end, const Reference<text::XTextRange> &after) {
+void StoryViews::Reanchor(StoryView &view, int start, int end, const Reference<text::XTextRange> &after) {
     // Writer moves a range that starts after an edit with the text and leaves one before it
     // in place; where one starts just at the edit's end is its own choice. So every cell
     // after the edit whose range does not start after the edit's end is anchored at the end
@@ -739,8 +518,8 @@ std::atomic<bool> g_fieldShapeSeen{false};
 
 } // namespace
 
-bool WriterDoc::BuildField(StoryView &view, int pos, const Reference<text::XTextContent> &content,
-                           const Reference<text::XFormField> &mark, const std::u16string &shownCode) {
+bool StoryViews::BuildField(StoryView &view, int pos, const Reference<text::XTextContent> &content,
+                            const Reference<text::XFormField> &mark, const std::u16string &shownCode) {
     // The points before the begin mark, after it (where the code stands, before the
     // separator), before the end mark (where the result goes) and after it: the first three
     // walked one character at a time, the last the end of the field.
@@ -796,8 +575,8 @@ bool WriterDoc::BuildField(StoryView &view, int pos, const Reference<text::XText
     return true;
 }
 
-bool WriterDoc::FieldAdded(int type, int index, int pos, const Reference<text::XTextContent> &mark,
-                           const Reference<text::XFormField> &field, const std::u16string &shownCode) {
+bool StoryViews::FieldAdded(int type, int index, int pos, const Reference<text::XTextContent> &mark,
+                            const Reference<text::XFormField> &field, const std::u16string &shownCode) {
     CallScope scope("FieldAdded");
     if (!CanFollow(type, index, pos, pos, u""))
         return false;
@@ -839,7 +618,7 @@ bool WriterDoc::FieldAdded(int type, int index, int pos, const Reference<text::X
     return true;
 }
 
-void WriterDoc::FormatChanged(int type, int index, int start, int end) {
+void StoryViews::FormatChanged(int type, int index, int start, int end) {
     auto it = m_views.find({type, index});
     if (it == m_views.end())
         return;
@@ -858,11 +637,12 @@ void WriterDoc::FormatChanged(int type, int index, int start, int end) {
         if (cells[i].portion >= 0 && (touched.empty() || touched.back() != cells[i].portion))
             touched.push_back(cells[i].portion);
     for (int i = from; i < to; ++i)
-        if (cells[i].portion >= 0 && std::find(touched.begin(), touched.end(), cells[i].portion) != touched.end())
+        if (cells[i].portion >= 0 &&
+            std::find(touched.begin(), touched.end(), cells[i].portion) != touched.end())
             cells[i].stale = true;
 }
 
-void WriterDoc::ProofingChanged(int type, int index, int start, int end, bool off) {
+void StoryViews::ProofingChanged(int type, int index, int start, int end, bool off) {
     auto it = m_views.find({type, index});
     if (it == m_views.end())
         return;
@@ -872,7 +652,7 @@ void WriterDoc::ProofingChanged(int type, int index, int start, int end, bool of
         cells[i].noProof = off ? 1 : 0;
 }
 
-const StoryView &WriterDoc::Formats(int type, int index, int start, int end) {
+const StoryView &StoryViews::Formats(int type, int index, int start, int end) {
     CallScope scope("Formats");
     const StoryView &view = Story(type, index);
     const int n = static_cast<int>(view.cells.size());
@@ -886,14 +666,14 @@ const StoryView &WriterDoc::Formats(int type, int index, int start, int end) {
     return view;
 }
 
-Font WriterDoc::PortionFont(const StoryView &view, int portion) {
+Font StoryViews::PortionFont(const StoryView &view, int portion) {
     auto it = view.fonts.find(portion);
     if (it == view.fonts.end())
         it = view.fonts.emplace(portion, FontOf(view.portions.at(portion))).first;
     return it->second;
 }
 
-int WriterDoc::CodeChanged(int type, int index, int field, const std::u16string &shownCode) {
+int StoryViews::CodeChanged(int type, int index, int field, const std::u16string &shownCode) {
     StoryView &view = const_cast<StoryView &>(Story(type, index));
     const FieldPlace f = view.fields.at(field);
     const int codeStart = f.begin + 1;
@@ -913,7 +693,7 @@ int WriterDoc::CodeChanged(int type, int index, int field, const std::u16string 
     return length;
 }
 
-const std::vector<Reference<text::XText>> &WriterDoc::HeaderTexts(int type) {
+const std::vector<Reference<text::XText>> &StoryViews::HeaderTexts(int type) {
     if (!m_headers) {
         CallScope scope("HeaderTexts");
         std::map<int, std::vector<Reference<text::XText>>> found;
@@ -1001,7 +781,7 @@ const std::vector<Reference<text::XText>> &WriterDoc::HeaderTexts(int type) {
     return it == m_headers->end() ? none : it->second;
 }
 
-bool WriterDoc::HasStory(int type, int index) {
+bool StoryViews::HasStory(int type, int index) {
     return Guarded("WriterDoc::HasStory", [&] {
         if (type == wdMainTextStory)
             return index == 0;
@@ -1013,7 +793,7 @@ bool WriterDoc::HasStory(int type, int index) {
     });
 }
 
-const StoryView &WriterDoc::Story(int type, int index) {
+const StoryView &StoryViews::Story(int type, int index) {
     if (m_closed)
         throw WordError(kErrDeleted, "the document has been closed");
     m_conn->Check();
@@ -1034,7 +814,7 @@ const StoryView &WriterDoc::Story(int type, int index) {
     return m_views.emplace(key, std::move(view)).first->second;
 }
 
-Reference<text::XTextRange> WriterDoc::Point(int type, int index, int pos) {
+Reference<text::XTextRange> StoryViews::Point(int type, int index, int pos) {
     return Guarded("WriterDoc::Point", [&] {
         const StoryView &v = Story(type, index);
         if (v.texts.empty())
@@ -1056,7 +836,7 @@ Reference<text::XTextRange> WriterDoc::Point(int type, int index, int pos) {
 // The longest span a cursor in the office's own process is walked over one character at a time.
 constexpr int kStepsWalked = 8;
 
-Reference<text::XTextCursor> WriterDoc::Cursor(int type, int index, int start, int end) {
+Reference<text::XTextCursor> StoryViews::Cursor(int type, int index, int start, int end) {
     return Guarded("WriterDoc::Cursor", [&] {
         const StoryView &v = Story(type, index);
         const int n = static_cast<int>(v.cells.size());
@@ -1101,7 +881,7 @@ Reference<text::XTextCursor> WriterDoc::Cursor(int type, int index, int start, i
     });
 }
 
-Reference<text::XTextCursor> WriterDoc::ParagraphsCursor(int type, int index, int start, int end) {
+Reference<text::XTextCursor> StoryViews::ParagraphsCursor(int type, int index, int start, int end) {
     return Guarded("WriterDoc::ParagraphsCursor", [&] {
         const StoryView &v = Story(type, index);
         const int n = static_cast<int>(v.cells.size());
@@ -1151,7 +931,7 @@ Reference<text::XTextCursor> WriterDoc::ParagraphsCursor(int type, int index, in
     });
 }
 
-int WriterDoc::PositionOf(int type, int index, const Reference<text::XTextRange> &point) {
+int StoryViews::PositionOf(int type, int index, const Reference<text::XTextRange> &point) {
     return Guarded("WriterDoc::PositionOf", [&] {
         const StoryView &v = Story(type, index);
         // The cells that begin a range of Writer (whose point is that range's start, one call
@@ -1208,7 +988,7 @@ int WriterDoc::PositionOf(int type, int index, const Reference<text::XTextRange>
     });
 }
 
-void WriterDoc::Shift(int type, int index, int start, int end, int length) {
+void StoryViews::Shift(int type, int index, int start, int end, int length) {
     // Writer moves a cursor with an edit before it and leaves it before one after it; one
     // the edit reaches or touches may end up on either side.
     if (m_kept.cursor.is() && m_kept.type == type && m_kept.index == index) {
@@ -1242,15 +1022,10 @@ void WriterDoc::Shift(int type, int index, int start, int end, int length) {
     }
 }
 
-std::shared_ptr<LivePos> WriterDoc::Track(int type, int index, int start, int end) {
+std::shared_ptr<LivePos> StoryViews::Track(int type, int index, int start, int end) {
     auto p = std::make_shared<LivePos>(LivePos{start, end});
     m_live[{type, index}].push_back(p);
     return p;
 }
-
-std::shared_ptr<Range> WriterDoc::MakeRange(int type, int index, int start, int end) {
-    return MakeWriterRange(shared_from_this(), type, index, start, end);
-}
-
 
 } // namespace wordproc::writer

@@ -1,7 +1,8 @@
-#include "WriterDocument.h"
+#include "WriterDoc.h"
 
 #include "Uno.h"
-#include "WriterApp.h"
+#include "WriterCitationMarks.h"
+#include "WriterParts.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
@@ -153,9 +154,10 @@ private:
     std::shared_ptr<ChangeState> m_state;
 };
 
-WriterDoc::WriterDoc(std::shared_ptr<WriterConnection> conn, WriterApp *app,
+WriterDoc::WriterDoc(std::shared_ptr<WriterConnection> conn, DocumentHost *host,
                      Reference<text::XTextDocument> model)
-    : m_conn(std::move(conn)), m_app(app), m_model(std::move(model)), m_key(m_model, UNO_QUERY) {
+    : m_conn(std::move(conn)), m_host(host), m_model(std::move(model)), m_key(m_model, UNO_QUERY),
+      m_stories(std::make_unique<StoryViews>(m_model, m_conn)) {
     Watch();
 }
 
@@ -222,7 +224,7 @@ void WriterDoc::Watch() {
 void WriterDoc::InvalidateIfChangedOutside() {
     if (!m_changes->watched || m_changes->outside.exchange(false)) {
         Invalidate();
-        m_selection.reset();
+        m_stories->ForgetSelection();
     }
 }
 
@@ -253,14 +255,14 @@ void WriterDoc::UnwatchSelection() {
         // the window is gone
     }
     m_selectionController.clear();
-    m_selection.reset();
+    m_stories->ForgetSelection();
 }
 
 bool WriterDoc::SelectionKnown() {
     if (m_changes->selectionMoved.exchange(false) || !m_changes->selectionWatched ||
         (m_changes->watched && m_changes->outside.load()))
-        m_selection.reset();
-    return m_selection != nullptr;
+        m_stories->ForgetSelection();
+    return m_stories->KnownSelection() != nullptr;
 }
 
 void WriterDoc::Selected(int start, int end) {
@@ -270,7 +272,7 @@ void WriterDoc::Selected(int start, int end) {
     } catch (const css::uno::Exception &) {
     }
     if (m_selectionWatch.is())
-        m_selection = Track(wdMainTextStory, 0, start, end);
+        m_stories->KeepSelection(start, end);
 }
 
 Reference<css::view::XSelectionSupplier> WriterDoc::SelectionSupplier() {
@@ -281,7 +283,10 @@ Reference<css::view::XSelectionSupplier> WriterDoc::SelectionSupplier() {
 }
 
 bool WriterDoc::IsSelected(int start, int end) {
-    return SelectionKnown() && m_selection->start == start && m_selection->end == end;
+    if (!SelectionKnown())
+        return false;
+    const LivePos *known = m_stories->KnownSelection();
+    return known->start == start && known->end == end;
 }
 
 void WriterDoc::LockControllers(bool lock) {
@@ -428,8 +433,10 @@ std::shared_ptr<Range> WriterDoc::GetRange(int start, int end) {
 }
 
 std::shared_ptr<Range> WriterDoc::Selection() {
-    if (SelectionKnown())
-        return MakeRange(wdMainTextStory, 0, m_selection->start, m_selection->end);
+    if (SelectionKnown()) {
+        const LivePos *known = m_stories->KnownSelection();
+        return MakeRange(wdMainTextStory, 0, known->start, known->end);
+    }
     return Guarded("WriterDoc::Selection", [&] {
         Reference<css::frame::XModel> model(m_model, UNO_QUERY_THROW);
         Reference<css::view::XSelectionSupplier> sel(model->getCurrentController(), UNO_QUERY);
@@ -466,7 +473,7 @@ std::shared_ptr<Range> WriterDoc::AddTextFrame(const Range &anchor, const std::u
         for (sal_Int32 i = 0; i < frames->getCount(); ++i)
             if (Reference<container::XNamed>(frames->getByIndex(i), UNO_QUERY)->getName() == named->getName())
                 index = i;
-        m_views.clear();
+        m_stories->ForgetViews();
         const int n = static_cast<int>(Story(wdTextFrameStory, index).cells.size());
         return MakeRange(wdTextFrameStory, index, 0, n);
     });
@@ -565,7 +572,7 @@ void WriterDoc::StoreWith(const std::function<void(const Reference<css::frame::X
 }
 
 void WriterDoc::Save() {
-    m_app->Fire([&](DocumentEvents &e) { e.DocumentBeforeSave(*this); });
+    m_host->Fire([&](DocumentEvents &e) { e.DocumentBeforeSave(*this); });
     StoreWith([&](const Reference<css::frame::XStorable> &storable) { storable->store(); },
               "Writer could not save the document");
     const std::string path = Utf8(ToOU(FullName()));
@@ -589,7 +596,7 @@ rtl::OUString StoreUrlOf(const std::string &path) {
 } // namespace
 
 void WriterDoc::SaveAs(const std::string &path) {
-    m_app->Fire([&](DocumentEvents &e) { e.DocumentBeforeSave(*this); });
+    m_host->Fire([&](DocumentEvents &e) { e.DocumentBeforeSave(*this); });
     const rtl::OUString url = StoreUrlOf(path);
     const bool odt = path.size() > 4 && path.compare(path.size() - 4, 4, ".odt") == 0;
     Sequence<css::beans::PropertyValue> args(1);
@@ -744,7 +751,7 @@ void WriterDoc::PutIntoDocx(const std::string &path) {
 }
 
 void WriterDoc::Close() {
-    m_app->Fire([&](DocumentEvents &e) { e.DocumentBeforeClose(*this); });
+    m_host->Fire([&](DocumentEvents &e) { e.DocumentBeforeClose(*this); });
     m_modifiedHold.reset();
     m_lock.reset();
     UnwatchSelection();
@@ -754,9 +761,8 @@ void WriterDoc::Close() {
         // already closed
     }
     m_closed = true;
-    m_kept = {};
-    m_views.clear();
-    m_app->Forget(this);
+    m_stories->Close();
+    m_host->Forget(this);
 }
 
 bool WriterDoc::Saved() const {
@@ -773,6 +779,33 @@ void WriterDoc::Activate() {
         if (controller.is() && controller->getFrame().is())
             controller->getFrame()->activate();
     });
+}
+
+std::shared_ptr<Range> WriterDoc::MakeRange(int type, int index, int start, int end) {
+    return MakeWriterRange(shared_from_this(), type, index, start, end);
+}
+
+std::shared_ptr<Variables> WriterDoc::GetVariables() {
+    return MakeWriterVariables(shared_from_this());
+}
+std::shared_ptr<StoryRanges> WriterDoc::GetStoryRanges() {
+    return MakeWriterStoryRanges(shared_from_this());
+}
+std::shared_ptr<Notes> WriterDoc::Footnotes() {
+    return MakeWriterNotes(shared_from_this(), wdFootnotesStory);
+}
+std::shared_ptr<Notes> WriterDoc::Endnotes() {
+    return MakeWriterNotes(shared_from_this(), wdEndnotesStory);
+}
+std::shared_ptr<Notes> WriterDoc::Comments() {
+    return MakeWriterNotes(shared_from_this(), wdCommentsStory);
+}
+std::shared_ptr<Bookmarks> WriterDoc::GetBookmarks() {
+    return MakeWriterBookmarks(shared_from_this());
+}
+
+int WriterDoc::ConvertCitationMarks() {
+    return ConvertCitationMarksOf(*this);
 }
 
 } // namespace wordproc::writer
