@@ -2,7 +2,6 @@
 #include "WebObjectModel.h"
 
 #include "CPProtect.h"
-#include "WebHostConfigureDlg.h"
 #include "WebProfile.h"
 #include "WebStrings.h"
 
@@ -367,8 +366,6 @@ IWeb::IApplication *g_application = nullptr;
 
 IWeb::IApplication *GetApplicationObject() {
     if (!g_application) {
-        if (!DialogHooks().configureHosts)
-            InstallWebDialogs();
         g_application = new CBaseObject<ZApplication>();
         g_application->AddRef();
     }

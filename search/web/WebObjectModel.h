@@ -7,10 +7,10 @@
 // on and deletes the manager first. Thread: the caller's thread only.
 #pragma once
 
-#include "WebAssocManager.h"
-#include "WebHostDefs.h"
 #include "IWeb.h"
 #include "VlHiddenWindow.h"
+#include "WebAssocManager.h"
+#include "WebHostDefs.h"
 #include "WebMessages.h"
 
 #include <functional>
@@ -196,7 +196,8 @@ private:
 };
 
 // The library's application object (created on first use, one reference kept by
-// the library itself until ReleaseApplicationObject).
+// the library itself until ReleaseApplicationObject). The library's entry point installs
+// its own dialogs (InstallWebDialogs) first when no hooks are set.
 IWeb::IApplication *GetApplicationObject();
 void ReleaseApplicationObject();
 

@@ -1,8 +1,9 @@
 // The exports of libmoravel.so, called through pointers the caller gets by name.
 // Everything else in the library is hidden.
 #include "MoravelApi.h"
-#include "WebObjectModel.h"
 #include "VlHiddenWindow.h"
+#include "WebHostConfigureDlg.h"
+#include "WebObjectModel.h"
 #include "WebThread.h"
 
 #include <mutex>
@@ -24,6 +25,9 @@ struct ApplicationReleaser {
 } // namespace
 
 MORAVEL_EXPORT IWeb::IApplication *GetApplicationObject() {
+    // The library's own dialogs serve a caller that loads it, unless hooks are set already.
+    if (!ZMoravel::DialogHooks().configureHosts)
+        ZMoravel::InstallWebDialogs();
     return ZMoravel::GetApplicationObject();
 }
 
