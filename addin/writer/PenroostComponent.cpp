@@ -392,7 +392,7 @@ Sequence<rtl::OUString> SAL_CALL HandlerServices() {
 // The context-menu interceptor as a service of its own, so that a client can hand it a menu.
 Reference<css::uno::XInterface>
     SAL_CALL CreateCitationMenu(const Reference<css::uno::XComponentContext> &context) {
-    return CreateContextMenuInterceptor(context);
+    return CreateContextMenuInterceptor(context, [] { return WriterAddin::Get().ContextMenu(); });
 }
 rtl::OUString SAL_CALL CitationMenuName() {
     return rtl::OUString::createFromAscii(kContextMenuImplementation);
@@ -405,9 +405,10 @@ Sequence<rtl::OUString> SAL_CALL CitationMenuServices() {
 
 const cppu::ImplementationEntry kEntries[] = {
     {CreateHandler, HandlerName, HandlerServices, cppu::createSingleComponentFactory, nullptr, 0},
-    {CreateCitationMenu, CitationMenuName, CitationMenuServices, cppu::createSingleComponentFactory, nullptr, 0},
-    {CreateCiteRecognizer, CiteRecognizerName, CiteRecognizerServices, cppu::createSingleComponentFactory, nullptr,
+    {CreateCitationMenu, CitationMenuName, CitationMenuServices, cppu::createSingleComponentFactory, nullptr,
      0},
+    {CreateCiteRecognizer, CiteRecognizerName, CiteRecognizerServices, cppu::createSingleComponentFactory,
+     nullptr, 0},
     {CreateCiteAction, CiteActionName, CiteActionServices, cppu::createSingleComponentFactory, nullptr, 0},
     {nullptr, nullptr, nullptr, nullptr, nullptr, 0},
 };
