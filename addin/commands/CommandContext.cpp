@@ -4,32 +4,34 @@ namespace penroost {
 
 namespace {
 
-ActiveDocumentSource &Source() {
-    static ActiveDocumentSource source;
-    return source;
-}
+// What the connection has set; empty until it starts.
+struct Context {
+    ActiveDocumentSource document;
+    BackgroundControl background;
+};
 
-BackgroundControl &Background() {
-    static BackgroundControl control;
-    return control;
+Context &Current() {
+    static Context context;
+    return context;
 }
 
 } // namespace
 
 void SetActiveDocumentSource(ActiveDocumentSource source) {
-    Source() = std::move(source);
+    Current().document = std::move(source);
 }
 
 std::shared_ptr<WTDocumentImp> CommandDocument() {
-    return Source() ? Source()() : nullptr;
+    const ActiveDocumentSource &source = Current().document;
+    return source ? source() : nullptr;
 }
 
 void SetBackgroundControl(BackgroundControl control) {
-    Background() = std::move(control);
+    Current().background = std::move(control);
 }
 
 const BackgroundControl &GetBackgroundControl() {
-    return Background();
+    return Current().background;
 }
 
 } // namespace penroost

@@ -1,5 +1,6 @@
 #include "WriterContextMenu.h"
 
+#include "Uno.h"
 #include "WriterAttach.h"
 #include "WriterMenu.h"
 
@@ -34,14 +35,9 @@ namespace penroost {
 
 namespace {
 
-namespace css = com::sun::star;
+// css, Reference, UNO_QUERY and the string helpers ToOU, FromOU and Utf8.
+using namespace wordproc::writer;
 using css::uno::Any;
-using css::uno::Reference;
-using css::uno::UNO_QUERY;
-
-rtl::OUString OU(const std::string &s) {
-    return rtl::OUString::fromUtf8(rtl::OString(s.c_str(), static_cast<sal_Int32>(s.size())));
-}
 
 // How long a call from another thread waits for the main thread's answer.
 constexpr auto kMainThreadWait = std::chrono::seconds(60);
@@ -81,9 +77,9 @@ sal_Int32 Fill(const Reference<css::container::XIndexContainer> &menu,
         } else {
             item.set(factory->createInstance("com.sun.star.ui.ActionTrigger"), UNO_QUERY);
             if (item.is()) {
-                item->setPropertyValue("Text", Any(OU(e.label)));
+                item->setPropertyValue("Text", Any(ToOU(e.label)));
                 if (e.children.empty()) {
-                    item->setPropertyValue("CommandURL", Any(OU(e.Url())));
+                    item->setPropertyValue("CommandURL", Any(ToOU(e.Url())));
                 } else {
                     Reference<css::container::XIndexContainer> sub(
                         factory->createInstance("com.sun.star.ui.ActionTriggerContainer"), UNO_QUERY);
@@ -126,13 +122,13 @@ public:
         return css::ui::ContextMenuInterceptorAction_EXECUTE_MODIFIED;
     }
 
-    rtl::OUString SAL_CALL getImplementationName() override { return OU(kContextMenuImplementation); }
+    rtl::OUString SAL_CALL getImplementationName() override { return ToOU(kContextMenuImplementation); }
     sal_Bool SAL_CALL supportsService(const rtl::OUString &name) override {
         return cppu::supportsService(this, name);
     }
     css::uno::Sequence<rtl::OUString> SAL_CALL getSupportedServiceNames() override {
         css::uno::Sequence<rtl::OUString> names(1);
-        names.getArray()[0] = OU(kContextMenuImplementation);
+        names.getArray()[0] = ToOU(kContextMenuImplementation);
         return names;
     }
 
