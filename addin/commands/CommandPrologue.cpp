@@ -2,10 +2,10 @@
 
 #include "AddinUtility.h"
 #include "ComRuntime.h"
+#include "CommandContext.h"
 #include "DocumentObject.h"
 #include "DocumentSink.h"
 #include "FieldObjects.h"
-#include "FormatBibliographyCommand.h"
 #include "FormatDocument.h"
 #include "LinkText.h"
 #include "ServerInterfaces.h"
@@ -19,11 +19,15 @@ namespace {
 // How long one request to the library program may take.
 constexpr int kRequestTimeoutMs = 30 * 60 * 1000;
 
-void Tell(const std::u16string &message) { TellUser(message, MB_OK); }
+void Tell(const std::u16string &message) {
+    TellUser(message, MB_OK);
+}
 
 FormatDocumentOptions PassOptions() {
     FormatDocumentOptions options;
-    options.wait = [](const std::function<bool()> &done) { return vlcom::ComRunUntil(done, kRequestTimeoutMs); };
+    options.wait = [](const std::function<bool()> &done) {
+        return vlcom::ComRunUntil(done, kRequestTimeoutMs);
+    };
     options.report = Tell;
     return options;
 }
@@ -58,7 +62,9 @@ WT::TCounted<WT::IServer> RequireCommandServer() {
     return RequireServer(vlcom::E_POINTER, "No library program serves the add-in.");
 }
 
-void TellUser(const std::u16string &message, unsigned type) { UiMessageBox(link::ToAnsi(message), type); }
+void TellUser(const std::u16string &message, unsigned type) {
+    UiMessageBox(link::ToAnsi(message), type);
+}
 
 void StopWithMessage(unsigned stringId) {
     Tell(LoadResourceString(stringId));

@@ -3,9 +3,26 @@
 #include "DialogHelpers.h"
 #include "LinkText.h"
 #include "UnformattedCitations.h"
+#include "VlCodePage.h"
 #include "ui_app.h"
 
 namespace penroost {
+
+void DDX_Text16(CDataExchange *pDX, UINT id, std::u16string &value, int maxChars) {
+    std::string text = vl::os::WideToUtf8(value);
+    DDX_Text(pDX, id, text);
+    if (maxChars > 0)
+        DDV_MaxChars(pDX, text, maxChars);
+    if (pDX->m_bSaveAndValidate)
+        value = vl::os::Utf8ToWide(text);
+}
+
+void DDX_CBText16(CDataExchange *pDX, UINT id, std::u16string &value) {
+    std::string text = vl::os::WideToUtf8(value);
+    DDX_CBString(pDX, id, text);
+    if (pDX->m_bSaveAndValidate)
+        value = vl::os::Utf8ToWide(text);
+}
 
 void DDX_Measurement(CDataExchange *pDX, UINT id, int &twips) {
     std::string text;

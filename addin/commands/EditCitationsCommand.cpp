@@ -1,9 +1,9 @@
 // Edit Citation(s), Exclude Author and Exclude Year.
+#include "CommandContext.h"
 #include "CommandPrologue.h"
 #include "DocumentCommands.h"
 #include "DocumentObject.h"
 #include "FieldObjects.h"
-#include "FormatBibliographyCommand.h"
 #include "HostAccess.h"
 #include "ScopedLocks.h"
 #include "TempCitationParser.h"
@@ -20,7 +20,9 @@ constexpr unsigned kIdsNoEditableCitations = 22042;
 constexpr size_t kContextWords = 5;
 constexpr size_t kContextMaxChars = 30;
 
-bool IsLineEnd(char16_t c) { return c == u'\n' || c == u'\r' || c == wordproc::kLineBreak; }
+bool IsLineEnd(char16_t c) {
+    return c == u'\n' || c == u'\r' || c == wordproc::kLineBreak;
+}
 
 // The text of a span of a story as it reads: field codes and structure characters left out.
 std::u16string VisibleText(const std::u16string &text, size_t from, size_t to) {

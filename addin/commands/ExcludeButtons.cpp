@@ -1,7 +1,7 @@
+#include "CommandContext.h"
 #include "CommandPrologue.h"
 #include "DocumentCommands.h"
 #include "DocumentObject.h"
-#include "FormatBibliographyCommand.h"
 
 namespace penroost {
 
@@ -16,7 +16,9 @@ constexpr const char *kCommandBars[] = {"Fields", "EndNotes", "Footnotes"};
 
 } // namespace
 
-void SetExcludeButtonsSink(ExcludeButtonsSink sink) { Sink() = std::move(sink); }
+void SetExcludeButtonsSink(ExcludeButtonsSink sink) {
+    Sink() = std::move(sink);
+}
 
 ExcludeButtons ComputeExcludeButtons(WTDocumentImp &document) {
     std::vector<WT::Citation> records;

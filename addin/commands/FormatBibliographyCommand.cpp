@@ -2,12 +2,13 @@
 
 #include "AddinUtility.h"
 #include "ComRuntime.h"
+#include "CommandContext.h"
+#include "CommandDialogs.h"
 #include "CommandPrologue.h"
 #include "CommandRoutines.h"
-#include "CommandDialogs.h"
 #include "CommandTable.h"
-#include "DocumentObject.h"
 #include "DocumentCommands.h"
+#include "DocumentObject.h"
 #include "DocumentSink.h"
 #include "FormatDocument.h"
 #include "LinkText.h"
@@ -27,16 +28,6 @@ namespace {
 // How long one request to the library program may take.
 constexpr int kRequestTimeoutMs = 30 * 60 * 1000;
 
-ActiveDocumentSource &Source() {
-    static ActiveDocumentSource source;
-    return source;
-}
-
-BackgroundControl &Background() {
-    static BackgroundControl control;
-    return control;
-}
-
 void Tell(const std::u16string &message) {
     UiMessageBox(link::ToAnsi(message), MB_OK);
 }
@@ -47,26 +38,6 @@ bool CanAskInDialog() {
     UiContext &ui = UiContext::Get();
     return ui.Backend().HasScreen() || typeid(ui.Prompts()) != typeid(UiDefaultPrompts);
 }
-
-} // namespace
-
-void SetActiveDocumentSource(ActiveDocumentSource source) {
-    Source() = std::move(source);
-}
-
-std::shared_ptr<WTDocumentImp> CommandDocument() {
-    return Source() ? Source()() : nullptr;
-}
-
-void SetBackgroundControl(BackgroundControl control) {
-    Background() = std::move(control);
-}
-
-const BackgroundControl &GetBackgroundControl() {
-    return Background();
-}
-
-namespace {
 
 // The format pass over a document with its layout, every temporary citation offered.
 void FormatNow(const std::shared_ptr<WTDocumentImp> &document) {

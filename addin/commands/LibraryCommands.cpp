@@ -1,13 +1,13 @@
 // The library program's own commands: its help, and the references cited at the insertion
 // point shown there for editing. (Go To is GoToLibraryProgram, CommandPrologue.h.)
 #include "AddinUtility.h"
+#include "CommandContext.h"
 #include "CommandPrologue.h"
 #include "CommandRoutines.h"
 #include "CommandTable.h"
-#include "DocumentCommands.h"
 #include "DeferredRequests.h"
+#include "DocumentCommands.h"
 #include "DocumentObject.h"
-#include "FormatBibliographyCommand.h"
 #include "LayoutSpec.h"
 #include "LinkText.h"
 #include "ServerInterfaces.h"
@@ -27,9 +27,13 @@ constexpr unsigned kIdsNothingEditable = 22051;
 
 } // namespace
 
-void ShowLibraryHelp() { RequireCommandServer()->Help(kHelpTopic); }
+void ShowLibraryHelp() {
+    RequireCommandServer()->Help(kHelpTopic);
+}
 
-void ShowPromo() { RequireCommandServer()->Help(kPromoTopic); }
+void ShowPromo() {
+    RequireCommandServer()->Help(kPromoTopic);
+}
 
 void EditLibraryReferencesCommand() {
     auto document = RequireCommandDocument();

@@ -7,6 +7,7 @@
 #include "LinkText.h"
 #include "PreferenceKeys.h"
 #include "ServerInterfaces.h"
+#include "TempCitationFinder.h"
 #include "TempCitationParser.h"
 
 namespace penroost {

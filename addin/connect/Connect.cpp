@@ -1,16 +1,17 @@
 #include "Connect.h"
 
 #include "AddinDialogs.h"
-#include "CommandBarSinks.h"
 #include "AddinObjects.h"
 #include "AddinPrefs.h"
 #include "ApplicationEvents.h"
 #include "BackgroundFormatter.h"
 #include "BackgroundStep.h"
+#include "ComRuntime.h"
+#include "CommandBarSinks.h"
+#include "CommandContext.h"
 #include "CommandErrors.h"
 #include "CommandRoutines.h"
 #include "CommandTable.h"
-#include "ComRuntime.h"
 #include "DocumentCache.h"
 #include "FormatBibliographyCommand.h"
 #include "PreferenceKeys.h"
@@ -36,11 +37,11 @@ namespace {
 constexpr int kBackgroundRequestTimeoutMs = 5 * 60 * 1000;
 
 constexpr const char *kImages[] = {
-    "R_FIND_CITATION-LG.PNG", "r_find_citation.png",   "r_insert_note.png",      "r_insert_selected_cit.png",
-    "r_find_figures.png",     "r_gotoQuiverly.png",    "r_gotoVL.png",           "r_goto_Quiverly_Web-lg.png",
-    "r_edit_citations.png",   "r_edit_cit-lg.png",     "r_edit_lib_refs.png",    "R_FORMAT_BIB.PNG",
-    "r_unformat_cit.png",     "r_remove_codes.png",    "R_WORD.PNG",             "r_export_tlibr.png",
-    "r_preferences.png",      "r_help.png",            "r_use_quiverly.png",     "r_useVL.png",
+    "R_FIND_CITATION-LG.PNG", "r_find_citation.png", "r_insert_note.png",   "r_insert_selected_cit.png",
+    "r_find_figures.png",     "r_gotoQuiverly.png",  "r_gotoVL.png",        "r_goto_Quiverly_Web-lg.png",
+    "r_edit_citations.png",   "r_edit_cit-lg.png",   "r_edit_lib_refs.png", "R_FORMAT_BIB.PNG",
+    "r_unformat_cit.png",     "r_remove_codes.png",  "R_WORD.PNG",          "r_export_tlibr.png",
+    "r_preferences.png",      "r_help.png",          "r_use_quiverly.png",  "r_useVL.png",
 };
 
 // The folder of the library this code is linked into.
@@ -55,7 +56,9 @@ std::string OwnFolder() {
 }
 
 // The profile switches are read at each call, so that a change shows at the next refresh.
-bool ProfileSwitch(const char *name) { return CProfileBool("Penroost", name, true).GetValue(); }
+bool ProfileSwitch(const char *name) {
+    return CProfileBool("Penroost", name, true).GetValue();
+}
 
 WT::TCounted<WT::IServer> MakeServer() {
     ServerFactory factory = CurrentServerFactory();
@@ -214,7 +217,8 @@ vlcom::HRESULT CConnect::OnStartupComplete() {
         PreferencesHooks prefs;
         prefs.applyKeyBindings = [this, templateFolder, wordMajor] {
             if (m_templateStore)
-                ProductTemplates(*m_templateStore, m_services.addinFolder, templateFolder, wordMajor).ApplyKeyBindings();
+                ProductTemplates(*m_templateStore, m_services.addinFolder, templateFolder, wordMajor)
+                    .ApplyKeyBindings();
             if (m_services.applyHostKeyBindings)
                 m_services.applyHostKeyBindings();
         };
@@ -373,7 +377,8 @@ vlcom::HRESULT CConnect::GetStyleLabel(const RibbonControlRef &, int index, std:
         if (index < 0 || static_cast<size_t>(index) > m_styles.size())
             throw vlcom::CComError(vlcom::E_INVALIDARG, "no style item " + std::to_string(index));
         if (label)
-            *label = index == 0 ? std::u16string(kSelectAnotherStyle) : m_styles[static_cast<size_t>(index) - 1];
+            *label =
+                index == 0 ? std::u16string(kSelectAnotherStyle) : m_styles[static_cast<size_t>(index) - 1];
     });
 }
 
@@ -437,7 +442,8 @@ void CConnect::RunBackgroundStep() {
         if (!document)
             return;
         if (!m_step)
-            m_step = std::make_shared<BackgroundStep>(m_activity, [this](bool wait) { m_formatter->Pause(wait); });
+            m_step =
+                std::make_shared<BackgroundStep>(m_activity, [this](bool wait) { m_formatter->Pause(wait); });
         WT::TCounted<WT::IServer> server = MakeServer();
         FormatDocumentOptions options;
         options.webEdition = IsWebEditionActive();

@@ -30,6 +30,14 @@ inline UiDlgTemplate &AddOkCancelHelp(UiDlgTemplate &tpl, UINT helpId, ButtonLin
         .Add(UiControlKind::PushButton, helpId, "&Help", x + 2 * dx, y + 2 * dy, cx, 14, WS_TABSTOP);
 }
 
+// Registers the template `make` builds unless one of `id` is registered already, so that a
+// window's template is built once however many of it are made.
+template <class Make> void RegisterTemplateOnce(UINT id, Make &&make) {
+    UiDialogTemplates &templates = UiDialogTemplates::Instance();
+    if (!templates.Find(id))
+        templates.Register(make());
+}
+
 inline UiDlgTemplate PageTemplate(UINT id, std::string caption, int cx, int cy) {
     UiDlgTemplate tpl = DialogTemplate(id, std::move(caption), cx, cy);
     tpl.style = WS_CHILD | WS_CAPTION;

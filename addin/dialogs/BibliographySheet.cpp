@@ -60,23 +60,23 @@ BibliographyServers BibliographyServers::Default() {
 // ---- Bibliography page --------------------------------------------------------------------
 
 void CFormatBibliographyPage::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kTemplateId))
-        return;
-    using K = UiControlKind;
-    UiDlgTemplate tpl = PageTemplate(kTemplateId, "Bibliography", 260, 172);
-    tpl.Add(K::Static, 0xFFFF, "&Output style:", 7, 9, 50, 8)
-        .Add(K::ComboBox, kStyleId, "", 60, 7, 136, 120, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP)
-        .Add(K::PushButton, kBrowseId, "...", 200, 7, 18, 14, WS_TABSTOP)
-        .Add(K::PushButton, kResetId, "&Reset", 222, 7, 31, 14, WS_TABSTOP);
-    AddFontAndTitleControls(tpl, 28, "Bibliography &title:");
-    tpl.Add(K::Static, 0xFFFF, "&Bibliography order:", 7, 82, 80, 8)
-        .Add(K::ComboBox, kReflistOrderId, "", 92, 80, 161, 100, CBS_DROPDOWNLIST | WS_TABSTOP)
-        .Add(K::Static, 0xFFFF, "&In-Text citation order:", 7, 100, 80, 8)
-        .Add(K::ComboBox, kCitationOrderId, "", 92, 98, 161, 100, CBS_DROPDOWNLIST | WS_TABSTOP)
-        .Add(K::CheckBox, kNumberId, "&Number bibliography, starting with:", 7, 118, 140, 10, kCheck)
-        .Add(K::Edit, kStartNumberId, "", 150, 116, 30, 13, ES_NUMBER | WS_TABSTOP);
-    AddSpacingControls(tpl, 136);
-    UiDialogTemplates::Instance().Register(tpl);
+    RegisterTemplateOnce(kTemplateId, [&] {
+        using K = UiControlKind;
+        UiDlgTemplate tpl = PageTemplate(kTemplateId, "Bibliography", 260, 172);
+        tpl.Add(K::Static, 0xFFFF, "&Output style:", 7, 9, 50, 8)
+            .Add(K::ComboBox, kStyleId, "", 60, 7, 136, 120, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP)
+            .Add(K::PushButton, kBrowseId, "...", 200, 7, 18, 14, WS_TABSTOP)
+            .Add(K::PushButton, kResetId, "&Reset", 222, 7, 31, 14, WS_TABSTOP);
+        AddFontAndTitleControls(tpl, 28, "Bibliography &title:");
+        tpl.Add(K::Static, 0xFFFF, "&Bibliography order:", 7, 82, 80, 8)
+            .Add(K::ComboBox, kReflistOrderId, "", 92, 80, 161, 100, CBS_DROPDOWNLIST | WS_TABSTOP)
+            .Add(K::Static, 0xFFFF, "&In-Text citation order:", 7, 100, 80, 8)
+            .Add(K::ComboBox, kCitationOrderId, "", 92, 98, 161, 100, CBS_DROPDOWNLIST | WS_TABSTOP)
+            .Add(K::CheckBox, kNumberId, "&Number bibliography, starting with:", 7, 118, 140, 10, kCheck)
+            .Add(K::Edit, kStartNumberId, "", 150, 116, 30, 13, ES_NUMBER | WS_TABSTOP);
+        AddSpacingControls(tpl, 136);
+        return tpl;
+    });
 }
 
 CFormatBibliographyPage::CFormatBibliographyPage(BibliographyServers servers)
@@ -158,7 +158,8 @@ void CFormatBibliographyPage::OnBrowse() {
         m_styles.ExchangePath(&save, current);
     }
     const size_t slash = current.find_last_of(u'/');
-    const std::u16string start = slash == std::u16string::npos ? GetStylesFolder() : current.substr(0, slash + 1);
+    const std::u16string start =
+        slash == std::u16string::npos ? GetStylesFolder() : current.substr(0, slash + 1);
     std::u16string chosen;
     if (!BrowseForStyle(start, chosen))
         return;
@@ -170,17 +171,17 @@ void CFormatBibliographyPage::OnBrowse() {
 // ---- Fields page --------------------------------------------------------------------------
 
 void CBibliographySetup_Fields::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kTemplateId))
-        return;
-    using K = UiControlKind;
-    UiDlgTemplate tpl = PageTemplate(kTemplateId, "Fields", 260, 172);
-    tpl.Add(K::GroupBox, 0xFFFF, "Optional Fields", 7, 7, 246, 96)
-        .Add(K::CheckBox, kRecordIdId, "Show Reference &ID", 16, 22, 200, 10, kCheck)
-        .Add(K::CheckBox, kNotesId, "Show &Notes", 16, 38, 200, 10, kCheck)
-        .Add(K::CheckBox, kAbstractId, "Show &Abstract", 16, 54, 200, 10, kCheck)
-        .Add(K::CheckBox, kReprintId, "Show &Reprint Status", 16, 70, 200, 10, kCheck)
-        .Add(K::CheckBox, kKeywordsId, "Show &Keywords", 16, 86, 200, 10, kCheck);
-    UiDialogTemplates::Instance().Register(tpl);
+    RegisterTemplateOnce(kTemplateId, [&] {
+        using K = UiControlKind;
+        UiDlgTemplate tpl = PageTemplate(kTemplateId, "Fields", 260, 172);
+        tpl.Add(K::GroupBox, 0xFFFF, "Optional Fields", 7, 7, 246, 96)
+            .Add(K::CheckBox, kRecordIdId, "Show Reference &ID", 16, 22, 200, 10, kCheck)
+            .Add(K::CheckBox, kNotesId, "Show &Notes", 16, 38, 200, 10, kCheck)
+            .Add(K::CheckBox, kAbstractId, "Show &Abstract", 16, 54, 200, 10, kCheck)
+            .Add(K::CheckBox, kReprintId, "Show &Reprint Status", 16, 70, 200, 10, kCheck)
+            .Add(K::CheckBox, kKeywordsId, "Show &Keywords", 16, 86, 200, 10, kCheck);
+        return tpl;
+    });
 }
 
 CBibliographySetup_Fields::CBibliographySetup_Fields() : CPropertyPage(kTemplateId) {
@@ -241,9 +242,13 @@ void CFormatBibliographyDlg::GetLayout(WT::LayoutSpec &layout) const {
         layout.*shown.layout = m_fields.*shown.page;
 }
 
-void CFormatBibliographyDlg::SetInstantFormat(const WT::InstantFormatSpec &spec) { m_instant.SetSpec(spec); }
+void CFormatBibliographyDlg::SetInstantFormat(const WT::InstantFormatSpec &spec) {
+    m_instant.SetSpec(spec);
+}
 
-void CFormatBibliographyDlg::GetInstantFormat(WT::InstantFormatSpec &spec) const { m_instant.GetSpec(spec); }
+void CFormatBibliographyDlg::GetInstantFormat(WT::InstantFormatSpec &spec) const {
+    m_instant.GetSpec(spec);
+}
 
 void CFormatBibliographyDlg::SetLibrariesUsed(const std::vector<std::u16string> &libraries) {
     m_databases.m_libraries = libraries;

@@ -1,5 +1,6 @@
 #include "CitationSearchDialog.h"
 
+#include "DialogTemplates.h"
 #include "InsertCitations.h"
 #include "LinkText.h"
 #include "UnformattedCitations.h"
@@ -10,11 +11,10 @@
 namespace penroost {
 
 void CCitationSearchDlg::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kTemplateId))
-        return;
-    UiDialogTemplates::Instance().Register(
-        MakeSearchTemplate(kTemplateId, "%ls Find Citation(s)\t%ls Select Matching Reference",
-                           "Library: %s\t%d items in list\tDatabase: %s\t%d items in list", true));
+    RegisterTemplateOnce(kTemplateId, [] {
+        return MakeSearchTemplate(kTemplateId, "%ls Find Citation(s)\t%ls Select Matching Reference",
+                                  "Library: %s\t%d items in list\tDatabase: %s\t%d items in list", true);
+    });
 }
 
 CCitationSearchDlg::CCitationSearchDlg(int groupCount, CWnd *parent)

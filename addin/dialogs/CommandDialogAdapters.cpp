@@ -1,8 +1,8 @@
 #include "CommandDialogAdapters.h"
 
 #include "CitationDialogRunners.h"
+#include "CommandContext.h"
 #include "DocumentSink.h"
-#include "FormatBibliographyCommand.h"
 #include "FormatDialogs.h"
 #include "LibraryDialogs.h"
 
@@ -18,7 +18,8 @@ WT::TCounted<WT::IMDLSink> CommandDocumentSink() {
 
 class CitationSearch final : public ICitationSearchDialog {
 public:
-    bool Run(const std::u16string &searchText, size_t groupCount, std::vector<WT::Citation> &chosen) override {
+    bool Run(const std::u16string &searchText, size_t groupCount,
+             std::vector<WT::Citation> &chosen) override {
         auto sink = CommandDocumentSink();
         return RunFindCitationsDialog(static_cast<int>(groupCount), searchText, sink.Get(), chosen);
     }

@@ -4,6 +4,7 @@
 #include "AddinUtility.h"
 #include "CitationSearchDialog.h"
 #include "CommandRoutines.h"
+#include "DialogControls.h"
 #include "DialogTemplates.h"
 #include "EditNoteDialog.h"
 #include "LinkText.h"
@@ -102,42 +103,42 @@ void CEditCite_Note::Exchange(CDataExchange *pDX, EditCitationItem &item) {
 }
 
 void CEditCitationDlg::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kTemplateId))
-        return;
-    UiDlgTemplate tpl = DialogTemplate(kTemplateId, "%ls Edit Citation", 330, 210);
-    tpl.style |= kSizingBorder; // resizable from the start: the screen gives it no fixed size
-    tpl.Add(UiControlKind::Static, 0xFFFF, "Citations in document:", 7, 5, 150, 8)
-        .Add(UiControlKind::ListBox, kListId, "", 7, 15, 250, 62,
-             LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP)
-        .Add(UiControlKind::PushButton, kInsertId, "&Insert...", 264, 15, 58, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, kRemoveId, "&Remove", 264, 33, 58, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, kMoveUpId, "Move Up", 264, 51, 58, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, kMoveDownId, "Move Down", 264, 69, 58, 14, WS_TABSTOP)
-        // The citation page.
-        .Add(UiControlKind::GroupBox, CEditCite_Citation::kGroupId, "Formatted Citation", 7, 80, 250, 56)
-        .Add(UiControlKind::CheckBox, CEditCite_Citation::kExcludeAuthorId, "&Exclude author", 14, 91, 80, 10,
-             BS_AUTOCHECKBOX | WS_TABSTOP)
-        .Add(UiControlKind::CheckBox, CEditCite_Citation::kExcludeYearId, "E&xclude year", 100, 91, 80, 10,
-             BS_AUTOCHECKBOX | WS_TABSTOP)
-        .Add(UiControlKind::Static, CEditCite_Citation::kPrefixId + 100, "&Prefix:", 14, 107, 30, 8)
-        .Add(UiControlKind::RichEdit, CEditCite_Citation::kPrefixId, "", 46, 105, 204, 12,
-             WS_BORDER | WS_TABSTOP)
-        .Add(UiControlKind::Static, CEditCite_Citation::kSuffixId + 100, "&Suffix:", 14, 121, 30, 8)
-        .Add(UiControlKind::RichEdit, CEditCite_Citation::kSuffixId, "", 46, 119, 110, 12,
-             WS_BORDER | WS_TABSTOP)
-        .Add(UiControlKind::Static, CEditCite_Citation::kPagesId + 100, "P&ages:", 162, 121, 26, 8)
-        .Add(UiControlKind::RichEdit, CEditCite_Citation::kPagesId, "", 190, 119, 60, 12,
-             WS_BORDER | WS_TABSTOP)
-        // The note page, in the same place.
-        .Add(UiControlKind::Static, CEditCite_Note::kNoteLabelId, "&Note:", 7, 82, 60, 8)
-        .Add(UiControlKind::RichEdit, CEditCite_Note::kNoteId, "", 7, 92, 250, 44,
-             ES_MULTILINE | WS_VSCROLL | WS_BORDER | WS_TABSTOP)
-        .Add(UiControlKind::RichEdit, kPreviewId, "", 7, 140, 315, 36,
-             ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER);
-    AddOkCancelHelp(tpl, kHelpId, ButtonLine::Row, 156, 180, 52)
-        .Add(UiControlKind::Static, kStatusId, "", 4, 198, 200, 10)
-        .Add(UiControlKind::Static, kCountId, "", 240, 198, 86, 10);
-    UiDialogTemplates::Instance().Register(tpl);
+    RegisterTemplateOnce(kTemplateId, [&] {
+        UiDlgTemplate tpl = DialogTemplate(kTemplateId, "%ls Edit Citation", 330, 210);
+        tpl.style |= kSizingBorder; // resizable from the start: the screen gives it no fixed size
+        tpl.Add(UiControlKind::Static, 0xFFFF, "Citations in document:", 7, 5, 150, 8)
+            .Add(UiControlKind::ListBox, kListId, "", 7, 15, 250, 62,
+                 LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP)
+            .Add(UiControlKind::PushButton, kInsertId, "&Insert...", 264, 15, 58, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, kRemoveId, "&Remove", 264, 33, 58, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, kMoveUpId, "Move Up", 264, 51, 58, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, kMoveDownId, "Move Down", 264, 69, 58, 14, WS_TABSTOP)
+            // The citation page.
+            .Add(UiControlKind::GroupBox, CEditCite_Citation::kGroupId, "Formatted Citation", 7, 80, 250, 56)
+            .Add(UiControlKind::CheckBox, CEditCite_Citation::kExcludeAuthorId, "&Exclude author", 14, 91, 80,
+                 10, BS_AUTOCHECKBOX | WS_TABSTOP)
+            .Add(UiControlKind::CheckBox, CEditCite_Citation::kExcludeYearId, "E&xclude year", 100, 91, 80,
+                 10, BS_AUTOCHECKBOX | WS_TABSTOP)
+            .Add(UiControlKind::Static, CEditCite_Citation::kPrefixId + 100, "&Prefix:", 14, 107, 30, 8)
+            .Add(UiControlKind::RichEdit, CEditCite_Citation::kPrefixId, "", 46, 105, 204, 12,
+                 WS_BORDER | WS_TABSTOP)
+            .Add(UiControlKind::Static, CEditCite_Citation::kSuffixId + 100, "&Suffix:", 14, 121, 30, 8)
+            .Add(UiControlKind::RichEdit, CEditCite_Citation::kSuffixId, "", 46, 119, 110, 12,
+                 WS_BORDER | WS_TABSTOP)
+            .Add(UiControlKind::Static, CEditCite_Citation::kPagesId + 100, "P&ages:", 162, 121, 26, 8)
+            .Add(UiControlKind::RichEdit, CEditCite_Citation::kPagesId, "", 190, 119, 60, 12,
+                 WS_BORDER | WS_TABSTOP)
+            // The note page, in the same place.
+            .Add(UiControlKind::Static, CEditCite_Note::kNoteLabelId, "&Note:", 7, 82, 60, 8)
+            .Add(UiControlKind::RichEdit, CEditCite_Note::kNoteId, "", 7, 92, 250, 44,
+                 ES_MULTILINE | WS_VSCROLL | WS_BORDER | WS_TABSTOP)
+            .Add(UiControlKind::RichEdit, kPreviewId, "", 7, 140, 315, 36,
+                 ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER);
+        AddOkCancelHelp(tpl, kHelpId, ButtonLine::Row, 156, 180, 52)
+            .Add(UiControlKind::Static, kStatusId, "", 4, 198, 200, 10)
+            .Add(UiControlKind::Static, kCountId, "", 240, 198, 86, 10);
+        return tpl;
+    });
 }
 
 CEditCitationDlg::CEditCitationDlg(std::vector<EditCitationItem> items, int initialIndex, CWnd *parent)
@@ -307,10 +308,7 @@ void CEditCitationDlg::RebuildPreview() {
 void CEditCitationDlg::UpdateButtons() {
     const int s = CurrentSelection();
     const size_t count = m_items.size();
-    auto enable = [this](UINT id, bool on) {
-        if (CWnd *w = GetDlgItem(id))
-            w->EnableWindow(on);
-    };
+    auto enable = [this](UINT id, bool on) { EnableDlgItem(*this, id, on); };
     const bool valid = s >= 0 && static_cast<size_t>(s) < count;
     const size_t row = static_cast<size_t>(s);
     enable(kMoveUpId, valid && s > 0 && m_items[row - 1].group == m_items[row].group);

@@ -16,14 +16,14 @@ std::u16string TextUnlessEdited(const std::u16string &text, const std::string &s
 }
 
 void CEditNoteDlg::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kTemplateId))
-        return;
-    UiDlgTemplate tpl = DialogTemplate(kTemplateId, "%ls Insert Note\t%ls Edit Citation", 260, 110);
-    tpl.Add(UiControlKind::Static, 0xFFFF, "&Note:", 7, 7, 60, 8)
-        .Add(UiControlKind::RichEdit, kNoteId, "", 7, 18, 190, 85,
-             ES_MULTILINE | WS_VSCROLL | WS_TABSTOP | WS_BORDER);
-    AddOkCancelHelp(tpl, kHelpId, ButtonLine::Column, 203, 18, 50);
-    UiDialogTemplates::Instance().Register(tpl);
+    RegisterTemplateOnce(kTemplateId, [&] {
+        UiDlgTemplate tpl = DialogTemplate(kTemplateId, "%ls Insert Note\t%ls Edit Citation", 260, 110);
+        tpl.Add(UiControlKind::Static, 0xFFFF, "&Note:", 7, 7, 60, 8)
+            .Add(UiControlKind::RichEdit, kNoteId, "", 7, 18, 190, 85,
+                 ES_MULTILINE | WS_VSCROLL | WS_TABSTOP | WS_BORDER);
+        AddOkCancelHelp(tpl, kHelpId, ButtonLine::Column, 203, 18, 50);
+        return tpl;
+    });
 }
 
 CEditNoteDlg::CEditNoteDlg(CWnd *parent) : CDialog(kTemplateId, parent) {

@@ -1,26 +1,26 @@
 #include "FigureSearchDialog.h"
 
+#include "DialogTemplates.h"
 #include "LinkText.h"
 
 namespace penroost {
 
 void CFigureSearchDlg::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kTemplateId))
-        return;
-    UiDialogTemplates::Instance().Register(
-        MakeSearchTemplate(kTemplateId, "%ls Find Figure(s)", "Library: %s\t%d items in list", false));
+    RegisterTemplateOnce(kTemplateId, [] {
+        return MakeSearchTemplate(kTemplateId, "%ls Find Figure(s)", "Library: %s\t%d items in list", false);
+    });
 }
 
 CFigureSearchDlg::CFigureSearchDlg(CWnd *parent)
-    : CSearchDlg(kTemplateId, {{"Author", 15}, {"Year", 10}, {"Title", 40}, {"Caption", 110}}, "Figures.Window",
-                 "Figures.Grid", "Penroost\\Recent Figures Searches", parent) {
+    : CSearchDlg(kTemplateId, {{"Author", 15}, {"Year", 10}, {"Title", 40}, {"Caption", 110}},
+                 "Figures.Window", "Figures.Grid", "Penroost\\Recent Figures Searches", parent) {
     RegisterTemplate();
 }
 
 void CFigureSearchDlg::CreatePanes() {
     CreateSplitterPanes();
-    m_image.CreateEx(0, CImagePreviewCtrl::kClassName, {}, WS_CHILD | WS_VISIBLE | WS_BORDER, CRect{}, &m_splitter,
-                     kSearchPreviewPaneId);
+    m_image.CreateEx(0, CImagePreviewCtrl::kClassName, {}, WS_CHILD | WS_VISIBLE | WS_BORDER, CRect{},
+                     &m_splitter, kSearchPreviewPaneId);
     m_splitter.RecalcLayout();
 }
 

@@ -1,6 +1,7 @@
 #include "FormatBibliographySheet.h"
 
 #include "CommandRoutines.h"
+#include "DialogExchange.h"
 #include "DialogTemplates.h"
 #include "FormatDocument.h"
 #include "SheetButtons.h"
@@ -21,42 +22,28 @@ std::string Utf8(const std::u16string &s) {
     return vl::os::WideToUtf8(s);
 }
 
-void DDX_Text16(CDataExchange *pDX, UINT id, std::u16string &value, int maxChars) {
-    std::string text = Utf8(value);
-    DDX_Text(pDX, id, text);
-    if (maxChars > 0)
-        DDV_MaxChars(pDX, text, maxChars);
-    if (pDX->m_bSaveAndValidate)
-        value = vl::os::Utf8ToWide(text);
-}
-
-void DDX_CBText16(CDataExchange *pDX, UINT id, std::u16string &value) {
-    std::string text = Utf8(value);
-    DDX_CBString(pDX, id, text);
-    if (pDX->m_bSaveAndValidate)
-        value = vl::os::Utf8ToWide(text);
-}
-
 } // namespace
 
 // ---- Format Bibliography page -------------------------------------------------------------
 
 void CFormatBibliographyPage::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kTemplateId))
-        return;
-    using K = UiControlKind;
-    UiDlgTemplate tpl = PageTemplate(kTemplateId, "Format Bibliography", 260, 150);
-    tpl.Add(K::Static, 0xFFFF, "&Format document:", 7, 9, 70, 8)
-        .Add(K::ComboBox, kDocumentId, "", 80, 7, 173, 100, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP)
-        .Add(K::Static, 0xFFFF, "With &output style:", 7, 29, 70, 8)
-        .Add(K::ComboBox, kStyleId, "", 80, 27, 120, 120, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP)
-        .Add(K::PushButton, kBrowseId, "Browse...", 204, 27, 49, 14, WS_TABSTOP)
-        .Add(K::GroupBox, 0xFFFF, "Temporary citation delimiters", 7, 52, 246, 34)
-        .Add(K::Static, 0xFFFF, "&Left:", 16, 67, 20, 8)
-        .Add(K::Edit, kLeftId, "", 40, 65, 30, 13, ES_AUTOHSCROLL | WS_TABSTOP)
-        .Add(K::Static, 0xFFFF, "&Right:", 90, 67, 24, 8)
-        .Add(K::Edit, kRightId, "", 116, 65, 30, 13, ES_AUTOHSCROLL | WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(tpl);
+    RegisterTemplateOnce(kTemplateId, [&] {
+        using K = UiControlKind;
+        UiDlgTemplate tpl = PageTemplate(kTemplateId, "Format Bibliography", 260, 150);
+        tpl.Add(K::Static, 0xFFFF, "&Format document:", 7, 9, 70, 8)
+            .Add(K::ComboBox, kDocumentId, "", 80, 7, 173, 100,
+                 CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP)
+            .Add(K::Static, 0xFFFF, "With &output style:", 7, 29, 70, 8)
+            .Add(K::ComboBox, kStyleId, "", 80, 27, 120, 120,
+                 CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP)
+            .Add(K::PushButton, kBrowseId, "Browse...", 204, 27, 49, 14, WS_TABSTOP)
+            .Add(K::GroupBox, 0xFFFF, "Temporary citation delimiters", 7, 52, 246, 34)
+            .Add(K::Static, 0xFFFF, "&Left:", 16, 67, 20, 8)
+            .Add(K::Edit, kLeftId, "", 40, 65, 30, 13, ES_AUTOHSCROLL | WS_TABSTOP)
+            .Add(K::Static, 0xFFFF, "&Right:", 90, 67, 24, 8)
+            .Add(K::Edit, kRightId, "", 116, 65, 30, 13, ES_AUTOHSCROLL | WS_TABSTOP);
+        return tpl;
+    });
 }
 
 CFormatBibliographyPage::CFormatBibliographyPage(std::function<WT::IServer *()> server,
@@ -78,7 +65,8 @@ void CFormatBibliographyPage::FillDocuments() {
     if (!combo)
         return;
     combo->ResetContent();
-    std::vector<std::u16string> names = m_documents.openNames ? m_documents.openNames() : std::vector<std::u16string>{};
+    std::vector<std::u16string> names =
+        m_documents.openNames ? m_documents.openNames() : std::vector<std::u16string>{};
     if (!m_documents.openNames && !m_document.empty())
         names.push_back(m_document); // no word processor to ask: the document the runner named
     for (const std::u16string &name : names)
@@ -113,8 +101,10 @@ void CFormatBibliographyPage::DoDataExchange(CDataExchange *pDX) {
     DDX_CBText16(pDX, kDocumentId, m_document);
 
     pDX->PrepareCtrl(kDocumentId);
-    std::vector<std::u16string> open = m_documents.openNames ? m_documents.openNames() : std::vector<std::u16string>{};
-    const bool isOpen = m_documents.openNames ? std::find(open.begin(), open.end(), m_document) != open.end() : true;
+    std::vector<std::u16string> open =
+        m_documents.openNames ? m_documents.openNames() : std::vector<std::u16string>{};
+    const bool isOpen =
+        m_documents.openNames ? std::find(open.begin(), open.end(), m_document) != open.end() : true;
     if (!isOpen) {
         UiMessageBox(Utf8(m_document) + " can not be formatted because it is no longer open. Please choose "
                                         "another document.",
@@ -133,7 +123,8 @@ void CFormatBibliographyPage::DoDataExchange(CDataExchange *pDX) {
     }
     pDX->PrepareCtrl(kLeftId);
     if (!server->ValidateDelimiterPrefs(m_left, m_right)) {
-        UiMessageBox("The left and right delimiter cannot be blank and must be unique.", MB_OK | MB_ICONEXCLAMATION);
+        UiMessageBox("The left and right delimiter cannot be blank and must be unique.",
+                     MB_OK | MB_ICONEXCLAMATION);
         pDX->Fail();
     }
 }
@@ -153,14 +144,14 @@ void CFormatBibliographyPage::OnBrowse() {
 // ---- Layout page --------------------------------------------------------------------------
 
 void CBibliographyLayoutPage::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kTemplateId))
-        return;
-    UiDlgTemplate tpl = PageTemplate(kTemplateId, "Layout", 260, 150);
-    AddFontAndTitleControls(tpl, 7, "&Bibliography title:");
-    tpl.Add(UiControlKind::Static, 0xFFFF, "Start with bibliography &number:", 7, 64, 120, 8)
-        .Add(UiControlKind::Edit, kStartNumberId, "", 130, 62, 30, 13, ES_NUMBER | WS_TABSTOP);
-    AddSpacingControls(tpl, 84);
-    UiDialogTemplates::Instance().Register(tpl);
+    RegisterTemplateOnce(kTemplateId, [&] {
+        UiDlgTemplate tpl = PageTemplate(kTemplateId, "Layout", 260, 150);
+        AddFontAndTitleControls(tpl, 7, "&Bibliography title:");
+        tpl.Add(UiControlKind::Static, 0xFFFF, "Start with bibliography &number:", 7, 64, 120, 8)
+            .Add(UiControlKind::Edit, kStartNumberId, "", 130, 62, 30, 13, ES_NUMBER | WS_TABSTOP);
+        AddSpacingControls(tpl, 84);
+        return tpl;
+    });
 }
 
 CBibliographyLayoutPage::CBibliographyLayoutPage() : CBibliographyLayoutBase(kTemplateId) {
@@ -175,8 +166,8 @@ void CBibliographyLayoutPage::DoDataExchange(CDataExchange *pDX) {
 
 // ---- The sheet ----------------------------------------------------------------------------
 
-CFormatBibliographyDlg::CFormatBibliographyDlg(std::function<WT::IServer *()> server, FormatSheetDocuments documents,
-                                               bool web, CWnd *parent)
+CFormatBibliographyDlg::CFormatBibliographyDlg(std::function<WT::IServer *()> server,
+                                               FormatSheetDocuments documents, bool web, CWnd *parent)
     : CPropertySheet(Utf8(FormatWithProductName(u"%ls Format Bibliography")), parent),
       m_format(std::move(server), documents, web), m_documents(std::move(documents)) {
     m_format.m_notify = this;
@@ -207,9 +198,13 @@ void CFormatBibliographyDlg::GetDelimiters(std::u16string &left, std::u16string 
     right = m_format.m_right;
 }
 
-void CFormatBibliographyDlg::SetInstantFormat(const WT::InstantFormatSpec &spec) { m_instant.SetSpec(spec); }
+void CFormatBibliographyDlg::SetInstantFormat(const WT::InstantFormatSpec &spec) {
+    m_instant.SetSpec(spec);
+}
 
-void CFormatBibliographyDlg::GetInstantFormat(WT::InstantFormatSpec &spec) const { m_instant.GetSpec(spec); }
+void CFormatBibliographyDlg::GetInstantFormat(WT::InstantFormatSpec &spec) const {
+    m_instant.GetSpec(spec);
+}
 
 void CFormatBibliographyDlg::SetLibrariesUsed(const std::vector<std::u16string> &libraries) {
     m_libraries.m_libraries = libraries;

@@ -1,6 +1,7 @@
 #include "FormatDialogs.h"
 
 #include "CommandRoutines.h"
+#include "DialogControls.h"
 #include "DialogHelpers.h"
 #include "DialogTemplates.h"
 #include "LinkText.h"
@@ -28,19 +29,22 @@ void FillFontSizeCombo(CComboBox &combo) {
 }
 
 void CTextFormatDlg::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kTemplateId))
-        return;
-    UiDlgTemplate tpl = DialogTemplate(kTemplateId, "%ls Text Format", 230, 96);
-    tpl.Add(UiControlKind::Static, 0xFFFF, "&Font:", 7, 9, 30, 8)
-        .Add(UiControlKind::ComboBox, kFontId, "", 40, 7, 118, 120, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP)
-        .Add(UiControlKind::Static, 0xFFFF, "&Size:", 7, 28, 30, 8)
-        .Add(UiControlKind::ComboBox, kSizeId, "", 40, 26, 40, 120, CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP)
-        .Add(UiControlKind::GroupBox, 0xFFFF, "Attributes", 7, 44, 151, 45)
-        .Add(UiControlKind::CheckBox, kBoldId, "&Bold", 14, 56, 60, 10, BS_AUTOCHECKBOX | WS_TABSTOP)
-        .Add(UiControlKind::CheckBox, kItalicId, "&Italic", 14, 70, 60, 10, BS_AUTOCHECKBOX | WS_TABSTOP)
-        .Add(UiControlKind::CheckBox, kUnderlineId, "&Underline", 84, 56, 66, 10, BS_AUTOCHECKBOX | WS_TABSTOP);
-    AddOkCancelHelp(tpl, kHelpId, ButtonLine::Column, 170, 7);
-    UiDialogTemplates::Instance().Register(tpl);
+    RegisterTemplateOnce(kTemplateId, [&] {
+        UiDlgTemplate tpl = DialogTemplate(kTemplateId, "%ls Text Format", 230, 96);
+        tpl.Add(UiControlKind::Static, 0xFFFF, "&Font:", 7, 9, 30, 8)
+            .Add(UiControlKind::ComboBox, kFontId, "", 40, 7, 118, 120,
+                 CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP)
+            .Add(UiControlKind::Static, 0xFFFF, "&Size:", 7, 28, 30, 8)
+            .Add(UiControlKind::ComboBox, kSizeId, "", 40, 26, 40, 120,
+                 CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP)
+            .Add(UiControlKind::GroupBox, 0xFFFF, "Attributes", 7, 44, 151, 45)
+            .Add(UiControlKind::CheckBox, kBoldId, "&Bold", 14, 56, 60, 10, BS_AUTOCHECKBOX | WS_TABSTOP)
+            .Add(UiControlKind::CheckBox, kItalicId, "&Italic", 14, 70, 60, 10, BS_AUTOCHECKBOX | WS_TABSTOP)
+            .Add(UiControlKind::CheckBox, kUnderlineId, "&Underline", 84, 56, 66, 10,
+                 BS_AUTOCHECKBOX | WS_TABSTOP);
+        AddOkCancelHelp(tpl, kHelpId, ButtonLine::Column, 170, 7);
+        return tpl;
+    });
 }
 
 CTextFormatDlg::CTextFormatDlg(CWnd *parent) : CDialog(kTemplateId, parent) {
@@ -72,21 +76,22 @@ void CTextFormatDlg::DoDataExchange(CDataExchange *pDX) {
 }
 
 void CInstantFormattingDlg::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kTemplateId))
-        return;
-    UiDlgTemplate tpl = DialogTemplate(kTemplateId, "Vellicor Instant Formatting", 250, 100);
-    tpl.Add(UiControlKind::Static, 0xFFFF,
-            "Instant Formatting automatically updates your reference list as new citations are added to a "
-            "document. ",
-            7, 7, 176, 26)
-        .Add(UiControlKind::CheckBox, kEnableId, "&Enable Instant Formatting for this document", 7, 40, 176, 10,
-             BS_AUTOCHECKBOX | WS_TABSTOP)
-        .Add(UiControlKind::CheckBox, kScanUnformattedId, "&Scan for temporary citations", 19, 56, 164, 10,
-             BS_AUTOCHECKBOX | WS_TABSTOP)
-        .Add(UiControlKind::CheckBox, kScanChangesId, "&Check for citation changes", 19, 72, 164, 10,
-             BS_AUTOCHECKBOX | WS_TABSTOP);
-    AddOkCancelHelp(tpl, kHelpId, ButtonLine::Column, 190, 7);
-    UiDialogTemplates::Instance().Register(tpl);
+    RegisterTemplateOnce(kTemplateId, [&] {
+        UiDlgTemplate tpl = DialogTemplate(kTemplateId, "Vellicor Instant Formatting", 250, 100);
+        tpl.Add(
+               UiControlKind::Static, 0xFFFF,
+               "Instant Formatting automatically updates your reference list as new citations are added to a "
+               "document. ",
+               7, 7, 176, 26)
+            .Add(UiControlKind::CheckBox, kEnableId, "&Enable Instant Formatting for this document", 7, 40,
+                 176, 10, BS_AUTOCHECKBOX | WS_TABSTOP)
+            .Add(UiControlKind::CheckBox, kScanUnformattedId, "&Scan for temporary citations", 19, 56, 164,
+                 10, BS_AUTOCHECKBOX | WS_TABSTOP)
+            .Add(UiControlKind::CheckBox, kScanChangesId, "&Check for citation changes", 19, 72, 164, 10,
+                 BS_AUTOCHECKBOX | WS_TABSTOP);
+        AddOkCancelHelp(tpl, kHelpId, ButtonLine::Column, 190, 7);
+        return tpl;
+    });
 }
 
 CInstantFormattingDlg::CInstantFormattingDlg(CWnd *parent) : CDialog(kTemplateId, parent) {
@@ -108,10 +113,7 @@ void CInstantFormattingDlg::DoDataExchange(CDataExchange *pDX) {
 }
 
 void CInstantFormattingDlg::EnableSubOptions() {
-    const BOOL on = IsDlgButtonChecked(kEnableId) == BST_CHECKED;
-    for (UINT id : {kScanUnformattedId, kScanChangesId})
-        if (CWnd *button = GetDlgItem(id))
-            button->EnableWindow(on);
+    EnableDlgItems(*this, {kScanUnformattedId, kScanChangesId}, IsDlgItemChecked(*this, kEnableId));
 }
 
 } // namespace penroost

@@ -1,6 +1,7 @@
 #include "InstantFormatPage.h"
 
 #include "CommandRoutines.h"
+#include "DialogControls.h"
 #include "DialogTemplates.h"
 #include "HostAccess.h"
 #include "PreferenceKeys.h"
@@ -18,10 +19,12 @@ namespace penroost {
 
 namespace {
 
-const char kOnText[] = "Instant Formatting automatically updates your reference list as new citations are added "
-                       "to a document.\n\nInstant formatting is currently on.";
-const char kOffText[] = "Instant Formatting automatically updates your reference list as new citations are added "
-                        "to a document.\n\nInstant formatting is currently off.";
+const char kOnText[] =
+    "Instant Formatting automatically updates your reference list as new citations are added "
+    "to a document.\n\nInstant formatting is currently on.";
+const char kOffText[] =
+    "Instant Formatting automatically updates your reference list as new citations are added "
+    "to a document.\n\nInstant formatting is currently off.";
 
 // Older word processors scan on a timer of the add-in's own, which the interval sets.
 bool HostShowsInterval() {
@@ -35,15 +38,15 @@ bool HostShowsInterval() {
 } // namespace
 
 void CInstantFormatPage::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kTemplateId))
-        return;
-    UiDlgTemplate tpl = PageTemplate(kTemplateId, "Instant Formatting", 260, 120);
-    tpl.Add(UiControlKind::Static, kIconId, "", 7, 7, 21, 20)
-        .Add(UiControlKind::Static, kStatusId, kOnText, 36, 7, 217, 50)
-        .Add(UiControlKind::Static, kOffTextId, kOffText, 36, 7, 217, 50)
-        .Add(UiControlKind::PushButton, kToggleId, "&Turn On\n&Turn Off", 36, 64, 70, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, kSettingsId, "&Settings...", 112, 64, 70, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(tpl);
+    RegisterTemplateOnce(kTemplateId, [&] {
+        UiDlgTemplate tpl = PageTemplate(kTemplateId, "Instant Formatting", 260, 120);
+        tpl.Add(UiControlKind::Static, kIconId, "", 7, 7, 21, 20)
+            .Add(UiControlKind::Static, kStatusId, kOnText, 36, 7, 217, 50)
+            .Add(UiControlKind::Static, kOffTextId, kOffText, 36, 7, 217, 50)
+            .Add(UiControlKind::PushButton, kToggleId, "&Turn On\n&Turn Off", 36, 64, 70, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, kSettingsId, "&Settings...", 112, 64, 70, 14, WS_TABSTOP);
+        return tpl;
+    });
 }
 
 CInstantFormatPage::CInstantFormatPage() : CPropertyPage(kTemplateId) {
@@ -96,25 +99,26 @@ void CInstantFormatPage::OnSettings() {
 void CInstantFormatPrefsDlg::RegisterTemplates() {
     for (const bool withInterval : {true, false}) {
         const UINT id = withInterval ? kTemplateWithInterval : kTemplateWithoutInterval;
-        if (UiDialogTemplates::Instance().Find(id))
-            continue;
-        UiDlgTemplate tpl = DialogTemplate(id, "%ls Instant Formatting Settings", 280, 62);
-        tpl.Add(UiControlKind::CheckBox, kScanUnformattedId,
-                withInterval ? "&Scan for temporary citations every:" : "&Scan for temporary citations", 7, 9, 130,
-                10, BS_AUTOCHECKBOX | WS_TABSTOP);
-        if (withInterval)
-            tpl.Add(UiControlKind::Edit, kIntervalId, "", 138, 7, 28, 13, ES_NUMBER | WS_TABSTOP)
-                .Add(UiControlKind::Spin, kSpinId, "", 166, 7, 10, 13)
-                .Add(UiControlKind::Static, kSecondsId, "s&econds", 178, 9, 30, 8);
-        tpl.Add(UiControlKind::CheckBox, kScanChangesId, "&Check for citation changes", 7, 27, 130, 10,
-                BS_AUTOCHECKBOX | WS_TABSTOP);
-        AddOkCancelHelp(tpl, kHelpId, ButtonLine::Row, 106, 43);
-        UiDialogTemplates::Instance().Register(tpl);
+        RegisterTemplateOnce(id, [&] {
+            UiDlgTemplate tpl = DialogTemplate(id, "%ls Instant Formatting Settings", 280, 62);
+            tpl.Add(UiControlKind::CheckBox, kScanUnformattedId,
+                    withInterval ? "&Scan for temporary citations every:" : "&Scan for temporary citations",
+                    7, 9, 130, 10, BS_AUTOCHECKBOX | WS_TABSTOP);
+            if (withInterval)
+                tpl.Add(UiControlKind::Edit, kIntervalId, "", 138, 7, 28, 13, ES_NUMBER | WS_TABSTOP)
+                    .Add(UiControlKind::Spin, kSpinId, "", 166, 7, 10, 13)
+                    .Add(UiControlKind::Static, kSecondsId, "s&econds", 178, 9, 30, 8);
+            tpl.Add(UiControlKind::CheckBox, kScanChangesId, "&Check for citation changes", 7, 27, 130, 10,
+                    BS_AUTOCHECKBOX | WS_TABSTOP);
+            AddOkCancelHelp(tpl, kHelpId, ButtonLine::Row, 106, 43);
+            return tpl;
+        });
     }
 }
 
 CInstantFormatPrefsDlg::CInstantFormatPrefsDlg(bool withInterval, CWnd *parent)
-    : CDialog(withInterval ? kTemplateWithInterval : kTemplateWithoutInterval, parent), m_withInterval(withInterval) {
+    : CDialog(withInterval ? kTemplateWithInterval : kTemplateWithoutInterval, parent),
+      m_withInterval(withInterval) {
     RegisterTemplates();
     MapCommand(kScanUnformattedId, [this] { EnableInterval(); });
 }
@@ -138,10 +142,7 @@ void CInstantFormatPrefsDlg::DoDataExchange(CDataExchange *pDX) {
 }
 
 void CInstantFormatPrefsDlg::EnableInterval() {
-    const BOOL on = IsDlgButtonChecked(kScanUnformattedId) == BST_CHECKED;
-    for (UINT id : {kIntervalId, kSpinId})
-        if (CWnd *w = GetDlgItem(id))
-            w->EnableWindow(on);
+    EnableDlgItems(*this, {kIntervalId, kSpinId}, IsDlgItemChecked(*this, kScanUnformattedId));
 }
 
 void CInstantFormatPage::SetSpec(const WT::InstantFormatSpec &spec) {

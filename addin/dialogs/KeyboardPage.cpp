@@ -48,23 +48,24 @@ std::string HotKeyText(uint16_t key, uint16_t modifiers) {
 // ---- CKeyboardPrefsPage -------------------------------------------------------------------
 
 void CKeyboardPrefsPage::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kTemplateId))
-        return;
-    UiDlgTemplate tpl = PageTemplate(kTemplateId, "Keyboard", 260, 190);
-    tpl.Add(UiControlKind::Static, 0xFFFF, "C&ommands:", 7, 7, 110, 8)
-        .Add(UiControlKind::ListBox, kCommandsId, "", 7, 18, 118, 106, LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP)
-        .Add(UiControlKind::Static, 0xFFFF, "Press &new shortcut key:", 133, 7, 120, 8)
-        .Add(UiControlKind::HotKey, kNewKeyId, "", 133, 18, 120, 13, WS_TABSTOP)
-        .Add(UiControlKind::Static, 0xFFFF, "Current shortcut key:", 133, 37, 120, 8)
-        .Add(UiControlKind::HotKey, kCurrentKeyId, "", 133, 48, 120, 13, WS_DISABLED)
-        .Add(UiControlKind::GroupBox, 0xFFFF, "Currently assigned to", 133, 66, 120, 26)
-        .Add(UiControlKind::Static, kAssignedToId, "", 139, 77, 110, 10)
-        .Add(UiControlKind::PushButton, kAssignId, "&Assign", 133, 100, 38, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, kRemoveId, "&Remove", 174, 100, 38, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, kResetAllId, "Re&set All", 215, 100, 38, 14, WS_TABSTOP)
-        .Add(UiControlKind::GroupBox, 0xFFFF, "Description", 7, 130, 246, 53)
-        .Add(UiControlKind::Static, kDescriptionId, "", 13, 142, 234, 36);
-    UiDialogTemplates::Instance().Register(tpl);
+    RegisterTemplateOnce(kTemplateId, [&] {
+        UiDlgTemplate tpl = PageTemplate(kTemplateId, "Keyboard", 260, 190);
+        tpl.Add(UiControlKind::Static, 0xFFFF, "C&ommands:", 7, 7, 110, 8)
+            .Add(UiControlKind::ListBox, kCommandsId, "", 7, 18, 118, 106,
+                 LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP)
+            .Add(UiControlKind::Static, 0xFFFF, "Press &new shortcut key:", 133, 7, 120, 8)
+            .Add(UiControlKind::HotKey, kNewKeyId, "", 133, 18, 120, 13, WS_TABSTOP)
+            .Add(UiControlKind::Static, 0xFFFF, "Current shortcut key:", 133, 37, 120, 8)
+            .Add(UiControlKind::HotKey, kCurrentKeyId, "", 133, 48, 120, 13, WS_DISABLED)
+            .Add(UiControlKind::GroupBox, 0xFFFF, "Currently assigned to", 133, 66, 120, 26)
+            .Add(UiControlKind::Static, kAssignedToId, "", 139, 77, 110, 10)
+            .Add(UiControlKind::PushButton, kAssignId, "&Assign", 133, 100, 38, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, kRemoveId, "&Remove", 174, 100, 38, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, kResetAllId, "Re&set All", 215, 100, 38, 14, WS_TABSTOP)
+            .Add(UiControlKind::GroupBox, 0xFFFF, "Description", 7, 130, 246, 53)
+            .Add(UiControlKind::Static, kDescriptionId, "", 13, 142, 234, 36);
+        return tpl;
+    });
 }
 
 CKeyboardPrefsPage::CKeyboardPrefsPage() : CPropertyPage(kTemplateId) {
@@ -183,7 +184,8 @@ void CKeyboardPrefsPage::OnNewKeyChanged() {
             }
     } else if (key != 0 || modifiers != 0) {
         for (const KeyCommandEntry &entry : m_entries)
-            if (!entry.macroName.empty() && entry.key == key && entry.modifiers == modifiers && entry.reserved == 0) {
+            if (!entry.macroName.empty() && entry.key == key && entry.modifiers == modifiers &&
+                entry.reserved == 0) {
                 shown = Utf8(entry.displayName);
                 break;
             }

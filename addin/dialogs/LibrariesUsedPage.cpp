@@ -11,12 +11,14 @@ namespace penroost {
 void CLibrariesUsedPage::RegisterTemplates() {
     for (const bool databases : {false, true}) {
         const UINT id = databases ? kDatabasesTemplate : kLibrariesTemplate;
-        if (UiDialogTemplates::Instance().Find(id))
-            continue;
-        UiDlgTemplate tpl = PageTemplate(id, databases ? "Databases" : "Libraries Used", 260, 170);
-        tpl.Add(UiControlKind::Static, 0xFFFF, databases ? "&Databases used:" : "&Libraries:", 7, 7, 200, 8)
-            .Add(UiControlKind::ListBox, kListId, "", 7, 18, 246, 145, LBS_SORT | WS_VSCROLL | WS_TABSTOP);
-        UiDialogTemplates::Instance().Register(tpl);
+        RegisterTemplateOnce(id, [&] {
+            UiDlgTemplate tpl = PageTemplate(id, databases ? "Databases" : "Libraries Used", 260, 170);
+            tpl.Add(UiControlKind::Static, 0xFFFF, databases ? "&Databases used:" : "&Libraries:", 7, 7, 200,
+                    8)
+                .Add(UiControlKind::ListBox, kListId, "", 7, 18, 246, 145,
+                     LBS_SORT | WS_VSCROLL | WS_TABSTOP);
+            return tpl;
+        });
     }
 }
 

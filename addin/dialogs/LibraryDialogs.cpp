@@ -79,47 +79,47 @@ UINT ChoiceBitmap(bool thisProduct, bool isNew) {
 }
 
 void RegisterExportTemplate(UINT id, bool thisProduct) {
-    if (UiDialogTemplates::Instance().Find(id))
-        return;
-    UiDlgTemplate tpl = DialogTemplate(id, "Export Traveling Library", 250, 112);
-    const UINT icons[2] = {thisProduct ? 257u : 129u, thisProduct ? 258u : 130u};
-    tpl.Add(UiControlKind::GroupBox, CExportMdlDlg::kGroupId, "Export Library to:", 7, 7, 176, 98)
-        .Add(UiControlKind::Picture, icons[0], UiImageResourceSource(ChoiceBitmap(thisProduct, false)), 14,
-             22, 20, 20)
-        .Add(UiControlKind::RadioButton, CExportMdlDlg::kExistingId,
-             thisProduct ? "An &existing Vellicor database:" : "An existing Quiverly library:", 40, 22, 138,
-             10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP)
-        .Add(UiControlKind::ComboBox, CExportMdlDlg::kListId, "", 40, 36, 100, 100,
-             CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP)
-        .Add(UiControlKind::PushButton, CExportMdlDlg::kBrowseId, thisProduct ? "&Browse..." : "Browse...",
-             40, 54, 60, 14, WS_TABSTOP)
-        .Add(UiControlKind::Picture, icons[1], UiImageResourceSource(ChoiceBitmap(thisProduct, true)), 14, 78,
-             20, 20)
-        .Add(UiControlKind::RadioButton, CExportMdlDlg::kNewId,
-             thisProduct ? "A &new Vellicor database" : "A new Quiverly library", 40, 82, 138, 10,
-             BS_AUTORADIOBUTTON)
-        .Add(UiControlKind::DefPushButton, IDOK, "OK", 190, 7, 53, 14, WS_TABSTOP | WS_GROUP)
-        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 190, 25, 53, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, CExportMdlDlg::kHelpId, "Help", 190, 43, 53, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(tpl);
+    RegisterTemplateOnce(id, [&] {
+        UiDlgTemplate tpl = DialogTemplate(id, "Export Traveling Library", 250, 112);
+        const UINT icons[2] = {thisProduct ? 257u : 129u, thisProduct ? 258u : 130u};
+        tpl.Add(UiControlKind::GroupBox, CExportMdlDlg::kGroupId, "Export Library to:", 7, 7, 176, 98)
+            .Add(UiControlKind::Picture, icons[0], UiImageResourceSource(ChoiceBitmap(thisProduct, false)),
+                 14, 22, 20, 20)
+            .Add(UiControlKind::RadioButton, CExportMdlDlg::kExistingId,
+                 thisProduct ? "An &existing Vellicor database:" : "An existing Quiverly library:", 40, 22,
+                 138, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP)
+            .Add(UiControlKind::ComboBox, CExportMdlDlg::kListId, "", 40, 36, 100, 100,
+                 CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP)
+            .Add(UiControlKind::PushButton, CExportMdlDlg::kBrowseId,
+                 thisProduct ? "&Browse..." : "Browse...", 40, 54, 60, 14, WS_TABSTOP)
+            .Add(UiControlKind::Picture, icons[1], UiImageResourceSource(ChoiceBitmap(thisProduct, true)), 14,
+                 78, 20, 20)
+            .Add(UiControlKind::RadioButton, CExportMdlDlg::kNewId,
+                 thisProduct ? "A &new Vellicor database" : "A new Quiverly library", 40, 82, 138, 10,
+                 BS_AUTORADIOBUTTON)
+            .Add(UiControlKind::DefPushButton, IDOK, "OK", 190, 7, 53, 14, WS_TABSTOP | WS_GROUP)
+            .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 190, 25, 53, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, CExportMdlDlg::kHelpId, "Help", 190, 43, 53, 14, WS_TABSTOP);
+        return tpl;
+    });
 }
 
 void RegisterWarningTemplate(UINT id, const std::string &text, const std::string &question,
                              const std::vector<std::pair<UINT, std::string>> &buttons, UINT defaultButton) {
-    if (UiDialogTemplates::Instance().Find(id))
-        return;
-    UiDlgTemplate tpl = DialogTemplate(id, "Penroost", 260, question.empty() ? 74 : 94);
-    tpl.Add(UiControlKind::Static, CFieldCodesUnsavedDlg::kIconId, "", 7, 7, 21, 20, SS_ICON)
-        .Add(UiControlKind::Static, 0xFFFF, text, 36, 7, 217, 40);
-    if (!question.empty())
-        tpl.Add(UiControlKind::Static, 0xFFFF, question, 36, 52, 217, 10);
-    int x = 253 - static_cast<int>(buttons.size()) * 57 + 4;
-    for (const auto &[button, label] : buttons) {
-        tpl.Add(button == defaultButton ? UiControlKind::DefPushButton : UiControlKind::PushButton, button,
-                label, x, tpl.cy - 21, 53, 14, WS_TABSTOP);
-        x += 57;
-    }
-    UiDialogTemplates::Instance().Register(tpl);
+    RegisterTemplateOnce(id, [&] {
+        UiDlgTemplate tpl = DialogTemplate(id, "Penroost", 260, question.empty() ? 74 : 94);
+        tpl.Add(UiControlKind::Static, CFieldCodesUnsavedDlg::kIconId, "", 7, 7, 21, 20, SS_ICON)
+            .Add(UiControlKind::Static, 0xFFFF, text, 36, 7, 217, 40);
+        if (!question.empty())
+            tpl.Add(UiControlKind::Static, 0xFFFF, question, 36, 52, 217, 10);
+        int x = 253 - static_cast<int>(buttons.size()) * 57 + 4;
+        for (const auto &[button, label] : buttons) {
+            tpl.Add(button == defaultButton ? UiControlKind::DefPushButton : UiControlKind::PushButton,
+                    button, label, x, tpl.cy - 21, 53, 14, WS_TABSTOP);
+            x += 57;
+        }
+        return tpl;
+    });
 }
 
 // The caption of both warnings: the add-in's application name. The default button takes

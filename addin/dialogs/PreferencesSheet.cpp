@@ -2,6 +2,8 @@
 
 #include "AddinPrefs.h"
 #include "CommandRoutines.h"
+#include "DialogControls.h"
+#include "DialogExchange.h"
 #include "DialogTemplates.h"
 #include "HostAccess.h"
 #include "PreferenceKeys.h"
@@ -26,14 +28,6 @@ constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
 
 std::string Utf8(const std::u16string &s) {
     return vl::os::WideToUtf8(s);
-}
-
-void DDX_Text16(CDataExchange *pDX, UINT id, std::u16string &value, int maxChars) {
-    std::string text = Utf8(value);
-    DDX_Text(pDX, id, text);
-    DDV_MaxChars(pDX, text, maxChars);
-    if (pDX->m_bSaveAndValidate)
-        value = vl::os::Utf8ToWide(text);
 }
 
 const char *FamilyName(int family) {
@@ -64,29 +58,30 @@ UINT CGeneralPrefsPage::TemplateFor(int family, bool word10OrLater) {
 
 void CGeneralPrefsPage::RegisterTemplates() {
     for (const UINT id : {kSiblingOld, kSiblingNew, kWebOld, kWebNew, kThisProduct}) {
-        if (UiDialogTemplates::Instance().Find(id))
-            continue;
-        const std::string product = id == kThisProduct ? "Vellicor" : "Quiverly";
-        const bool withInterval = id == kSiblingOld;
-        UiDlgTemplate tpl = PageTemplate(id, "General", 260, 170);
-        tpl.Add(UiControlKind::Static, kIconId, "", 7, 7, 21, 20)
-            .Add(UiControlKind::Static, kProductNameId, product + " Penroost", 36, 12, 200, 10)
-            .Add(UiControlKind::CheckBox, kAutoStartId, "&Open " + product + " when starting Writer", 7, 36, 240, 10,
-                 kCheck)
-            .Add(UiControlKind::CheckBox, kShutDownId, "&Close " + product + " when leaving Writer", 7, 52, 240, 10,
-                 kCheck)
-            .Add(UiControlKind::CheckBox, kBringToFrontId, "&Return to document after inserting citations", 7, 68,
-                 240, 10, kCheck)
-            .Add(UiControlKind::CheckBox, kEnableInstantId, "&Enable Instant Formatting on new Word documents", 7,
-                 90, 240, 10, kCheck)
-            .Add(UiControlKind::CheckBox, kScanUnformattedId,
-                 withInterval ? "&Scan for temporary citations every:" : "&Scan for temporary citations", 19, 106,
-                 140, 10, kCheck)
-            .Add(UiControlKind::Edit, kIntervalId, "", 160, 104, 28, 13, ES_NUMBER | WS_TABSTOP)
-            .Add(UiControlKind::Spin, kSpinId, "", 188, 104, 10, 13)
-            .Add(UiControlKind::Static, kSecondsId, "s&econds", 200, 106, 40, 8)
-            .Add(UiControlKind::CheckBox, kScanChangesId, "&Check for citation changes", 19, 122, 200, 10, kCheck);
-        UiDialogTemplates::Instance().Register(tpl);
+        RegisterTemplateOnce(id, [&] {
+            const std::string product = id == kThisProduct ? "Vellicor" : "Quiverly";
+            const bool withInterval = id == kSiblingOld;
+            UiDlgTemplate tpl = PageTemplate(id, "General", 260, 170);
+            tpl.Add(UiControlKind::Static, kIconId, "", 7, 7, 21, 20)
+                .Add(UiControlKind::Static, kProductNameId, product + " Penroost", 36, 12, 200, 10)
+                .Add(UiControlKind::CheckBox, kAutoStartId, "&Open " + product + " when starting Writer", 7,
+                     36, 240, 10, kCheck)
+                .Add(UiControlKind::CheckBox, kShutDownId, "&Close " + product + " when leaving Writer", 7,
+                     52, 240, 10, kCheck)
+                .Add(UiControlKind::CheckBox, kBringToFrontId,
+                     "&Return to document after inserting citations", 7, 68, 240, 10, kCheck)
+                .Add(UiControlKind::CheckBox, kEnableInstantId,
+                     "&Enable Instant Formatting on new Word documents", 7, 90, 240, 10, kCheck)
+                .Add(UiControlKind::CheckBox, kScanUnformattedId,
+                     withInterval ? "&Scan for temporary citations every:" : "&Scan for temporary citations",
+                     19, 106, 140, 10, kCheck)
+                .Add(UiControlKind::Edit, kIntervalId, "", 160, 104, 28, 13, ES_NUMBER | WS_TABSTOP)
+                .Add(UiControlKind::Spin, kSpinId, "", 188, 104, 10, 13)
+                .Add(UiControlKind::Static, kSecondsId, "s&econds", 200, 106, 40, 8)
+                .Add(UiControlKind::CheckBox, kScanChangesId, "&Check for citation changes", 19, 122, 200, 10,
+                     kCheck);
+            return tpl;
+        });
     }
 }
 
@@ -103,11 +98,9 @@ BOOL CGeneralPrefsPage::OnInitDialog() {
     if (id != kSiblingOld)
         hidden = {kIntervalId, kSpinId, kSecondsId};
     if (id == kWebOld || id == kWebNew)
-        hidden = {kAutoStartId, kShutDownId,    kBringToFrontId, kScanUnformattedId,
+        hidden = {kAutoStartId,   kShutDownId, kBringToFrontId, kScanUnformattedId,
                   kScanChangesId, kIntervalId, kSpinId,         kSecondsId};
-    for (const UINT h : hidden)
-        if (CWnd *w = GetDlgItem(h))
-            w->ShowWindow(SW_HIDE);
+    HideDlgItems(*this, hidden);
     const BOOL result = CPropertyPage::OnInitDialog();
     SetUpIntervalSpin(*this, kSpinId, kIntervalId);
     EnableControls();
@@ -129,38 +122,33 @@ void CGeneralPrefsPage::DoDataExchange(CDataExchange *pDX) {
 }
 
 void CGeneralPrefsPage::EnableControls() {
-    const bool instant = IsDlgButtonChecked(kEnableInstantId) == BST_CHECKED;
-    const bool scan = IsDlgButtonChecked(kScanUnformattedId) == BST_CHECKED;
-    auto enable = [this](UINT id, bool on) {
-        if (CWnd *w = GetDlgItem(id))
-            w->EnableWindow(on);
-    };
-    enable(kScanUnformattedId, instant);
-    enable(kScanChangesId, instant);
-    enable(kIntervalId, instant && scan);
-    enable(kSpinId, instant && scan);
-    enable(kSecondsId, instant);
+    const bool instant = IsDlgItemChecked(*this, kEnableInstantId);
+    const bool scan = IsDlgItemChecked(*this, kScanUnformattedId);
+    EnableDlgItems(*this, {kScanUnformattedId, kScanChangesId, kSecondsId}, instant);
+    EnableDlgItems(*this, {kIntervalId, kSpinId}, instant && scan);
 }
 
 // ---- Figures and Tables -------------------------------------------------------------------
 
 void CFigurePrefsPage::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kTemplateId))
-        return;
-    UiDlgTemplate tpl = PageTemplate(kTemplateId, "Figures and Tables", 260, 150);
-    tpl.Add(UiControlKind::GroupBox, 0xFFFF, "For in-text placement of figures and tables", 7, 7, 246, 84)
-        .Add(UiControlKind::RadioButton, kAfterParagraphId,
-             "For default placement, position all figures and tables directly after the paragraph in which each "
-             "is first referenced",
-             14, 20, 232, 26, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP)
-        .Add(UiControlKind::RadioButton, kKeepPositionId,
-             "For custom placement, keep figures and tables in their current position when re-generating the "
-             "figure list",
-             14, 52, 232, 26, BS_AUTORADIOBUTTON)
-        .Add(UiControlKind::Static, 0xFFFF,
-             "Additional figure and table settings are available in the Style Manager in Quiverly.", 7, 100, 246,
-             20);
-    UiDialogTemplates::Instance().Register(tpl);
+    RegisterTemplateOnce(kTemplateId, [&] {
+        UiDlgTemplate tpl = PageTemplate(kTemplateId, "Figures and Tables", 260, 150);
+        tpl.Add(UiControlKind::GroupBox, 0xFFFF, "For in-text placement of figures and tables", 7, 7, 246, 84)
+            .Add(UiControlKind::RadioButton, kAfterParagraphId,
+                 "For default placement, position all figures and tables directly after the paragraph in "
+                 "which each "
+                 "is first referenced",
+                 14, 20, 232, 26, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP)
+            .Add(UiControlKind::RadioButton, kKeepPositionId,
+                 "For custom placement, keep figures and tables in their current position when re-generating "
+                 "the "
+                 "figure list",
+                 14, 52, 232, 26, BS_AUTORADIOBUTTON)
+            .Add(UiControlKind::Static, 0xFFFF,
+                 "Additional figure and table settings are available in the Style Manager in Quiverly.", 7,
+                 100, 246, 20);
+        return tpl;
+    });
 }
 
 CFigurePrefsPage::CFigurePrefsPage() : CPropertyPage(kTemplateId) {
@@ -175,20 +163,24 @@ void CFigurePrefsPage::DoDataExchange(CDataExchange *pDX) {
 // ---- Application --------------------------------------------------------------------------
 
 void CApplicationPage::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kTemplateId))
-        return;
-    UiDlgTemplate tpl = PageTemplate(kTemplateId, "Application", 260, 170);
-    tpl.Add(UiControlKind::GroupBox, 0xFFFF, "Select the Penroost application", 7, 7, 246, 156)
-        .Add(UiControlKind::Static, 0xFFFF, "A&pplication:", 14, 22, 60, 8)
-        .Add(UiControlKind::ComboBox, kFamilyId, "", 78, 20, 120, 60, CBS_DROPDOWNLIST | CBS_SORT | WS_TABSTOP)
-        .Add(UiControlKind::Static, 0xFFFF, "Enter &Your Quiverly Web Subscription Details:", 14, 44, 230, 8)
-        .Add(UiControlKind::Edit, kServerId, "", 14, 56, 232, 13, ES_AUTOHSCROLL | WS_TABSTOP)
-        .Add(UiControlKind::Static, 0xFFFF, "E-mail &Address:", 14, 78, 60, 8)
-        .Add(UiControlKind::Edit, kEmailId, "", 78, 76, 168, 13, ES_AUTOHSCROLL | WS_TABSTOP)
-        .Add(UiControlKind::Static, 0xFFFF, "&Password:", 14, 96, 60, 8)
-        .Add(UiControlKind::Edit, kPasswordId, "", 78, 94, 168, 13, ES_PASSWORD | ES_AUTOHSCROLL | WS_TABSTOP)
-        .Add(UiControlKind::CheckBox, kRememberId, " &Remember my address and password", 78, 114, 168, 10, kCheck);
-    UiDialogTemplates::Instance().Register(tpl);
+    RegisterTemplateOnce(kTemplateId, [&] {
+        UiDlgTemplate tpl = PageTemplate(kTemplateId, "Application", 260, 170);
+        tpl.Add(UiControlKind::GroupBox, 0xFFFF, "Select the Penroost application", 7, 7, 246, 156)
+            .Add(UiControlKind::Static, 0xFFFF, "A&pplication:", 14, 22, 60, 8)
+            .Add(UiControlKind::ComboBox, kFamilyId, "", 78, 20, 120, 60,
+                 CBS_DROPDOWNLIST | CBS_SORT | WS_TABSTOP)
+            .Add(UiControlKind::Static, 0xFFFF, "Enter &Your Quiverly Web Subscription Details:", 14, 44, 230,
+                 8)
+            .Add(UiControlKind::Edit, kServerId, "", 14, 56, 232, 13, ES_AUTOHSCROLL | WS_TABSTOP)
+            .Add(UiControlKind::Static, 0xFFFF, "E-mail &Address:", 14, 78, 60, 8)
+            .Add(UiControlKind::Edit, kEmailId, "", 78, 76, 168, 13, ES_AUTOHSCROLL | WS_TABSTOP)
+            .Add(UiControlKind::Static, 0xFFFF, "&Password:", 14, 96, 60, 8)
+            .Add(UiControlKind::Edit, kPasswordId, "", 78, 94, 168, 13,
+                 ES_PASSWORD | ES_AUTOHSCROLL | WS_TABSTOP)
+            .Add(UiControlKind::CheckBox, kRememberId, " &Remember my address and password", 78, 114, 168, 10,
+                 kCheck);
+        return tpl;
+    });
 }
 
 CApplicationPage::CApplicationPage(std::vector<int> loadedFamilies)
@@ -233,7 +225,8 @@ void CApplicationPage::DoDataExchange(CDataExchange *pDX) {
 
 void CApplicationPage::EnableWebControls() {
     auto *combo = DynamicDowncast<CComboBox>(GetDlgItem(kFamilyId));
-    const bool web = combo && combo->GetCurSel() >= 0 ? combo->GetItemData(combo->GetCurSel()) == 1 : m_family == 1;
+    const bool web =
+        combo && combo->GetCurSel() >= 0 ? combo->GetItemData(combo->GetCurSel()) == 1 : m_family == 1;
     bool after = false;
     for (CWnd *child : GetChildren()) {
         if (child == combo) {

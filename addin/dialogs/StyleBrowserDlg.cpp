@@ -25,15 +25,15 @@ std::string Utf8(const std::u16string &s) {
 } // namespace
 
 void CStyleBrowserDlg::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kTemplateId))
-        return;
-    UiDlgTemplate tpl = DialogTemplate(kTemplateId, "%ls Styles", 240, 180);
-    tpl.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | 0x00040000; // sizing border
-    tpl.Add(UiControlKind::ListView, kListId, "", 7, 7, 226, 128,
-            LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP);
-    AddOkCancelHelp(tpl, kHelpId, ButtonLine::Row, 66, 142)
-        .Add(UiControlKind::Static, kStatusId, "", 0, 166, 240, 14, WS_BORDER);
-    UiDialogTemplates::Instance().Register(tpl);
+    RegisterTemplateOnce(kTemplateId, [&] {
+        UiDlgTemplate tpl = DialogTemplate(kTemplateId, "%ls Styles", 240, 180);
+        tpl.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | 0x00040000; // sizing border
+        tpl.Add(UiControlKind::ListView, kListId, "", 7, 7, 226, 128,
+                LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP);
+        AddOkCancelHelp(tpl, kHelpId, ButtonLine::Row, 66, 142)
+            .Add(UiControlKind::Static, kStatusId, "", 0, 166, 240, 14, WS_BORDER);
+        return tpl;
+    });
 }
 
 CStyleBrowserDlg::CStyleBrowserDlg(CWnd *parent) : CDialog(kTemplateId, parent) {

@@ -15,9 +15,10 @@ namespace penroost {
 
 namespace {
 
-const char kIntro[] = "Temporary citations are plain text markers that identify which records are cited in a "
-                      "document. They are used in place of formatted citations when Instant Formatting has been "
-                      "turned off.";
+const char kIntro[] =
+    "Temporary citations are plain text markers that identify which records are cited in a "
+    "document. They are used in place of formatted citations when Instant Formatting has been "
+    "turned off.";
 
 // Fills each "%s" with the next value (none left: nothing); "%%" is a percent sign.
 std::string FillPlaceholders(const std::string &text, const std::vector<std::string> &values) {
@@ -38,7 +39,9 @@ std::string FillPlaceholders(const std::string &text, const std::vector<std::str
 }
 
 // Text of a wide field as the controls show it, and back.
-std::string Shown(const std::u16string &text) { return link::ToAnsi(text); }
+std::string Shown(const std::u16string &text) {
+    return link::ToAnsi(text);
+}
 
 void DDX_WideText(CDataExchange *pDX, UINT id, std::u16string &value) {
     std::string shown = pDX->m_bSaveAndValidate ? std::string() : Shown(value);
@@ -58,7 +61,8 @@ std::string DelimiterProblem(const std::u16string &left, const std::u16string &r
     return {};
 }
 
-std::string TempCitationExample(const std::string &templ, int format, const std::vector<std::string> &values) {
+std::string TempCitationExample(const std::string &templ, int format,
+                                const std::vector<std::string> &values) {
     if (format < 0)
         return FillPlaceholders({}, values);
     size_t start = 0;
@@ -75,26 +79,27 @@ std::string TempCitationExample(const std::string &templ, int format, const std:
 }
 
 void CTempCitesPage::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kTemplateId))
-        return;
-    UiDlgTemplate tpl = PageTemplate(kTemplateId, "Temporary Citations", 260, 186);
-    tpl.Add(UiControlKind::Static, 0xFFFF, kIntro, 7, 7, 246, 34)
-        .Add(UiControlKind::Static, 0xFFFF, "&Delimiters:", 7, 50, 90, 8)
-        .Add(UiControlKind::Edit, kLeftId, "", 100, 48, 30, 13, ES_AUTOHSCROLL | WS_TABSTOP)
-        .Add(UiControlKind::Edit, kRightId, "", 136, 48, 30, 13, ES_AUTOHSCROLL | WS_TABSTOP)
-        .Add(UiControlKind::Static, 0xFFFF, "Note citations begin with:", 7, 68, 90, 8)
-        .Add(UiControlKind::Edit, kNotePrefixId, "", 100, 66, 30, 13, ES_AUTOHSCROLL | WS_TABSTOP)
-        .Add(UiControlKind::Static, 0xFFFF, "Format:", 7, 86, 90, 8)
-        .Add(UiControlKind::ComboBox, kFormatId, "", 100, 84, 100, 60, CBS_DROPDOWNLIST | WS_TABSTOP)
-        .Add(UiControlKind::GroupBox, 0xFFFF, "Examples", 7, 106, 246, 73)
-        .Add(UiControlKind::Static, 0xFFFF, "Single citation:", 14, 120, 70, 8)
-        .Add(UiControlKind::Static, kSingleExampleId, "%sSmith, 2000 10 /id%s\t%s10%s", 86, 120, 160, 8)
-        .Add(UiControlKind::Static, 0xFFFF, "Multiple citation:", 14, 140, 70, 8)
-        .Add(UiControlKind::Static, kMultipleExampleId, "%sSmith, 2000 10 /id; Jones, 2000 20 /id%s\t%s10, 20%s",
-             86, 140, 160, 8)
-        .Add(UiControlKind::Static, 0xFFFF, "Note citation:", 14, 160, 70, 8)
-        .Add(UiControlKind::Static, kNoteExampleId, "%s%s Special recognition given to...%s", 86, 160, 160, 8);
-    UiDialogTemplates::Instance().Register(tpl);
+    RegisterTemplateOnce(kTemplateId, [&] {
+        UiDlgTemplate tpl = PageTemplate(kTemplateId, "Temporary Citations", 260, 186);
+        tpl.Add(UiControlKind::Static, 0xFFFF, kIntro, 7, 7, 246, 34)
+            .Add(UiControlKind::Static, 0xFFFF, "&Delimiters:", 7, 50, 90, 8)
+            .Add(UiControlKind::Edit, kLeftId, "", 100, 48, 30, 13, ES_AUTOHSCROLL | WS_TABSTOP)
+            .Add(UiControlKind::Edit, kRightId, "", 136, 48, 30, 13, ES_AUTOHSCROLL | WS_TABSTOP)
+            .Add(UiControlKind::Static, 0xFFFF, "Note citations begin with:", 7, 68, 90, 8)
+            .Add(UiControlKind::Edit, kNotePrefixId, "", 100, 66, 30, 13, ES_AUTOHSCROLL | WS_TABSTOP)
+            .Add(UiControlKind::Static, 0xFFFF, "Format:", 7, 86, 90, 8)
+            .Add(UiControlKind::ComboBox, kFormatId, "", 100, 84, 100, 60, CBS_DROPDOWNLIST | WS_TABSTOP)
+            .Add(UiControlKind::GroupBox, 0xFFFF, "Examples", 7, 106, 246, 73)
+            .Add(UiControlKind::Static, 0xFFFF, "Single citation:", 14, 120, 70, 8)
+            .Add(UiControlKind::Static, kSingleExampleId, "%sSmith, 2000 10 /id%s\t%s10%s", 86, 120, 160, 8)
+            .Add(UiControlKind::Static, 0xFFFF, "Multiple citation:", 14, 140, 70, 8)
+            .Add(UiControlKind::Static, kMultipleExampleId,
+                 "%sSmith, 2000 10 /id; Jones, 2000 20 /id%s\t%s10, 20%s", 86, 140, 160, 8)
+            .Add(UiControlKind::Static, 0xFFFF, "Note citation:", 14, 160, 70, 8)
+            .Add(UiControlKind::Static, kNoteExampleId, "%s%s Special recognition given to...%s", 86, 160,
+                 160, 8);
+        return tpl;
+    });
 }
 
 CTempCitesPage::CTempCitesPage() : CPropertyPage(kTemplateId) {

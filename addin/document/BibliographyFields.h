@@ -2,20 +2,21 @@
 // test of a sibling ADDIN field, and the word processor's table of figures. The document
 // object's own operations (HasReferenceList, GetReferenceList, FindReferenceListPlaceholder,
 // IsInReferenceList, InsertListField, GetListField) are declared in DocumentObject.h and
-// built in BibliographyFields.cpp.
+// built in DocumentObjectReferenceList.cpp.
 //
 // The bibliography, its placeholder and older bibliography fields are looked for in the
 // main text only, from its last field backwards; list fields and their placeholders in
 // every story, forwards.
 #pragma once
 
-#include "DocumentObject.h"
 #include "WordModel.h"
 
 #include <memory>
 #include <string>
 
 namespace penroost {
+
+class WTDocumentImp;
 
 // MACROBUTTON fields whose code holds one of these texts (case-sensitive substring).
 enum PlaceholderKind : int {

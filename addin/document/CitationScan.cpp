@@ -2,7 +2,9 @@
 
 #include "DocumentObject.h"
 #include "FieldObjects.h"
+#include "OlderFieldConversion.h"
 #include "TempCitationParser.h"
+#include "WordFieldHosts.h"
 
 #include <algorithm>
 #include <limits>
@@ -37,9 +39,24 @@ std::vector<ScanStory> Stories(WTDocumentImp &doc) {
 
 } // namespace
 
+bool AcceptScannedCitationField(WTDocumentImp &doc, Field &field) {
+    if (doc.IsCitationField(field))
+        return true;
+    if (doc.IsWord2007CitationField(field))
+        return doc.AskConvertWord2007Citations();
+    if (field.Type() != wdFieldAddin)
+        return false;
+    // Bibliography, figure and data fields of the family, and the other product's
+    // citations, are no citations of this scan and never older fields.
+    auto code = field.Code();
+    if (!code || IsFamilyCode(wdFieldAddin, code->Text(), FamilyCodePrefix(doc.Prefixes().addinKeyword)))
+        return false;
+    return ConvertOldCitationField(doc, field);
+}
+
 std::shared_ptr<WTFormattedCitation> CitationOf(WTDocumentImp &doc, const ScannedCitation &entry) {
     return std::make_shared<WTFormattedCitation>(entry.field, doc.shared_from_this(),
-                                                 &WTDocumentImp::AcceptCitationField);
+                                                 AcceptScannedCitationField);
 }
 
 NotePositionTable::NotePositionTable(Document &doc)
@@ -77,7 +94,7 @@ bool ScanCitations(WTDocumentImp &doc, std::vector<ScannedCitation> &out, IScanP
 
     int32_t previousEnd = -1;
     size_t previousCount = 0;
-    for (auto c = doc.GetFirstCitation(&WTDocumentImp::AcceptCitationField); c; c = c->Next()) {
+    for (auto c = doc.GetFirstCitation(AcceptScannedCitationField); c; c = c->Next()) {
         auto field = c->GetField();
         auto result = field->Result();
         if (progress && !progress->At({result->StoryType(), result->Start(), result->End()}))
@@ -106,10 +123,6 @@ bool ScanCitations(WTDocumentImp &doc, std::vector<ScannedCitation> &out, IScanP
         return a.sortKey < b.sortKey;
     });
     return true;
-}
-
-bool DocumentState::ScanCitations(IScanProgress *progress) {
-    return penroost::ScanCitations(*m_doc, scanned, progress);
 }
 
 } // namespace penroost

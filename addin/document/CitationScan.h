@@ -8,7 +8,7 @@
 // citation in a note sorts at its note's reference mark. Single thread (the host's).
 #pragma once
 
-#include "AddinRecords.h"
+#include "ScannedCitation.h"
 #include "WordModel.h"
 
 #include <cstdint>
@@ -23,19 +23,11 @@ class WTFormattedCitation;
 // Fields that touch join into one group while together they hold at most this many.
 constexpr int kMaxContiguousCitations = 50;
 
-// One citation of the scan.
-struct ScannedCitation {
-    // The citation field that holds it (the formatting pass points merged entries at the
-    // group's first field).
-    std::shared_ptr<wordproc::Field> field;
-    // The citation read from the field, with Footnote (1 in a footnote or end note),
-    // Contiguous (1 when it continues the group before it) and NoteID (the 1-based note
-    // number in a note, else the story type of the field's result).
-    WT::FormattedCitation data;
-    // Main-text position that orders the list: the note's reference mark in a note, else
-    // the start of the field's result.
-    int32_t sortKey = 0;
-};
+// The scan's field test: the active family's citation fields, the word processor's own
+// when the user agreed to convert them, and older citation fields, which are converted on
+// the way (ConvertOldCitationField). Other fields of the family (bibliography, figures,
+// data, the other product's citations) are passed over.
+bool AcceptScannedCitationField(WTDocumentImp &doc, wordproc::Field &field);
 
 // The citation object of an entry's field, through which the formatting pass writes the
 // entry's group back. Writing a citation of the word processor's own kind replaces its
@@ -57,23 +49,6 @@ public:
 
 private:
     std::vector<NotePosition> m_footnotes, m_endnotes;
-};
-
-// A story of the document for the progress measure.
-struct ScanStory {
-    int type = wordproc::wdMainTextStory;
-    int32_t start = 0, end = 0;
-};
-
-// Progress of the scan. The command layer adapts it to the shared progress dialog: text
-// 22009 "Collecting in-text citations...", the phase 0 to 20 percent measured on the
-// document's stories, then one position per citation field.
-class IScanProgress {
-public:
-    virtual ~IScanProgress() = default;
-    virtual void Begin(const std::vector<ScanStory> &stories) = 0;
-    // A citation field's result; false when the user cancelled.
-    virtual bool At(const ScanStory &result) = 0;
 };
 
 // Fills `out` with the document's citations (emptied first). False when the progress

@@ -1,10 +1,6 @@
 #include "CitationWriter.h"
 
-#include "DocumentObject.h"
-#include "DocumentXml.h"
-#include "FieldObjects.h"
-#include "WordFieldHosts.h"
-
+#include <algorithm>
 #include <vector>
 
 namespace penroost {
@@ -36,36 +32,6 @@ private:
 };
 
 } // namespace
-
-CSelectionInfo CurrentSelectionInfo(WTDocumentImp &doc) {
-    CSelectionInfo info;
-    auto sel = doc.GetSelection();
-    info.insertionPoint = sel && sel->Start() == sel->End();
-    return info;
-}
-
-KeptSelection::KeptSelection(WTDocumentImp &doc) : m_doc(doc) {
-    try {
-        if (auto sel = doc.GetSelection())
-            m_at = sel->Duplicate();
-    } catch (const wordproc::WordError &) {
-        m_at.reset(); // no selection to keep (no window)
-    }
-}
-
-KeptSelection::~KeptSelection() {
-    if (!m_at)
-        return;
-    try {
-        auto now = m_doc.GetSelection();
-        if (now && now->StoryType() == m_at->StoryType() && now->Start() == m_at->Start() &&
-            now->End() == m_at->End())
-            return;
-        m_at->Select();
-    } catch (const wordproc::WordError &) {
-        // the document went away meanwhile: nothing to put back
-    }
-}
 
 bool RunHasStyle(const CWideStyleRun &run) {
     return run.flags != 0 || run.size != 0 || run.face[0] != 0;
@@ -128,70 +94,6 @@ std::u16string QuoteFieldArgument(const std::u16string &text) {
     }
     out.push_back(u'"');
     return out;
-}
-
-// ---- the document's insertion ----
-
-std::shared_ptr<Field> WTDocumentImp::InsertCitationField(Range &range, const CStyledString &text,
-                                                          const std::vector<WT::Citation> &citations,
-                                                          const CSelectionInfo &options) {
-    if (!options.replaceSelection && range.Start() != range.End())
-        range.Delete();
-    auto field = range.GetFields()->Add(range, wdFieldQuote, QuoteFieldArgument(text.Text()), false);
-    const int at = range.Start();
-    if (HasFormatting(text))
-        WriteStyledText(*GetResultRangeForWriting(*field), text, GetBaseFont(*field->Code()));
-    WordCitationFieldHost host(field);
-    StoreCitationXml(host, WriteCitationXml(citations), Prefixes());
-    field->Update();
-    // A host that does not work out QUOTE fields leaves the result empty: the text is written.
-    if (!text.IsEmpty() && field->Result()->Text().empty())
-        WriteStyledText(*GetResultRangeForWriting(*field), text, GetBaseFont(*field->Code()));
-    FinishResultRange(*field, *m_app);
-    if (options.insertionPoint) {
-        auto sel = GetSelection();
-        if (sel && sel->Start() == at) {
-            const int e = field->Result()->End();
-            sel->SetRange(e + 1, e + 1);
-            sel->Select();
-        }
-    }
-    // The range covers what was inserted, as after writing text into it, so that a search
-    // that goes on from it does not look into the new field.
-    auto whole = GetWholeFieldRange(*field);
-    range.SetRange(whole->Start(), whole->End());
-    return field;
-}
-
-void WTDocumentImp::ReplaceRangeText(Range &range, const std::u16string &text,
-                                     const std::vector<WT::Citation> &) {
-    range.SetText(text);
-    auto sel = GetSelection();
-    if (sel && sel->Start() == sel->End() && sel->Start() == range.Start()) {
-        sel->SetRange(range.End(), range.End());
-        sel->Select();
-    }
-}
-
-// ---- a citation field's new text and data ----
-
-void WTFormattedCitation::SetFormatted(bool textChanged, const CStyledString &text, bool dataChanged,
-                                       const std::vector<WT::Citation> &citations) {
-    if (F().Type() == wdFieldCitation) {
-        // The word processor's own citation gives way to one of ours at the same place.
-        auto whole = GetWholeFieldRange(F());
-        whole->Delete();
-        m_field = m_doc->InsertCitationField(*whole, text, citations, CurrentSelectionInfo(*m_doc));
-        m_predicate = &WTDocumentImp::IsCitationField;
-        return;
-    }
-    if (textChanged)
-        WriteStyledText(*GetResultRangeForWriting(F()), text, GetBaseFont(*F().Code()));
-    if (dataChanged) {
-        WordCitationFieldHost host(m_field);
-        StoreCitationXml(host, WriteCitationXml(citations), m_doc->Prefixes());
-    }
-    FinishResultRange(F(), m_doc->GetApplication());
 }
 
 } // namespace penroost

@@ -1,8 +1,12 @@
 #include "DocumentObject.h"
 
 #include "AddinPrefs.h"
+#include "CitationWriter.h"
 #include "DocumentXml.h"
 #include "FieldObjects.h"
+#include "LayoutSpec.h"
+#include "ServerInterfaces.h"
+#include "TempCitationFinder.h"
 #include "VlCodePage.h"
 #include "WordFieldHosts.h"
 
@@ -209,11 +213,11 @@ std::shared_ptr<Field> WTDocumentImp::FindNextFieldThat(const Field &after,
 }
 
 std::shared_ptr<Field> WTDocumentImp::FindFirstField(FieldPredicate predicate) {
-    return FindFirstFieldThat([this, predicate](Field &f) { return (this->*predicate)(f); });
+    return FindFirstFieldThat([this, &predicate](Field &f) { return predicate(*this, f); });
 }
 
 std::shared_ptr<Field> WTDocumentImp::FindNextField(const Field &after, FieldPredicate predicate) {
-    return FindNextFieldThat(after, [this, predicate](Field &f) { return (this->*predicate)(f); });
+    return FindNextFieldThat(after, [this, &predicate](Field &f) { return predicate(*this, f); });
 }
 
 std::shared_ptr<WTFormattedCitation> WTDocumentImp::GetFirstCitation(FieldPredicate predicate) {
@@ -242,10 +246,145 @@ void WTDocumentImp::InsertCitations(Range &range, const std::u16string &text,
         ReplaceRangeText(range, text, citations);
 }
 
+// ---- citation fields ----
+
+std::shared_ptr<Field> WTDocumentImp::InsertCitationField(Range &range, const CStyledString &text,
+                                                          const std::vector<WT::Citation> &citations,
+                                                          const CSelectionInfo &options) {
+    if (!options.replaceSelection && range.Start() != range.End())
+        range.Delete();
+    auto field = range.GetFields()->Add(range, wdFieldQuote, QuoteFieldArgument(text.Text()), false);
+    const int at = range.Start();
+    if (HasFormatting(text))
+        WriteStyledText(*GetResultRangeForWriting(*field), text, GetBaseFont(*field->Code()));
+    WordCitationFieldHost host(field);
+    StoreCitationXml(host, WriteCitationXml(citations), Prefixes());
+    field->Update();
+    // A host that does not work out QUOTE fields leaves the result empty: the text is written.
+    if (!text.IsEmpty() && field->Result()->Text().empty())
+        WriteStyledText(*GetResultRangeForWriting(*field), text, GetBaseFont(*field->Code()));
+    FinishResultRange(*field, *m_app);
+    if (options.insertionPoint) {
+        auto sel = GetSelection();
+        if (sel && sel->Start() == at) {
+            const int e = field->Result()->End();
+            sel->SetRange(e + 1, e + 1);
+            sel->Select();
+        }
+    }
+    // The range covers what was inserted, as after writing text into it, so that a search
+    // that goes on from it does not look into the new field.
+    auto whole = GetWholeFieldRange(*field);
+    range.SetRange(whole->Start(), whole->End());
+    return field;
+}
+
+void WTDocumentImp::ReplaceRangeText(Range &range, const std::u16string &text,
+                                     const std::vector<WT::Citation> &) {
+    range.SetText(text);
+    auto sel = GetSelection();
+    if (sel && sel->Start() == sel->End() && sel->Start() == range.Start()) {
+        sel->SetRange(range.End(), range.End());
+        sel->Select();
+    }
+}
+
+// ---- the selection ----
+
+CSelectionInfo CurrentSelectionInfo(WTDocumentImp &doc) {
+    CSelectionInfo info;
+    auto sel = doc.GetSelection();
+    info.insertionPoint = sel && sel->Start() == sel->End();
+    return info;
+}
+
+KeptSelection::KeptSelection(WTDocumentImp &doc) : m_doc(doc) {
+    try {
+        if (auto sel = doc.GetSelection())
+            m_at = sel->Duplicate();
+    } catch (const wordproc::WordError &) {
+        m_at.reset(); // no selection to keep (no window)
+    }
+}
+
+KeptSelection::~KeptSelection() {
+    if (!m_at)
+        return;
+    try {
+        auto now = m_doc.GetSelection();
+        if (now && now->StoryType() == m_at->StoryType() && now->Start() == m_at->Start() &&
+            now->End() == m_at->End())
+            return;
+        m_at->Select();
+    } catch (const wordproc::WordError &) {
+        // the document went away meanwhile: nothing to put back
+    }
+}
+
 // ---- settings ----
 
 std::shared_ptr<WTDocumentVariableImp> WTDocumentImp::GetVariable(const std::u16string &name) {
     return std::make_shared<WTDocumentVariableImp>(m_doc, name);
+}
+
+const WT::LayoutSpec &WTDocumentImp::GetLayoutSpec() {
+    bool stored = true;
+    if (!m_layout) {
+        m_layout.emplace();
+        const std::u16string v = GetVariable(LayoutVariableName())->GetValue();
+        if (!ParseLayoutXml(vl::os::WideToUtf8(v), *m_layout)) {
+            *m_layout = WT::LayoutSpec{};
+            stored = false;
+        }
+    }
+    // A stored layout whose font was never found is made again from the defaults.
+    if (!stored || m_layout->FontSize < 2)
+        FillLayoutDefaults(*m_layout);
+    ClampLayoutIndents(*m_layout);
+    return *m_layout;
+}
+
+void WTDocumentImp::FillLayoutDefaults(WT::LayoutSpec &layout) {
+    // The library program's defaults.
+    WT::TCounted<WT::IServer> server;
+    if (ServerFactory factory = CurrentServerFactory())
+        server = WT::TCounted<WT::IServer>::Adopt(factory());
+    if (server)
+        layout.Style = server->GetCurrentStyle();
+    if (IsThisProductActive()) {
+        if (server && GetLayoutDefaultsSource())
+            GetLayoutDefaultsSource()(layout.Style, layout);
+    } else {
+        WT::LayoutDefaultsSpec defaults;
+        CProfileWString pref("Penroost", "DefaultLayout", u"");
+        const std::u16string text = pref.GetValue();
+        if (ParseLayoutDefaultsXml(vl::os::WideToUtf8(text), defaults))
+            layout.ReflistTitle = defaults.ReflistTitle;
+    }
+
+    // The formatting the document shows where the bibliography is or will go.
+    std::shared_ptr<Range> p;
+    if (HasReferenceList()) {
+        p = GetReferenceList()->GetField()->Code();
+        p->Collapse(wdCollapseStart);
+    } else if ((p = FindReferenceListPlaceholder())) {
+        const std::u16string name = m_doc->AttachedTemplate();
+        if (server && server->ValidateStyle(name))
+            layout.Style = name;
+        layout.ReflistTitle = CStyledString();
+        layout.StartingRefnum = 1;
+        const ParagraphLayout from = LayoutFromParagraph(p->GetParagraphFormat());
+        layout.HangingIndent = from.HangingIndent;
+        layout.FirstLineIndent = from.FirstLineIndent;
+        layout.LineSpacing = from.LineSpacing;
+        layout.SpaceAfter = from.SpaceAfter;
+    } else {
+        p = m_doc->GetStoryRanges()->Item(wdMainTextStory);
+        p->Collapse(wdCollapseEnd);
+    }
+    const Font font = m_doc->StyleFont(p->Style());
+    layout.FontName = font.Name;
+    layout.FontSize = static_cast<int32_t>(font.Size); // whole points, truncated
 }
 
 void WTDocumentImp::SetLayoutSpec(const WT::LayoutSpec &layout) {

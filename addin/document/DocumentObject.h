@@ -11,9 +11,7 @@
 
 #include "AddinRecords.h"
 #include "CitationFieldCodes.h"
-#include "CitationScan.h"
-#include "CitationWriter.h"
-#include "TempCitationFinder.h"
+#include "ScannedCitation.h"
 #include "WordCitations.h"
 #include "WordModel.h"
 
@@ -28,14 +26,16 @@ namespace penroost {
 class WTDocumentImp;
 class WTFormattedCitation;
 class WTReferenceListImp;
+class WTUnformatted;
 
 // The variable names of the active family.
 std::u16string LayoutVariableName();
 std::u16string InstantFormatVariableName();
 std::u16string LibrariesVariableName();
 
-// A field test of the document object (IsCitationField, IsWord2007CitationField ...).
-using FieldPredicate = bool (WTDocumentImp::*)(wordproc::Field &);
+// A field test: the document object's own (&WTDocumentImp::IsCitationField,
+// IsWord2007CitationField ...) or any function of the document and the field.
+using FieldPredicate = std::function<bool(WTDocumentImp &, wordproc::Field &)>;
 
 // The question whether the word processor's own citations are converted: the answer is
 // one of these. Cancel ends the running command with UserCancelled.
@@ -46,6 +46,29 @@ void SetConvertPrompt(ConvertPrompt prompt);
 // The user cancelled the running command; the command boundary ends it silently.
 struct UserCancelled : std::exception {
     const char *what() const noexcept override { return "cancelled by the user"; }
+};
+
+// How the user's selection takes an insertion, read when the insertion starts.
+struct CSelectionInfo {
+    bool replaceSelection = true; // typing replaces the selection (the host's default)
+    bool insertionPoint = false;  // the selection is a caret, not a span
+};
+CSelectionInfo CurrentSelectionInfo(WTDocumentImp &doc);
+
+// The person's selection held where it stands while the add-in writes into the document, and
+// put back there when the writes are done. Ranges of the host follow the writes (a caret
+// where text goes in stays before it); the word processor's own cursor may move along with
+// text put in at it, or end up inside a field result that was written again.
+class KeptSelection {
+public:
+    explicit KeptSelection(WTDocumentImp &doc);
+    ~KeptSelection();
+    KeptSelection(const KeptSelection &) = delete;
+    KeptSelection &operator=(const KeptSelection &) = delete;
+
+private:
+    WTDocumentImp &m_doc;
+    std::shared_ptr<wordproc::Range> m_at; // follows the writes
 };
 
 // What must survive between commands for one document.
@@ -65,8 +88,6 @@ public:
 
     void NotifyFormatDone() {}
     void ClearScannedCitations() { scanned.clear(); }
-    // Fills `scanned` (ScanCitations of CitationScan.h); false when the user cancelled.
-    bool ScanCitations(IScanProgress *progress = nullptr);
     // Keeps the skip list sorted (case-sensitive).
     void AddSkippedCitation(const std::u16string &text);
     bool IsSkippedCitation(const std::u16string &text) const;
@@ -127,11 +148,6 @@ public:
 
     // An ADDIN field whose code starts with the active family's citation prefix (exact case).
     bool IsCitationField(wordproc::Field &field);
-    // The citation scan's filter: the active family's citation fields, the word
-    // processor's own when the user agreed to convert them, and older citation fields,
-    // which are converted on the way (ConvertOldCitationField). Other fields of the
-    // family (bibliography, figures, data, the other product's citations) are passed over.
-    bool AcceptCitationField(wordproc::Field &field);
     bool IsWord2007CitationField(wordproc::Field &field);
     bool IsWord2007BibliographyField(wordproc::Field &field);
     bool IsReferenceListField(wordproc::Field &field);
@@ -163,7 +179,7 @@ public:
     void ReplaceRangeText(wordproc::Range &range, const std::u16string &text,
                           const std::vector<WT::Citation> &citations = {});
 
-    // Bibliography and list fields (BibliographyFields.cpp).
+    // Bibliography and list fields (DocumentObjectReferenceList.cpp).
     // The bibliography field: the last one of the main text, cached in the state.
     bool HasReferenceList();
     // The bibliography object. A missing field is made in place of an older bibliography,
@@ -186,7 +202,7 @@ public:
     std::shared_ptr<WTDocumentVariableImp> GetVariable(const std::u16string &name);
     // The layout kept in the document, cached; when it has none or its font size is below
     // 2, the library program's defaults and the formatting at the bibliography (or its
-    // placeholder, or the end of the main text) fill it (LayoutSpec.cpp).
+    // placeholder, or the end of the main text) fill it (rules in LayoutSpec.h).
     const WT::LayoutSpec &GetLayoutSpec();
     void SetLayoutSpec(const WT::LayoutSpec &layout);
     const WT::InstantFormatSpec &GetInstantFormatSpec();

@@ -1,11 +1,10 @@
-// Citation and bibliography field objects handed out by the document object, and the range
-// helpers the writers share: a field's whole range, its result made writable, the base
-// font, the finishing of a written result, and web and mail addresses of the bibliography
-// turned into hyperlinks.
+// Citation and bibliography field objects handed out by the document object. The range
+// helpers they write with are in FieldRanges.h.
 #pragma once
 
 #include "AddinRecords.h"
 #include "DocumentObject.h"
+#include "FieldRanges.h"
 #include "WideStyledString.h"
 #include "WordModel.h"
 
@@ -15,22 +14,6 @@
 #include <vector>
 
 namespace penroost {
-
-// The field with its field characters: [code start - 1, result end + 1], two each side for
-// the word processor's own citation field; a field without a result (kind 0 or 3) spans
-// from before its code to past its end mark.
-std::shared_ptr<wordproc::Range> GetWholeFieldRange(const wordproc::Field &field);
-// The field's result; an empty one is made writable first.
-std::shared_ptr<wordproc::Range> GetResultRangeForWriting(const wordproc::Field &field);
-// The character formatting at the start of a range.
-wordproc::Font GetBaseFont(const wordproc::Range &range);
-// Hosts above version 10 stop proofing the written result.
-void FinishResultRange(const wordproc::Field &field, const wordproc::Application &app);
-// The host's major version ("12.0" gives 12).
-int WordMajorVersion(const wordproc::Application &app);
-
-// Turns the web and mail addresses in the result of a field into hyperlinks, left to right.
-void CreateHyperlinks(wordproc::Field &field, wordproc::Document &doc);
 
 // A citation field. Keeps its document object alive, and one use of the document's source
 // cache, while it lives.
@@ -85,7 +68,7 @@ public:
     // Writes the formatted references laid out by the layout: the title (centred, then an
     // empty paragraph), the references with the alignment the old result had, indents and
     // tab stops, line spacing and the space between references; no items leave one empty
-    // paragraph (ReferenceListWriter.cpp).
+    // paragraph (WriteReferenceList).
     void Write(const WT::FormatResult &result, const WT::LayoutSpec &layout);
     void Clear();
     void Delete();

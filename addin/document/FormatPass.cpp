@@ -1,10 +1,12 @@
 #include "FormatPass.h"
 
+#include "CitationScan.h"
 #include "CitationWriter.h"
 #include "ComTypes.h"
 #include "DocumentObject.h"
 #include "DocumentXml.h"
 #include "FieldObjects.h"
+#include "TempCitationFinder.h"
 #include "TempCitationParser.h"
 
 #include <algorithm>
@@ -427,7 +429,7 @@ public:
 
     bool ScanCitations(std::vector<WT::FormattedCitation> &entries) override {
         DocumentState &state = m_doc->GetState();
-        const bool whole = state.ScanCitations();
+        const bool whole = penroost::ScanCitations(*m_doc, state.scanned);
         entries.clear();
         for (const ScannedCitation &c : state.scanned)
             entries.push_back(c.data);

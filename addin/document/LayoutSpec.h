@@ -1,8 +1,8 @@
-// The bibliography layout of a document: WTDocumentImp::GetLayoutSpec (built in
-// LayoutSpec.cpp) reads the layout kept in the document and, when there is none or its
-// font size is below 2, fills it from the library program's defaults and from the
-// formatting the document shows where the bibliography is or will go. The rules that turn
-// a paragraph's formatting into layout values are here, so that they can be tested alone.
+// The bibliography layout of a document: WTDocumentImp::GetLayoutSpec reads the layout
+// kept in the document and, when there is none or its font size is below 2, fills it from
+// the library program's defaults and from the formatting the document shows where the
+// bibliography is or will go. The rules that turn a paragraph's formatting into layout
+// values are here, so that they can be tested alone.
 //
 // Layout lengths are twips; the word processor's are points.
 #pragma once
@@ -21,6 +21,8 @@ namespace penroost {
 // link; without one, this product's defaults are not asked for.
 using LayoutDefaultsSource = std::function<void(const std::u16string &style, WT::LayoutSpec &layout)>;
 void SetLayoutDefaultsSource(LayoutDefaultsSource source);
+// The source set last; empty when none is.
+const LayoutDefaultsSource &GetLayoutDefaultsSource();
 
 // Bounds of the two indents, twips (8 inches).
 constexpr int32_t kMaxLayoutIndent = 11520;

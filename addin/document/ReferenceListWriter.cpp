@@ -2,7 +2,7 @@
 
 #include "AddinPrefs.h"
 #include "CitationWriter.h"
-#include "FieldObjects.h"
+#include "FieldRanges.h"
 
 #include <algorithm>
 
@@ -86,8 +86,8 @@ int SpaceBetweenReferences(int32_t spaceAfter) {
     return static_cast<int>((spaceAfter + 1) * kPointsPerLine) / 2;
 }
 
-void WTReferenceListImp::Write(const WT::FormatResult &result, const WT::LayoutSpec &layout) {
-    Field &field = F();
+void WriteReferenceList(Field &field, Document &doc, Application *app, const WT::FormatResult &result,
+                        const WT::LayoutSpec &layout) {
     auto r = GetResultRangeForWriting(field);
 
     // The alignment of the old result's last paragraph before its final one (a written
@@ -178,10 +178,10 @@ void WTReferenceListImp::Write(const WT::FormatResult &result, const WT::LayoutS
         }
     }
 
-    if (!m_app || m_app->GetOptions().AutoFormatAsYouTypeReplaceHyperlinks)
-        CreateHyperlinks();
-    if (m_app)
-        FinishResultRange(field, *m_app);
+    if (!app || app->GetOptions().AutoFormatAsYouTypeReplaceHyperlinks)
+        CreateHyperlinks(field, doc);
+    if (app)
+        FinishResultRange(field, *app);
 }
 
 } // namespace penroost

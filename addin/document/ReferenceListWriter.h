@@ -1,8 +1,7 @@
-// Writing the reference list into the bibliography field: WTReferenceListImp::Write
-// (format result, layout), declared in FieldObjects.h and built in ReferenceListWriter.cpp,
-// replaces the field's result by the title and the formatted references, lays them out
-// (indents, tab stops, line spacing, space between references) and links their addresses
-// when the word processor is set to. The layout arithmetic is here to be tested alone.
+// Writing the reference list into the bibliography field: WriteReferenceList replaces the
+// field's result by the title and the formatted references, lays them out (indents, tab
+// stops, line spacing, space between references) and links their addresses when the word
+// processor is set to. The layout arithmetic is here to be tested alone.
 //
 // Layout values are twips; the word processor takes points, each value divided by 20 with
 // integer division (truncating towards zero: 730 twips are 36 points, -730 are -36).
@@ -38,5 +37,12 @@ double ReferenceLineSpacing(int32_t lineSpacing);
 // Points after every reference but the last for a layout's SpaceAfter (0 none, 1 one line,
 // 2 one and a half, 3 two lines): whole points of (SpaceAfter + 1) lines, halved.
 int SpaceBetweenReferences(int32_t spaceAfter);
+
+// Writes the formatted references laid out by the layout into the field's result: the
+// title (centred, then an empty paragraph), the references with the alignment the old
+// result had; no items leave one empty paragraph. Without an application, addresses are
+// linked and the result's proofing is left as it is.
+void WriteReferenceList(wordproc::Field &field, wordproc::Document &doc, wordproc::Application *app,
+                        const WT::FormatResult &result, const WT::LayoutSpec &layout);
 
 } // namespace penroost

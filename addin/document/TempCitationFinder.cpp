@@ -1,6 +1,6 @@
 #include "TempCitationFinder.h"
 
-#include "FieldObjects.h"
+#include "FieldRanges.h"
 
 #include <algorithm>
 

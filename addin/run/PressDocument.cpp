@@ -3,9 +3,10 @@
 #include "FormatCommand.h"
 
 #include "AddinPrefs.h"
+#include "ComRuntime.h"
+#include "CommandContext.h"
 #include "CommandDialogs.h"
 #include "CommandTable.h"
-#include "ComRuntime.h"
 #include "DocumentCommands.h"
 #include "DocumentObject.h"
 #include "FormatBibliographyCommand.h"
@@ -101,10 +102,12 @@ bool Parse(const std::vector<std::string> &args, PressArgs &p, std::ostream &err
 // Message boxes printed and answered from the script; files and dialogs are refused.
 class ScriptPrompts : public UiDefaultPrompts {
 public:
-    ScriptPrompts(std::deque<std::string> answers, std::ostream &out) : m_answers(std::move(answers)), m_out(out) {}
+    ScriptPrompts(std::deque<std::string> answers, std::ostream &out)
+        : m_answers(std::move(answers)), m_out(out) {}
     int MessageBox(const UiMessageBoxRequest &req) override {
         const int answer = Answer(req.type & 0xF);
-        m_out << "message: " << vl::os::WideToUtf8(link::FromAnsi(req.text)) << " -> " << Name(answer) << "\n";
+        m_out << "message: " << vl::os::WideToUtf8(link::FromAnsi(req.text)) << " -> " << Name(answer)
+              << "\n";
         return answer;
     }
 
@@ -172,8 +175,9 @@ struct InstantAnswer : IInstantFormattingDialog {
     std::string answer;
     std::ostream *out = nullptr;
     bool Run(WT::InstantFormatSpec &spec) override {
-        *out << "instant formatting dialog: enabled " << spec.Enabled << " unformatted " << spec.ScanUnformatted
-             << " changes " << spec.ScanChanges << " -> " << (answer.empty() ? "cancel" : answer) << "\n";
+        *out << "instant formatting dialog: enabled " << spec.Enabled << " unformatted "
+             << spec.ScanUnformatted << " changes " << spec.ScanChanges << " -> "
+             << (answer.empty() ? "cancel" : answer) << "\n";
         if (answer.empty())
             return false;
         const int32_t on = answer == "on" ? 1 : 0;
@@ -210,7 +214,8 @@ bool Place(wordproc::Document &doc, const PressArgs &p, std::ostream &err) {
         const std::u16string needle = vl::os::Utf8ToWide(p.at.empty() ? p.select : p.at);
         const size_t found = text.find(needle);
         if (found == std::u16string::npos) {
-            err << "penroost-run: press: '" << (p.at.empty() ? p.select : p.at) << "' is not in the document\n";
+            err << "penroost-run: press: '" << (p.at.empty() ? p.select : p.at)
+                << "' is not in the document\n";
             return false;
         }
         start = static_cast<int>(found + (p.at.empty() ? 0 : needle.size()));
@@ -230,7 +235,8 @@ bool Place(wordproc::Document &doc, const PressArgs &p, std::ostream &err) {
 struct PressScope {
     PressScope(std::shared_ptr<wordproc::Application> app, std::ostream &err) : active(kThisProduct) {
         hr = vlcom::ComInitialize();
-        link::SetErrorReporter([&err](const std::string &message) { err << "penroost-run: " << message << "\n"; });
+        link::SetErrorReporter(
+            [&err](const std::string &message) { err << "penroost-run: " << message << "\n"; });
         SetConvertPrompt([](const std::u16string &) { return static_cast<int>(kAnswerNo); });
         SetHostApplication(std::move(app));
         InstallFormatCommands();

@@ -14,18 +14,19 @@
 namespace penroost {
 
 void CLoginDlg::RegisterTemplate() {
-    if (UiDialogTemplates::Instance().Find(kTemplateId))
-        return;
-    UiDlgTemplate tpl = DialogTemplate(kTemplateId, "Quiverly Web Login", 257, 63);
-    tpl.Add(UiControlKind::Static, 0xFFFF, "E-mail address:", 7, 9, 56, 8)
-        .Add(UiControlKind::Edit, kUserId, "", 66, 7, 130, 13, ES_AUTOHSCROLL | WS_TABSTOP)
-        .Add(UiControlKind::Static, 0xFFFF, "Password:", 7, 27, 56, 8)
-        .Add(UiControlKind::Edit, kPasswordId, "", 66, 25, 130, 13, ES_PASSWORD | ES_AUTOHSCROLL | WS_TABSTOP)
-        .Add(UiControlKind::PushButton, kSignUpId, "Sign Up", 7, 44, 40, 13, WS_TABSTOP)
-        .Add(UiControlKind::Static, 0xFFFF, "for an account - it's fast and easy!", 50, 47, 146, 8)
-        .Add(UiControlKind::DefPushButton, IDOK, "OK", 203, 7, 47, 14, WS_TABSTOP)
-        .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 203, 25, 47, 14, WS_TABSTOP);
-    UiDialogTemplates::Instance().Register(tpl);
+    RegisterTemplateOnce(kTemplateId, [&] {
+        UiDlgTemplate tpl = DialogTemplate(kTemplateId, "Quiverly Web Login", 257, 63);
+        tpl.Add(UiControlKind::Static, 0xFFFF, "E-mail address:", 7, 9, 56, 8)
+            .Add(UiControlKind::Edit, kUserId, "", 66, 7, 130, 13, ES_AUTOHSCROLL | WS_TABSTOP)
+            .Add(UiControlKind::Static, 0xFFFF, "Password:", 7, 27, 56, 8)
+            .Add(UiControlKind::Edit, kPasswordId, "", 66, 25, 130, 13,
+                 ES_PASSWORD | ES_AUTOHSCROLL | WS_TABSTOP)
+            .Add(UiControlKind::PushButton, kSignUpId, "Sign Up", 7, 44, 40, 13, WS_TABSTOP)
+            .Add(UiControlKind::Static, 0xFFFF, "for an account - it's fast and easy!", 50, 47, 146, 8)
+            .Add(UiControlKind::DefPushButton, IDOK, "OK", 203, 7, 47, 14, WS_TABSTOP)
+            .Add(UiControlKind::PushButton, IDCANCEL, "Cancel", 203, 25, 47, 14, WS_TABSTOP);
+        return tpl;
+    });
 }
 
 CLoginDlg::CLoginDlg() : CDialog(kTemplateId, nullptr) {

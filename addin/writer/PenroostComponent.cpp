@@ -9,6 +9,7 @@
 // the status again whenever the add-in invalidates its ribbon.
 #include "CommandBarSinks.h"
 #include "OfficeEntry.h"
+#include "Uno.h"
 #include "WriterAddin.h"
 #include "WriterAttach.h"
 #include "WriterContextMenu.h"
@@ -48,25 +49,14 @@ namespace penroost {
 
 namespace {
 
-namespace css = com::sun::star;
-using css::uno::Reference;
+// css, Reference, UNO_QUERY and the string helpers ToOU, FromOU and Utf8.
+using namespace wordproc::writer;
 using css::uno::Sequence;
-using css::uno::UNO_QUERY;
 
 constexpr char kImplementationName[] = "vnd.vellicor.penroost.Handler";
 
-std::string Utf8(const rtl::OUString &s) {
-    const rtl::OString o = rtl::OUStringToOString(s, RTL_TEXTENCODING_UTF8);
-    return std::string(o.getStr(), static_cast<size_t>(o.getLength()));
-}
-
 void Report(const std::string &what) {
     std::fprintf(stderr, "penroost: %s\n", what.c_str());
-}
-
-rtl::OUString OU(const std::string &s) {
-    return rtl::OStringToOUString(rtl::OString(s.c_str(), static_cast<sal_Int32>(s.size())),
-                                  RTL_TEXTENCODING_UTF8);
 }
 
 Sequence<css::beans::NamedValue> OneArgument(const char *name, const css::uno::Any &value) {
@@ -92,7 +82,7 @@ std::vector<css::frame::FeatureStateEvent> StatusEvents(const CommandStatus &sta
     std::vector<css::frame::FeatureStateEvent> out;
     Sequence<rtl::OUString> items(static_cast<sal_Int32>(status.items.size()));
     for (size_t i = 0; i < status.items.size(); ++i)
-        items.getArray()[i] = OU(status.items[i]);
+        items.getArray()[i] = ToOU(status.items[i]);
     css::frame::ControlCommand list;
     list.Command = "SetList";
     list.Arguments = OneArgument("List", css::uno::Any(items));
@@ -101,7 +91,8 @@ std::vector<css::frame::FeatureStateEvent> StatusEvents(const CommandStatus &sta
     const bool selected = status.selected >= 0 && status.selected < static_cast<int>(status.items.size());
     css::frame::ControlCommand select;
     select.Command = "SetText";
-    select.Arguments = OneArgument("Text", css::uno::Any(OU(selected ? status.items[status.selected] : "")));
+    select.Arguments =
+        OneArgument("Text", css::uno::Any(ToOU(selected ? status.items[status.selected] : "")));
     out.push_back(base);
     out.back().State <<= select;
     return out;
@@ -392,7 +383,7 @@ Sequence<rtl::OUString> SAL_CALL HandlerServices() {
 // The context-menu interceptor as a service of its own, so that a client can hand it a menu.
 Reference<css::uno::XInterface>
     SAL_CALL CreateCitationMenu(const Reference<css::uno::XComponentContext> &context) {
-    return CreateContextMenuInterceptor(context);
+    return CreateContextMenuInterceptor(context, [] { return WriterAddin::Get().ContextMenu(); });
 }
 rtl::OUString SAL_CALL CitationMenuName() {
     return rtl::OUString::createFromAscii(kContextMenuImplementation);
@@ -405,9 +396,10 @@ Sequence<rtl::OUString> SAL_CALL CitationMenuServices() {
 
 const cppu::ImplementationEntry kEntries[] = {
     {CreateHandler, HandlerName, HandlerServices, cppu::createSingleComponentFactory, nullptr, 0},
-    {CreateCitationMenu, CitationMenuName, CitationMenuServices, cppu::createSingleComponentFactory, nullptr, 0},
-    {CreateCiteRecognizer, CiteRecognizerName, CiteRecognizerServices, cppu::createSingleComponentFactory, nullptr,
+    {CreateCitationMenu, CitationMenuName, CitationMenuServices, cppu::createSingleComponentFactory, nullptr,
      0},
+    {CreateCiteRecognizer, CiteRecognizerName, CiteRecognizerServices, cppu::createSingleComponentFactory,
+     nullptr, 0},
     {CreateCiteAction, CiteActionName, CiteActionServices, cppu::createSingleComponentFactory, nullptr, 0},
     {nullptr, nullptr, nullptr, nullptr, nullptr, 0},
 };

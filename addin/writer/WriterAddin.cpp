@@ -5,6 +5,7 @@
 #include "ApplicationEvents.h"
 #include "ComRuntime.h"
 #include "CommandApp.h"
+#include "CommandContext.h"
 #include "CommandPrologue.h"
 #include "CommandTable.h"
 #include "Connect.h"
@@ -199,7 +200,8 @@ bool WriterAddin::Start(const com::sun::star::uno::Reference<com::sun::star::uno
                 m_state->refresh(prefix + "ExcludeYear");
             }
         });
-        s.contextMenus = InterceptWriterContextMenus(context);
+        s.contextMenus =
+            InterceptWriterContextMenus(context, [] { return WriterAddin::Get().ContextMenu(); });
         s.connect = std::move(connect);
         if (s.refresh)
             s.refresh(""); // what was asked before the start was answered "disabled"

@@ -1,6 +1,6 @@
 #include "WriterContextMenu.h"
 
-#include "WriterAddin.h"
+#include "Uno.h"
 #include "WriterAttach.h"
 #include "WriterMenu.h"
 
@@ -35,25 +35,23 @@ namespace penroost {
 
 namespace {
 
-namespace css = com::sun::star;
+// css, Reference, UNO_QUERY and the string helpers ToOU, FromOU and Utf8.
+using namespace wordproc::writer;
 using css::uno::Any;
-using css::uno::Reference;
-using css::uno::UNO_QUERY;
-
-rtl::OUString OU(const std::string &s) {
-    return rtl::OUString::fromUtf8(rtl::OString(s.c_str(), static_cast<sal_Int32>(s.size())));
-}
 
 // How long a call from another thread waits for the main thread's answer.
 constexpr auto kMainThreadWait = std::chrono::seconds(60);
 
 // The entries asked on the main thread.
-std::vector<WriterMenuEntry> EntriesOnMainThread(const Reference<css::uno::XComponentContext> &context) {
+std::vector<WriterMenuEntry> EntriesOnMainThread(const Reference<css::uno::XComponentContext> &context,
+                                                 const ContextMenuEntries &source) {
+    if (!source)
+        return {};
     auto answer = std::make_shared<std::promise<std::vector<WriterMenuEntry>>>();
     std::future<std::vector<WriterMenuEntry>> entries = answer->get_future();
-    wordproc::RunOnWriterMainThread(context, [answer] {
+    wordproc::RunOnWriterMainThread(context, [answer, source] {
         try {
-            answer->set_value(WriterAddin::Get().ContextMenu());
+            answer->set_value(source());
         } catch (...) {
             answer->set_value({});
         }
@@ -69,8 +67,8 @@ std::vector<WriterMenuEntry> EntriesOnMainThread(const Reference<css::uno::XComp
 
 // Puts the entries into a menu container from `at` on; the number inserted.
 sal_Int32 Fill(const Reference<css::container::XIndexContainer> &menu,
-               const Reference<css::lang::XMultiServiceFactory> &factory, const std::vector<WriterMenuEntry> &entries,
-               sal_Int32 at) {
+               const Reference<css::lang::XMultiServiceFactory> &factory,
+               const std::vector<WriterMenuEntry> &entries, sal_Int32 at) {
     sal_Int32 inserted = 0;
     for (const WriterMenuEntry &e : entries) {
         Reference<css::beans::XPropertySet> item;
@@ -79,9 +77,9 @@ sal_Int32 Fill(const Reference<css::container::XIndexContainer> &menu,
         } else {
             item.set(factory->createInstance("com.sun.star.ui.ActionTrigger"), UNO_QUERY);
             if (item.is()) {
-                item->setPropertyValue("Text", Any(OU(e.label)));
+                item->setPropertyValue("Text", Any(ToOU(e.label)));
                 if (e.children.empty()) {
-                    item->setPropertyValue("CommandURL", Any(OU(e.Url())));
+                    item->setPropertyValue("CommandURL", Any(ToOU(e.Url())));
                 } else {
                     Reference<css::container::XIndexContainer> sub(
                         factory->createInstance("com.sun.star.ui.ActionTriggerContainer"), UNO_QUERY);
@@ -102,7 +100,8 @@ sal_Int32 Fill(const Reference<css::container::XIndexContainer> &menu,
 
 class Interceptor : public cppu::WeakImplHelper2<css::ui::XContextMenuInterceptor, css::lang::XServiceInfo> {
 public:
-    explicit Interceptor(Reference<css::uno::XComponentContext> context) : m_context(std::move(context)) {}
+    Interceptor(Reference<css::uno::XComponentContext> context, ContextMenuEntries entries)
+        : m_context(std::move(context)), m_entries(std::move(entries)) {}
 
     css::ui::ContextMenuInterceptorAction SAL_CALL
     notifyContextMenuExecute(const css::ui::ContextMenuExecuteEvent &event) override {
@@ -110,7 +109,7 @@ public:
         const Reference<css::lang::XMultiServiceFactory> factory(menu, UNO_QUERY);
         if (!menu.is() || !factory.is())
             return css::ui::ContextMenuInterceptorAction_IGNORED;
-        std::vector<WriterMenuEntry> entries = EntriesOnMainThread(m_context);
+        std::vector<WriterMenuEntry> entries = EntriesOnMainThread(m_context, m_entries);
         if (entries.empty())
             return css::ui::ContextMenuInterceptorAction_IGNORED;
         if (menu->getCount() > 0)
@@ -123,16 +122,19 @@ public:
         return css::ui::ContextMenuInterceptorAction_EXECUTE_MODIFIED;
     }
 
-    rtl::OUString SAL_CALL getImplementationName() override { return OU(kContextMenuImplementation); }
-    sal_Bool SAL_CALL supportsService(const rtl::OUString &name) override { return cppu::supportsService(this, name); }
+    rtl::OUString SAL_CALL getImplementationName() override { return ToOU(kContextMenuImplementation); }
+    sal_Bool SAL_CALL supportsService(const rtl::OUString &name) override {
+        return cppu::supportsService(this, name);
+    }
     css::uno::Sequence<rtl::OUString> SAL_CALL getSupportedServiceNames() override {
         css::uno::Sequence<rtl::OUString> names(1);
-        names.getArray()[0] = OU(kContextMenuImplementation);
+        names.getArray()[0] = ToOU(kContextMenuImplementation);
         return names;
     }
 
 private:
     Reference<css::uno::XComponentContext> m_context;
+    ContextMenuEntries m_entries;
 };
 
 bool IsTextDocument(const Reference<css::frame::XController> &controller) {
@@ -145,13 +147,14 @@ bool IsTextDocument(const Reference<css::frame::XController> &controller) {
 // Puts the interceptor on Writer's views: those open at the start and each new one, once.
 class ViewWatch : public cppu::WeakImplHelper1<css::document::XDocumentEventListener> {
 public:
-    ViewWatch(Reference<css::uno::XComponentContext> context, Reference<css::ui::XContextMenuInterceptor> interceptor)
+    ViewWatch(Reference<css::uno::XComponentContext> context,
+              Reference<css::ui::XContextMenuInterceptor> interceptor)
         : m_context(std::move(context)), m_interceptor(std::move(interceptor)) {}
 
     void Start() {
         try {
-            Reference<css::container::XIndexAccess> frames(css::frame::Desktop::create(m_context)->getFrames(),
-                                                           UNO_QUERY);
+            Reference<css::container::XIndexAccess> frames(
+                css::frame::Desktop::create(m_context)->getFrames(), UNO_QUERY);
             for (sal_Int32 i = 0; frames.is() && i < frames->getCount(); ++i) {
                 Reference<css::frame::XFrame> frame(frames->getByIndex(i), UNO_QUERY);
                 if (frame.is())
@@ -173,7 +176,8 @@ public:
         }
         m_broadcaster.clear();
         for (const css::uno::WeakReference<css::frame::XController> &weak : m_views) {
-            Reference<css::ui::XContextMenuInterception> view(Reference<css::frame::XController>(weak), UNO_QUERY);
+            Reference<css::ui::XContextMenuInterception> view(Reference<css::frame::XController>(weak),
+                                                              UNO_QUERY);
             try {
                 if (view.is())
                     view->releaseContextMenuInterceptor(m_interceptor);
@@ -224,12 +228,16 @@ private:
 
 } // namespace
 
-Reference<css::uno::XInterface> CreateContextMenuInterceptor(const Reference<css::uno::XComponentContext> &context) {
-    return static_cast<cppu::OWeakObject *>(new Interceptor(context));
+Reference<css::uno::XInterface>
+CreateContextMenuInterceptor(const Reference<css::uno::XComponentContext> &context,
+                             ContextMenuEntries entries) {
+    return static_cast<cppu::OWeakObject *>(new Interceptor(context, std::move(entries)));
 }
 
-std::shared_ptr<void> InterceptWriterContextMenus(const Reference<css::uno::XComponentContext> &context) {
-    Reference<css::ui::XContextMenuInterceptor> interceptor(CreateContextMenuInterceptor(context), UNO_QUERY);
+std::shared_ptr<void> InterceptWriterContextMenus(const Reference<css::uno::XComponentContext> &context,
+                                                  ContextMenuEntries entries) {
+    Reference<css::ui::XContextMenuInterceptor> interceptor(
+        CreateContextMenuInterceptor(context, std::move(entries)), UNO_QUERY);
     rtl::Reference<ViewWatch> watch(new ViewWatch(context, interceptor));
     watch->Start();
     return std::shared_ptr<void>(nullptr, [watch](void *) { watch->Stop(); });

@@ -6,6 +6,7 @@
 #include "KeyCommandPrefs.h"
 #include "ProductIdentity.h"
 #include "RibbonDefinition.h"
+#include "Uno.h"
 #include "WriterAttach.h"
 #include "WriterMenu.h"
 #include "WriterShortcuts.h"
@@ -29,19 +30,10 @@ namespace penroost {
 
 namespace {
 
-namespace css = com::sun::star;
-using css::uno::Reference;
-using css::uno::UNO_QUERY;
+// css, Reference, UNO_QUERY and the string helpers ToOU, FromOU and Utf8.
+using namespace wordproc::writer;
 
 constexpr char kTextModule[] = "com.sun.star.text.TextDocument";
-
-rtl::OUString ToOU(const std::string &s) {
-    return rtl::OUString::fromUtf8(rtl::OString(s.c_str()));
-}
-std::string Utf8(const rtl::OUString &s) {
-    const rtl::OString o = rtl::OUStringToOString(s, RTL_TEXTENCODING_UTF8);
-    return std::string(o.getStr(), static_cast<size_t>(o.getLength()));
-}
 
 const RibbonDefinition &Ribbon() {
     static const RibbonDefinition ribbon = [] {

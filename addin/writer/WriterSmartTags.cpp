@@ -33,18 +33,9 @@ namespace penroost {
 
 namespace {
 
-namespace css = com::sun::star;
-using css::uno::Reference;
+// css, Reference, UNO_QUERY and the string helpers ToOU, FromOU and Utf8.
+using namespace wordproc::writer;
 using css::uno::Sequence;
-using css::uno::UNO_QUERY;
-
-using wordproc::writer::FromOU;
-rtl::OUString OU(const std::u16string &s) {
-    return wordproc::writer::ToOU(s);
-}
-rtl::OUString OU(const char16_t *s) {
-    return OU(std::u16string(s));
-}
 
 Sequence<rtl::OUString> OneName(const char *name) {
     Sequence<rtl::OUString> names(1);
@@ -57,7 +48,7 @@ rtl::OUString TypeName(sal_Int32 index, const Reference<css::uno::XInterface> &s
     std::u16string name;
     if (index != 0 || CCiteRecognizer::SmartTagName(1, &name) != vlcom::S_OK)
         throw css::lang::IndexOutOfBoundsException("no such smart-tag type", self);
-    return OU(name);
+    return ToOU(name);
 }
 
 // The tags CCiteRecognizer commits, as Writer's markup of the text it was handed: positions
@@ -68,8 +59,8 @@ public:
         : m_markup(std::move(markup)), m_offset(offset) {}
     vlcom::HRESULT CommitSmartTag(const std::u16string &type, int start, int length) override {
         try {
-            m_markup->commitStringMarkup(css::text::TextMarkupType::SMARTTAG, OU(type), m_offset + start - 1,
-                                         length, m_markup->getMarkupInfoContainer());
+            m_markup->commitStringMarkup(css::text::TextMarkupType::SMARTTAG, ToOU(type),
+                                         m_offset + start - 1, length, m_markup->getMarkupInfoContainer());
         } catch (const css::uno::Exception &) {
             return vlcom::E_FAIL; // the paragraph went while it was looked at
         }
@@ -88,9 +79,11 @@ public:
     void SAL_CALL initialize(const Sequence<css::uno::Any> &) override {}
 
     sal_Int32 SAL_CALL getSmartTagCount() override { return CCiteRecognizer::SmartTagCount(); }
-    rtl::OUString SAL_CALL getName(const css::lang::Locale &) override { return OU(CCiteRecognizer::Name()); }
+    rtl::OUString SAL_CALL getName(const css::lang::Locale &) override {
+        return ToOU(CCiteRecognizer::Name());
+    }
     rtl::OUString SAL_CALL getDescription(const css::lang::Locale &) override {
-        return OU(CCiteRecognizer::Desc());
+        return ToOU(CCiteRecognizer::Desc());
     }
     rtl::OUString SAL_CALL getSmartTagName(sal_Int32 index) override {
         return TypeName(index, static_cast<cppu::OWeakObject *>(this));
@@ -100,7 +93,7 @@ public:
         if (CCiteRecognizer::SmartTagDownloadURL(index + 1, &url) != vlcom::S_OK)
             throw css::lang::IndexOutOfBoundsException("no such smart-tag type",
                                                        static_cast<cppu::OWeakObject *>(this));
-        return OU(url);
+        return ToOU(url);
     }
     // The part of the text Writer asks about ([start, start + length)) is scanned alone, so
     // that a citation is tagged once however Writer splits its paragraph.
@@ -138,9 +131,9 @@ public:
     void SAL_CALL initialize(const Sequence<css::uno::Any> &) override {}
 
     sal_Int32 SAL_CALL getSmartTagCount() override { return CCiteAction::SmartTagCount(); }
-    rtl::OUString SAL_CALL getName(const css::lang::Locale &) override { return OU(CCiteAction::Name()); }
+    rtl::OUString SAL_CALL getName(const css::lang::Locale &) override { return ToOU(CCiteAction::Name()); }
     rtl::OUString SAL_CALL getDescription(const css::lang::Locale &) override {
-        return OU(CCiteAction::Desc());
+        return ToOU(CCiteAction::Desc());
     }
     rtl::OUString SAL_CALL getSmartTagName(sal_Int32 index) override {
         return TypeName(index, static_cast<cppu::OWeakObject *>(this));
@@ -150,7 +143,7 @@ public:
         if (CCiteAction::SmartTagCaption(index + 1, &caption) != vlcom::S_OK)
             throw css::lang::IndexOutOfBoundsException("no such smart-tag type",
                                                        static_cast<cppu::OWeakObject *>(this));
-        return OU(caption);
+        return ToOU(caption);
     }
     sal_Int32 SAL_CALL getActionCount(const rtl::OUString &type, const Reference<css::frame::XController> &,
                                       const Reference<css::container::XStringKeyMap> &) override {
@@ -173,7 +166,7 @@ public:
         if (m_action.VerbCaptionFromID(id, &caption) != vlcom::S_OK)
             throw css::lang::IllegalArgumentException("no such verb", static_cast<cppu::OWeakObject *>(this),
                                                       0);
-        return OU(caption);
+        return ToOU(caption);
     }
     rtl::OUString SAL_CALL getActionNameFromID(sal_Int32 id,
                                                const Reference<css::frame::XController> &) override {
@@ -181,7 +174,7 @@ public:
         if (m_action.VerbNameFromID(id, &name) != vlcom::S_OK)
             throw css::lang::IllegalArgumentException("no such verb", static_cast<cppu::OWeakObject *>(this),
                                                       0);
-        return OU(name);
+        return ToOU(name);
     }
     // Whatever the verb: the document's citations are formatted, as the verb of the context
     // menu does, through the extension's own command (which starts the add-in first if need be).

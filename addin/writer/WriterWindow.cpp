@@ -1,4 +1,5 @@
 #include "WriterWindow.h"
+#include "Uno.h"
 
 #include <com/sun/star/awt/SystemDependentXWindow.hpp>
 #include <com/sun/star/awt/XSystemDependentWindowPeer.hpp>
@@ -12,9 +13,8 @@
 
 namespace penroost {
 
-namespace css = com::sun::star;
-using css::uno::Reference;
-using css::uno::UNO_QUERY;
+// css, Reference, UNO_QUERY and the string helpers ToOU, FromOU and Utf8.
+using namespace wordproc::writer;
 
 int32_t WriterFrameWindowId(const Reference<css::uno::XComponentContext> &context) {
     try {

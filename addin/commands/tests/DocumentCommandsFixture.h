@@ -5,6 +5,7 @@
 
 #include "AddinPrefs.h"
 #include "CitationFieldCodes.h"
+#include "CommandContext.h"
 #include "CommandDialogs.h"
 #include "CommandsFixture.h"
 #include "DocumentCommands.h"
@@ -23,7 +24,9 @@ namespace penroost::test {
 class LibraryServer : public FakeServerBase {
 public:
     void GetLibList(std::vector<std::u16string> &libraries) override { libraries = {u"Thesis.vld"}; }
-    bool ValidateStyle(const std::u16string &style) override { return missingStyle.empty() || style != missingStyle; }
+    bool ValidateStyle(const std::u16string &style) override {
+        return missingStyle.empty() || style != missingStyle;
+    }
     void SetDelimiterPrefs(const std::u16string &left, const std::u16string &right) override {
         delimiters = left + right;
     }
@@ -38,7 +41,8 @@ public:
         return 0;
     }
     void GetSelectedRefs(std::vector<WT::Citation> &out) override { out = selected; }
-    bool ResolveUnformatted(const std::u16string &text, WT::Citation &citation, WT::IMDLSink *, int) override {
+    bool ResolveUnformatted(const std::u16string &text, WT::Citation &citation, WT::IMDLSink *,
+                            int) override {
         resolved.push_back(text);
         citation.Author = text.substr(0, text.find(u','));
         citation.Year = u"2001";
@@ -47,7 +51,8 @@ public:
     }
     void Help(int topic) override { helpTopics.push_back(topic); }
     void EditRefs(const std::vector<WT::Citation> &records) override { edited = records; }
-    bool ExportToLibrary(int target, const std::u16string &path, const std::vector<WT::Citation> &records) override {
+    bool ExportToLibrary(int target, const std::u16string &path,
+                         const std::vector<WT::Citation> &records) override {
         exportTarget = target;
         exportPath = path;
         exported = records;

@@ -1,5 +1,6 @@
 // The Format Bibliography command on an in-memory document with a server that answers at once.
 #include "FormatBibliographyCommand.h"
+#include "CommandContext.h"
 
 #include "AddinPrefs.h"
 #include "CitationFieldCodes.h"
@@ -107,7 +108,8 @@ TEST_F(FormatBibliographyCommandTest, ThePassWritesWithTheScreenHeldAndLeavesItA
 
         EXPECT_FALSE(NumberingServer::screenDuringRequest);
         EXPECT_EQ(app->ScreenUpdating(), before);
-        EXPECT_EQ(object->GetFirstCitation(&WTDocumentImp::IsCitationField)->GetField()->Result()->Text(), u"[1]");
+        EXPECT_EQ(object->GetFirstCitation(&WTDocumentImp::IsCitationField)->GetField()->Result()->Text(),
+                  u"[1]");
         object->GetWordDocument()->Close();
     }
 }

@@ -1,5 +1,6 @@
 // The citation scan over both backends: which citations join the group before them, where
 // citations in notes sort and what they carry, and the fields the scan passes over.
+#include "CitationScan.h"
 #include "DocumentHostFixture.h"
 #include "FieldObjects.h"
 #include "WordFieldHosts.h"
@@ -74,7 +75,7 @@ TEST_P(DocumentHostTest, AdjacentFieldsJoinWhileTogetherAtMostFifty) {
         }
         doc = Reopen(doc);
         auto obj = Object(doc);
-        ASSERT_TRUE(obj->GetState().ScanCitations());
+        ASSERT_TRUE(ScanCitations(*obj, obj->GetState().scanned));
         const auto &list = obj->GetState().scanned;
         ASSERT_EQ(list.size(), static_cast<size_t>(c.first + c.second));
         std::vector<int> expected(list.size(), 1);
@@ -100,7 +101,7 @@ TEST_P(DocumentHostTest, ACitationWithANoteEndsItsGroup) {
     }
     doc = Reopen(doc);
     auto obj = Object(doc);
-    ASSERT_TRUE(obj->GetState().ScanCitations());
+    ASSERT_TRUE(ScanCitations(*obj, obj->GetState().scanned));
     EXPECT_EQ(Contiguous(obj->GetState().scanned), (std::vector<int>{0, 1, 0, 0}));
 }
 
@@ -120,7 +121,7 @@ TEST_P(DocumentHostTest, CitationsInNotesSortAtTheirReferenceMark) {
     }
     doc = Reopen(doc);
     auto obj = Object(doc);
-    ASSERT_TRUE(obj->GetState().ScanCitations());
+    ASSERT_TRUE(ScanCitations(*obj, obj->GetState().scanned));
     const auto &list = obj->GetState().scanned;
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0].data.Author, u"Before");
@@ -151,7 +152,7 @@ TEST_P(DocumentHostTest, CitationsOutsideMainTextAndNotesCarryTheirStoryType) {
     doc = Reopen(doc);
     auto obj = Object(doc);
     RecordingProgress progress;
-    ASSERT_TRUE(obj->GetState().ScanCitations(&progress));
+    ASSERT_TRUE(ScanCitations(*obj, obj->GetState().scanned, &progress));
     EXPECT_EQ(progress.calls, 3);
     EXPECT_GE(progress.begun.size(), 4u);
     std::map<std::u16string, const ScannedCitation *> by;
@@ -194,7 +195,7 @@ TEST_P(DocumentHostTest, ScanPassesOverFieldsThatHoldNoCitationOfThisProduct) {
     });
     doc = Reopen(doc);
     auto obj = Object(doc);
-    ASSERT_TRUE(obj->GetState().ScanCitations());
+    ASSERT_TRUE(ScanCitations(*obj, obj->GetState().scanned));
     SetConvertPrompt({});
     const auto &list = obj->GetState().scanned;
     ASSERT_EQ(list.size(), 1u);
@@ -208,7 +209,7 @@ TEST_P(DocumentHostTest, ScanPassesOverFieldsThatHoldNoCitationOfThisProduct) {
 TEST_P(DocumentHostTest, EmptyDocumentScansToNothingAndACancelStopsAtOnce) {
     auto doc = NewDocument(u"Nothing cited.");
     auto obj = Object(doc);
-    ASSERT_TRUE(obj->GetState().ScanCitations());
+    ASSERT_TRUE(ScanCitations(*obj, obj->GetState().scanned));
     EXPECT_TRUE(obj->GetState().scanned.empty());
 
     doc = NewDocument(u"See .");
@@ -216,7 +217,7 @@ TEST_P(DocumentHostTest, EmptyDocumentScansToNothingAndACancelStopsAtOnce) {
     int at = AddCitations(*obj, *doc->Content(), 4, Cites(2, 1));
     AddCitations(*obj, *doc->Content(), at, Cites(1, 3));
     RecordingProgress cancel(2);
-    EXPECT_FALSE(obj->GetState().ScanCitations(&cancel));
+    EXPECT_FALSE(ScanCitations(*obj, obj->GetState().scanned, &cancel));
     EXPECT_EQ(obj->GetState().scanned.size(), 2u); // what was read before the cancel
 }
 

@@ -1,6 +1,8 @@
 // Writing formatted citations over both backends: styled runs in the font of the field
 // code, the QUOTE field that first shows a new citation, the caret after an insertion,
 // data-only rewrites and the word processor's own citations giving way to ours.
+#include "CitationWriter.h"
+#include "CitationScan.h"
 #include "DocumentHostFixture.h"
 #include "FieldObjects.h"
 #include "WordFieldHosts.h"
@@ -213,7 +215,7 @@ TEST_P(DocumentHostTest, OwnCitationGivesWayToACitationFieldInItsPlace) {
     doc = Reopen(doc);
     auto obj = Object(doc);
     SetConvertPrompt([](const std::u16string &) { return int{kAnswerYes}; });
-    ASSERT_TRUE(obj->GetState().ScanCitations());
+    ASSERT_TRUE(ScanCitations(*obj, obj->GetState().scanned));
     SetConvertPrompt({});
     ASSERT_EQ(obj->GetState().scanned.size(), 1u);
     const ScannedCitation &entry = obj->GetState().scanned[0];

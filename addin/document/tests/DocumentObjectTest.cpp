@@ -4,6 +4,7 @@
 #include "DocumentHostFixture.h"
 #include "DocumentXml.h"
 #include "FieldObjects.h"
+#include "TempCitationFinder.h"
 #include "VlCodePage.h"
 #include "WordFieldHosts.h"
 

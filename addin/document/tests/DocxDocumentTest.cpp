@@ -1,6 +1,7 @@
 // Documents as files: citations of headers and footers are walked after the other stories and
 // written back into their own parts, and what is written here opens
 // in LibreOffice (headless, its own profile) with the text expected.
+#include "CitationScan.h"
 #include "DocumentHostFixture.h"
 #include "DocxPackage.h"
 #include "FieldObjects.h"
@@ -88,7 +89,7 @@ TEST_F(DocxDocumentTest, ANoteNoMarkRefersToIsScannedAfterTheText) {
         "<w:footnote w:id=\"1\"><w:p><w:r><w:footnoteRef/></w:r>" + CiteField("Note") + "</w:p></w:footnote>";
     test::WriteStoriesDocx(path, d);
     auto obj = std::make_shared<WTDocumentImp>(app, app->GetDocuments()->Open(path));
-    ASSERT_TRUE(obj->GetState().ScanCitations());
+    ASSERT_TRUE(ScanCitations(*obj, obj->GetState().scanned));
     std::vector<std::u16string> authors;
     for (const auto &e : obj->GetState().scanned)
         authors.push_back(e.data.Author);

@@ -1,8 +1,9 @@
 // Unformatting citation fields and converting the sibling's older citation fields while
 // the scan walks the document, over both backends.
-#include "Unformat.h"
+#include "CitationScan.h"
 #include "DocumentHostFixture.h"
 #include "FieldObjects.h"
+#include "OlderFieldConversion.h"
 #include "OlderRecordBuilders.h"
 #include "TempCitationParser.h"
 
@@ -89,7 +90,7 @@ TEST_P(DocumentHostTest, OlderCitationFieldsBecomeCitationFieldsWhenMatched) {
                 out = matched;
             return c.outcome;
         });
-        ASSERT_TRUE(obj->GetState().ScanCitations());
+        ASSERT_TRUE(ScanCitations(*obj, obj->GetState().scanned));
         SetCitationMatcher({});
         EXPECT_EQ(asked, u"Smith, 1999 #12");
         EXPECT_EQ(obj->GetState().skipAll, c.skipAll);
@@ -113,12 +114,12 @@ TEST_P(DocumentHostTest, OlderCitationFieldsBecomeCitationFieldsWhenMatched) {
 TEST_P(DocumentHostTest, CancelledMatchEndsTheScanAndWithoutAMatcherNothingConverts) {
     auto doc = Reopen(WithOlderField(*this, NewDocument(u"See .")));
     auto obj = Object(doc);
-    EXPECT_TRUE(obj->GetState().ScanCitations());
+    EXPECT_TRUE(ScanCitations(*obj, obj->GetState().scanned));
     EXPECT_TRUE(obj->GetState().scanned.empty());
 
     SetCitationMatcher([](WTDocumentImp &, const TempCitationParser &, const std::u16string &,
                           std::vector<WT::Citation> &, Range &, int) { return int{kMatchCancelled}; });
-    EXPECT_THROW(obj->GetState().ScanCitations(), UserCancelled);
+    EXPECT_THROW(ScanCitations(*obj, obj->GetState().scanned), UserCancelled);
     SetCitationMatcher({});
     EXPECT_EQ(doc->GetFields()->Item(1)->Code()->Text(), u" ADDIN QVRfu ");
 }
@@ -135,7 +136,7 @@ TEST_P(DocumentHostTest, ProbingAFieldForAnOlderCitationKeepsTheSelectionInItsSt
     caret->SetRange(noteStory->Start() + 3, noteStory->Start() + 5);
     caret->Select();
     auto obj = Object(doc);
-    ASSERT_TRUE(obj->GetState().ScanCitations());
+    ASSERT_TRUE(ScanCitations(*obj, obj->GetState().scanned));
     auto sel = doc->Selection();
     EXPECT_EQ(sel->StoryType(), wdFootnotesStory);
     EXPECT_EQ(sel->Start(), caret->Start());

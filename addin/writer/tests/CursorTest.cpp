@@ -4,6 +4,7 @@
 // typed is put in at Writer's own view cursor, as a keystroke would.
 #include "ComTypes.h"
 #include "DocumentCommandsFixture.h"
+#include "FormatBibliographyCommand.h"
 #include "HeadlessWriter.h"
 #include "WriterConnection.h"
 #include "WriterHost.h"
@@ -52,7 +53,8 @@ public:
         Reference<css::text::XTextViewCursorSupplier> views(
             Reference<css::frame::XModel>(model, UNO_QUERY_THROW)->getCurrentController(), UNO_QUERY_THROW);
         Reference<css::text::XTextViewCursor> cursor = views->getViewCursor();
-        cursor->getText()->insertString(Reference<css::text::XTextRange>(cursor, UNO_QUERY_THROW), rtl::OUString::createFromAscii(text.c_str()), false);
+        cursor->getText()->insertString(Reference<css::text::XTextRange>(cursor, UNO_QUERY_THROW),
+                                        rtl::OUString::createFromAscii(text.c_str()), false);
     }
 
     ~Office() {
@@ -123,7 +125,8 @@ protected:
             Office::Get().Type(text);
             // The host hears of the person's edit a moment later, and reads the document again.
             const std::u16string typed(text.begin(), text.end());
-            for (int i = 0; i < 50 && app->ActiveDocument()->Content()->Text().find(typed) == std::u16string::npos; ++i)
+            for (int i = 0;
+                 i < 50 && app->ActiveDocument()->Content()->Text().find(typed) == std::u16string::npos; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             return;
         }
@@ -174,7 +177,8 @@ TEST_P(CursorTest, TypingAfterInsertCitationFollowsTheCitation) {
         {"marked, at the end of the only paragraph", u"Reference libraries need care ", u"care ", marked},
         {"found, at the end of the only paragraph", u"Reference libraries need care ", u"care ", found},
         {"found, in the middle of a paragraph", u"Reference libraries need care and time.", u"care ", found},
-        {"marked, at the end of the first of two", u"Libraries need care \rSearching is hard.", u"care ", marked},
+        {"marked, at the end of the first of two", u"Libraries need care \rSearching is hard.", u"care ",
+         marked},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -228,7 +232,8 @@ TEST_P(CursorTest, TypingAfterFormatBibliographyStaysAtTheCaret) {
     Press(FormatBibliographyCommand);
     ASSERT_TRUE(object->HasReferenceList());
     Type("Again");
-    EXPECT_EQ(vlcom::Utf16ToUtf8(AfterLastCitation()), "Again.") << vlcom::Utf16ToUtf8(doc->Content()->Text());
+    EXPECT_EQ(vlcom::Utf16ToUtf8(AfterLastCitation()), "Again.")
+        << vlcom::Utf16ToUtf8(doc->Content()->Text());
 }
 
 // The library program gives no answer: the new citation shows its unformatted text, and

@@ -1,8 +1,9 @@
-#include "Unformat.h"
+#include "OlderFieldConversion.h"
 
+#include "CitationWriter.h"
 #include "DocumentObject.h"
 #include "DocumentXml.h"
-#include "FieldObjects.h"
+#include "FieldRanges.h"
 #include "WordFieldHosts.h"
 
 namespace penroost {
@@ -58,28 +59,6 @@ bool ConvertOldCitationField(WTDocumentImp &doc, Field &field) {
     default:
         return false;
     }
-}
-
-bool WTDocumentImp::AcceptCitationField(Field &field) {
-    if (IsCitationField(field))
-        return true;
-    if (IsWord2007CitationField(field))
-        return AskConvertWord2007Citations();
-    if (field.Type() != wdFieldAddin)
-        return false;
-    // Bibliography, figure and data fields of the family, and the other product's
-    // citations, are no citations of this scan and never older fields.
-    auto code = field.Code();
-    if (!code || IsFamilyCode(wdFieldAddin, code->Text(), FamilyCodePrefix(Prefixes().addinKeyword)))
-        return false;
-    return ConvertOldCitationField(*this, field);
-}
-
-void WTFormattedCitation::Unformat(const std::u16string *text) {
-    if (text)
-        WriteStyledText(*GetResultRangeForWriting(F()), CStyledString(*text), GetBaseFont(*F().Code()));
-    F().Unlink();
-    m_field.reset();
 }
 
 } // namespace penroost
