@@ -540,6 +540,14 @@ def skip_unless_built(program):
         sys.exit(SKIP)
 
 
+def ostrel_splash_gone(d):
+    """Whether the filter editor's start-up picture is gone: it stands over the main window for
+    a moment after the start (longer on a loaded machine) and takes the first key or button
+    pressed while it shows, which then does nothing else; a click waits for it to go."""
+    return not [r for r in d if r["depth"] == 0 and r["kind"] == "widget" and r["visible"]
+                and r["qt"] != "QMainWindow" and r.get("class") == "CWnd" and r["text"] == "Ostrel"]
+
+
 def start_at_list(s):
     """Starts the program and waits until its reference list is the active child window."""
     prog = s.run([os.environ["VL_VELLICOR"]])

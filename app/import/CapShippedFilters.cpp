@@ -126,14 +126,18 @@ struct TypeCode {
     int type;
 };
 
+// The export's names first (DATA, SOUND and VIDEO name types 13, 27 and 31, whose fields are
+// a grant's, a sound recording's and a video's), then the other names files use for a type,
+// the names of files exported before among them (GRNT, EDBOOK, WEB).
 const TypeCode kVuzTypes[] = {
-    {"JOUR", 1},  {"EJOUR", 1},  {"BOOK", 2},    {"EBOOK", 2},   {"CHAP", 3},   {"ECHAP", 3},  {"ABST", 4},
-    {"UNPB", 5},  {"INPR", 6},   {"ART", 7},     {"ADVS", 8},    {"VIDEO", 8},  {"SOUND", 8},  {"CASE", 9},
-    {"CTLG", 10}, {"COMP", 11},  {"CONF", 12},   {"CPAPER", 12}, {"GRNT", 13},  {"GRANT", 13}, {"BILL", 14},
-    {"HEAR", 15}, {"MGZN", 16},  {"MAP", 17},    {"MPCT", 18},   {"MUSIC", 19}, {"NEWS", 20},  {"PAMP", 21},
-    {"PAT", 22},  {"PCOMM", 23}, {"RPRT", 24},   {"GOVDOC", 24}, {"SER", 25},   {"SLIDE", 26}, {"EDBOOK", 27},
-    {"STAT", 28}, {"THES", 29},  {"UNBILL", 30}, {"ELEC", 34},   {"WEB", 31},   {"BLOG", 34},  {"JFULL", 32},
-    {"GEN", 33},  {"ICOMM", 35},
+    {"JOUR", 1},    {"EJOUR", 1},   {"BOOK", 2},   {"EBOOK", 2},   {"CHAP", 3},    {"ECHAP", 3},
+    {"ABST", 4},    {"UNPB", 5},    {"INPR", 6},   {"ART", 7},     {"ADVS", 8},    {"CASE", 9},
+    {"CTLG", 10},   {"COMP", 11},   {"CONF", 12},  {"CPAPER", 12}, {"DATA", 13},   {"GRNT", 13},
+    {"GRANT", 13},  {"BILL", 14},   {"HEAR", 15},  {"MGZN", 16},   {"MAP", 17},    {"MPCT", 18},
+    {"MUSIC", 19},  {"NEWS", 20},   {"PAMP", 21},  {"PAT", 22},    {"PCOMM", 23},  {"RPRT", 24},
+    {"GOVDOC", 24}, {"SER", 25},    {"SLIDE", 26}, {"SOUND", 27},  {"EDBOOK", 27}, {"STAT", 28},
+    {"THES", 29},   {"UNBILL", 30}, {"VIDEO", 31}, {"WEB", 31},    {"ELEC", 34},   {"BLOG", 34},
+    {"JFULL", 32},  {"GEN", 33},    {"ICOMM", 35},
 };
 
 // Types whose secondary title ("T2") is the journal or other periodical.

@@ -51,12 +51,12 @@ constexpr TaggedColumn kMedlarsTail[] = {
     {"L3  - ", 36, 0}, {"L4  - ", 37, 0},
 };
 
-// Type names by the built-in definition's types: 13 is a grant, 27 an edited book and 31 an
-// online source, which the VUZ filter reads back as such (not as data, sound or video).
+// Type names by reference-type number, as other programs read the format (13 is written
+// DATA, 27 SOUND and 31 VIDEO); the shipped VUZ filter reads them back as those types.
 const char *const kVuzTypeNames[] = {
-    "",     "JOUR", "BOOK",  "CHAP",   "ABST", "UNPB", "INPR",   "ART",   "ADVS",  "CASE", "CTLG", "COMP",
-    "CONF", "GRNT", "BILL",  "HEAR",   "MGZN", "MAP",  "MPCT",   "MUSIC", "NEWS",  "PAMP", "PAT",  "PCOMM",
-    "RPRT", "SER",  "SLIDE", "EDBOOK", "STAT", "THES", "UNBILL", "WEB",   "JFULL", "GEN",  "ELEC", "ICOMM",
+    "",     "JOUR", "BOOK",  "CHAP",  "ABST", "UNPB", "INPR",   "ART",   "ADVS",  "CASE", "CTLG", "COMP",
+    "CONF", "DATA", "BILL",  "HEAR",  "MGZN", "MAP",  "MPCT",   "MUSIC", "NEWS",  "PAMP", "PAT",  "PCOMM",
+    "RPRT", "SER",  "SLIDE", "SOUND", "STAT", "THES", "UNBILL", "VIDEO", "JFULL", "GEN",  "ELEC", "ICOMM",
 };
 
 // Tags of text fields that the VUZ filter moves per reference type.

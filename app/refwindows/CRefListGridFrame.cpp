@@ -8,6 +8,7 @@
 #include "CRefListOSView.h"
 #include "CRefListSettingsDlg.h"
 #include "CZorlSettings.h"
+#include "OptionPageBase.h"
 #include "RefListContext.h"
 #include "RefListFormats.h"
 #include "RefListIds.h"
@@ -29,6 +30,9 @@ VL_IMPLEMENT_DYNCREATE(CRefListGridFrame, CZorlMDIChildWnd)
 namespace {
 
 constexpr UINT kBeamId = 1;
+// Where the window keeps the height of its upper pane.
+constexpr const char *kSplitterSection = "ReferenceList";
+constexpr const char *kSplitterValue = "SplitterWindow";
 
 std::string PseudoLabel(uint16_t id) {
     switch (id) {
@@ -189,20 +193,21 @@ void CRefListSplitter::Init() {
 }
 
 void CRefListSplitter::ShowEditorLayout() {
+    const int height = GetUpperHeight();
     m_editorLayout = true;
     if (CWnd *editor = GetPane(0, 0))
         editor->ShowWindow(SW_SHOW);
     if (CWnd *style = GetPane(1, 0))
         style->ShowWindow(SW_HIDE);
+    SetRowInfo(0, height, 0);
     SetRowInfo(1, 0, 0);
     SetActivePane(0, 0);
     RecalcLayout();
 }
 
 void CRefListSplitter::ShowStyleViewLayout() {
+    const int height = GetUpperHeight();
     m_editorLayout = false;
-    int height = 0, minimum = 0;
-    GetRowInfo(0, height, minimum);
     if (CWnd *editor = GetPane(0, 0))
         editor->ShowWindow(SW_HIDE);
     if (CWnd *style = GetPane(1, 0)) {
@@ -334,8 +339,7 @@ BOOL CRefListGridFrame::OnCreateClient(CCreateContext *context) {
                                gDockedViewClass ? gDockedViewClass : VL_RUNTIME_CLASS(CRefListRefEditView),
                                CSize{client.Width(), half}, &m_context))
         return FALSE;
-    const int ideal = SettingInt(shellstr::kSecReferenceList, 2216, half);
-    m_splitter.SetRowInfo(0, ideal, 0);
+    m_splitter.SetRowInfo(0, std::max(0, optset::GetInt(kSplitterSection, kSplitterValue, half)), 0);
     m_splitter.CreateView(1, 0, VL_RUNTIME_CLASS(CRefListOSView), CSize{client.Width(), 0}, &m_context);
     if (!m_splitter.CreateView(2, 0, VL_RUNTIME_CLASS(CRISGXTabWnd), CSize{client.Width(), half}, &m_context))
         return FALSE;
@@ -363,12 +367,9 @@ BOOL CRefListGridFrame::DestroyWindow() {
     if (CZorlSettings *s = GetAppSettings()) {
         s->WriteProfileInt(shellstr::kSecReferenceList, shellstr::kValViewStatusBar,
                            !m_status.IsWindow() || m_status.IsWindowVisible() ? 1 : 0);
-        int height = 0, minimum = 0;
-        if (m_splitter.IsWindow()) {
-            m_splitter.GetRowInfo(0, height, minimum);
-            s->WriteProfileInt(shellstr::kSecReferenceList, 2216, height);
-        }
     }
+    if (m_splitter.IsWindow())
+        optset::SetInt(kSplitterSection, kSplitterValue, m_splitter.GetUpperHeight());
     m_tabs = nullptr;
     return CZorlMDIChildWnd::DestroyWindow();
 }

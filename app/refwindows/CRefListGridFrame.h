@@ -90,6 +90,9 @@ public:
     void ShowEditorLayout();
     void ShowStyleViewLayout();
     bool IsEditorLayout() const { return m_editorLayout; }
+    // The height of the upper pane (the docked editor or the output-style view, whichever
+    // is shown), which the other one takes over when the display mode changes.
+    int GetUpperHeight() const { return GetIdealRowHeight(m_editorLayout ? 0 : 1); }
 
 private:
     bool m_editorLayout = true;

@@ -47,18 +47,19 @@ std::string TaggedTextOf(TDBMDataBase *db, TDBMReference &ref) {
     return out.GetBytes();
 }
 
+void OpenCitationIndexRecord(const std::string &taggedText) {
+    if (taggedText.empty())
+        return;
+    COrvidPayPerView links;
+    if (int rc = links.OpenRecordFromVuzText(taggedText); rc != COrvidPayPerView::kOk) {
+        std::string message;
+        COrvidPayPerView::GetErrorText(rc, message);
+        UiMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    }
+}
+
 void CRefListGridView::RegisterLinkHandlers() {
-    MapCommand(kCmdCitationIndexLink, [this] {
-        const std::string text = CurrentTaggedText();
-        if (text.empty())
-            return;
-        COrvidPayPerView links;
-        if (int rc = links.OpenRecordFromVuzText(text); rc != COrvidPayPerView::kOk) {
-            std::string message;
-            COrvidPayPerView::GetErrorText(rc, message);
-            UiMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
-        }
-    });
+    MapCommand(kCmdCitationIndexLink, [this] { OpenCitationIndexRecord(CurrentTaggedText()); });
     MapCommand(kCmdOpenUrlLink, [this] {
         const std::string text = CurrentTaggedText();
         if (const RecordLinkOpener &open = GetRecordLinkOpener(); open && !text.empty())

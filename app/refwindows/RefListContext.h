@@ -35,3 +35,6 @@ class TDBMReference;
 // A reference written as tagged text (the format the record links read); empty when the
 // export fails.
 std::string TaggedTextOf(TDBMDataBase *db, TDBMReference &ref);
+// Opens a reference's tagged text in the citation-index service's gateway and shows the
+// service's error text when that fails.
+void OpenCitationIndexRecord(const std::string &taggedText);

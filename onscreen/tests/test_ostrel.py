@@ -10,7 +10,7 @@ import shutil
 import subprocess
 import sys
 
-from screen import Screen, ScreenError, adopt_child, check, contains
+from screen import Screen, ScreenError, adopt_child, check, contains, ostrel_splash_gone
 
 VELLICOR = os.environ["VL_VELLICOR"]
 OSTREL = os.environ.get("VL_OSTREL")
@@ -95,7 +95,9 @@ def main():
         before = common_fields(cap)
         check(len(before) > 1, f"the shipped filter's common tags: {before}")
         s.run([OSTREL, cap])
-        d = s.wait_for(lambda d: "Identifier" in columns(d) and d, "the filter window's databases grid")
+        # The start-up picture goes before anything is clicked: a click it takes is lost.
+        d = s.wait_for(lambda d: "Identifier" in columns(d) and ostrel_splash_gone(d) and d,
+                       "the filter window's databases grid, the start-up picture gone")
         top = [r for r in d if r["depth"] == 0 and r["qt"] == "QMainWindow" and r["visible"]][0]
         bar = [r["text"] for r in d.inside(top).find(kind="item", of="menubar")]
         check("File" in bar and "Help" in bar, f"ostrel's menu bar: {bar}", d)

@@ -7,7 +7,7 @@ import shutil
 import subprocess
 import sys
 
-from screen import Screen, fail
+from screen import Screen, fail, ostrel_splash_gone
 
 OSTREL = os.environ.get("VL_OSTREL")
 SOURCE = os.environ["VL_SOURCE_DIR"]
@@ -35,7 +35,8 @@ def main():
         cap = os.path.join(s.dir, "Medline.cap")
         shutil.copy(os.path.join(SOURCE, "content", "Import", "Medline.cap"), cap)
         first = s.run([OSTREL, cap])
-        s.wait_for(lambda d: edit_button(d) and d, "the filter window")
+        s.wait_for(lambda d: edit_button(d) and ostrel_splash_gone(d) and d,
+                   "the filter window, the start-up picture gone")
         s.maximise("ostrel")
         d = s.wait_for(lambda d: (f := d.one(**{"class": "COstrelChildFrame"}, visible=True)) and f["y"] < 60
                        and d, "the main window maximised")

@@ -2,7 +2,10 @@
 #include "ui_ctrlbars.h"
 
 #include "ui_frame.h"
+#include "ui_pointer.h"
+#include "ui_print.h"
 #include "ui_strings.h"
+#include "ui_system.h"
 
 #include <algorithm>
 
@@ -259,23 +262,134 @@ CWnd *CSplitterWnd::GetActivePane(int *row, int *col) const {
     return GetPane(m_activeRow, m_activeCol);
 }
 
-void CSplitterWnd::RecalcLayout() {
-    CRect client;
-    GetClientRect(&client);
+std::vector<int> CSplitterWnd::VisibleRows() const {
     std::vector<int> visible;
     for (int r = 0; r < m_rows; ++r)
         if (CWnd *p = GetPane(r, 0); p && (p->GetStyle() & WS_VISIBLE))
             visible.push_back(r);
+    return visible;
+}
+
+void CSplitterWnd::RecalcLayout() {
+    CRect client;
+    GetClientRect(&client);
+    const std::vector<int> visible = VisibleRows();
     int y = 0;
     for (size_t k = 0; k < visible.size(); ++k) {
         int r = visible[k];
-        int h = k + 1 == visible.size()
-                    ? std::max(0, client.Height() - y)
-                    : std::max(m_ideal[static_cast<size_t>(r)], m_min[static_cast<size_t>(r)]);
+        const bool last = k + 1 == visible.size();
+        int h = last ? std::max(0, client.Height() - y)
+                     : std::max(m_ideal[static_cast<size_t>(r)], m_min[static_cast<size_t>(r)]);
         int x = 0, w = client.Width() / m_cols;
         for (int c = 0; c < m_cols; ++c, x += w)
             if (CWnd *p = GetPane(r, c))
                 p->MoveWindow(CRect{x, y, x + w, y + h}, FALSE);
-        y += h;
+        y += h + (last ? 0 : kBarHeight);
+    }
+    Invalidate();
+}
+
+CRect CSplitterWnd::GetBarRect(int row) const {
+    const std::vector<int> visible = VisibleRows();
+    auto it = std::find(visible.begin(), visible.end(), row);
+    if (it == visible.end() || it + 1 == visible.end())
+        return {};
+    const CRect pane = PaneRect(row);
+    CRect client;
+    GetClientRect(&client);
+    return CRect{0, pane.bottom, client.Width(), pane.bottom + kBarHeight};
+}
+
+CRect CSplitterWnd::PaneRect(int row) const {
+    CWnd *pane = GetPane(row, 0);
+    if (!pane)
+        return {};
+    CRect r;
+    pane->GetWindowRect(&r);
+    CPoint topLeft{r.left, r.top};
+    ScreenToClient(&topLeft);
+    return CRect{topLeft.x, topLeft.y, topLeft.x + r.Width(), topLeft.y + r.Height()};
+}
+
+int CSplitterWnd::HitTestBar(CPoint pt) const {
+    for (int r : VisibleRows())
+        if (CRect bar = GetBarRect(r); bar.Height() > 0 && bar.PtInRect(pt))
+            return r;
+    return -1;
+}
+
+void CSplitterWnd::OnPaint(CDC *dc) {
+    if (!dc)
+        return;
+    for (int r : VisibleRows()) {
+        const CRect bar = GetBarRect(r);
+        if (bar.Height() <= 0)
+            continue;
+        dc->FillSolidRect(bar, UiGetSysColor(COLOR_BTNFACE));
+        dc->FillSolidRect(CRect{bar.left, bar.top, bar.right, bar.top + 1}, MakeRgb(255, 255, 255));
+        dc->FillSolidRect(CRect{bar.left, bar.bottom - 1, bar.right, bar.bottom}, MakeRgb(128, 128, 128));
+    }
+}
+
+void CSplitterWnd::OnLButtonDown(UINT, CPoint pt) {
+    if (IsTracking())
+        return;
+    const int row = HitTestBar(pt);
+    if (row < 0)
+        return;
+    m_trackRow = row;
+    m_tracker = GetBarRect(row);
+    m_trackOffset = pt.y - m_tracker.top;
+    SetFocus(); // Esc gives the drag up
+}
+
+void CSplitterWnd::MoveTracker(CPoint pt) {
+    CRect client;
+    GetClientRect(&client);
+    const CRect above = PaneRect(m_trackRow);
+    // From the top of the row above the bar to the bottom of the window, bar included.
+    const int top = std::clamp(pt.y - m_trackOffset, static_cast<int>(above.top),
+                               std::max(static_cast<int>(above.top), client.Height() - kBarHeight));
+    m_tracker = CRect{0, top, client.Width(), top + kBarHeight};
+}
+
+void CSplitterWnd::StopTracking(bool accept) {
+    if (!IsTracking())
+        return;
+    if (accept) {
+        const CRect above = PaneRect(m_trackRow);
+        m_ideal[static_cast<size_t>(m_trackRow)] = std::max(0, m_tracker.top - static_cast<int>(above.top));
+    }
+    m_trackRow = -1;
+    RecalcLayout();
+}
+
+void CSplitterWnd::OnLButtonUp(UINT, CPoint pt) {
+    if (!IsTracking())
+        return;
+    MoveTracker(pt);
+    StopTracking(true);
+}
+
+void CSplitterWnd::OnKeyDown(UINT vk, UINT, UINT) {
+    if (IsTracking() && vk == VK_ESCAPE)
+        StopTracking(false);
+}
+
+LRESULT CSplitterWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_MOUSEMOVE:
+        if (IsTracking())
+            MoveTracker(PointFromParam(lParam));
+        return 0;
+    case WM_SETCURSOR:
+        return IsTracking() || HitTestBar(PointFromParam(lParam)) >= 0 ? UI_CURSOR_SIZENS : UI_CURSOR_ARROW;
+    case UI_WM_GETTRACKER:
+        if (!IsTracking())
+            return FALSE;
+        *reinterpret_cast<CRect *>(lParam) = m_tracker;
+        return TRUE;
+    default:
+        return CWnd::OnWndMsg(message, wParam, lParam);
     }
 }

@@ -99,9 +99,15 @@ private:
     std::vector<Pane> m_panes;
 };
 
+// Rows of panes one above the other; between two shown rows a bar that a person drags
+// with the left button to give the row above it another height (the outline of the bar
+// follows the pointer; the rows take their new heights at the release).
 class CSplitterWnd : public CWnd {
     VL_DECLARE_DYNAMIC(CSplitterWnd)
 public:
+    // Height of the bar between two rows, in pixels.
+    static constexpr int kBarHeight = 6;
+
     BOOL CreateStatic(CWnd *parent, int rows, int cols, DWORD style = WS_CHILD | WS_VISIBLE,
                       UINT id = AFX_IDW_PANE_FIRST);
     // Creates the pane's view (or window) of the class, bound to the context's document.
@@ -114,19 +120,44 @@ public:
     int GetColumnCount() const { return m_cols; }
     void SetRowInfo(int row, int ideal, int minimum);
     void GetRowInfo(int row, int &current, int &minimum) const;
+    // The height a row is laid out at (what SetRowInfo or a drag of its bar gave it).
+    int GetIdealRowHeight(int row) const {
+        return row >= 0 && row < m_rows ? m_ideal[static_cast<size_t>(row)] : 0;
+    }
     void SetActivePane(int row, int col);
     CWnd *GetActivePane(int *row = nullptr, int *col = nullptr) const;
-    // Lays the visible rows out top to bottom at their ideal heights (the last row
-    // takes what is left). Runs again whenever the splitter is sized.
+    // Lays the visible rows out top to bottom at their ideal heights, a bar between two
+    // (the last row takes what is left). Runs again whenever the splitter is sized.
     void RecalcLayout();
+    // The bar below a shown row, in client coordinates; empty for the last shown row.
+    CRect GetBarRect(int row) const;
+    bool IsTracking() const { return m_trackRow >= 0; }
 
 protected:
     void OnSize(UINT type, int cx, int cy) override { RecalcLayout(); }
+    void OnPaint(CDC *dc) override;
+    void OnLButtonDown(UINT flags, CPoint pt) override;
+    void OnLButtonUp(UINT flags, CPoint pt) override;
+    void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
+    LRESULT OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    std::vector<int> VisibleRows() const;
+    // A row's pane in client coordinates.
+    CRect PaneRect(int row) const;
+    // The shown row whose bar holds the point, or -1.
+    int HitTestBar(CPoint pt) const;
+    void MoveTracker(CPoint pt);
+    void StopTracking(bool accept);
+
     int m_rows = 0, m_cols = 0;
     std::vector<int> m_ideal, m_min;
     int m_activeRow = -1, m_activeCol = -1;
+    // While a bar is dragged: the row above it, the pointer's distance from the bar's top
+    // and where the bar's outline stands.
+    int m_trackRow = -1;
+    int m_trackOffset = 0;
+    CRect m_tracker;
     // Panes that are plain windows belong to the splitter and go with it; views delete
     // themselves when their window is destroyed.
     std::vector<std::unique_ptr<CWnd>> m_plainPanes;

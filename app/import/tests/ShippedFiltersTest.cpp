@@ -273,6 +273,24 @@ TEST_F(ShippedFilters, VuzSectionGoesToTheTypesFieldOrTheNotes) {
                  "section.vuz");
 }
 
+// The type names the export writes, and those of files exported before, name the same types.
+TEST_F(ShippedFilters, VuzTypeNamesOfTheExportAndOfEarlierExports) {
+    CCapService filter;
+    ASSERT_EQ(filter.Load(Shipped(kVuzFilterFile)), 0);
+    const std::pair<const char *, int> names[] = {{"DATA", 13},  {"GRNT", 13}, {"SOUND", 27}, {"EDBOOK", 27},
+                                                  {"VIDEO", 31}, {"WEB", 31},  {"JOUR", 1},   {"ADVS", 8}};
+    std::string file;
+    for (const auto &[name, type] : names)
+        file += std::string("TY  - ") + name + "\r\nT1  - A " + name + "\r\nER  - \r\n\r\n";
+    WriteFile(Path("types.vuz"), file);
+    CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
+    CCapParse parse;
+    ASSERT_EQ(parse.ImportFile(Path("types.vuz"), &filter, &db), 0);
+    ASSERT_EQ(db.References().size(), std::size(names));
+    for (size_t i = 0; i < std::size(names); ++i)
+        EXPECT_EQ(db.References()[i]->GetRefType(), names[i].second) << names[i].first;
+}
+
 TEST_F(ShippedFilters, VuzReferenceWithNothingToImportIsCountedAndLogged) {
     CCapService filter;
     ASSERT_EQ(filter.Load(Shipped(kVuzFilterFile)), 0);

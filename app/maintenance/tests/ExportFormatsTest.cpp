@@ -133,6 +133,10 @@ TEST(ExportAuthorInitials, InitialsForm) {
 TEST(ExportTypeNames, InRangeAndOutside) {
     EXPECT_STREQ(CExportLo::GetVUZTypeName(1), "JOUR");
     EXPECT_STREQ(CExportLo::GetVUZTypeName(35), "ICOMM");
+    // The names other programs read for types 13, 27 and 31.
+    EXPECT_STREQ(CExportLo::GetVUZTypeName(13), "DATA");
+    EXPECT_STREQ(CExportLo::GetVUZTypeName(27), "SOUND");
+    EXPECT_STREQ(CExportLo::GetVUZTypeName(31), "VIDEO");
     EXPECT_STREQ(CExportLo::GetVUZTypeName(0), "");
     EXPECT_STREQ(CExportLo::GetVUZTypeName(36), "");
 }

@@ -5,6 +5,7 @@
 #include "CFieldDialogs.h"
 #include "CMainFrame.h"
 #include "COptionsPropSheet.h"
+#include "COrvidPayPerView.h"
 #include "CRISEditExt.h"
 #include "CRefEditDoc.h"
 #include "CRefEditGrid.h"
@@ -60,6 +61,7 @@ void RegisterEditorMenu() {
                                                    {kCmdOpenFile, "Open File"},
                                                    {kCmdGoToLink, "&Go to Link"},
                                                    {kCmdLinkTo, "Link To..."},
+                                                   {kCmdCitationIndexLink, ""},
                                                    {kCmdOpenUrlLink, "OpenURL Record Link"},
                                                    {kCmdSpellCheck, "Check &Spelling"},
                                                    {0, ""},
@@ -67,6 +69,11 @@ void RegisterEditorMenu() {
                                                    {kCmdNext, "Ne&xt Reference"}};
     for (const auto &[id, text] : items)
         popup.AppendMenu(id ? MF_STRING : MF_SEPARATOR, id, text);
+    // The citation-index item: named, greyed or removed as the service's link state says.
+    COrvidPayPerView links;
+    bool available = false, enabled = false;
+    links.GetLinkState(available, enabled);
+    links.UpdateCitationIndexLinkMenu(popup, available, enabled);
     CMenu menu;
     menu.AppendPopup("_POPUP_", std::move(popup));
     menus.Register(kContextMenuId, std::move(menu));
@@ -173,6 +180,12 @@ void RefEditViewCommands::RegisterCommands(CView &view) {
     view.MapUpdate(kCmdLinkTo, [this](CCmdUI *ui) {
         CRefEditDoc *doc = EditorDoc();
         ui->Enable(doc && !doc->IsReadOnly() && IsLinkField(CurrentField(m_grid.get(), doc)));
+    });
+    view.MapCommand(kCmdCitationIndexLink, [this] { OnCitationIndexLink(); });
+    view.MapUpdate(kCmdCitationIndexLink, [this](CCmdUI *ui) {
+        bool available = false, enabled = false;
+        COrvidPayPerView().GetLinkState(available, enabled);
+        ui->Enable(EditorDoc() && available && enabled);
     });
     view.MapCommand(kCmdOpenUrlLink, [this] { OnOpenUrlLink(); });
     view.MapUpdate(kCmdOpenUrlLink, [this](CCmdUI *ui) { ui->Enable(EditorDoc() && OpenUrlEnabled()); });
@@ -417,6 +430,15 @@ void RefEditViewCommands::OnOpenUrlLink() {
     const std::string text = TaggedTextOf(doc->GetDatabase(), doc->GetWorkingCopy());
     if (const RecordLinkOpener &open = GetRecordLinkOpener(); open && !text.empty())
         open(text);
+}
+
+// The working copy, typed changes included, opened in the citation-index service.
+void RefEditViewCommands::OnCitationIndexLink() {
+    CRefEditDoc *doc = EditorDoc();
+    if (!doc || !m_grid)
+        return;
+    m_grid->CommitCurrentCell();
+    OpenCitationIndexRecord(TaggedTextOf(doc->GetDatabase(), doc->GetWorkingCopy()));
 }
 
 // Duplicate: a new reference of the same database from the fields the person keeps,

@@ -36,6 +36,7 @@ protected:
     void OnLinkTo();
     // The working copy, as it stands, opened at the OpenURL resolver.
     void OnOpenUrlLink();
+    void OnCitationIndexLink();
     void OnSpellCheck();
     void OnDuplicate(CView &view);
     // The list's check of all references: this reference from its third row, then saved;

@@ -7,14 +7,17 @@
 #include "CRefListGridView.h"
 #include "CRefListOSView.h"
 #include "CRefListVisualisation.h"
+#include "OptionPageBase.h"
 #include "RefListFormats.h"
 #include "RefViewFormatting.h"
 #include "RefWindowsTestEnv.h"
 #include "database/native/TZorlDataBase.h"
 #include "ui_app.h"
 #include "ui_doctemplate.h"
+#include "ui_input.h"
 #include "ui_listctrls.h"
 #include "ui_menu.h"
+#include "ui_pointer.h"
 #include "ui_print.h"
 
 #include <fstream>
@@ -272,6 +275,71 @@ TEST_F(ListWindowTest, DroppingAListOnAnotherDatabaseMovesItsReferences) {
     EXPECT_TRUE(target->DropReferences(data, DROPEFFECT_MOVE));
     EXPECT_EQ(RefIds(a), std::vector<std::string>{"R2"});
     EXPECT_EQ(RefIds(b), std::vector<std::string>{"R1"});
+}
+
+// The bar between the upper pane and the tabs is dragged with the mouse, the upper pane takes
+// the new height (also when the display mode changes), and the window stores it for the next
+// time it opens.
+TEST_F(ListWindowTest, TheSplitBarGivesTheEditorPaneItsHeightWhichTheWindowKeeps) {
+    optset::SetInt("ReferenceList", "SplitterWindow", 120);
+    OpenDatabase("Alpha");
+    ASSERT_NE(OpenWindow(), nullptr);
+    CRefListSplitter &split = frame->GetSplitter();
+    auto height = [&](int row) {
+        CRect r;
+        split.GetPane(row, 0)->GetWindowRect(&r);
+        return r.Height();
+    };
+    auto top = [&](int row) {
+        CRect r;
+        split.GetPane(row, 0)->GetWindowRect(&r);
+        CPoint at{r.left, r.top};
+        split.ScreenToClient(&at);
+        return at.y;
+    };
+    EXPECT_EQ(height(0), 120);
+    const CRect bar = split.GetBarRect(0);
+    EXPECT_EQ(bar.top, 120);
+    EXPECT_EQ(bar.Height(), CSplitterWnd::kBarHeight);
+    EXPECT_EQ(top(2), bar.bottom) << "the tabs begin below the bar";
+
+    const int x = bar.Width() / 2;
+    EXPECT_EQ(split.SendMessage(WM_SETCURSOR, 0, MakePointParam({x, bar.top + 2})), UI_CURSOR_SIZENS);
+    EXPECT_EQ(split.SendMessage(WM_SETCURSOR, 0, MakePointParam({x, bar.top - 10})), UI_CURSOR_ARROW);
+    struct Drag {
+        int to;     // where the pointer is released, from the bar's top
+        int height; // the upper pane's height then
+    };
+    const int room = top(2) + height(2) - CSplitterWnd::kBarHeight; // the bar at the bottom
+    for (const Drag &d :
+         {Drag{bar.top + 60, 180}, Drag{-50, 0}, Drag{10000, room}, Drag{bar.top + 40, 160}}) {
+        const CRect from = split.GetBarRect(0);
+        split.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MakePointParam({x, from.top + 2}));
+        split.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MakePointParam({x, d.to + 2}));
+        CRect tracker;
+        EXPECT_TRUE(split.SendMessage(UI_WM_GETTRACKER, 0, reinterpret_cast<LPARAM>(&tracker)));
+        EXPECT_EQ(tracker.top, d.height) << "the outline follows the pointer";
+        EXPECT_EQ(height(0), from.top) << "the panes wait for the release";
+        split.SendMessage(WM_LBUTTONUP, 0, MakePointParam({x, d.to + 2}));
+        EXPECT_FALSE(split.SendMessage(UI_WM_GETTRACKER, 0, reinterpret_cast<LPARAM>(&tracker)));
+        EXPECT_EQ(height(0), d.height) << "released at " << d.to;
+        EXPECT_EQ(top(2), d.height + CSplitterWnd::kBarHeight);
+    }
+    // Esc gives a drag up.
+    split.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MakePointParam({x, 162}));
+    split.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MakePointParam({x, 300}));
+    UiInput::PressKey(VK_ESCAPE, 0, &split);
+    EXPECT_EQ(height(0), 160);
+
+    // The output-style view takes the editor's height, and gives it back.
+    split.ShowStyleViewLayout();
+    EXPECT_EQ(height(1), 160);
+    split.ShowEditorLayout();
+    EXPECT_EQ(height(0), 160);
+
+    CloseMainFrame();
+    EXPECT_EQ(optset::GetInt("ReferenceList", "SplitterWindow", 0), 160);
+    optset::Remove("ReferenceList", "SplitterWindow");
 }
 
 TEST_F(ListWindowTest, TheStyleViewShowsTheCurrentReferenceOnlyInItsDisplayMode) {

@@ -17,11 +17,13 @@
 #include "ShellClipboard.h"
 #include "TRTEFieldGroups.h"
 #include "TRTEResultType.h"
+#include "TRTETerm.h"
 #include "TVuzDate.h"
 #include "ui_app.h"
 #include "ui_dataobject.h"
 #include "ui_gridctrl.h"
 #include "ui_menu.h"
+#include "ui_richtext.h"
 #include "ui_strings.h"
 
 using namespace retwin;
@@ -664,25 +666,24 @@ bool CRetrieveView::InsertTerms(ROWCOL row, const std::vector<std::string> &term
         caret = from;
     }
     const size_t at = caret < 0 ? text.size() : std::min(text.size(), static_cast<size_t>(caret));
-    size_t start = 0, end = 0;
-    TermRange(text, at, m_rangeDelimiter, start, end);
     std::string inserted;
     if (terms.size() == 1) {
-        inserted = terms.front();
+        // A term from a list is literal text: braced, with its own braces, backslashes and
+        // asterisks escaped, so that it stays one term beside the others.
+        const COnLineService *service = doc->GetOnlineService();
+        inserted = !service || service->UsesSubParameterBraces()
+                       ? "{" + TRTETerm(terms.front()).Display() + "}"
+                       : terms.front();
     } else {
         CRETSubParamConnDlg dlg(this);
         if (dlg.JoinTerms(terms, inserted) != 1)
             return false;
-        // Standing between braces already, the joined terms lose their own outer pair.
-        if (start > 0 && text[start - 1] == '{' && end < text.size() && text[end] == '}' &&
-            inserted.size() >= 2)
-            inserted = inserted.substr(1, inserted.size() - 2);
     }
-    text.replace(start, end - start, inserted);
-    const LONG behind = static_cast<LONG>(start + inserted.size());
+    const LONG behind = static_cast<LONG>(InsertTermText(text, at, inserted));
     if (open) {
         ctl->SetValue(text);
         ctl->Edit().SetSel(behind, behind);
+        ctl->Store();
         OnModifyCell(row, kColParam);
     } else {
         doc->SetCellValue(row, kColParam, text);
@@ -691,11 +692,24 @@ bool CRetrieveView::InsertTerms(ROWCOL row, const std::vector<std::string> &term
     return true;
 }
 
-bool CRetrieveView::DropTerms(ROWCOL row, int keyKind, const std::vector<std::string> &terms) {
+long CRetrieveView::ParamCaretAt(ROWCOL row, CPoint pt) {
+    CRetrieveDoc *doc = GetDoc();
+    if (!doc || row < 1 || row > GetRowCount())
+        return -1;
+    // The cell's text in the rich edit's fixed layout, from the cell's left edge less its
+    // margin: the character nearest the point.
+    constexpr int kTextMargin = 2;
+    const CRect cell = CalcRectFromRowCol(row, kColParam);
+    UiRichText layout;
+    layout.SetText(doc->GetCellPlain(row, kColParam));
+    return layout.CharFromPos(CPoint{pt.x - cell.left - kTextMargin, 0});
+}
+
+bool CRetrieveView::DropTerms(ROWCOL row, int keyKind, const std::vector<std::string> &terms, long caret) {
     CRetrieveDoc *doc = GetDoc();
     if (!doc || row < 1 || row > GetRowCount() || !SetCurrentCell(row, kColParam))
         return false;
-    if (!InsertTerms(row, terms, -1))
+    if (!InsertTerms(row, terms, caret))
         return false;
     if (row > 1 && doc->GetCellPlain(row, kColConnector).empty())
         doc->SetCellValue(row, kColConnector, doc->OrText());
@@ -751,20 +765,24 @@ BOOL CRetrieveView::Paste() {
 
 DWORD CRetrieveView::OnGridDragOver(COleDataObject *data, DWORD keyState, CPoint pt) {
     ROWCOL row = 0, col = 0;
-    if (data && data->IsDataAvailable(IndexClipFormat()) && HitTest(pt, &row, &col) == GX_CELLHIT && row >= 1 &&
-        row <= GetRowCount() && !(GetDoc() && GetDoc()->IsBusy()))
+    if (data && data->IsDataAvailable(IndexClipFormat()) && HitTest(pt, &row, &col) == GX_CELLHIT &&
+        row >= 1 && row <= GetRowCount() && !(GetDoc() && GetDoc()->IsBusy()))
         return DROPEFFECT_COPY;
     return CGXGridView::OnGridDragOver(data, keyState, pt);
 }
 
 BOOL CRetrieveView::OnGridDrop(COleDataObject *data, DWORD effect, CPoint pt) {
     ROWCOL row = 0, col = 0;
-    if (!data || !data->IsDataAvailable(IndexClipFormat()) || HitTest(pt, &row, &col) != GX_CELLHIT || row < 1)
+    if (!data || !data->IsDataAvailable(IndexClipFormat()) || HitTest(pt, &row, &col) != GX_CELLHIT ||
+        row < 1)
         return CGXGridView::OnGridDrop(data, effect, pt);
     CVLOleDataObject terms(data);
     int kind = 0;
     std::vector<std::string> list;
     if (!terms.GetIndexData(kind, list) || list.empty())
         return FALSE;
-    return DropTerms(row, kind, list) ? TRUE : FALSE;
+    // The terms go in where they were dropped on the Parameter cell; dropped on another
+    // cell of the line, behind its parameter.
+    const long caret = col == kColParam ? ParamCaretAt(row, pt) : -1;
+    return DropTerms(row, kind, list, caret) ? TRUE : FALSE;
 }

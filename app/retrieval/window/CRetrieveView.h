@@ -65,12 +65,16 @@ public:
     bool IsRangeDelimited() const { return m_rangeDelimiter; }
 
     // Terms of a term list handed to a line's Parameter cell (a drop or paste of the
-    // term-list format): one term takes the place of the term at the caret (-1: the end of
-    // the text), several are first joined by the connector dialog. False when nothing changed.
+    // term-list format): one term goes in braced at the caret (-1: the caret of the edited
+    // cell, else the end of the text), several are first joined by the connector dialog;
+    // a term already there is never broken (InsertTermText). False when nothing changed.
     bool InsertTerms(ROWCOL row, const std::vector<std::string> &terms, long caret);
-    // A drop of the term-list format onto a line: the terms go into its Parameter cell
-    // and the line gets the term list's field (and "OR" below line 1 without a connector).
-    bool DropTerms(ROWCOL row, int keyKind, const std::vector<std::string> &terms);
+    // The place in a line's parameter text nearest a point of the grid (client pixels).
+    long ParamCaretAt(ROWCOL row, CPoint pt);
+    // A drop of the term-list format onto a line: the terms go into its Parameter cell at
+    // `caret` (-1: behind its text) and the line gets the term list's field (and "OR"
+    // below line 1 without a connector).
+    bool DropTerms(ROWCOL row, int keyKind, const std::vector<std::string> &terms, long caret = -1);
 
     // ---- grid hooks ----
     BOOL CanPaste() override;

@@ -142,7 +142,7 @@ TEST_F(FramePartsTest, StaticSplitterLaysOutTheVisibleRows) {
     split.GetRowInfo(0, cur, min);
     EXPECT_EQ(cur, 120);
     split.GetRowInfo(2, cur, min);
-    EXPECT_EQ(cur, 300 - 120);
+    EXPECT_EQ(cur, 300 - 120 - CSplitterWnd::kBarHeight); // below the bar
     frame->InitialUpdateFrame(nullptr, TRUE); // the panes' views get their initial update
     EXPECT_EQ(static_cast<UiTestView *>(split.GetPane(2, 0))->initialUpdates, 1);
     split.SetActivePane(2, 0);
@@ -152,7 +152,7 @@ TEST_F(FramePartsTest, StaticSplitterLaysOutTheVisibleRows) {
 }
 
 // A splitter sized by its frame (a maximized window) lays its panes out again: the
-// last row and every column take the new room.
+// last row (below the bar) and every column take the new room.
 TEST_F(FramePartsTest, StaticSplitterFollowsItsSize) {
     CSplitterWnd split;
     CCreateContext ctx;
@@ -166,7 +166,7 @@ TEST_F(FramePartsTest, StaticSplitterFollowsItsSize) {
     EXPECT_EQ(top.Width(), 1500);
     EXPECT_EQ(top.Height(), 120);
     EXPECT_EQ(bottom.Width(), 1500);
-    EXPECT_EQ(bottom.Height(), 900 - 120);
+    EXPECT_EQ(bottom.Height(), 900 - 120 - CSplitterWnd::kBarHeight);
 }
 
 // A plain window as a pane: nothing deletes it but the splitter that made it.

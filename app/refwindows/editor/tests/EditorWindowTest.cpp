@@ -2,7 +2,9 @@
 // close question, and the docked editor following the list's current reference.
 #include <functional>
 
+#include "CFileAttachmentList.h"
 #include "COptionsPropSheet.h"
+#include "COrvidPayPerView.h"
 #include "CRefEditDoc.h"
 #include "CRefEditGrid.h"
 #include "CRefEditView.h"
@@ -427,6 +429,45 @@ TEST_F(EditorWindowTest, TheLastColumnTakesTheWidthOfTheWindow) {
         const int bar = UiGetSystemMetrics(SM_CXVSCROLL);
         EXPECT_EQ(grid->GetColWidth(CRefEditGrid::kOtherCol), std::max(120, width - used - bar - 4 - 1));
     }
+}
+
+// The citation-index link opens the working copy's record link, typed and not yet saved, in
+// the service's gateway; the editor's context menu offers it under the service's name; the
+// service's errors are shown in its words.
+TEST_F(EditorWindowTest, CitationIndexLinkTakesTheWorkingCopy) {
+    constexpr int kFieldUrl = 33;
+    const uint16_t id = OpenDatabase("Cited");
+    const uint32_t rec = Add(id, "C1", "Stored title");
+    CRefEditDoc *doc = OpenEditor(id, rec);
+    CRefEditView *view = ViewOf(doc);
+    ASSERT_NE(view, nullptr);
+    const CMenu *menu = UiMenuTemplates::Instance().Find(150);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->GetSubMenu(0), nullptr);
+    EXPECT_EQ(menu->GetSubMenu(0)->GetMenuString(kCmdCitationIndexLink, MF_BYCOMMAND),
+              COrvidPayPerView::GetLinkMenuText());
+    EXPECT_TRUE(view->QueryCommandState(kCmdCitationIndexLink).enabled);
+
+    std::vector<std::string> launched;
+    SetLinkLauncher([&](const std::string &url) {
+        launched.push_back(url);
+        return true;
+    });
+    prompts->ExpectMessageBox("without a UT number", IDOK); // no record link yet
+    EXPECT_TRUE(view->ExecuteCommand(kCmdCitationIndexLink));
+    EXPECT_TRUE(launched.empty());
+
+    const ROWCOL url = static_cast<ROWCOL>(doc->FindRow(kFieldUrl));
+    ASSERT_TRUE(view->Grid()->UserEditCell(url, CRefEditGrid::kDataCol, "Orvid:A1B2"));
+    EXPECT_TRUE(view->ExecuteCommand(kCmdCitationIndexLink));
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_NE(launched[0].find("RecKey=A1B2"), std::string::npos) << launched[0];
+
+    SetLinkLauncher([](const std::string &) { return false; });
+    prompts->ExpectMessageBox("An error occurred launching the URL.", IDOK);
+    EXPECT_TRUE(view->ExecuteCommand(kCmdCitationIndexLink));
+    SetLinkLauncher({});
+    EXPECT_TRUE(doc->IsModified()) << "nothing was saved on the way";
 }
 
 } // namespace

@@ -59,6 +59,38 @@ TEST(TextAids, RangeAChosenValueReplaces) {
     }
 }
 
+// A term dropped or pasted goes in braced at the caret: never into a braced term or a word
+// already there (a caret inside one moves behind it), a blank between it and its neighbours.
+TEST(TextAids, DroppedOrPastedTermsGoInAtTheCaret) {
+    struct Case {
+        std::string text;
+        size_t caret;
+        std::string want;
+    };
+    const std::vector<Case> cases = {
+        {"", 0, "{growth}"},
+        {"{old} OR {x}", 12, "{old} OR {x} {growth}"}, // at the end: the last term stays whole
+        {"{old} OR {x}", 10, "{old} OR {x} {growth}"}, // inside the last term: behind its brace
+        {"{old} OR {x}", 2, "{old} {growth} OR {x}"},  // inside the first term
+        {"{old} OR {x}", 0, "{growth} {old} OR {x}"},  // before the first term
+        {"{old} OR {x}", 5, "{old} {growth} OR {x}"},  // right behind a closing brace
+        {"{old} OR {x}", 7, "{old} OR {growth} {x}"},  // inside the connector word
+        {"{old} OR ", 9, "{old} OR {growth}"},
+        {"{old} OR {x}", 40, "{old} OR {x} {growth}"}, // a caret past the end: the end
+        {"{a\\}b} OR", 4, "{a\\}b} {growth} OR"},      // an escaped brace does not end the term
+        {"{old", 2, "{old {growth}"},                  // an unclosed term: at the end
+        {"smith", 2, "smith {growth}"},                // inside a word of a plain text
+    };
+    for (const Case &c : cases) {
+        std::string t = c.text;
+        const size_t caret = InsertTermText(t, c.caret, "{growth}");
+        EXPECT_EQ(t, c.want) << c.text << " at " << c.caret;
+        ASSERT_GE(caret, 8u) << c.text;
+        EXPECT_EQ(t.substr(caret - 8, 8), "{growth}")
+            << "the caret behind it: " << c.text << " at " << c.caret;
+    }
+}
+
 TEST(TextAids, TermAroundTheCaret) {
     size_t a = 0, b = 0;
     TermRange("{smith} OR {jones}", 14, false, a, b);

@@ -556,47 +556,69 @@ TEST_F(WindowTest, TheWindowKeepsItsLinesHeightAndTheSearchTextsTakeTheWidth) {
 
 namespace {
 
-// Terms of the term-list format: pasted into a Parameter cell one takes the place of the
-// term at the caret; several are joined by the connector dialog, without a second pair of
-// braces inside braces; dropped onto a line they bring the term list's field and "OR".
-TEST_F(WindowTest, TermsPastedOrDroppedInTheIndexFormatBecomeTheParameter) {
+// Terms of the term-list format: pasted into a Parameter cell they go in braced at the
+// caret, behind a term the caret stands in, the terms already there kept whole; several are
+// joined by the connector dialog; dropped onto a line they go in where they were dropped and
+// bring the term list's field and "OR".
+TEST_F(WindowTest, TermsPastedOrDroppedInTheIndexFormatGoInAtTheCaret) {
     auto terms = [](int kind, const std::vector<std::string> &list) {
         auto source = std::make_shared<COleDataSource>();
         CVLOleDataSource(source).CacheIndexData(kind, list);
         return source;
     };
-    ASSERT_TRUE(view->SetCurrentCell(1, kColParam));
+    // A line that is not being edited: behind its text, its last term whole.
     ASSERT_TRUE(view->UserEditCell(1, kColParam, "{old} OR {x}"));
-    CGXRichEditCtrl *ctl = view->ParamControl();
-    ASSERT_NE(ctl, nullptr);
-    ctl->Edit().SetSel(2, 2); // inside "old"
-    CVLOleDataSource(terms(TDBMDataBase::kKeyKeywords, {"mice"})).SetClipboard();
+    ASSERT_TRUE(view->TransferCurrentCell(TRUE));
+    ASSERT_TRUE(view->SetCurrentCell(1, kColParam));
+    CVLOleDataSource(terms(TDBMDataBase::kKeyKeywords, {"growth"})).SetClipboard();
     EXPECT_TRUE(view->CanPaste());
     EXPECT_TRUE(view->Paste());
-    EXPECT_EQ(ctl->Edit().GetWindowText(), "{mice} OR {x}");
+    view->TransferCurrentCell(TRUE);
+    EXPECT_EQ(doc->GetCellPlain(1, kColParam), "{old} OR {x} {growth}");
 
-    ctl->Edit().SetSel(11, 11); // inside "x"
+    // An edited line: at the caret, here inside "old", so behind that term.
+    ASSERT_TRUE(view->UserEditCell(2, kColParam, "{old} OR {x}"));
+    CGXRichEditCtrl *ctl = view->ParamControl();
+    ASSERT_NE(ctl, nullptr);
+    ctl->Edit().SetSel(2, 2);
+    CVLOleDataSource(terms(TDBMDataBase::kKeyKeywords, {"mice"})).SetClipboard();
+    EXPECT_TRUE(view->Paste());
+    EXPECT_EQ(ctl->Edit().GetWindowText(), "{old} {mice} OR {x}");
+    LONG from = 0, to = 0;
+    ctl->Edit().GetSel(from, to);
+    EXPECT_EQ(from, 12) << "the caret behind the pasted term";
+
+    ctl->Edit().SetSel(19, 19); // at the end
     CVLOleDataSource(terms(TDBMDataBase::kKeyKeywords, {"cancer", "virus"})).SetClipboard();
     prompts->ExpectDialog(CRETSubParamConnDlg::kTemplateId, [](CDialog &d) {
         d.CheckRadioButton(CRETSubParamConnDlg::kAnd, CRETSubParamConnDlg::kNot, CRETSubParamConnDlg::kAnd);
         d.SendMessage(WM_COMMAND, IDOK, 0);
     });
     EXPECT_TRUE(view->Paste());
-    EXPECT_EQ(ctl->Edit().GetWindowText(), "{mice} OR {cancer} AND {virus}");
-
-    // Dropped on line 3: the terms, the keyword field and the connector.
-    auto source = terms(TDBMDataBase::kKeyKeywords, {"growth"});
-    COleDataObject data;
-    data.Attach(source);
-    const CRect cell = view->CalcRectFromRowCol(3, kColParam);
-    const CPoint at{cell.left + 5, cell.top + 5};
-    EXPECT_EQ(view->OnGridDragOver(&data, 0, at), DROPEFFECT_COPY);
-    EXPECT_TRUE(view->OnGridDrop(&data, DROPEFFECT_COPY, at));
+    EXPECT_EQ(ctl->Edit().GetWindowText(), "{old} {mice} OR {x} {cancer} AND {virus}");
     view->TransferCurrentCell(TRUE);
-    EXPECT_EQ(doc->GetCellPlain(3, kColParam), "growth");
+
+    // Dropped on an empty line 3: the term, the keyword field and the connector.
+    auto drop = [&](ROWCOL row, int x, const std::string &term) {
+        auto source = terms(TDBMDataBase::kKeyKeywords, {term});
+        COleDataObject data;
+        data.Attach(source);
+        const CRect cell = view->CalcRectFromRowCol(row, kColParam);
+        const CPoint at{cell.left + x, cell.top + 5};
+        EXPECT_EQ(view->OnGridDragOver(&data, 0, at), DROPEFFECT_COPY);
+        EXPECT_TRUE(view->OnGridDrop(&data, DROPEFFECT_COPY, at));
+        view->TransferCurrentCell(TRUE);
+    };
+    drop(3, 5, "growth");
+    EXPECT_EQ(doc->GetCellPlain(3, kColParam), "{growth}");
     EXPECT_EQ(doc->GetCellPlain(3, kColConnector), "OR");
     EXPECT_EQ(doc->GetCellPlain(3, kColField), doc->GetFieldList().GetNameOf(1, 2));
     EXPECT_FALSE(doc->GetCellPlain(3, kColField).empty());
+    // Dropped over the first letters of the line's first term: behind that term.
+    drop(3, 10, "cells");
+    EXPECT_EQ(doc->GetCellPlain(3, kColParam), "{growth} {cells}");
+    drop(3, 3, "first");
+    EXPECT_EQ(doc->GetCellPlain(3, kColParam), "{first} {growth} {cells}");
 }
 
 } // namespace
