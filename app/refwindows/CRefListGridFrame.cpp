@@ -593,6 +593,12 @@ CRefListGridFrame *GetRefListGridFrame(const IShellServices *app) {
     return nullptr;
 }
 
+// Tools > Spelling on the list window checks the active tab's references.
+void CRefListGridFrame::SpellCheckActiveList() {
+    if (CRefListGridView *view = GetActiveGridView())
+        view->OnSpellCheck();
+}
+
 void RegisterRefListWindow(IShellServices &app) {
     SetRefListWindowClasses(VL_RUNTIME_CLASS(CRefListGridFrame), VL_RUNTIME_CLASS(CRefListGridView));
     SetTransferIdxFrameSource([&app]() -> ITransferIdxFrame * { return GetRefListGridFrame(&app); });

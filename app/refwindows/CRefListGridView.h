@@ -123,7 +123,7 @@ public:
     // Copies or moves the references of a data object into this view's database.
     BOOL DropReferences(const COleDataObject &data, DWORD effect);
 
-    // ---- bibliographies (CRefListBibCommands.cpp) ----
+    // ---- bibliographies (CRefListGridViewBibliography.cpp) ----
     // The bibliography set-up sheet, then the references printed, previewed or saved as
     // its destination says (0 printer, 1 preview, 2 file; -1 keeps the saved one).
     void GenerateBibliography(int destination = -1);

@@ -2,8 +2,8 @@
 // cells (15 lines of connector, field, parameter and hit count), the field list of the
 // field cells, the online service in online mode, the parameter template a service
 // imposes and the histories of the last searches. It implements the grid's editing
-// commands, running a search (CRetrieveSearch.cpp), the history and strategy commands
-// (CRetrieveHistory.cpp) and the parameter text aids (CRetrieveTextAids.cpp).
+// commands, running a search (CRetrieveDocSearch.cpp), the history and strategy commands
+// (CRetrieveDocHistory.cpp) and the parameter text aids (CRetrieveDocAids.cpp).
 //
 // Contract: the document owns its cell store, field list, service, template and
 // histories; the view shows the cell store (so cells survive the view). Search databases

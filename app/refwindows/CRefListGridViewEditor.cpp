@@ -47,11 +47,6 @@ void CRefListGridView::RegisterEditorHandlers() {
     });
 }
 
-void CRefListGridFrame::SpellCheckActiveList() {
-    if (CRefListGridView *view = GetActiveGridView())
-        view->OnSpellCheck();
-}
-
 void CRefListGridView::OnSpellCheck() {
     CView *editor = DockedEditor(GetListFrame());
     if (!editor || m_rowCount == 0)
