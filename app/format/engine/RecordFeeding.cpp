@@ -117,9 +117,9 @@ int LoadStyledRecord(TDBMDataBase &db, uint32_t recNum, VLDBRecord &out) {
     return 0;
 }
 
-int ReadStoredReference(TDBMDataBase &db, uint32_t recNum, TDBMReference &ref) {
+int ReadStoredReference(TDBMDataBase &db, uint32_t recNum, TDBMReference &ref, const TDBMRefRequest *fields) {
     TDBMRecNum rec(recNum);
-    if (int rc = db.ReadWholeReference(rec, ref); rc != 0)
+    if (int rc = fields ? db.ReadReference(rec, ref, *fields, 0) : db.ReadWholeReference(rec, ref); rc != 0)
         return rc;
     ref.GetRecNum() = TDBMRecNum(recNum);
     return 0;

@@ -16,6 +16,7 @@ class COutputStyleDoc;
 class STYLDLG_Journal;
 class TDBMDataBase;
 class TDBMReference;
+class TDBMRefRequest;
 class VLDBRecord;
 
 // The face the database writes for text that has no font of its own.
@@ -28,8 +29,10 @@ void LoadStyledRecord(const TDBMReference &ref, VLDBRecord &out);
 // As LoadStyledRecord, the given fields alone (with the type and record number): what a
 // reference list's order needs of a record, without the cost of its other fields.
 void LoadStyledFields(const TDBMReference &ref, std::initializer_list<int> fields, VLDBRecord &out);
-// Reads one whole reference, numbered `recNum`; 0 or the database's error code.
-int ReadStoredReference(TDBMDataBase &db, uint32_t recNum, TDBMReference &ref);
+// Reads one reference, numbered `recNum`: the fields asked for (all when null); 0 or the
+// database's error code.
+int ReadStoredReference(TDBMDataBase &db, uint32_t recNum, TDBMReference &ref,
+                        const TDBMRefRequest *fields = nullptr);
 // Reads one record with its periodical's name forms; 0 or the database's error
 // code (`out` then holds nothing).
 int LoadStyledRecord(TDBMDataBase &db, uint32_t recNum, VLDBRecord &out);

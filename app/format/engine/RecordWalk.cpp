@@ -131,8 +131,8 @@ bool ResultSetSource::Next(uint32_t &recNum) {
 // ---- walks ---------------------------------------------------------------------
 
 WalkResult WalkReferences(TDBMDataBase &db, RecordSource &source,
-                          const std::function<void(const TDBMReference &)> &process,
-                          FormatProgress *progress) {
+                          const std::function<void(const TDBMReference &)> &process, FormatProgress *progress,
+                          const TDBMRefRequest *fields) {
     WalkResult result;
     source.Reset();
     if (progress)
@@ -149,7 +149,7 @@ WalkResult WalkReferences(TDBMDataBase &db, RecordSource &source,
             bracket.reset();
             bracket.emplace(db);
         }
-        if (int rc = ReadStoredReference(db, recNum, ref); rc != 0) {
+        if (int rc = ReadStoredReference(db, recNum, ref, fields); rc != 0) {
             result.unreadable.push_back(recNum);
             if (!result.firstError)
                 result.firstError = rc;

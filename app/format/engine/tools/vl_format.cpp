@@ -100,17 +100,22 @@ std::unique_ptr<CFileBasedStream> OutputStream(const std::string &kind) {
 // The source's records planned for the style's reference list, each read once and only the
 // fields its place depends on loaded: the records are not held, whatever their number.
 WalkResult PlanList(TDBMDataBase &db, RecordSource &source, ReferenceListPlan &plan,
-                    const std::function<void(const TDBMReference &, const VLDBRecord &)> &also = {}) {
+                    const std::function<void(const VLDBRecord &)> &also = {}) {
+    const std::initializer_list<int> fields = {TDBMReference::kFieldRefID, ReferenceListPlan::kTitle,
+                                               ReferenceListPlan::kAuthors, ReferenceListPlan::kYear};
+    TDBMRefRequest request;
+    for (int field : fields)
+        request.Set(field, 255); // every author
     VLDBRecord record;
-    return WalkReferences(db, source, [&](const TDBMReference &ref) {
-        LoadStyledFields(ref,
-                         {TDBMReference::kFieldRefID, ReferenceListPlan::kTitle, ReferenceListPlan::kAuthors,
-                          ReferenceListPlan::kYear},
-                         record);
-        plan.Add(record);
-        if (also)
-            also(ref, record);
-    });
+    return WalkReferences(
+        db, source,
+        [&](const TDBMReference &ref) {
+            LoadStyledFields(ref, fields, record);
+            plan.Add(record);
+            if (also)
+                also(record);
+        },
+        nullptr, &request);
 }
 
 // Ref IDs compared as strcasecmp compares them: byte by byte, each folded by tolower.
@@ -129,7 +134,7 @@ int WriteCitationGroup(TDBMDataBase &db, RecordSource &source, const COutputStyl
     for (const std::string &id : cited)
         positionOf.emplace(FoldedId(id), SIZE_MAX);
     ReferenceListPlan plan(style, true);
-    int rc = Unreadable(PlanList(db, source, plan, [&](const TDBMReference &, const VLDBRecord &record) {
+    int rc = Unreadable(PlanList(db, source, plan, [&](const VLDBRecord &record) {
                             auto it = positionOf.find(
                                 FoldedId(record.GetField(TDBMReference::kFieldRefID).GetText()));
                             if (it != positionOf.end() && it->second == SIZE_MAX)
