@@ -8,7 +8,7 @@
 #include <cstring>
 #include <new>
 
-#include "CapModel.h"
+#include "CapCharSet.h"
 #include "CapStatus.h"
 
 namespace {

@@ -99,3 +99,26 @@ int ReadOwnedList(CCapReader &in, std::vector<std::unique_ptr<Item>> &items, Rea
     }
     return 0;
 }
+
+// Reads a counted list of items that read themselves.
+template <class Item> int ReadCounted(CCapReader &in, std::vector<Item> &items) {
+    items.clear();
+    int count;
+    if (int rc = in.Count(count))
+        return rc;
+    for (int i = 0; i < count; ++i) {
+        Item item;
+        if (int rc = item.Read(in))
+            return rc;
+        items.push_back(std::move(item));
+    }
+    return 0;
+}
+
+template <class Item> int WriteCounted(CCapWriter &out, const std::vector<Item> &items) {
+    out.Int16(static_cast<int>(items.size()));
+    for (const Item &item : items)
+        if (int rc = item.Write(out))
+            return rc;
+    return 0;
+}

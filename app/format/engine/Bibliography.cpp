@@ -1,8 +1,10 @@
 #include "Bibliography.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <numeric>
+#include <string_view>
 
 #include "CAuthor.h"
 #include "CharClass.h"
@@ -15,28 +17,30 @@
 
 std::vector<uint32_t> SortRecordsForStyle(const std::vector<VLDBRecord *> &records,
                                           const COutputStyleDoc &style) {
-    std::vector<uint32_t> order(records.size());
-    std::iota(order.begin(), order.end(), 0u);
-    int type = SortTypeOfStyleOrder(style.m_referenceListStyle.m_sortOrder);
-    if (type == kSortKeyInput || records.size() < 2)
-        return order;
-    std::vector<std::string> keys;
-    keys.reserve(records.size());
-    for (size_t i = 0; i < records.size(); ++i)
-        keys.push_back(MakeSortKey(type, *records[i], static_cast<long>(i), 0, &style));
-    SortRecordIndexes(order, keys, 0, static_cast<int>(order.size()) - 1);
-    return order;
+    ReferenceListPlan plan(style, false);
+    for (const VLDBRecord *r : records)
+        plan.Add(*r);
+    return plan.Order();
 }
 
 std::vector<uint32_t> FormatBibliography(const BibliographyRun &run,
                                          const std::vector<VLDBRecord *> &records) {
+    ReferenceListPlan plan(*run.style, !run.ambiguity);
+    for (const VLDBRecord *r : records)
+        plan.Add(*r);
+    const std::vector<uint32_t> order = plan.Order();
+    CAmbiguityMap letters = run.ambiguity ? CAmbiguityMap() : plan.YearLetters(order);
+    size_t at = 0;
+    WriteBibliography(run, static_cast<int>(records.size()), letters,
+                      [&]() { return at < order.size() ? records[order[at++]] : nullptr; });
+    return order;
+}
+
+void WriteBibliography(const BibliographyRun &run, int count, CAmbiguityMap &letters,
+                       const std::function<VLDBRecord *()> &next) {
     const COutputStyleDoc &style = *run.style;
     OSBibliographySpec bibliography = BibliographySpecOfStyle(style);
-    ApplyBibliographySpecToStream(*run.stream, bibliography, static_cast<int>(records.size()));
-    std::vector<uint32_t> order = SortRecordsForStyle(records, style);
-    CAmbiguityMap letters;
-    if (!run.ambiguity)
-        letters = YearLettersForStyle(records, style, &order);
+    ApplyBibliographySpecToStream(*run.stream, bibliography, count);
     CRefFormatter formatter(style, bibliography.m_referenceLayout.m_firstNumber,
                             run.ambiguity ? run.ambiguity : &letters);
     ApplyBibliographySpecToFormatter(formatter, bibliography, run.abstractLimit);
@@ -44,10 +48,9 @@ std::vector<uint32_t> FormatBibliography(const BibliographyRun &run,
     formatter.BeginOutput();
     if (run.writeTitle)
         WriteBibliographyTitle(formatter);
-    for (uint32_t index : order)
-        formatter.FormatRecord(*records[index]);
+    while (VLDBRecord *record = next())
+        formatter.FormatRecord(*record);
     formatter.EndOutput();
-    return order;
 }
 
 CStyledString JoinNumericCitationGroup(std::vector<StyledNumericCitation> group,
@@ -142,7 +145,7 @@ static int CitationSortType(const COutputStyleDoc &style, const VLDBRecord &reco
 namespace {
 
 // Records that share this key (authors and year) are told apart by year letters.
-std::string YearLetterKey(VLDBRecord &record) {
+std::string YearLetterKey(const VLDBRecord &record) {
     CAuthorList list;
     list.Parse(record.GetField(4));
     std::string key = GetAuthorListSortText(list, 255, 255).GetText();
@@ -174,29 +177,88 @@ size_t LetterTail(const std::string &head, int headLetter, const std::string &te
 
 } // namespace
 
-void AssignYearLetters(const std::vector<VLDBRecord *> &records, CAmbiguityMap &map) {
-    std::map<std::string, std::vector<VLDBRecord *>> groups;
-    for (VLDBRecord *r : records)
-        groups[YearLetterKey(*r)].push_back(r);
+namespace {
+
+// Gives the records of each authors-and-year key held by two or more the letters a, b, ... in
+// the order given.
+void AssignYearLetters(const std::vector<std::pair<std::string_view, int32_t>> &keyed, CAmbiguityMap &map) {
+    std::map<std::string_view, std::vector<int32_t>> groups;
+    for (const auto &[key, recNum] : keyed)
+        groups[key].push_back(recNum);
     for (auto &[key, members] : groups) {
         if (members.size() < 2)
             continue;
         int letter = 1;
-        for (VLDBRecord *r : members)
-            map[r->GetRecNum()].letter = letter++;
+        for (int32_t recNum : members)
+            map[recNum].letter = letter++;
     }
+}
+
+bool StyleAddsYearLetters(const COutputStyleDoc &style) {
+    return !style.m_numericCitation && style.m_citationLayoutEx.m_addLetter;
+}
+
+} // namespace
+
+void AssignYearLetters(const std::vector<VLDBRecord *> &records, CAmbiguityMap &map) {
+    std::vector<std::string> keys;
+    keys.reserve(records.size());
+    std::vector<std::pair<std::string_view, int32_t>> keyed;
+    keyed.reserve(records.size());
+    for (VLDBRecord *r : records)
+        keys.push_back(YearLetterKey(*r));
+    for (size_t i = 0; i < records.size(); ++i)
+        keyed.emplace_back(keys[i], records[i]->GetRecNum());
+    AssignYearLetters(keyed, map);
 }
 
 CAmbiguityMap YearLettersForStyle(const std::vector<VLDBRecord *> &records, const COutputStyleDoc &style,
                                   const std::vector<uint32_t> *order) {
     CAmbiguityMap map;
-    if (style.m_numericCitation || !style.m_citationLayoutEx.m_addLetter)
+    if (!StyleAddsYearLetters(style))
         return map;
     std::vector<VLDBRecord *> ordered;
     for (uint32_t i : order ? *order : SortRecordsForStyle(records, style))
         ordered.push_back(records[i]);
     AssignYearLetters(ordered, map);
     return map;
+}
+
+ReferenceListPlan::ReferenceListPlan(const COutputStyleDoc &style, bool withYearLetters)
+    : m_style(style), m_sortType(SortTypeOfStyleOrder(style.m_referenceListStyle.m_sortOrder)),
+      m_letters(withYearLetters && StyleAddsYearLetters(style)) {}
+
+void ReferenceListPlan::Add(const VLDBRecord &record) {
+    const long position = static_cast<long>(m_recNums.size());
+    m_recNums.push_back(record.GetRecNum());
+    if (m_sortType != kSortKeyInput)
+        m_sortKeys.push_back(MakeSortKey(m_sortType, record, position, 0, &m_style));
+    if (m_letters)
+        m_letterKeys.push_back(YearLetterKey(record));
+}
+
+std::vector<uint32_t> ReferenceListPlan::Order() const {
+    std::vector<uint32_t> order(m_recNums.size());
+    std::iota(order.begin(), order.end(), 0u);
+    if (m_sortType != kSortKeyInput && order.size() >= 2)
+        SortRecordIndexes(order, m_sortKeys, 0, static_cast<int>(order.size()) - 1);
+    return order;
+}
+
+CAmbiguityMap ReferenceListPlan::YearLetters(const std::vector<uint32_t> &order) const {
+    CAmbiguityMap map;
+    if (!m_letters)
+        return map;
+    std::vector<std::pair<std::string_view, int32_t>> keyed;
+    keyed.reserve(order.size());
+    for (uint32_t i : order)
+        keyed.emplace_back(m_letterKeys[i], m_recNums[i]);
+    AssignYearLetters(keyed, map);
+    return map;
+}
+
+CAmbiguityMap ReferenceListPlan::YearLetters() const {
+    return YearLetters(Order());
 }
 
 CStyledString JoinAuthorDateCitationGroup(const COutputStyleDoc &style,

@@ -6,6 +6,8 @@
 // in which the records were written (indexes into `records`). User-interface thread.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,40 @@ std::vector<uint32_t> SortRecordsForStyle(const std::vector<VLDBRecord *> &recor
                                           const COutputStyleDoc &style);
 std::vector<uint32_t> FormatBibliography(const BibliographyRun &run,
                                          const std::vector<VLDBRecord *> &records);
+// Writes a reference list already ordered: `count` entries (for the numbers' room), `next`
+// giving each record in list order and null after the last. `letters` are the year letters
+// when the run brings none.
+void WriteBibliography(const BibliographyRun &run, int count, CAmbiguityMap &letters,
+                       const std::function<VLDBRecord *()> &next);
+
+// The order and year letters of a reference list made from its records one at a time, so
+// that a list of any length is planned without holding its records: each leaves its record
+// number, its sort key and, when year letters are asked for and the style adds them, its
+// authors-and-year key. Gives what SortRecordsForStyle and YearLettersForStyle give.
+class ReferenceListPlan {
+public:
+    // The fields a record's place and year letter are made of (with its type).
+    static constexpr int kTitle = 3, kAuthors = 4, kYear = 5;
+
+    ReferenceListPlan(const COutputStyleDoc &style, bool withYearLetters);
+    // The next record of the list; its position is the number of records added before it.
+    void Add(const VLDBRecord &record);
+    size_t Size() const { return m_recNums.size(); }
+    int32_t RecNumAt(size_t position) const { return m_recNums[position]; }
+    // Positions in the style's reference-list order.
+    std::vector<uint32_t> Order() const;
+    // The year letters by record number, given the records in `order`; empty for styles
+    // without them.
+    CAmbiguityMap YearLetters(const std::vector<uint32_t> &order) const;
+    CAmbiguityMap YearLetters() const;
+
+private:
+    const COutputStyleDoc &m_style;
+    int m_sortType;
+    bool m_letters;
+    std::vector<int32_t> m_recNums;
+    std::vector<std::string> m_sortKeys, m_letterKeys;
+};
 
 // One citation of a numeric group.
 struct NumericCitation {
@@ -44,7 +80,8 @@ struct StyledNumericCitation {
     int number = 0;
     CStyledString prefix, text, suffix;
 };
-CStyledString JoinNumericCitationGroup(std::vector<StyledNumericCitation> group, const OSCitationLayout &layout);
+CStyledString JoinNumericCitationGroup(std::vector<StyledNumericCitation> group,
+                                       const OSCitationLayout &layout);
 
 // One citation through the style's first- or subsequent-citation template for the
 // record's type; `number` is its number in the reference list.
@@ -69,7 +106,8 @@ struct AuthorDateCitation {
 };
 // The group's texts in the style's in-text citation order, joined by the citation
 // separator inside the delimiters; empty when every text is empty.
-CStyledString JoinAuthorDateCitationGroup(const COutputStyleDoc &style, const std::vector<AuthorDateCitation> &group,
+CStyledString JoinAuthorDateCitationGroup(const COutputStyleDoc &style,
+                                          const std::vector<AuthorDateCitation> &group,
                                           const CAmbiguityMap *ambiguity);
 // Gives records with the same authors and year the letters a, b, ... in the order
 // given (the reference-list order).

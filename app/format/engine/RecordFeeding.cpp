@@ -66,40 +66,67 @@ static CStyledString StyledTextOf(const TDBMString &text) {
     return styled;
 }
 
-void LoadStyledRecord(const TDBMReference &ref, VLDBRecord &out) {
+// One field of a reference as the formatters read it; an empty field stays empty.
+static void LoadStyledField(const TDBMReference &ref, int field, VLDBRecord &out) {
+    const TDBMBaseRefFieldType *value = ref.GetField(field);
+    if (!value || value->IsEmpty())
+        return;
+    TDBMString text(*value);
+    CStyledString styled;
+    if (text.empty()) {
+        std::string plain;
+        if (const auto *date = dynamic_cast<const TDBMPubDateType *>(value))
+            plain = DateText(date->GetDate());
+        else if (const auto *list = dynamic_cast<const TDBMRepeatingSimpKeyType *>(value))
+            plain = TermLines(*list);
+        else
+            value->GetPlainText(plain);
+        if (plain.empty())
+            return;
+        styled = CStyledString(plain);
+    } else {
+        styled = StyledTextOf(text);
+    }
+    out.SetField(styled, field);
+}
+
+static void LoadTypeAndNumber(const TDBMReference &ref, VLDBRecord &out) {
     out = VLDBRecord();
     out.SetRefType(static_cast<int16_t>(ref.GetRefType()));
     out.SetRecNum(static_cast<int32_t>(ref.GetRecNum().Get()));
-    for (int field = 1; field <= VLDBRecord::kFields; ++field) {
-        const TDBMBaseRefFieldType *value = ref.GetField(field);
-        if (!value || value->IsEmpty())
-            continue;
-        TDBMString text(*value);
-        CStyledString styled;
-        if (text.empty()) {
-            std::string plain;
-            if (const auto *date = dynamic_cast<const TDBMPubDateType *>(value))
-                plain = DateText(date->GetDate());
-            else if (const auto *list = dynamic_cast<const TDBMRepeatingSimpKeyType *>(value))
-                plain = TermLines(*list);
-            else
-                value->GetPlainText(plain);
-            if (plain.empty())
-                continue;
-            styled = CStyledString(plain);
-        } else {
-            styled = StyledTextOf(text);
-        }
-        out.SetField(styled, field);
-    }
+}
+
+void LoadStyledRecord(const TDBMReference &ref, VLDBRecord &out) {
+    LoadTypeAndNumber(ref, out);
+    for (int field = 1; field <= VLDBRecord::kFields; ++field)
+        LoadStyledField(ref, field, out);
+}
+
+void LoadStyledFields(const TDBMReference &ref, std::initializer_list<int> fields, VLDBRecord &out) {
+    LoadTypeAndNumber(ref, out);
+    for (int field : fields)
+        if (field >= 1 && field <= VLDBRecord::kFields)
+            LoadStyledField(ref, field, out);
 }
 
 int LoadStyledRecord(TDBMDataBase &db, uint32_t recNum, VLDBRecord &out) {
-    TDBMRecNum rec(recNum);
     TDBMReference ref;
-    if (int rc = db.ReadWholeReference(rec, ref); rc != 0)
+    if (int rc = ReadStoredReference(db, recNum, ref); rc != 0)
         return rc;
-    ref.GetRecNum() = rec;
+    LoadStyledRecord(db, ref, out);
+    return 0;
+}
+
+int ReadStoredReference(TDBMDataBase &db, uint32_t recNum, TDBMReference &ref, const TDBMRefRequest *fields) {
+    TDBMRecNum rec(recNum);
+    if (int rc = fields ? db.ReadReference(rec, ref, *fields, 0) : db.ReadWholeReference(rec, ref); rc != 0)
+        return rc;
+    ref.GetRecNum() = TDBMRecNum(recNum);
+    return 0;
+}
+
+void LoadStyledRecord(TDBMDataBase &db, const TDBMReference &ref, VLDBRecord &out) {
+    const uint32_t recNum = ref.GetRecNum().Get();
     LoadStyledRecord(ref, out);
     // Field 1 holds the type's number in the reference; the record holds its name, which
     // the styles print and a citation's embedded record names its type by.
@@ -108,7 +135,6 @@ int LoadStyledRecord(TDBMDataBase &db, uint32_t recNum, VLDBRecord &out) {
         out.SetField(CStyledString(typeName.GetString()), 1);
     out.SetRecNum(static_cast<int32_t>(recNum));
     LoadPeriodicalSynonyms(db, ref, out);
-    return 0;
 }
 
 void LoadPeriodicalSynonyms(TDBMDataBase &db, const TDBMReference &ref, VLDBRecord &out) {
@@ -144,10 +170,14 @@ int LoadStyledRecordForStyle(TDBMDataBase &db, uint32_t recNum, const COutputSty
                              VLDBRecord &out) {
     if (int rc = LoadStyledRecord(db, recNum, out); rc != 0)
         return rc;
+    ChooseStylePeriodical(style, out);
+    return 0;
+}
+
+void ChooseStylePeriodical(const COutputStyleDoc &style, VLDBRecord &out) {
     CWorkformStyle templ;
     if (const STYLDLG_Journal *journal = JournalFormatOf(style, out.GetRefType(), templ))
         ChoosePeriodicalSynonym(out, journal->m_synonym, journal->m_secondChoice);
-    return 0;
 }
 
 void ChoosePeriodicalSynonym(VLDBRecord &record, int first, int second) {

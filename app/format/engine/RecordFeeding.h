@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ class COutputStyleDoc;
 class STYLDLG_Journal;
 class TDBMDataBase;
 class TDBMReference;
+class TDBMRefRequest;
 class VLDBRecord;
 
 // The face the database writes for text that has no font of its own.
@@ -24,13 +26,24 @@ void ClearFaceName(CStyledString &text, const std::string &face);
 
 // Fills `out` from a reference already read (the record number from the reference).
 void LoadStyledRecord(const TDBMReference &ref, VLDBRecord &out);
+// As LoadStyledRecord, the given fields alone (with the type and record number): what a
+// reference list's order needs of a record, without the cost of its other fields.
+void LoadStyledFields(const TDBMReference &ref, std::initializer_list<int> fields, VLDBRecord &out);
+// Reads one reference, numbered `recNum`: the fields asked for (all when null); 0 or the
+// database's error code.
+int ReadStoredReference(TDBMDataBase &db, uint32_t recNum, TDBMReference &ref,
+                        const TDBMRefRequest *fields = nullptr);
 // Reads one record with its periodical's name forms; 0 or the database's error
 // code (`out` then holds nothing).
 int LoadStyledRecord(TDBMDataBase &db, uint32_t recNum, VLDBRecord &out);
+// The same from a reference ReadStoredReference read.
+void LoadStyledRecord(TDBMDataBase &db, const TDBMReference &ref, VLDBRecord &out);
 // As LoadStyledRecord, with field 11 set to the periodical form that the style's
 // reference template of the record's type (else the generic one) chooses.
 int LoadStyledRecordForStyle(TDBMDataBase &db, uint32_t recNum, const COutputStyleDoc &style,
                              VLDBRecord &out);
+// Sets field 11 of a loaded record to the periodical form the style's template chooses.
+void ChooseStylePeriodical(const COutputStyleDoc &style, VLDBRecord &out);
 // Keeps field 11 as the periodical's own text (extra text -1) and the four name
 // forms of its term in the periodical list (forms 0 to 3, empty when none).
 void LoadPeriodicalSynonyms(TDBMDataBase &db, const TDBMReference &ref, VLDBRecord &out);

@@ -7,6 +7,7 @@
 #include "database/access/CDBHRefList.h"
 #include "database/access/CDBHResultSet.h"
 #include "database/model/TDBMBracket.h"
+#include "database/model/TDBMReference.h"
 
 // ---- progress ------------------------------------------------------------------
 
@@ -129,9 +130,9 @@ bool ResultSetSource::Next(uint32_t &recNum) {
 
 // ---- walks ---------------------------------------------------------------------
 
-WalkResult WalkRecords(TDBMDataBase &db, RecordSource &source,
-                       const std::function<void(VLDBRecord &)> &process, FormatProgress *progress,
-                       const COutputStyleDoc *style) {
+WalkResult WalkReferences(TDBMDataBase &db, RecordSource &source,
+                          const std::function<void(const TDBMReference &)> &process, FormatProgress *progress,
+                          const TDBMRefRequest *fields) {
     WalkResult result;
     source.Reset();
     if (progress)
@@ -141,21 +142,19 @@ WalkResult WalkRecords(TDBMDataBase &db, RecordSource &source,
     std::optional<TDBMReadBracket> bracket(std::in_place, db);
     int passes = 0;
     uint32_t recNum = 0;
+    TDBMReference ref;
     while (!(progress && progress->IsCancelled()) && source.Next(recNum)) {
         if (++passes > kRenewAfter) {
             passes = 0;
             bracket.reset();
             bracket.emplace(db);
         }
-        VLDBRecord record;
-        int rc = style ? LoadStyledRecordForStyle(db, recNum, *style, record)
-                       : LoadStyledRecord(db, recNum, record);
-        if (rc != 0) {
+        if (int rc = ReadStoredReference(db, recNum, ref, fields); rc != 0) {
             result.unreadable.push_back(recNum);
             if (!result.firstError)
                 result.firstError = rc;
         } else {
-            process(record);
+            process(ref);
             ++result.visited;
         }
         if (progress)
@@ -163,6 +162,21 @@ WalkResult WalkRecords(TDBMDataBase &db, RecordSource &source,
     }
     result.cancelled = progress && progress->IsCancelled();
     return result;
+}
+
+WalkResult WalkRecords(TDBMDataBase &db, RecordSource &source,
+                       const std::function<void(VLDBRecord &)> &process, FormatProgress *progress,
+                       const COutputStyleDoc *style) {
+    return WalkReferences(
+        db, source,
+        [&](const TDBMReference &ref) {
+            VLDBRecord record;
+            LoadStyledRecord(db, ref, record);
+            if (style)
+                ChooseStylePeriodical(*style, record);
+            process(record);
+        },
+        progress);
 }
 
 RecordFeed FeedSource(TDBMDataBase &db, RecordSource &source, FormatProgress *progress) {

@@ -24,6 +24,8 @@ class CFormatStream;
 class CRefFormatter;
 class COutputStyleDoc;
 class TDBMDataBase;
+class TDBMReference;
+class TDBMRefRequest;
 
 // The progress of a walk: how many references it will visit, how many it has
 // visited, and whether the user asked to stop. A window derives from it and
@@ -131,7 +133,12 @@ struct WalkResult {
     bool cancelled = false;
 };
 
-// Reads each reference of the source (for `style` when given, so that its
+// Reads each reference of the source (the fields asked for, all when null) and hands it, as
+// stored, to `process`.
+WalkResult WalkReferences(TDBMDataBase &db, RecordSource &source,
+                          const std::function<void(const TDBMReference &)> &process,
+                          FormatProgress *progress = nullptr, const TDBMRefRequest *fields = nullptr);
+// Reads each reference of the source, loads it (for `style` when given, so that its
 // periodical form is the style's) and hands it to `process`.
 WalkResult WalkRecords(TDBMDataBase &db, RecordSource &source,
                        const std::function<void(VLDBRecord &)> &process, FormatProgress *progress = nullptr,

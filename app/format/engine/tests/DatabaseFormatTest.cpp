@@ -180,6 +180,39 @@ TEST_F(StoredReferences, ToolSortsByLanguageKeysAndLettersSameYearWorks) {
     EXPECT_NE(subjects.find("Marwick, Ben. 2019b. Tooth wear."), std::string::npos) << subjects;
 }
 
+// A citation's number is the record's place in the reference list of the records given
+// (all when none are); the list reads each record for its place and again for its entry, so
+// a record named twice is listed twice.
+TEST_F(StoredReferences, ToolNumbersCitationsByTheirPlaceInTheGivenList) {
+    AddSample();
+    TDBMRecNum rec;
+    TDBMReference again = RefBuilder().Id("Brown2010").Title("Lakes").Authors({"Brown, Dana"}).Year(2010).ref;
+    ASSERT_EQ(fDb->AddReference(rec, again), 0);
+    ASSERT_EQ(fDb->Close(), 0);
+    const std::string style = std::string("\"") + VL_SHIPPED_STYLES + "/Numbered Alphabetical.os\" " + fBase;
+    const struct {
+        std::string args;
+        std::string out;
+    } cases[] = {
+        {"--cite zeller1998 " + style, "[3]\n"}, // Adams, Brown, Zeller: the stored first is third
+        {"--cite zeller1998,BROWN2010 " + style + " " + std::to_string(recs[0]) + " " +
+             std::to_string(rec.Get()),
+         "[1,2]\n"},
+        {"--cite 7,Zeller1998 " + style, "[1,3]\n"},
+    };
+    for (const auto &c : cases) {
+        int rc = -1;
+        EXPECT_EQ(RunTool(c.args, rc), c.out) << c.args;
+        EXPECT_EQ(rc, 0) << c.args;
+    }
+    int rc = -1;
+    EXPECT_EQ(RunTool(style + " " + std::to_string(recs[1]) + " " + std::to_string(recs[1]), rc),
+              "Reference List\r\n\r\n"
+              "\t1. \tAdams C. Mountain soils. Soil Sci. 2004.\r\n\r\n"
+              "\t2. \tAdams C. Mountain soils. Soil Sci. 2004.\r\n\r\n");
+    EXPECT_EQ(rc, 0);
+}
+
 } // namespace
 
 // Help asked for is printed on stdout with success; a wrong call still fails.

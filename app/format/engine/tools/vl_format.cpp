@@ -8,13 +8,15 @@
 // Ref IDs, as the reference list shows them.
 // With --subject it writes a subject bibliography of the given fields (numbers 1
 // to 37): each term with its count, then the references that hold it.
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <strings.h>
+#include <unordered_map>
 #include <vector>
 
 #include "Bibliography.h"
@@ -26,6 +28,7 @@
 #include "StyleCodes.h"
 #include "SubjectBibliography.h"
 #include "VlTerminalText.h"
+#include "database/model/TDBMReference.h"
 #include "database/model/VLDBRecord.h"
 #include "database/native/TZorlDataBase.h"
 
@@ -73,6 +76,149 @@ bool ParseNumber(const std::string &text, uint32_t &out) {
         return false;
     out = one[0];
     return true;
+}
+
+// Reports the records a walk could not read; the exit status they give.
+int Unreadable(const std::vector<uint32_t> &unreadable) {
+    for (uint32_t n : unreadable)
+        std::fprintf(stderr, "vl-format: record %u could not be read\n", n);
+    return unreadable.empty() ? 0 : 3;
+}
+
+std::unique_ptr<CFileBasedStream> OutputStream(const std::string &kind) {
+    std::unique_ptr<CFileBasedStream> stream;
+    if (kind == "rtf")
+        stream = std::make_unique<CRTFStream>();
+    else if (kind == "html")
+        stream = std::make_unique<CHTMLStream>();
+    else
+        stream = std::make_unique<CTextStream>();
+    stream->SetFile(stdout);
+    return stream;
+}
+
+// The source's records planned for the style's reference list, each read once and only the
+// fields its place depends on loaded: the records are not held, whatever their number.
+WalkResult PlanList(TDBMDataBase &db, RecordSource &source, ReferenceListPlan &plan,
+                    const std::function<void(const VLDBRecord &)> &also = {}) {
+    const std::initializer_list<int> fields = {TDBMReference::kFieldRefID, ReferenceListPlan::kTitle,
+                                               ReferenceListPlan::kAuthors, ReferenceListPlan::kYear};
+    TDBMRefRequest request;
+    for (int field : fields)
+        request.Set(field, 255); // every author
+    VLDBRecord record;
+    return WalkReferences(
+        db, source,
+        [&](const TDBMReference &ref) {
+            LoadStyledFields(ref, fields, record);
+            plan.Add(record);
+            if (also)
+                also(record);
+        },
+        nullptr, &request);
+}
+
+// Ref IDs compared as strcasecmp compares them: byte by byte, each folded by tolower.
+std::string FoldedId(const std::string &id) {
+    std::string out(id);
+    for (char &c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// One citation group of the references with the given Ref IDs (the first record of each ID
+// in the source's order), numbered and lettered as the reference list of the whole source.
+int WriteCitationGroup(TDBMDataBase &db, RecordSource &source, const COutputStyleDoc &style,
+                       const std::vector<std::string> &cited) {
+    std::unordered_map<std::string, size_t> positionOf; // folded Ref ID -> first position
+    for (const std::string &id : cited)
+        positionOf.emplace(FoldedId(id), SIZE_MAX);
+    ReferenceListPlan plan(style, true);
+    int rc = Unreadable(PlanList(db, source, plan, [&](const VLDBRecord &record) {
+                            auto it = positionOf.find(
+                                FoldedId(record.GetField(TDBMReference::kFieldRefID).GetText()));
+                            if (it != positionOf.end() && it->second == SIZE_MAX)
+                                it->second = plan.Size() - 1;
+                        }).unreadable);
+    // A record's number is its place in the list (the last place, should a record be named twice).
+    const std::vector<uint32_t> order = plan.Order();
+    std::unordered_map<int32_t, int> numberOf;
+    numberOf.reserve(order.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        numberOf[plan.RecNumAt(order[k])] = style.m_referenceListStyle.m_firstNumber + static_cast<int>(k);
+    std::map<size_t, VLDBRecord> records; // the cited ones, read whole
+    std::vector<CitedRecord> group;
+    for (const std::string &id : cited) {
+        const size_t at = positionOf[FoldedId(id)];
+        VLDBRecord *found = nullptr;
+        if (at != SIZE_MAX) {
+            auto [it, fresh] = records.try_emplace(at);
+            if (fresh && LoadStyledRecord(db, static_cast<uint32_t>(plan.RecNumAt(at)), it->second) != 0) {
+                records.erase(it);
+                std::fprintf(stderr, "vl-format: record %d could not be read\n", plan.RecNumAt(at));
+                rc = 3;
+                continue;
+            }
+            found = &records.at(at);
+        }
+        if (!found) {
+            std::fprintf(stderr, "vl-format: no reference with Ref ID %s in the list\n", id.c_str());
+            rc = 3;
+            continue;
+        }
+        group.push_back({found, numberOf[found->GetRecNum()]});
+    }
+    CAmbiguityMap letters = plan.YearLetters(order);
+    std::printf("%s\n", FormatCitationGroup(style, group, &letters).c_str());
+    return rc;
+}
+
+// The reference list of the source: planned in one pass, then each record read again and
+// written in list order, so that only one is held at a time.
+int WriteReferenceList(TDBMDataBase &db, RecordSource &source, const COutputStyleDoc &style,
+                       const std::string &kind) {
+    ReferenceListPlan plan(style, true);
+    int rc = Unreadable(PlanList(db, source, plan).unreadable);
+    const std::vector<uint32_t> order = plan.Order();
+    CAmbiguityMap letters = plan.YearLetters(order);
+    std::unique_ptr<CFileBasedStream> stream = OutputStream(kind);
+    BibliographyRun run;
+    run.style = &style;
+    run.stream = stream.get();
+    size_t at = 0;
+    VLDBRecord record;
+    WriteBibliography(run, static_cast<int>(plan.Size()), letters, [&]() -> VLDBRecord * {
+        for (; at < order.size(); ++at) {
+            const int32_t recNum = plan.RecNumAt(order[at]);
+            if (LoadStyledRecord(db, static_cast<uint32_t>(recNum), record) == 0) {
+                ++at;
+                return &record;
+            }
+            std::fprintf(stderr, "vl-format: record %d could not be read\n", recNum);
+            rc = 3;
+        }
+        return nullptr;
+    });
+    std::fflush(stdout);
+    return rc;
+}
+
+// A subject bibliography of the given fields over the source's records.
+int WriteSubjectBibliography(TDBMDataBase &db, RecordSource &source, const COutputStyleDoc &style,
+                             const std::string &kind, const std::vector<int> &fields) {
+    RecordFeed feed = FeedSource(db, source);
+    const int rc = Unreadable(feed.unreadable);
+    std::unique_ptr<CFileBasedStream> stream = OutputStream(kind);
+    SubjectBibController subjects;
+    SubjectBibSetup setup;
+    setup.showCounts = 1;
+    subjects.SetSetup(setup);
+    subjects.CollectTerms(std::move(feed.records), fields);
+    subjects.SelectAll();
+    StreamingSubjectBibliography run(subjects, style, *stream, BibliographySpecOfStyle(style));
+    run.WriteAll();
+    std::fflush(stdout);
+    return rc;
 }
 
 } // namespace
@@ -128,70 +274,18 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "vl-format: %s\n", ZorlOpenFailureText(base, rc).c_str());
         return 2;
     }
-    RecordFeed feed = wanted.empty() ? FeedDatabase(db) : FeedRecords(db, wanted);
-    for (uint32_t n : feed.unreadable)
-        std::fprintf(stderr, "vl-format: record %u could not be read\n", n);
-
-    std::vector<VLDBRecord *> records;
-    for (VLDBRecord &r : feed.records)
-        records.push_back(&r);
-
-    int rc = feed.unreadable.empty() ? 0 : 3;
+    std::unique_ptr<RecordSource> source;
+    if (wanted.empty())
+        source = std::make_unique<DatabaseSource>(db);
+    else
+        source = std::make_unique<RecNumSource>(wanted);
+    if (!subjectFields.empty())
+        return WriteSubjectBibliography(db, *source, style, kind, subjectFields);
     if (!cite.empty()) {
-        // Numbers follow the reference list of all fed records.
-        std::vector<uint32_t> order = SortRecordsForStyle(records, style);
-        std::map<uint32_t, int> numberOf;
-        for (size_t k = 0; k < order.size(); ++k)
-            numberOf[static_cast<uint32_t>(records[order[k]]->GetRecNum())] =
-                style.m_referenceListStyle.m_firstNumber + static_cast<int>(k);
-        std::vector<CitedRecord> group;
         std::vector<std::string> cited;
         if (!ParseRefIds(cite, cited))
             return Usage();
-        for (const std::string &id : cited) {
-            VLDBRecord *found = nullptr;
-            for (VLDBRecord *r : records)
-                if (strcasecmp(r->GetField(2).GetText().c_str(), id.c_str()) == 0) {
-                    found = r;
-                    break;
-                }
-            auto it = found ? numberOf.find(static_cast<uint32_t>(found->GetRecNum())) : numberOf.end();
-            if (it == numberOf.end()) {
-                std::fprintf(stderr, "vl-format: no reference with Ref ID %s in the list\n", id.c_str());
-                rc = 3;
-                continue;
-            }
-            group.push_back({found, it->second});
-        }
-        CAmbiguityMap letters = YearLettersForStyle(records, style);
-        std::printf("%s\n", FormatCitationGroup(style, group, &letters).c_str());
-        return rc;
+        return WriteCitationGroup(db, *source, style, cited);
     }
-
-    std::unique_ptr<CFileBasedStream> stream;
-    if (kind == "rtf")
-        stream = std::make_unique<CRTFStream>();
-    else if (kind == "html")
-        stream = std::make_unique<CHTMLStream>();
-    else
-        stream = std::make_unique<CTextStream>();
-    stream->SetFile(stdout);
-    if (!subjectFields.empty()) {
-        SubjectBibController subjects;
-        SubjectBibSetup setup;
-        setup.showCounts = 1;
-        subjects.SetSetup(setup);
-        subjects.CollectTerms(std::move(feed.records), subjectFields);
-        subjects.SelectAll();
-        StreamingSubjectBibliography run(subjects, style, *stream, BibliographySpecOfStyle(style));
-        run.WriteAll();
-        std::fflush(stdout);
-        return rc;
-    }
-    BibliographyRun run;
-    run.style = &style;
-    run.stream = stream.get();
-    FormatBibliography(run, records);
-    std::fflush(stdout);
-    return rc;
+    return WriteReferenceList(db, *source, style, kind);
 }
