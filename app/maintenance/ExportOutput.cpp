@@ -22,6 +22,7 @@ CExportDiskFile::OpenResult CExportDiskFile::Create(const std::string &path) {
     if (fFd < 0)
         return errno == EEXIST ? kExists : kCannotCreate;
     fPath = path;
+    fPending.clear();
     fFailed = false;
     fKeep = false;
     return kOpened;
@@ -30,7 +31,17 @@ CExportDiskFile::OpenResult CExportDiskFile::Create(const std::string &path) {
 bool CExportDiskFile::Write(const void *data, size_t count) {
     if (fFd < 0 || fFailed)
         return fFailed = true, false;
-    const char *p = static_cast<const char *>(data);
+    fPending.append(static_cast<const char *>(data), count);
+    return fPending.size() < kBlock || Flush();
+}
+
+bool CExportDiskFile::Flush() {
+    bool ok = WriteThrough(fPending.data(), fPending.size());
+    fPending.clear();
+    return ok;
+}
+
+bool CExportDiskFile::WriteThrough(const char *p, size_t count) {
     while (count > 0) {
         ssize_t n = ::write(fFd, p, count);
         if (n < 0 && errno == EINTR)
@@ -48,7 +59,7 @@ bool CExportDiskFile::Write(const void *data, size_t count) {
 bool CExportDiskFile::Commit() {
     if (fFd < 0)
         return false;
-    bool ok = !fFailed && ::fsync(fFd) == 0;
+    bool ok = !fFailed && Flush() && ::fsync(fFd) == 0;
     ok = (::close(fFd) == 0) && ok;
     fFd = -1;
     if (!ok) {
@@ -61,6 +72,7 @@ bool CExportDiskFile::Commit() {
 }
 
 void CExportDiskFile::Discard() {
+    fPending.clear();
     if (fFd >= 0) {
         ::close(fFd);
         fFd = -1;

@@ -41,6 +41,8 @@ public:
 
     // Creates the file with O_EXCL: kExists when a file of that name is there.
     OpenResult Create(const std::string &path);
+    // Bytes are gathered and written in blocks of kBlock, so an export of many small
+    // fields costs few system calls; a failed block write fails this and later writes.
     bool Write(const void *data, size_t count) override;
     // Flushes and closes; true when every byte reached the file. The file stays.
     bool Commit();
@@ -49,7 +51,12 @@ public:
     const std::string &GetPath() const { return fPath; }
 
 private:
+    static constexpr size_t kBlock = 64 * 1024;
+    bool WriteThrough(const char *p, size_t count);
+    bool Flush();
+
     int fFd = -1;
     std::string fPath;
+    std::string fPending;
     bool fKeep = false;
 };
