@@ -1,53 +1,47 @@
 // The Penroost menu of the main program and its two toolbar buttons: back to the word
 // processor (Alt+0), the marked references into its document (Alt+2), and the add-in's own
 // Format Bibliography (Alt+3), Import Traveling Library (Alt+8) and Preferences (Alt+9).
-// They are enabled only while the add-in runs; inserting also needs marked references in
-// the list the person works in.
+#include "CAddinCommands.h"
+
+#include "AddinCommands.h"
 #include "CShellSubsystems.h"
-#include "CZorlApp.h"
-#include "CommandIds.h"
+#include "ProgramHelpers.h"
 #include "ShellDocuments.h"
+#include "ShellServices.h"
 #include "database/access/CDBHDatabaseList.h"
 
-IRefListFrame *CZorlApp::GetRefListFrame() const {
-    if (m_pRefListTemplate && !m_pRefListTemplate->GetDocuments().empty())
-        if (auto *doc = DynamicDowncast<CZorlDoc>(m_pRefListTemplate->GetDocuments().front()))
-            return doc->GetListFrame();
-    return nullptr;
-}
-
-bool CZorlApp::CanInsertMarkedReferences() {
-    IRefListFrame *frame = GetRefListFrame();
-    if (!m_pDatabases || !frame)
+bool CAddinCommands::ActiveListHasMarks(bool andRecords) {
+    CDBHDatabaseList *list = m_services.GetDatabaseList();
+    IRefListFrame *frame = GetRefListFrame(m_services);
+    if (!list || !frame)
         return false;
-    // The list of the window's active tab: it has references, some of them marked.
     const uint16_t id = frame->GetActiveListId();
-    CDBHDatabase *handle = nullptr;
-    if (id == CDBHDatabaseList::kNoId || m_pDatabases->GetDatabase(id, handle) != 0 || !handle)
-        return false;
-    if (m_pDatabases->GetRecordCount(id) <= 0 || m_pDatabases->GetMarkedCount(id, 1) <= 0)
-        return false;
-    return m_subsystems->IsAddinRunning();
+    if (andRecords) {
+        CDBHDatabase *handle = nullptr;
+        if (id == CDBHDatabaseList::kNoId || list->GetDatabase(id, handle) != 0 || !handle ||
+            list->GetRecordCount(id) <= 0)
+            return false;
+    }
+    return list->GetMarkedCount(id, 1) > 0;
 }
 
-void CZorlApp::RegisterAddinCommands() {
-    struct Request {
-        UINT id;
-        CShellSubsystems::AddinRequest request;
-    };
-    const Request requests[] = {{kCmdReturnToWordProcessor, CShellSubsystems::kAddinReturnToWordProcessor},
-                                {kCmdFormatBibliography, CShellSubsystems::kAddinFormatBibliography},
-                                {kCmdImportTravelingLibrary, CShellSubsystems::kAddinImportTravelingLibrary},
-                                {kCmdPreferences, CShellSubsystems::kAddinPreferences}};
-    for (const Request &r : requests) {
-        const CShellSubsystems::AddinRequest request = r.request;
-        MapCommand(r.id, [this, request] { m_subsystems->AskAddin(request); });
-        MapUpdate(r.id, [this](CCmdUI *ui) { ui->Enable(m_subsystems->IsAddinRunning()); });
+bool CAddinCommands::CanInsertMarkedReferences() {
+    return ActiveListHasMarks(true) && m_services.Subsystems().IsAddinRunning();
+}
+
+void CAddinCommands::Register(CCmdTarget &commands) {
+    for (const AddinCommand &c : kAddinCommands) {
+        const AddinRequest request = c.request;
+        if (request == AddinRequest::InsertMarkedReferences) {
+            commands.MapCommand(c.id, [this, request] {
+                if (ActiveListHasMarks(false))
+                    m_services.Subsystems().AskAddin(request);
+            });
+            commands.MapUpdate(c.id, [this](CCmdUI *ui) { ui->Enable(CanInsertMarkedReferences()); });
+            continue;
+        }
+        commands.MapCommand(c.id, [this, request] { m_services.Subsystems().AskAddin(request); });
+        commands.MapUpdate(c.id,
+                           [this](CCmdUI *ui) { ui->Enable(m_services.Subsystems().IsAddinRunning()); });
     }
-    MapCommand(kCmdInsertMarked, [this] {
-        IRefListFrame *frame = GetRefListFrame();
-        if (m_pDatabases && frame && m_pDatabases->GetMarkedCount(frame->GetActiveListId(), 1) > 0)
-            m_subsystems->AskAddin(CShellSubsystems::kAddinInsertMarkedReferences);
-    });
-    MapUpdate(kCmdInsertMarked, [this](CCmdUI *ui) { ui->Enable(CanInsertMarkedReferences()); });
 }

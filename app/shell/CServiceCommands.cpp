@@ -1,80 +1,71 @@
 // The application's commands for the program-wide services: the Options sheet, the
 // three word lists, the term manager's switches and the update rule of the mark
 // commands that the reference list handles.
+#include "CServiceCommands.h"
+
 #include "CListDlg.h"
 #include "CMainFrame.h"
 #include "COptionsPropSheet.h"
 #include "CShellSubsystems.h"
-#include "CZorlApp.h"
 #include "CommandIds.h"
+#include "ShellServices.h"
 
 namespace {
-
-// The term manager's two view switches, kept for its commands' check marks.
-struct TermManagerSwitches {
-    bool keptVisible = false;
-    bool synonymsShown = false;
-};
-
-TermManagerSwitches &Switches() {
-    static TermManagerSwitches switches;
-    return switches;
-}
 
 constexpr UINT kCmdMarks[] = {kCmdToggleMark, kCmdMarkAll, kCmdClearMarks};
 
 } // namespace
 
-void CZorlApp::RegisterServiceCommands() {
-    MapCommand(kCmdOptions, [this] {
-        COptionsPropSheet sheet(GetMainFrame(), this);
+void CServiceCommands::Register(CCmdTarget &commands) {
+    commands.MapCommand(kCmdOptions, [this] {
+        COptionsPropSheet sheet(m_services.GetMainFrame(), &m_services);
         sheet.DoModal();
     });
-    MapCommand(kCmdPhrases, [this] {
-        if (CFileBasedPhraseList *glossary = m_subsystems->GetGlossary())
+    commands.MapCommand(kCmdPhrases, [this] {
+        if (CFileBasedPhraseList *glossary = m_services.Subsystems().GetGlossary())
             glossary->DoModal();
     });
-    MapCommand(kCmdPeriodicals, [this] {
-        if (CPeriodicalDictionary *dict = m_subsystems->GetPeriodicalDictionary()) {
-            CPerDictDlg dlg(*dict, GetMainFrame());
+    commands.MapCommand(kCmdPeriodicals, [this] {
+        if (CPeriodicalDictionary *dict = m_services.Subsystems().GetPeriodicalDictionary()) {
+            CPerDictDlg dlg(*dict, m_services.GetMainFrame());
             dlg.DoModal();
         }
     });
-    MapCommand(kCmdCasing, [this] {
-        if (CCasingDictionary *dict = m_subsystems->GetCasingDictionary()) {
-            CIgTermDlg dlg(*dict, GetMainFrame());
+    commands.MapCommand(kCmdCasing, [this] {
+        if (CCasingDictionary *dict = m_services.Subsystems().GetCasingDictionary()) {
+            CIgTermDlg dlg(*dict, m_services.GetMainFrame());
             dlg.DoModal();
         }
     });
     for (UINT id : {kCmdPhrases, kCmdPeriodicals, kCmdCasing})
-        MapUpdate(id, [](CCmdUI *ui) { ui->Enable(TRUE); });
+        commands.MapUpdate(id, [](CCmdUI *ui) { ui->Enable(TRUE); });
 
     // The term manager: to the front, with its view switches.
     auto front = [this] {
-        if (m_pMainWnd)
-            m_pMainWnd->SendMessage(WM_COMMAND, kCmdShowTermManager, 0);
+        if (CMainFrame *main = m_services.GetMainFrame())
+            main->SendMessage(WM_COMMAND, kCmdShowTermManager, 0);
     };
-    MapCommand(kCmdKeepVisible, [front] {
-        Switches().keptVisible = !Switches().keptVisible;
+    commands.MapCommand(kCmdKeepVisible, [this, front] {
+        m_keptVisible = !m_keptVisible;
         front();
     });
-    MapUpdate(kCmdKeepVisible, [](CCmdUI *ui) { ui->SetCheck(Switches().keptVisible); });
-    MapCommand(kCmdSynonyms, [front] {
-        Switches().synonymsShown = !Switches().synonymsShown;
+    commands.MapUpdate(kCmdKeepVisible, [this](CCmdUI *ui) { ui->SetCheck(m_keptVisible); });
+    commands.MapCommand(kCmdSynonyms, [this, front] {
+        m_synonymsShown = !m_synonymsShown;
         front();
     });
-    MapUpdate(kCmdSynonyms, [](CCmdUI *ui) { ui->SetCheck(Switches().synonymsShown); });
-    MapCommand(kCmdFollowEditor, [this] {
+    commands.MapUpdate(kCmdSynonyms, [this](CCmdUI *ui) { ui->SetCheck(m_synonymsShown); });
+    commands.MapCommand(kCmdFollowEditor, [this] {
         const int on = optset::GetInt("Term Manager", "BrowserDynaLinkEnabled", 1) ? 0 : 1;
         optset::SetInt("Term Manager", "BrowserDynaLinkEnabled", on);
-        BroadcastOptionMessage(m_pMainWnd, WM_OPT_POPUP_BROWSER, static_cast<WPARAM>(-1),
+        BroadcastOptionMessage(m_services.GetMainFrame(), WM_OPT_POPUP_BROWSER, static_cast<WPARAM>(-1),
                                WM_OPT_POPUP_BROWSER);
     });
-    MapUpdate(kCmdFollowEditor, [](CCmdUI *ui) {
+    commands.MapUpdate(kCmdFollowEditor, [](CCmdUI *ui) {
         ui->SetCheck(optset::GetInt("Term Manager", "BrowserDynaLinkEnabled", 1) != 0);
     });
 
     // Mark commands: enabled while the reference list's active grid has rows.
     for (UINT id : kCmdMarks)
-        MapUpdate(id, [this](CCmdUI *ui) { ui->Enable(m_markable && m_markable()); });
+        commands.MapUpdate(id, [this](CCmdUI *ui) { ui->Enable(m_markable && m_markable()); });
 }

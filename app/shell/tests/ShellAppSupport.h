@@ -6,7 +6,10 @@
 #include <iostream>
 #include <memory>
 
+#include "CDatabaseCloser.h"
+#include "CDatabaseOpener.h"
 #include "CMainFrame.h"
+#include "CServiceCommands.h"
 #include "CSplashWnd.h"
 #include "CZorlApp.h"
 #include "ShellTestEnv.h"

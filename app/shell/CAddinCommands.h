@@ -1,0 +1,25 @@
+// CAddinCommands: the Penroost menu of the main program (AddinCommands.h): each command asks
+// the word-processor add-in through the subsystems and is enabled only while the add-in runs;
+// Insert Marked References also needs marked references in the list the person works in.
+//
+// Thread: user-interface thread.
+#pragma once
+
+class CCmdTarget;
+class IShellServices;
+
+class CAddinCommands {
+public:
+    explicit CAddinCommands(IShellServices &services) : m_services(services) {}
+
+    void Register(CCmdTarget &commands);
+    // The update rule of Insert Marked References: marked references in the list of the
+    // reference list window's active tab, and the add-in running.
+    bool CanInsertMarkedReferences();
+
+private:
+    // Whether the active tab's list has marked references (`andRecords`: and any at all).
+    bool ActiveListHasMarks(bool andRecords);
+
+    IShellServices &m_services;
+};

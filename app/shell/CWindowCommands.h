@@ -1,0 +1,19 @@
+// CWindowCommands: the commands that bring the program's three database windows forward
+// (Reference List F2, Term Manager F5, Search F4 and Internet Search) or switch them between
+// shown and hidden, with their update rules, and Spell Check of the active list.
+//
+// Thread: user-interface thread.
+#pragma once
+
+class CCmdTarget;
+class IShellServices;
+
+class CWindowCommands {
+public:
+    explicit CWindowCommands(IShellServices &services) : m_services(services) {}
+
+    void Register(CCmdTarget &commands);
+
+private:
+    IShellServices &m_services;
+};
