@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 
+#include "CAddinCommands.h"
 #include "CDatabaseCloser.h"
 #include "CDatabaseOpener.h"
 #include "CMainFrame.h"
