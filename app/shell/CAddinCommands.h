@@ -5,14 +5,12 @@
 // Thread: user-interface thread.
 #pragma once
 
-class CCmdTarget;
-class IShellServices;
+#include "CShellCommandSet.h"
 
-class CAddinCommands {
+class CAddinCommands : public CShellCommandSet {
 public:
-    explicit CAddinCommands(IShellServices &services) : m_services(services) {}
-
-    void Register(CCmdTarget &commands);
+    using CShellCommandSet::CShellCommandSet;
+    void Register(CCmdTarget &commands) override;
     // The update rule of Insert Marked References: marked references in the list of the
     // reference list window's active tab, and the add-in running.
     bool CanInsertMarkedReferences();
@@ -20,6 +18,4 @@ public:
 private:
     // Whether the active tab's list has marked references (`andRecords`: and any at all).
     bool ActiveListHasMarks(bool andRecords);
-
-    IShellServices &m_services;
 };

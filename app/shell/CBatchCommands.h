@@ -5,19 +5,13 @@
 // Thread: user-interface thread.
 #pragma once
 
-class CCmdTarget;
-class IShellServices;
+#include "CShellCommandSet.h"
 
-class CBatchCommands {
+class CBatchCommands : public CShellCommandSet {
 public:
-    explicit CBatchCommands(IShellServices &services) : m_services(services) {}
-    ~CBatchCommands();
-    CBatchCommands(const CBatchCommands &) = delete;
-    CBatchCommands &operator=(const CBatchCommands &) = delete;
+    using CShellCommandSet::CShellCommandSet;
+    ~CBatchCommands() override;
 
     // Maps the three commands and takes the duplicate groups of every batch search.
-    void Register(CCmdTarget &commands);
-
-private:
-    IShellServices &m_services;
+    void Register(CCmdTarget &commands) override;
 };

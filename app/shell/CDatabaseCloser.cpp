@@ -18,14 +18,6 @@ namespace {
 constexpr UINT kMsgActivateView = WM_APP + 0x64;
 } // namespace
 
-CDBHDatabaseList *CDatabaseCloser::Databases() const {
-    return m_host.GetDatabaseList();
-}
-
-CWnd *CDatabaseCloser::MainWindow() const {
-    return m_host.GetMainFrame();
-}
-
 void CDatabaseCloser::Register(CCmdTarget &commands) {
     // Close Database: the dialog with two or more databases, else all of them close.
     commands.MapCommand(kCmdCloseDatabase, [this] { OnCloseDatabaseCommand(); });
@@ -46,14 +38,14 @@ void CDatabaseCloser::Register(CCmdTarget &commands) {
 }
 
 void CDatabaseCloser::SetActiveDatabase(uint16_t id, int force) {
-    if (!Databases())
+    if (!m_host.GetDatabaseList())
         return;
-    if (!force && Databases()->GetCurrentDatabaseId() == id)
+    if (!force && m_host.GetDatabaseList()->GetCurrentDatabaseId() == id)
         return;
-    Databases()->SetCurrentDatabase(id);
+    m_host.GetDatabaseList()->SetCurrentDatabase(id);
     if (!m_host.IsClosing())
         m_host.SaveOpenDatabaseList();
-    if (CWnd *main = MainWindow())
+    if (CWnd *main = m_host.GetMainFrame())
         main->SendMessageToDescendants(WM_VL_CURRENT_DB_CHANGED, 0, 0);
 }
 
@@ -61,36 +53,36 @@ bool CDatabaseCloser::MayCloseDatabase(uint16_t id) {
     // The record the windows get: the id in the low 16 bits of the first 32-bit slot, then
     // the permission a window clears to refuse.
     int32_t permission[2] = {id, 1};
-    if (CWnd *main = MainWindow())
+    if (CWnd *main = m_host.GetMainFrame())
         main->SendMessageToDescendants(WM_VL_MAY_CLOSE_DB, id, reinterpret_cast<LPARAM>(permission));
     return permission[1] != 0;
 }
 
 void CDatabaseCloser::CloseDatabaseById(uint16_t id) {
-    if (!Databases() || !MayCloseDatabase(id))
+    if (!m_host.GetDatabaseList() || !MayCloseDatabase(id))
         return;
-    if (Databases()->GetCount() == 1) {
+    if (m_host.GetDatabaseList()->GetCount() == 1) {
         // The last database closes with every document; the windows already agreed.
         CloseAllDatabasesAsked(false);
         m_host.SaveOpenDatabaseList();
         return;
     }
     uint16_t next = CDBHDatabaseList::kNoId;
-    if (Databases()->GetCurrentDatabaseId() == id) {
-        Databases()->BeginEnum(0);
+    if (m_host.GetDatabaseList()->GetCurrentDatabaseId() == id) {
+        m_host.GetDatabaseList()->BeginEnum(0);
         uint16_t other = 0;
         CDBHDatabase *h = nullptr;
-        while (Databases()->GetNext(other, h) == 0)
+        while (m_host.GetDatabaseList()->GetNext(other, h) == 0)
             if (other != id) {
                 next = other;
                 break;
             }
     }
-    if (CWnd *main = MainWindow()) {
+    if (CWnd *main = m_host.GetMainFrame()) {
         main->SendMessage(WM_VL_CLOSE_DB_EDITORS, id, 0);
         main->SendMessageToDescendants(WM_VL_CLOSE_DB_EDITORS, id, 0);
     }
-    if (Databases()->RemoveDatabase(id) != 0)
+    if (m_host.GetDatabaseList()->RemoveDatabase(id) != 0)
         return;
     // The search and term windows refill their database lists without the closed one.
     for (ShellWindow kind : {ShellWindow::Search, ShellWindow::TermBrowser}) {
@@ -112,7 +104,7 @@ int CDatabaseCloser::CloseDatabaseCommand() {
 }
 
 bool CDatabaseCloser::CloseAllDatabasesAsked(bool ask) {
-    if (!Databases())
+    if (!m_host.GetDatabaseList())
         return true;
     // A running online search writes into its database: nothing closes under it.
     if (ask && IsAnyOnlineSearchRunning()) {
@@ -122,10 +114,10 @@ bool CDatabaseCloser::CloseAllDatabasesAsked(bool ask) {
     CMainFrame *frame = m_host.GetMainFrame();
     const int updates = frame ? frame->EnableListUpdates(0) : 1;
     std::vector<uint16_t> ids;
-    Databases()->BeginEnum(0);
+    m_host.GetDatabaseList()->BeginEnum(0);
     uint16_t id = 0;
     CDBHDatabase *h = nullptr;
-    while (Databases()->GetNext(id, h) == 0)
+    while (m_host.GetDatabaseList()->GetNext(id, h) == 0)
         ids.push_back(id);
     if (ask)
         for (uint16_t each : ids)
@@ -140,42 +132,45 @@ bool CDatabaseCloser::CloseAllDatabasesAsked(bool ask) {
             frame->SendMessageToDescendants(WM_VL_CLOSE_DB_EDITORS, each, 0);
         }
     m_host.CloseAllWindows();
-    Databases()->RemoveAllDatabases();
+    m_host.GetDatabaseList()->RemoveAllDatabases();
     if (frame)
         frame->EnableListUpdates(updates);
-    return Databases()->GetCount() == 0;
+    return m_host.GetDatabaseList()->GetCount() == 0;
 }
 
 CCloseDBOps CDatabaseCloser::CloseDatabaseOps() {
     CCloseDBOps ops;
     ops.listOpen = [this] {
         std::vector<CCloseDBEntry> open;
-        if (!Databases())
+        if (!m_host.GetDatabaseList())
             return open;
-        Databases()->BeginEnum(0);
+        m_host.GetDatabaseList()->BeginEnum(0);
         uint16_t id = 0;
         CDBHDatabase *h = nullptr;
-        while (Databases()->GetNext(id, h) == 0)
-            open.push_back({id, Databases()->GetDatabaseName(id, 0)});
+        while (m_host.GetDatabaseList()->GetNext(id, h) == 0)
+            open.push_back({id, m_host.GetDatabaseList()->GetDatabaseName(id, 0)});
         return open;
     };
-    ops.currentId = [this] { return Databases() ? Databases()->GetCurrentDatabaseId() : uint16_t(0); };
+    ops.currentId = [this] {
+        return m_host.GetDatabaseList() ? m_host.GetDatabaseList()->GetCurrentDatabaseId() : uint16_t(0);
+    };
     ops.closeOne = [this](uint16_t id) { CloseDatabaseById(id); };
     ops.closeAll = [this] { return CloseDatabaseCommand() == 1; };
     ops.activate = [this](uint16_t id) {
-        if (!Databases())
+        if (!m_host.GetDatabaseList())
             return;
-        Databases()->SetCurrentDatabase(id);
-        if (CWnd *main = MainWindow())
+        m_host.GetDatabaseList()->SetCurrentDatabase(id);
+        if (CWnd *main = m_host.GetMainFrame())
             main->SendMessageToDescendants(kMsgActivateView, id, 0);
     };
     return ops;
 }
 
 void CDatabaseCloser::OnCloseDatabaseCommand() {
-    if (!Databases() || Databases()->GetCount() == 0)
+    if (!m_host.GetDatabaseList() || m_host.GetDatabaseList()->GetCount() == 0)
         return;
-    if (CWnd *main = MainWindow(); main && main->IsWindowVisible() && Databases()->GetCount() >= 2) {
+    if (CWnd *main = m_host.GetMainFrame();
+        main && main->IsWindowVisible() && m_host.GetDatabaseList()->GetCount() >= 2) {
         CCloseDBDlg dlg(CloseDatabaseOps(), main);
         dlg.DoModal();
         return;
@@ -186,6 +181,6 @@ void CDatabaseCloser::OnCloseDatabaseCommand() {
 void CDatabaseCloser::CloseDatabaseOfList(uint16_t id) {
     // The dialog is made without being shown, so the close goes the way the dialog's own
     // Close Database button takes.
-    CCloseDBDlg dlg(CloseDatabaseOps(), MainWindow());
+    CCloseDBDlg dlg(CloseDatabaseOps(), m_host.GetMainFrame());
     dlg.SelectDatabase(id);
 }

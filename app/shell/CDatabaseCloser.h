@@ -10,8 +10,6 @@
 #include <cstdint>
 
 class CCmdTarget;
-class CDBHDatabaseList;
-class CWnd;
 class IShellHost;
 struct CCloseDBOps;
 
@@ -44,8 +42,5 @@ public:
     CCloseDBOps CloseDatabaseOps();
 
 private:
-    CDBHDatabaseList *Databases() const;
-    CWnd *MainWindow() const;
-
     IShellHost &m_host;
 };

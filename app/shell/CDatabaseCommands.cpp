@@ -36,6 +36,9 @@ bool ShowsFieldNumbers(const CMainFrame *frame) {
 
 } // namespace
 
+CDatabaseCommands::CDatabaseCommands(IShellHost &host, CDatabaseOpener &opener)
+    : CShellCommandSet(host), m_host(host), m_opener(opener) {}
+
 void CDatabaseCommands::Register(CCmdTarget &commands) {
     commands.MapCommand(kCmdNewDatabase, [this] { NewDatabaseCommand(); });
     commands.MapCommand(kCmdOpenDatabase, [this] { OpenDatabaseCommand(); });

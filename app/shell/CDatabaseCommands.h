@@ -5,15 +5,16 @@
 // Thread: user-interface thread.
 #pragma once
 
-class CCmdTarget;
+#include "CShellCommandSet.h"
+
 class CDatabaseOpener;
 class IShellHost;
 
-class CDatabaseCommands {
+class CDatabaseCommands : public CShellCommandSet {
 public:
-    CDatabaseCommands(IShellHost &host, CDatabaseOpener &opener) : m_host(host), m_opener(opener) {}
+    CDatabaseCommands(IShellHost &host, CDatabaseOpener &opener);
 
-    void Register(CCmdTarget &commands);
+    void Register(CCmdTarget &commands) override;
 
     void NewDatabaseCommand();
     void OpenDatabaseCommand();

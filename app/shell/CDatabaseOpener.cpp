@@ -62,14 +62,6 @@ using enum IShellServices::OpenResult;
 
 } // namespace
 
-CDBHDatabaseList *CDatabaseOpener::Databases() const {
-    return m_host.GetDatabaseList();
-}
-
-CWnd *CDatabaseOpener::MainWindow() const {
-    return m_host.GetMainFrame();
-}
-
 std::string EngineErrorText(int code) {
     unsigned id = shellstr::kErrDatabase;
     if (code == 11012 || code == 11013 || code == 11014 || code == 12035 || code == 12038 || code == 12052 ||
@@ -118,7 +110,7 @@ int CDatabaseOpener::OpenEngineDatabase(TDBMDataBase *db, int mode) {
     // still up would stand over the waiting window: it goes first.
     if (CSplashWnd::Current()) {
         CSplashWnd::HideSplashScreen();
-        if (CWnd *main = MainWindow())
+        if (CWnd *main = m_host.GetMainFrame())
             main->UpdateWindow();
     }
     COpenDBPleaseWait wait;
@@ -183,24 +175,24 @@ int CDatabaseOpener::AddOpenedDatabase(std::unique_ptr<TDBMDataBase> db, uint16_
 int CDatabaseOpener::AddDatabaseHandle(std::unique_ptr<CDBHDatabase> owned, uint16_t &id, int quiet) {
     id = CDBHDatabaseList::kNoId;
     CDBHDatabase *handle = owned.get();
-    if (!Databases() || Databases()->AddDatabase(owned, id) != 0) {
+    if (!m_host.GetDatabaseList() || m_host.GetDatabaseList()->AddDatabase(owned, id) != 0) {
         if (!quiet)
             UiMessageBox(shellstr::kMsgAddFailed, MB_OK | MB_ICONERROR);
         return kOpenAddFailed;
     }
     const std::vector<CDocument *> lists = m_host.GetDocuments(ShellWindow::RefList);
     if (lists.empty()) {
-        if (Databases()->SetCurrentDatabase(id) != 0 && !quiet)
+        if (m_host.GetDatabaseList()->SetCurrentDatabase(id) != 0 && !quiet)
             UiMessageBox(shellstr::kMsgSetCurrentFailed, MB_OK | MB_ICONERROR);
-        Databases()->SetRetrievalDatabase(id);
+        m_host.GetDatabaseList()->SetRetrievalDatabase(id);
         m_host.OpenDatabaseWindows();
     } else {
-        Databases()->SetCurrentDatabase(id);
+        m_host.GetDatabaseList()->SetCurrentDatabase(id);
         if (auto *doc = DynamicDowncast<CZorlDoc>(lists.front()))
             doc->OpenDatabaseTab(id);
         // The windows that list the open databases (the search window's and the term
         // manager's boxes) take the new one in and follow it as the current one.
-        if (CWnd *main = MainWindow())
+        if (CWnd *main = m_host.GetMainFrame())
             main->SendMessageToDescendants(WM_VL_CURRENT_DB_CHANGED, 0, 0);
     }
     m_host.Note("database opened: id " + std::to_string(id) + ", " + handle->GetPathString());
@@ -210,7 +202,7 @@ int CDatabaseOpener::AddDatabaseHandle(std::unique_ptr<CDBHDatabase> owned, uint
 }
 
 bool CDatabaseOpener::RoomForAnotherDatabase(bool silent) const {
-    if (Databases()->GetCount() < CDBHDatabaseList::kMaxOpen)
+    if (m_host.GetDatabaseList()->GetCount() < CDBHDatabaseList::kMaxOpen)
         return true;
     if (!silent)
         UiMessageBox(shellstr::kMsgTooMany, MB_OK | MB_ICONERROR);
@@ -219,9 +211,9 @@ bool CDatabaseOpener::RoomForAnotherDatabase(bool silent) const {
 
 int CDatabaseOpener::OpenDatabaseFile(COpenDatabaseRequest &request) {
     const bool silent = request.silent != 0;
-    if (!Databases())
+    if (!m_host.GetDatabaseList())
         return kOpenAddFailed;
-    if (Databases()->IsDatabaseOpen(request.path, request.kind)) {
+    if (m_host.GetDatabaseList()->IsDatabaseOpen(request.path, request.kind)) {
         if (!silent)
             UiMessageBox(shellstr::kMsgAlreadyOpen, MB_OK | MB_ICONERROR);
         return kOpenOk;
@@ -236,8 +228,8 @@ int CDatabaseOpener::OpenDatabaseFile(COpenDatabaseRequest &request) {
     case 1:
     case 2:
         // Both old kinds open as a previous-format database: one of either kind blocks the other.
-        if (Databases()->IsTypeOpen(request.kind) ||
-            Databases()->IsTypeOpen(TDBMDataBase::kKindPreviousFormat)) {
+        if (m_host.GetDatabaseList()->IsTypeOpen(request.kind) ||
+            m_host.GetDatabaseList()->IsTypeOpen(TDBMDataBase::kKindPreviousFormat)) {
             if (!silent)
                 UiMessageBox(shellstr::kMsgTypeOpen, MB_OK | MB_ICONERROR);
             return kOpenTypeOpen;
@@ -249,7 +241,7 @@ int CDatabaseOpener::OpenDatabaseFile(COpenDatabaseRequest &request) {
         if (!silent && db->Exists(request.path)) {
             const auto *frame = m_host.GetMainFrame();
             db = ConvertOldDatabase(request.path, m_host.GetFolders().userData,
-                                    frame && frame->GetShowFieldNumbers() != 0, MainWindow());
+                                    frame && frame->GetShowFieldNumbers() != 0, m_host.GetMainFrame());
             if (!db)
                 return kOpenFailed;
             if (db->GetType() != TDBMDataBase::kKindPreviousFormat)
@@ -265,7 +257,7 @@ int CDatabaseOpener::OpenDatabaseFile(COpenDatabaseRequest &request) {
         if (!silent && db->Exists(request.path)) {
             db =
                 ConvertSiblingDatabase(request.kind == 6 ? SiblingProduct::Tandrel : SiblingProduct::Quiverly,
-                                       request.path, m_host.GetFolders().userData, MainWindow());
+                                       request.path, m_host.GetFolders().userData, m_host.GetMainFrame());
             if (!db)
                 return kOpenFailed;
             request.kind = db->GetType();
@@ -472,7 +464,7 @@ void CDatabaseOpener::ReopenLastSession() {
         auto owned = std::make_unique<CDBHDatabase>();
         CDBHDatabase *handle = owned.get();
         handle->SetDatabase(std::move(db));
-        if (Databases()->AddDatabase(owned, id) != 0) {
+        if (m_host.GetDatabaseList()->AddDatabase(owned, id) != 0) {
             UiMessageBox(shellstr::kMsgAddFailed, MB_OK | MB_ICONERROR);
             continue;
         }
@@ -493,9 +485,9 @@ void CDatabaseOpener::ReopenLastSession() {
             MB_OK);
     if (added == 0)
         return;
-    Databases()->SelectDatabase(activate);
-    Databases()->SetRetrievalDatabase(activate);
-    Databases()->SetCurrentDatabase(activate);
+    m_host.GetDatabaseList()->SelectDatabase(activate);
+    m_host.GetDatabaseList()->SetRetrievalDatabase(activate);
+    m_host.GetDatabaseList()->SetCurrentDatabase(activate);
     // What was reopened stands for the list now; entries that did not open drop out.
     SaveOpenDatabaseList();
     if (m_host.GetDocuments(ShellWindow::RefList).empty())
@@ -533,19 +525,19 @@ void CDatabaseOpener::OpenCommandLineFiles(const std::vector<std::string> &args)
 }
 
 void CDatabaseOpener::SaveOpenDatabaseList() {
-    if (!Databases())
+    if (!m_host.GetDatabaseList())
         return;
     m_host.GetSettings().ClearOpenDatabaseEntries();
     int counter = 0;
-    Databases()->BeginEnum(0);
+    m_host.GetDatabaseList()->BeginEnum(0);
     uint16_t id = 0;
     CDBHDatabase *handle = nullptr;
-    while (Databases()->GetNext(id, handle) == 0)
+    while (m_host.GetDatabaseList()->GetNext(id, handle) == 0)
         if (handle->GetType() != TDBMDataBase::kKindTemporary)
             ++counter;
-    CDBHDatabase *current = Databases()->GetCurrentDatabase();
-    Databases()->BeginEnum(0);
-    while (Databases()->GetNext(id, handle) == 0) {
+    CDBHDatabase *current = m_host.GetDatabaseList()->GetCurrentDatabase();
+    m_host.GetDatabaseList()->BeginEnum(0);
+    while (m_host.GetDatabaseList()->GetNext(id, handle) == 0) {
         int kind = handle->GetType();
         if (kind == TDBMDataBase::kKindTemporary)
             continue;

@@ -16,8 +16,6 @@
 #include <vector>
 
 class CDBHDatabase;
-class CDBHDatabaseList;
-class CWnd;
 class IShellHost;
 class TDBMDataBase;
 struct COpenDatabaseRequest;
@@ -48,8 +46,6 @@ public:
     bool RoomForAnotherDatabase(bool silent = false) const;
 
 private:
-    CDBHDatabaseList *Databases() const;
-    CWnd *MainWindow() const;
     // Upgrades the older native database `db` (opened, then closed and released here), under
     // a new name when the person chooses one (`path` then changes); an open result.
     int ConvertOlderDatabase(std::unique_ptr<TDBMDataBase> &db, const std::string &name, int kind,

@@ -7,20 +7,17 @@
 
 #include <functional>
 
-class CCmdTarget;
-class IShellServices;
+#include "CShellCommandSet.h"
 
-class CServiceCommands {
+class CServiceCommands : public CShellCommandSet {
 public:
-    explicit CServiceCommands(IShellServices &services) : m_services(services) {}
-
-    void Register(CCmdTarget &commands);
+    using CShellCommandSet::CShellCommandSet;
+    void Register(CCmdTarget &commands) override;
     // Whether the reference list's active grid has rows to mark (the reference list
     // installs it; none: the mark commands stay disabled).
     void SetMarkableListQuery(std::function<bool()> query) { m_markable = std::move(query); }
 
 private:
-    IShellServices &m_services;
     std::function<bool()> m_markable;
     // The term manager's two view switches, kept for its commands' check marks.
     bool m_keptVisible = false;

@@ -5,15 +5,10 @@
 // Thread: user-interface thread.
 #pragma once
 
-class CCmdTarget;
-class IShellServices;
+#include "CShellCommandSet.h"
 
-class CWindowCommands {
+class CWindowCommands : public CShellCommandSet {
 public:
-    explicit CWindowCommands(IShellServices &services) : m_services(services) {}
-
-    void Register(CCmdTarget &commands);
-
-private:
-    IShellServices &m_services;
+    using CShellCommandSet::CShellCommandSet;
+    void Register(CCmdTarget &commands) override;
 };

@@ -95,24 +95,12 @@ CMainFrame *CZorlApp::GetMainFrame() const {
 }
 
 std::vector<CDocument *> CZorlApp::GetDocuments(ShellWindow kind) const {
-    const CMultiDocTemplate *t = nullptr;
-    switch (kind) {
-    case ShellWindow::RefList:
-        t = m_pRefListTemplate;
-        break;
-    case ShellWindow::RefEdit:
-        t = m_pRefEditTemplate;
-        break;
-    case ShellWindow::OutputStyle:
-        t = m_pOutputStyleTemplate;
-        break;
-    case ShellWindow::TermBrowser:
-        t = m_pBrowserTemplate;
-        break;
-    case ShellWindow::Search:
-        t = m_pRetrieveTemplate;
-        break;
-    }
+    // In the order of ShellWindow.
+    const CMultiDocTemplate *const templates[] = {m_pRefListTemplate, m_pRefEditTemplate,
+                                                  m_pOutputStyleTemplate, m_pBrowserTemplate,
+                                                  m_pRetrieveTemplate};
+    static_assert(std::size(templates) == size_t(ShellWindow::Search) + 1);
+    const CMultiDocTemplate *t = templates[size_t(kind)];
     return t ? t->GetDocuments() : std::vector<CDocument *>{};
 }
 
@@ -762,12 +750,11 @@ void CZorlApp::RegisterCommands() {
         std::string feature = c.feature;
         MapCommand(c.id, [this, feature] { ShowNotBuilt(feature); });
     }
-    m_serviceCommands->Register(*this);
-    m_batchCommands->Register(*this);
-    m_databaseCommands->Register(*this);
+    for (CShellCommandSet *set : std::initializer_list<CShellCommandSet *>{
+             m_serviceCommands.get(), m_batchCommands.get(), m_databaseCommands.get(), m_windowCommands.get(),
+             m_addinCommands.get()})
+        set->Register(*this);
     m_closer->Register(*this);
-    m_windowCommands->Register(*this);
-    m_addinCommands->Register(*this);
     MapCommand(ID_FILE_PRINT_SETUP, [] { RunPrintSetupCommand(); });
 
     // The output style commands of the Tools menu.
