@@ -53,15 +53,22 @@
 
 VL_IMPLEMENT_DYNAMIC(CZorlApp, CWinApp)
 
+struct CZorlApp::Parts {
+    explicit Parts(CZorlApp &app)
+        : opener(app), closer(app), databaseCommands(app, opener), windowCommands(app), serviceCommands(app),
+          batchCommands(app), addinCommands(app) {}
+    CDatabaseOpener opener;
+    CDatabaseCloser closer;
+    CDatabaseCommands databaseCommands;
+    CWindowCommands windowCommands;
+    CServiceCommands serviceCommands;
+    CBatchCommands batchCommands;
+    CAddinCommands addinCommands;
+};
+
 CZorlApp::CZorlApp(CZorlStartOptions options)
     : CWinApp("Vellicor 12.0"), m_options(std::move(options)),
-      m_subsystems(std::make_unique<CShellSubsystems>()), m_opener(std::make_unique<CDatabaseOpener>(*this)),
-      m_closer(std::make_unique<CDatabaseCloser>(*this)),
-      m_databaseCommands(std::make_unique<CDatabaseCommands>(*this, *m_opener)),
-      m_windowCommands(std::make_unique<CWindowCommands>(*this)),
-      m_serviceCommands(std::make_unique<CServiceCommands>(*this)),
-      m_batchCommands(std::make_unique<CBatchCommands>(*this)),
-      m_addinCommands(std::make_unique<CAddinCommands>(*this)) {
+      m_subsystems(std::make_unique<CShellSubsystems>()), m_parts(std::make_unique<Parts>(*this)) {
     LoadShellStrings();
     m_subsystems->SetLog([this](const std::string &line) { Note(line); });
     SetAppSettings(&m_settings);
@@ -83,6 +90,22 @@ CZorlApp::~CZorlApp() {
         vlcom::ComUninitialize();
     if (GetAppSettings() == &m_settings)
         SetAppSettings(nullptr);
+}
+
+CDatabaseOpener &CZorlApp::Opener() {
+    return m_parts->opener;
+}
+
+CDatabaseCloser &CZorlApp::Closer() {
+    return m_parts->closer;
+}
+
+CServiceCommands &CZorlApp::ServiceCommands() {
+    return m_parts->serviceCommands;
+}
+
+CAddinCommands &CZorlApp::AddinCommands() {
+    return m_parts->addinCommands;
 }
 
 void CZorlApp::SetSubsystems(std::unique_ptr<CShellSubsystems> subsystems) {
@@ -122,23 +145,23 @@ void CZorlApp::CloseAllWindows() {
 // ---- the opener's and the closer's services ----
 
 int CZorlApp::OpenDatabaseFile(COpenDatabaseRequest &request) {
-    return m_opener->OpenDatabaseFile(request);
+    return m_parts->opener.OpenDatabaseFile(request);
 }
 
 int CZorlApp::AddDatabaseHandle(std::unique_ptr<CDBHDatabase> handle, uint16_t &id, int quiet) {
-    return m_opener->AddDatabaseHandle(std::move(handle), id, quiet);
+    return m_parts->opener.AddDatabaseHandle(std::move(handle), id, quiet);
 }
 
 void CZorlApp::OpenCommandLineFile(const std::vector<std::string> *args) {
-    m_opener->OpenCommandLineFiles(args ? *args : m_options.args);
+    m_parts->opener.OpenCommandLineFiles(args ? *args : m_options.args);
 }
 
 void CZorlApp::SaveOpenDatabaseList() {
-    m_opener->SaveOpenDatabaseList();
+    m_parts->opener.SaveOpenDatabaseList();
 }
 
 BOOL CZorlApp::CloseAllDatabases() {
-    return m_closer->CloseAllDatabasesAsked(true) ? TRUE : FALSE;
+    return m_parts->closer.CloseAllDatabasesAsked(true) ? TRUE : FALSE;
 }
 
 void CZorlApp::LogStep(int n, const std::string &what) {
@@ -375,7 +398,7 @@ BOOL CZorlApp::InitInstance() {
         CreateSampleDatabase();
 
     LogStep(31, "reopen the databases of the previous run");
-    m_opener->ReopenLastSession();
+    m_parts->opener.ReopenLastSession();
 
     LogStep(32, "open the command line's database");
     OpenCommandLineFile(nullptr);
@@ -750,11 +773,11 @@ void CZorlApp::RegisterCommands() {
         std::string feature = c.feature;
         MapCommand(c.id, [this, feature] { ShowNotBuilt(feature); });
     }
+    Parts &p = *m_parts;
     for (CShellCommandSet *set : std::initializer_list<CShellCommandSet *>{
-             m_serviceCommands.get(), m_batchCommands.get(), m_databaseCommands.get(), m_windowCommands.get(),
-             m_addinCommands.get()})
+             &p.serviceCommands, &p.batchCommands, &p.databaseCommands, &p.windowCommands, &p.addinCommands})
         set->Register(*this);
-    m_closer->Register(*this);
+    p.closer.Register(*this);
     MapCommand(ID_FILE_PRINT_SETUP, [] { RunPrintSetupCommand(); });
 
     // The output style commands of the Tools menu.

@@ -30,15 +30,12 @@
 #include "ui_doctemplate.h"
 
 class CAddinCommands;
-class CBatchCommands;
 class CDatabaseCloser;
-class CDatabaseCommands;
 class CDatabaseOpener;
 class CDBHDatabase;
 class CDBHDatabaseList;
 class CMainFrame;
 class CServiceCommands;
-class CWindowCommands;
 class CSingleInstanceGuard;
 class CMultiDocTemplateX;
 class CRefListDocTemplate;
@@ -87,10 +84,10 @@ public:
     CShellSubsystems &Subsystems() override { return *m_subsystems; }
 
     // ---- the application's parts ----
-    CDatabaseOpener &Opener() { return *m_opener; }
-    CDatabaseCloser &Closer() { return *m_closer; }
-    CServiceCommands &ServiceCommands() { return *m_serviceCommands; }
-    CAddinCommands &AddinCommands() { return *m_addinCommands; }
+    CDatabaseOpener &Opener();
+    CDatabaseCloser &Closer();
+    CServiceCommands &ServiceCommands();
+    CAddinCommands &AddinCommands();
 
     // ---- state ----
     CZorlSettings &GetSettings() override { return m_settings; }
@@ -183,13 +180,8 @@ private:
     std::unique_ptr<CShellSubsystems> m_subsystems;
     std::unique_ptr<CSingleInstanceGuard> m_guard;
     // The application's parts, each made with this object as its host.
-    std::unique_ptr<CDatabaseOpener> m_opener;
-    std::unique_ptr<CDatabaseCloser> m_closer;
-    std::unique_ptr<CDatabaseCommands> m_databaseCommands;
-    std::unique_ptr<CWindowCommands> m_windowCommands;
-    std::unique_ptr<CServiceCommands> m_serviceCommands;
-    std::unique_ptr<CBatchCommands> m_batchCommands;
-    std::unique_ptr<CAddinCommands> m_addinCommands;
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
     StepLog m_stepLog;
     std::string m_fontFace = "Arial";
     int m_fontSize = 10;
