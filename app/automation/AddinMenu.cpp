@@ -2,27 +2,35 @@
 #include "AddinMenu.h"
 
 #include "ComTypes.h"
+#include "WTServerSink.h"
 #include "WTSinks.h"
 
-bool RunAddinMenuCommand(AddinMenuCommand command) {
+bool RunAddinMenuCommand(AddinRequest request) {
+    // The add-in of an earlier generation takes the marked references too.
+    if (request == AddinRequest::InsertMarkedReferences) {
+        InsertCitationsInAddin();
+        return true;
+    }
     CBasePtr<WT::IAddinSink> addin;
     addin.Share(GetAddinSinkObject());
     if (!addin)
         return false;
     try {
-        switch (command) {
-        case AddinMenuCommand::ReturnToWordProcessor:
+        switch (request) {
+        case AddinRequest::ReturnToWordProcessor:
             // The add-in names its window; the program restores and raises it.
             addin->BringToFront();
             break;
-        case AddinMenuCommand::FormatBibliography:
+        case AddinRequest::FormatBibliography:
             addin->FormatBibliography();
             break;
-        case AddinMenuCommand::ImportTravelingLibrary:
+        case AddinRequest::ImportTravelingLibrary:
             addin->ImportTravelingLibrary();
             break;
-        case AddinMenuCommand::Preferences:
+        case AddinRequest::Preferences:
             addin->DisplayAddinPrefs();
+            break;
+        case AddinRequest::InsertMarkedReferences:
             break;
         }
     } catch (const vlcom::CComError &) {

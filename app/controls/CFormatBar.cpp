@@ -278,7 +278,8 @@ void CFormatBar::RunInsertSymbol() {
     std::string face = m_edit->GetFontName(false);
     m_dialogOpen = true;
     m_edit->Ctrl().GetSel(m_savedSel);
-    CFmtInsertSymbolDlg dlg(face.empty() ? nullptr : &face, this);
+    CFmtInsertSymbolDlg dlg(face.empty() ? nullptr : &face, this,
+                            [this](const std::string &text) { InsertSymbolText(text); });
     m_dialog = &dlg;
     dlg.DoModal();
     m_dialog = nullptr;

@@ -2,7 +2,6 @@
 #include "CSymbolDialogs.h"
 #include "ui_newdlgtemplate.h"
 
-#include "CFormatBar.h"
 #include "ui_controls.h"
 #include "ui_listctrls.h"
 
@@ -76,15 +75,15 @@ void CSymbolListDlg::OnInsert() {
     }
 }
 
-CFmtInsertSymbolDlg::CFmtInsertSymbolDlg(const std::string *faceName, CFormatBar *bar)
+CFmtInsertSymbolDlg::CFmtInsertSymbolDlg(const std::string *faceName, CWnd *bar, InsertFunction insert)
     : CSymbolListDlg(IDD_FMT_INSERT_SYMBOL, IDC_FMT_SYMBOL_LIST, IDC_FMT_SYMBOL_INSERT, faceName, bar),
-      m_bar(bar) {
+      m_insert(std::move(insert)) {
     RegisterTemplate(IDD_FMT_INSERT_SYMBOL, IDC_FMT_SYMBOL_LIST, IDC_FMT_SYMBOL_INSERT, "&Close");
 }
 
 void CFmtInsertSymbolDlg::InsertText(const std::string &text) {
-    if (m_bar)
-        m_bar->InsertSymbolText(text);
+    if (m_insert)
+        m_insert(text);
 }
 
 CInsertSymbolDlg::CInsertSymbolDlg(const std::string *faceName, InsertFunction insert, CWnd *target,

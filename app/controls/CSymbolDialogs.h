@@ -12,8 +12,6 @@
 #include <functional>
 #include <string>
 
-class CFormatBar;
-
 inline constexpr UINT IDD_FMT_INSERT_SYMBOL = 114;
 inline constexpr UINT IDC_FMT_SYMBOL_LIST = 1083;
 inline constexpr UINT IDC_FMT_SYMBOL_INSERT = 1011;
@@ -48,14 +46,15 @@ private:
 class CFmtInsertSymbolDlg : public CSymbolListDlg {
     VL_DECLARE_DYNAMIC(CFmtInsertSymbolDlg)
 public:
-    // The owner is the format bar that receives the symbols.
-    CFmtInsertSymbolDlg(const std::string *faceName, CFormatBar *bar);
+    using InsertFunction = std::function<void(const std::string &text)>;
+    // The owner is the format bar; `insert` hands it each chosen symbol.
+    CFmtInsertSymbolDlg(const std::string *faceName, CWnd *bar, InsertFunction insert);
 
 protected:
     void InsertText(const std::string &text) override;
 
 private:
-    CFormatBar *m_bar;
+    InsertFunction m_insert;
 };
 
 class CInsertSymbolDlg : public CSymbolListDlg {

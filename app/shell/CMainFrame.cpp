@@ -1,6 +1,7 @@
 // The main frame: bars and status bar, placement, the configuration-utility check, the
 // change-log poll and its broadcast, the list-update switch, and the closing steps.
 #include "CMainFrame.h"
+#include "AddinCommands.h"
 #include "CommandIds.h"
 
 #include "CPopupBrowser.h"
@@ -40,7 +41,6 @@ constexpr DWORD kBarStyle = 0x50402834;
 constexpr UINT kIndicatorCaps = 0xE701;
 constexpr UINT kIndicatorNum = 0xE702;
 constexpr UINT kIndicatorScroll = 0xE703;
-
 
 // Undo of the program's menu: the last change of the edit control that has the keyboard
 // focus (cell editors of the grids included). Windows whose own changes cannot be undone,
@@ -200,31 +200,29 @@ int CMainFrame::OnCreate() {
 
     // Accelerator table 128.
     constexpr UINT kF2 = VK_F1 + 1, kF4 = VK_F1 + 3, kF5 = VK_F1 + 4;
-    SetAccelerators({{kF2, UI_MOD_NONE, kCmdShowReferenceList},
-                     {kF4, UI_MOD_NONE, kCmdShowSearch},
-                     {'R', UI_MOD_CONTROL, kCmdShowSearch},
-                     {kF5, UI_MOD_NONE, kCmdShowTermManager},
-                     {'L', UI_MOD_CONTROL, kCmdGenerateBibliography},
-                     {VK_F1, UI_MOD_SHIFT, kCmdContextHelp},
-                     {'0', UI_MOD_ALT, kCmdReturnToWordProcessor},
-                     {'2', UI_MOD_ALT, kCmdInsertMarked},
-                     {'3', UI_MOD_ALT, kCmdFormatBibliography},
-                     {'8', UI_MOD_ALT, kCmdImportTravelingLibrary},
-                     {'9', UI_MOD_ALT, kCmdPreferences},
-                     {'C', UI_MOD_CONTROL, kCmdCopy},
-                     {VK_INSERT, UI_MOD_CONTROL, kCmdCopy},
-                     {'X', UI_MOD_CONTROL, kCmdCut},
-                     {VK_DELETE, UI_MOD_SHIFT, kCmdCut},
-                     {'V', UI_MOD_CONTROL, kCmdPaste},
-                     {VK_INSERT, UI_MOD_SHIFT, kCmdPaste},
-                     {'Z', UI_MOD_CONTROL, kCmdUndo},
-                     {VK_BACK, UI_MOD_ALT, kCmdUndo},
-                     {'M', UI_MOD_CONTROL, kCmdToggleMark},
-                     {'O', UI_MOD_CONTROL, kCmdOpenDatabase},
-                     {'N', UI_MOD_CONTROL, kCmdNewDatabase},
-                     {'P', UI_MOD_CONTROL, kCmdPrint},
-                     {VK_F1 + 10, UI_MOD_NONE, kCmdOptions},
-                     {'D', UI_MOD_CONTROL, kCmdDuplicate}});
+    std::vector<UiAccel> keys = {{kF2, UI_MOD_NONE, kCmdShowReferenceList},
+                                 {kF4, UI_MOD_NONE, kCmdShowSearch},
+                                 {'R', UI_MOD_CONTROL, kCmdShowSearch},
+                                 {kF5, UI_MOD_NONE, kCmdShowTermManager},
+                                 {'L', UI_MOD_CONTROL, kCmdGenerateBibliography},
+                                 {VK_F1, UI_MOD_SHIFT, kCmdContextHelp},
+                                 {'C', UI_MOD_CONTROL, kCmdCopy},
+                                 {VK_INSERT, UI_MOD_CONTROL, kCmdCopy},
+                                 {'X', UI_MOD_CONTROL, kCmdCut},
+                                 {VK_DELETE, UI_MOD_SHIFT, kCmdCut},
+                                 {'V', UI_MOD_CONTROL, kCmdPaste},
+                                 {VK_INSERT, UI_MOD_SHIFT, kCmdPaste},
+                                 {'Z', UI_MOD_CONTROL, kCmdUndo},
+                                 {VK_BACK, UI_MOD_ALT, kCmdUndo},
+                                 {'M', UI_MOD_CONTROL, kCmdToggleMark},
+                                 {'O', UI_MOD_CONTROL, kCmdOpenDatabase},
+                                 {'N', UI_MOD_CONTROL, kCmdNewDatabase},
+                                 {'P', UI_MOD_CONTROL, kCmdPrint},
+                                 {VK_F1 + 10, UI_MOD_NONE, kCmdOptions},
+                                 {'D', UI_MOD_CONTROL, kCmdDuplicate}};
+    for (const AddinCommand &c : kAddinCommands)
+        keys.push_back({UINT(c.altKey), UI_MOD_ALT, c.id});
+    SetAccelerators(std::move(keys));
     RegisterShellMenus();
     m_menu.LoadMenu(IDR_MAINFRAME);
     ApplyPluginMenuRule(m_menu, GetPluginCommandTexts());

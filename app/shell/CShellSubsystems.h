@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "AddinCommands.h"
 #include "maintenance/ui/JournalCopy.h"
 
 class CWnd;
@@ -38,13 +39,6 @@ public:
     virtual void RegisterClassFactories();
     // The word-processor add-in: whether it runs (it holds its presence on the session bus),
     // and the Penroost menu's requests to it; a request does nothing when no add-in answers.
-    enum AddinRequest {
-        kAddinReturnToWordProcessor,
-        kAddinInsertMarkedReferences,
-        kAddinFormatBibliography,
-        kAddinImportTravelingLibrary,
-        kAddinPreferences
-    };
     virtual bool IsAddinRunning() { return false; }
     virtual void AskAddin(AddinRequest) {}
     virtual void RevokeClassFactories() {}

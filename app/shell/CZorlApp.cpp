@@ -10,13 +10,26 @@
 #include <clocale>
 #include <filesystem>
 
+#include "CAboutDlg.h"
+#include "CAddinCommands.h"
+#include "CBatchCommands.h"
+#include "CDatabaseCloser.h"
+#include "CDatabaseCommands.h"
+#include "CDatabaseOpener.h"
 #include "CLanguageSort.h"
 #include "CMainFrame.h"
+#include "CServiceCommands.h"
 #include "CSingleInstanceGuard.h"
+#include "CWindowCommands.h"
 #include "ComRuntime.h"
+#include "CommandIds.h"
 #include "DupCheckSettingsStore.h"
+#include "JournalFormatConvertDlg.h"
+#include "NewStyleWizard.h"
+#include "ProgramHelpers.h"
 #include "ShellDocuments.h"
 #include "ShellEventLoop.h"
+#include "ShellMenus.h"
 #include "ShellPasteHooks.h"
 #include "ShellPrintSetup.h"
 #include "ShellRegistrations.h"
@@ -35,13 +48,27 @@
 #include "database/model/TDBMReference.h"
 #include "kf_engine.h"
 #include "maintenance/ui/CNewDBOptionsDlg.h"
+#include "maintenance/ui/DatabaseFileNames.h"
 #include "ui_strings.h"
 
 VL_IMPLEMENT_DYNAMIC(CZorlApp, CWinApp)
 
+struct CZorlApp::Parts {
+    explicit Parts(CZorlApp &app)
+        : opener(app), closer(app), databaseCommands(app, opener), windowCommands(app), serviceCommands(app),
+          batchCommands(app), addinCommands(app) {}
+    CDatabaseOpener opener;
+    CDatabaseCloser closer;
+    CDatabaseCommands databaseCommands;
+    CWindowCommands windowCommands;
+    CServiceCommands serviceCommands;
+    CBatchCommands batchCommands;
+    CAddinCommands addinCommands;
+};
+
 CZorlApp::CZorlApp(CZorlStartOptions options)
     : CWinApp("Vellicor 12.0"), m_options(std::move(options)),
-      m_subsystems(std::make_unique<CShellSubsystems>()) {
+      m_subsystems(std::make_unique<CShellSubsystems>()), m_parts(std::make_unique<Parts>(*this)) {
     LoadShellStrings();
     m_subsystems->SetLog([this](const std::string &line) { Note(line); });
     SetAppSettings(&m_settings);
@@ -52,7 +79,7 @@ CZorlApp::~CZorlApp() {
     // The documents and the main window close while this is still the application their
     // services point to; the window layer's own close in its destructor would reach it half
     // destroyed.
-    m_bClosing = TRUE;
+    m_closing = true;
     CloseAllDocuments(TRUE);
     if (m_pMainWnd && m_pMainWnd->IsWindow())
         m_pMainWnd->DestroyWindow();
@@ -65,6 +92,22 @@ CZorlApp::~CZorlApp() {
         SetAppSettings(nullptr);
 }
 
+CDatabaseOpener &CZorlApp::Opener() {
+    return m_parts->opener;
+}
+
+CDatabaseCloser &CZorlApp::Closer() {
+    return m_parts->closer;
+}
+
+CServiceCommands &CZorlApp::ServiceCommands() {
+    return m_parts->serviceCommands;
+}
+
+CAddinCommands &CZorlApp::AddinCommands() {
+    return m_parts->addinCommands;
+}
+
 void CZorlApp::SetSubsystems(std::unique_ptr<CShellSubsystems> subsystems) {
     m_subsystems = std::move(subsystems);
     m_subsystems->SetLog([this](const std::string &line) { Note(line); });
@@ -75,11 +118,50 @@ CMainFrame *CZorlApp::GetMainFrame() const {
 }
 
 std::vector<CDocument *> CZorlApp::GetDocuments(ShellWindow kind) const {
-    const CMultiDocTemplate *t =
-        kind == ShellWindow::RefList   ? static_cast<const CMultiDocTemplate *>(m_pRefListTemplate)
-        : kind == ShellWindow::RefEdit ? m_pRefEditTemplate
-                                       : static_cast<const CMultiDocTemplate *>(m_pOutputStyleTemplate);
+    // In the order of ShellWindow.
+    const CMultiDocTemplate *const templates[] = {m_pRefListTemplate, m_pRefEditTemplate,
+                                                  m_pOutputStyleTemplate, m_pBrowserTemplate,
+                                                  m_pRetrieveTemplate};
+    static_assert(std::size(templates) == size_t(ShellWindow::Search) + 1);
+    const CMultiDocTemplate *t = templates[size_t(kind)];
     return t ? t->GetDocuments() : std::vector<CDocument *>{};
+}
+
+void CZorlApp::OpenDatabaseWindows() {
+    if (!m_pMainWnd || !m_pBrowserTemplate || !m_pRetrieveTemplate || !m_pRefListTemplate)
+        return;
+    m_pBrowserTemplate->OpenDocumentFile({}, TRUE);
+    m_pRetrieveTemplate->OpenDocumentFile({}, TRUE);
+    m_pRefListTemplate->OpenDocumentFile({}, TRUE);
+}
+
+void CZorlApp::CloseAllWindows() {
+    const bool closing = m_closing;
+    m_closing = true;
+    CloseAllDocuments(FALSE);
+    m_closing = closing;
+}
+
+// ---- the opener's and the closer's services ----
+
+int CZorlApp::OpenDatabaseFile(COpenDatabaseRequest &request) {
+    return m_parts->opener.OpenDatabaseFile(request);
+}
+
+int CZorlApp::AddDatabaseHandle(std::unique_ptr<CDBHDatabase> handle, uint16_t &id, int quiet) {
+    return m_parts->opener.AddDatabaseHandle(std::move(handle), id, quiet);
+}
+
+void CZorlApp::OpenCommandLineFile(const std::vector<std::string> *args) {
+    m_parts->opener.OpenCommandLineFiles(args ? *args : m_options.args);
+}
+
+void CZorlApp::SaveOpenDatabaseList() {
+    m_parts->opener.SaveOpenDatabaseList();
+}
+
+BOOL CZorlApp::CloseAllDatabases() {
+    return m_parts->closer.CloseAllDatabasesAsked(true) ? TRUE : FALSE;
 }
 
 void CZorlApp::LogStep(int n, const std::string &what) {
@@ -96,8 +178,7 @@ BOOL CZorlApp::InitInstance() {
     LogStep(1, "language sort tables");
     InitLanguageSorting();
 
-    LogStep(2, "network access");
-    m_bSocketsAvailable = 1; // sockets need no set-up here
+    LogStep(2, "network access"); // sockets need no set-up here
 
     LogStep(3, "automation runtime");
     vlcom::InitOptions com;
@@ -317,7 +398,7 @@ BOOL CZorlApp::InitInstance() {
         CreateSampleDatabase();
 
     LogStep(31, "reopen the databases of the previous run");
-    ReopenLastSession();
+    m_parts->opener.ReopenLastSession();
 
     LogStep(32, "open the command line's database");
     OpenCommandLineFile(nullptr);
@@ -478,6 +559,12 @@ void CZorlApp::LoadDatabaseDefaults() {
     int cacheMB = DefaultNativeCacheSizeMB();
     m_settings.GetProfileInt(shellstr::kSecDatabaseDefaults, shellstr::kValCacheSizeMB, cacheMB);
     SetNativeCacheSizeMB(cacheMB);
+}
+
+void CZorlApp::SetDefaultSortSpec(const int32_t *spec) {
+    std::copy(spec, spec + 6, m_sortOrder);
+    SetNewDatabaseSortOrder(m_sortOrder);
+    SaveDatabaseDefaults();
 }
 
 void CZorlApp::SaveDatabaseDefaults() {
@@ -657,4 +744,145 @@ void CZorlApp::CreateSampleDatabase() {
     Note("sample database created: " + base + ".vld");
     m_settings.SetOpenDatabaseEntry(1, base, 3);
     m_settings.SetOpenDatabaseEntry(0, base, 3);
+}
+
+// ---- commands ----
+
+namespace {
+
+// The database kind and path of a file by its extension: ".vld" and ".vl" name our
+// databases by their base path, ".tdt" and ".qvl" the other products' files.
+COpenDatabaseRequest RequestForFile(const std::string &entry) {
+    COpenDatabaseRequest r;
+    r.kind = DatabaseKindOfFile(entry);
+    r.path = r.kind == 3 || r.kind == 1 ? WithoutFileExtension(entry) : entry;
+    return r;
+}
+
+} // namespace
+
+void CZorlApp::ShowNotBuilt(const std::string &feature) {
+    std::string text =
+        StringFormat(CStringTable::Instance().Get(shellstr::kMsgNotBuilt).c_str(), feature.c_str());
+    Note(text);
+    UiMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CZorlApp::RegisterCommands() {
+    for (const NotBuiltCommand &c : NotBuiltCommands()) {
+        std::string feature = c.feature;
+        MapCommand(c.id, [this, feature] { ShowNotBuilt(feature); });
+    }
+    Parts &p = *m_parts;
+    for (CShellCommandSet *set : std::initializer_list<CShellCommandSet *>{
+             &p.serviceCommands, &p.batchCommands, &p.databaseCommands, &p.windowCommands, &p.addinCommands})
+        set->Register(*this);
+    p.closer.Register(*this);
+    MapCommand(ID_FILE_PRINT_SETUP, [] { RunPrintSetupCommand(); });
+
+    // The output style commands of the Tools menu.
+    MapCommand(kCmdNewOutputStyle, [] { NewOutputStyle(); });
+    MapCommand(kCmdConvertJournalFormats, [this] { CJournalFormatConvertDlg::Run(m_pMainWnd); });
+    MapCommand(kCmdOpenOutputStyle, [] { OpenOutputStyleCommand(); });
+
+    // Recent files: the kind follows the extension.
+    MapCommandRange(57616, 57631, [this](UINT cmd) {
+        size_t index = cmd - 57616;
+        const auto &files = GetRecentFiles();
+        if (index >= files.size())
+            return;
+        COpenDatabaseRequest r = RequestForFile(files[index]);
+        r.mode = DefaultAccessMode();
+        if (OpenDatabaseFile(r) == kOpenWebPublished)
+            UiMessageBox("The datebase, " + r.path.substr(r.path.find_last_of('/') + 1) +
+                             ".vld, is set up for Web publishing access and cannot be opened as read-write "
+                             "exclusive.",
+                         MB_OK);
+    });
+
+    // Filter editing program.
+    MapCommand(kCmdOstrel, [] {
+        if (!StartProgramBeside("ostrel", {}))
+            UiMessageBox(shellstr::kMsgNoOstrel, MB_OK);
+    });
+
+    // Plug-in commands: ids from 40165 run the plug-in's callback.
+    MapCommandRange(kCmdPluginsPlaceholder, kCmdLastPlugin, [](UINT id) { RunPluginMenuCommand(id); });
+
+    MapCommand(kCmdAbout, [] {
+        CAboutDlg about;
+        about.DoModal();
+    });
+}
+
+// ---- reference editors ----
+
+namespace {
+
+void BringForward(CView *view) {
+    if (!view)
+        return;
+    if (auto *child = DynamicDowncast<CMDIChildWnd>(view->GetParent()))
+        ActivateChildForCommand(child);
+}
+
+} // namespace
+
+void CZorlApp::OpenReferenceEditor(const CRefEditRequest &request) {
+    if (!m_pRefEditTemplate)
+        return;
+    if (request.recordNumber != 0)
+        for (CDocument *doc : m_pRefEditTemplate->GetDocuments())
+            if (auto *editor = DynamicDowncast<CRefEditDocBase>(doc);
+                editor && editor->IsEditingReference(request.database, request.recordNumber)) {
+                BringForward(GetDocFirstView(doc));
+                return;
+            }
+    CMainFrame *main = GetMainFrame();
+    if (!m_bForceNewWindow1 && !m_bForceNewWindow2 && main) {
+        if (CMDIChildWnd *active = main->MDIGetActive())
+            if (auto *editor = DynamicDowncast<CRefEditDocBase>(active->GetActiveDocument())) {
+                editor->LoadRequest(request);
+                BringForward(active->GetActiveView());
+                return;
+            }
+    }
+    m_pendingEditRequest = &request;
+    CDocument *doc = m_pRefEditTemplate->OpenDocumentFile({}, TRUE);
+    m_pendingEditRequest = nullptr;
+    if (!doc)
+        UiMessageBox("Problem creating new reference edit window", MB_OK);
+    m_bForceNewWindow1 = m_bForceNewWindow2 = 0;
+}
+
+CView *CZorlApp::FindOrOpenReferenceEditor(uint16_t databaseId, uint32_t recordNumber, BOOL activate) {
+    m_bForceNewWindow1 = 0;
+    CDBHDatabase *handle = nullptr;
+    if (!m_pDatabases || !m_pRefEditTemplate || m_pDatabases->GetDatabase(databaseId, handle) != 0)
+        return nullptr;
+    for (CDocument *doc : m_pRefEditTemplate->GetDocuments())
+        if (auto *editor = DynamicDowncast<CRefEditDocBase>(doc);
+            editor && editor->IsEditingReference(handle, recordNumber)) {
+            if (activate)
+                BringForward(GetDocFirstView(doc));
+            return GetDocFirstView(doc);
+        }
+    CRefEditRequest request{handle, recordNumber, 0};
+    m_pendingEditRequest = &request;
+    CDocument *doc = m_pRefEditTemplate->OpenDocumentFile({}, activate);
+    m_pendingEditRequest = nullptr;
+    if (!doc) {
+        UiMessageBox("Problem creating new reference edit window", MB_OK);
+        return nullptr;
+    }
+    return GetDocFirstView(doc);
+}
+
+CDocument *CZorlApp::FindDocumentByFrameWindow(CWnd *frame) {
+    if (!m_pRefEditTemplate || !frame)
+        return nullptr;
+    for (CDocument *doc : m_pRefEditTemplate->GetDocuments())
+        if (CView *view = GetDocFirstView(doc); view && view->GetParent() == frame)
+            return doc;
+    return nullptr;
 }

@@ -54,10 +54,10 @@ const struct {
     uint32_t colour;
     const char *name;
 } kStandardColours[] = {
-    {0x000000, "Black"},      {0x000080, "Maroon"},     {0x008000, "Green"},  {0x008080, "Olive"},
-    {0x800000, "Navy"},       {0x800080, "Purple"},     {0x808000, "Teal"},   {0x808080, "Gray"},
-    {0xC0C0C0, "Silver"},     {0x0000FF, "Red"},        {0x00FF00, "Lime"},   {0x00FFFF, "Yellow"},
-    {0xFF0000, "Blue"},       {0xFF00FF, "Fuchsia"},    {0xFFFF00, "Aqua"},   {0xFFFFFF, "White"},
+    {0x000000, "Black"},       {0x000080, "Maroon"},   {0x008000, "Green"}, {0x008080, "Olive"},
+    {0x800000, "Navy"},        {0x800080, "Purple"},   {0x808000, "Teal"},  {0x808080, "Gray"},
+    {0xC0C0C0, "Silver"},      {0x0000FF, "Red"},      {0x00FF00, "Lime"},  {0x00FFFF, "Yellow"},
+    {0xFF0000, "Blue"},        {0xFF00FF, "Fuchsia"},  {0xFFFF00, "Aqua"},  {0xFFFFFF, "White"},
     {0xC0DCC0, "Money Green"}, {0xF0CAA6, "Sky Blue"}, {0xF0FBFF, "Cream"}, {0xA4A0A0, "Medium Gray"},
 };
 constexpr uint32_t kAutomaticItem = 0xFFFFFF;
@@ -218,8 +218,8 @@ BOOL CRefEditPage::OnCommand(WPARAM wParam, LPARAM lParam) {
         case IDC_RE_UNDERLINE: {
             // The working format takes exactly that attribute.
             TermFormat &f = m_formats[m_stateShown];
-            const uint32_t attribute = id == IDC_RE_BOLD     ? kEffectBold
-                                       : id == IDC_RE_ITALIC ? kEffectItalic
+            const uint32_t attribute = id == IDC_RE_BOLD        ? kEffectBold
+                                       : id == IDC_RE_ITALIC    ? kEffectItalic
                                        : id == IDC_RE_UNDERLINE ? kEffectUnderline
                                                                 : 0;
             const uint32_t effects = (f.effects & kEffectAutoColour) | attribute;

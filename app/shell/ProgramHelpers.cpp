@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <ctime>
 
 #include "CMainFrame.h"
 #include "ShellDocuments.h"
@@ -47,9 +48,18 @@ CView *GetDocFirstView(CDocument *doc) {
     return doc && !doc->GetViews().empty() ? doc->GetViews().front() : nullptr;
 }
 
-CDocument *GetRefListDoc(const IShellServices &app) {
-    const std::vector<CDocument *> docs = app.GetDocuments(ShellWindow::RefList);
+CDocument *GetFirstOf(const IShellServices &app, ShellWindow kind) {
+    const std::vector<CDocument *> docs = app.GetDocuments(kind);
     return docs.empty() ? nullptr : docs.front();
+}
+
+CDocument *GetRefListDoc(const IShellServices &app) {
+    return GetFirstOf(app, ShellWindow::RefList);
+}
+
+IRefListFrame *GetRefListFrame(const IShellServices &app) {
+    auto *doc = DynamicDowncast<CZorlDoc>(GetRefListDoc(app));
+    return doc ? doc->GetListFrame() : nullptr;
 }
 
 CDocument *GetActiveMDIDocument() {
@@ -162,4 +172,24 @@ bool StartProgramBeside(const std::string &name, const std::vector<std::string> 
     extern char **environ;
     pid_t pid = 0;
     return posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ) == 0;
+}
+
+namespace {
+
+// The local calendar time of a time; false when it cannot be converted.
+bool LocalTimeOf(int64_t time, struct tm &local) {
+    const time_t t = static_cast<time_t>(time);
+    return time >= 0 && localtime_r(&t, &local) != nullptr;
+}
+
+} // namespace
+
+int GetYearOfTime(int64_t time) {
+    struct tm local {};
+    return LocalTimeOf(time, local) ? local.tm_year + 1900 : 0;
+}
+
+int GetMonthOfTime(int64_t time) {
+    struct tm local {};
+    return LocalTimeOf(time, local) ? local.tm_mon + 1 : 0;
 }

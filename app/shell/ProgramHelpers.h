@@ -25,8 +25,14 @@ class CView;
 CDocument *GetFirstDocument(CDocTemplate *tpl);
 CView *GetDocFirstView(CDocument *doc);
 class IShellServices;
+enum class ShellWindow;
+// The first document of a window kind of the running program, or null.
+CDocument *GetFirstOf(const IShellServices &app, ShellWindow kind);
 // The first reference-list document of the running program, or null.
 CDocument *GetRefListDoc(const IShellServices &app);
+class IRefListFrame;
+// The frame of the reference list window, or null when it is not open.
+IRefListFrame *GetRefListFrame(const IShellServices &app);
 // The document of the main window's active child frame, or null.
 CDocument *GetActiveMDIDocument();
 
@@ -65,6 +71,10 @@ struct CSplitPath {
     explicit CSplitPath(const std::string &path);
     std::string folder, name, extension;
 };
+
+// Calendar year (0 when the time cannot be converted) and month (1..12, else 0) of a time.
+int GetYearOfTime(int64_t time);
+int GetMonthOfTime(int64_t time);
 
 // The point sizes offered for fonts: 8 to 72, 16 entries.
 const std::vector<int> &FontSizes();

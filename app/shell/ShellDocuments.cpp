@@ -12,8 +12,6 @@
 #include "ui_menu.h"
 
 namespace {
-const CRuntimeClass *gListFrameClass = nullptr;
-const CRuntimeClass *gListViewClass = nullptr;
 
 // The document, frame and view classes of a window kind: those installed, else the
 // bare ones. `which` 0 is the document, 1 the frame, anything else the view.
@@ -36,6 +34,14 @@ WindowClasses gRetrieveClasses{{},
 WindowClasses gBrowserClasses{{},
                               {VL_RUNTIME_CLASS(CBrowserBareDoc), VL_RUNTIME_CLASS(CBrowserBareFrame),
                                VL_RUNTIME_CLASS(CBrowserBareView)}};
+// The reference list's document is always CZorlDoc: only its frame and view are installed.
+WindowClasses gRefListClasses{
+    {},
+    {VL_RUNTIME_CLASS(CZorlDoc), VL_RUNTIME_CLASS(CRefListBareFrame), VL_RUNTIME_CLASS(CRefListBareView)}};
+WindowClasses gRefEditClasses{{},
+                              {VL_RUNTIME_CLASS(CRefEditDocBase), VL_RUNTIME_CLASS(CRefEditBareFrame),
+                               VL_RUNTIME_CLASS(CRefEditBareView)}};
+RefEditDocMaker gDockedMaker = nullptr;
 } // namespace
 
 void SetBrowserWindowClasses(const CRuntimeClass *doc, const CRuntimeClass *frame,
@@ -57,40 +63,30 @@ const CRuntimeClass *GetRetrieveClass(int which) {
 }
 
 void SetRefListWindowClasses(const CRuntimeClass *frame, const CRuntimeClass *view) {
-    gListFrameClass = frame;
-    gListViewClass = view;
+    gRefListClasses.Install(nullptr, frame, view);
 }
 
 const CRuntimeClass *GetRefListFrameClass() {
-    return gListFrameClass ? gListFrameClass : VL_RUNTIME_CLASS(CRefListBareFrame);
+    return gRefListClasses.Get(1);
 }
 
 const CRuntimeClass *GetRefListViewClass() {
-    return gListViewClass ? gListViewClass : VL_RUNTIME_CLASS(CRefListBareView);
+    return gRefListClasses.Get(2);
 }
-
-namespace {
-const CRuntimeClass *gEditDocClass = nullptr;
-const CRuntimeClass *gEditFrameClass = nullptr;
-const CRuntimeClass *gEditViewClass = nullptr;
-RefEditDocMaker gDockedMaker = nullptr;
-} // namespace
 
 void SetRefEditWindowClasses(const CRuntimeClass *doc, const CRuntimeClass *frame, const CRuntimeClass *view,
                              RefEditDocMaker dockedMaker) {
-    gEditDocClass = doc;
-    gEditFrameClass = frame;
-    gEditViewClass = view;
+    gRefEditClasses.Install(doc, frame, view);
     gDockedMaker = dockedMaker;
 }
 const CRuntimeClass *GetRefEditDocClass() {
-    return gEditDocClass ? gEditDocClass : VL_RUNTIME_CLASS(CRefEditDocBase);
+    return gRefEditClasses.Get(0);
 }
 const CRuntimeClass *GetRefEditFrameClass() {
-    return gEditFrameClass ? gEditFrameClass : VL_RUNTIME_CLASS(CRefEditBareFrame);
+    return gRefEditClasses.Get(1);
 }
 const CRuntimeClass *GetRefEditViewClass() {
-    return gEditViewClass ? gEditViewClass : VL_RUNTIME_CLASS(CRefEditBareView);
+    return gRefEditClasses.Get(2);
 }
 
 VL_IMPLEMENT_DYNCREATE(CZorlMDIChildWnd, CMDIChildWnd)

@@ -1,9 +1,12 @@
 // Menu resources of the main frame and the plug-in menu rule.
 #include "ShellMenus.h"
 
+#include "AddinCommands.h"
+
 #include "COptionsPropSheet.h"
 #include "COrvidPayPerView.h"
 #include "ui_menu.h"
+#include <algorithm>
 
 namespace {
 
@@ -18,7 +21,30 @@ CMenu Popup(std::initializer_list<std::pair<unsigned, const char *>> items) {
     return m;
 }
 
+// Menu commands whose subsystems come later; each exists and tells the user so.
+// clang-format off
+const NotBuiltCommand kNotBuilt[] = {
+    {40036, "Importing text files"},
+    {40065, "Moving fields"},
+    {40068, "The term manager"},
+    {40067, "The term manager"},
+    {40066, "The term manager"},
+    {40113, "The term manager"},
+    {40078, "The reference list display"},
+    {40123, "Find and replace"},
+};
+// clang-format on
+
 } // namespace
+
+std::span<const NotBuiltCommand> NotBuiltCommands() {
+    return kNotBuilt;
+}
+
+bool IsNotBuiltCommand(unsigned id) {
+    return std::any_of(std::begin(kNotBuilt), std::end(kNotBuilt),
+                       [id](const NotBuiltCommand &c) { return c.id == id; });
+}
 
 void RegisterShellMenus() {
     UiMenuTemplates &menus = UiMenuTemplates::Instance();
@@ -89,12 +115,10 @@ void RegisterShellMenus() {
     tools.AppendMenu(MF_SEPARATOR);
     tools.AppendMenu(MF_STRING, kCmdOptions, "&Options...\tF11");
     main.AppendPopup("&Tools", std::move(tools));
-    main.AppendPopup("&Penroost [PNRT]",
-                     Popup({{kCmdReturnToWordProcessor, "Return to Word\tAlt-0"},
-                            {kCmdInsertMarked, "Insert Marked References(s)\tAlt-2"},
-                            {kCmdFormatBibliography, "Format Bibliography...\tAlt-3"},
-                            {kCmdImportTravelingLibrary, "Import Traveling Library...\tAlt-8"},
-                            {kCmdPreferences, "PNRT Preferences...\tAlt-9"}}));
+    CMenu addin;
+    for (const AddinCommand &c : kAddinCommands)
+        addin.AppendMenu(MF_STRING, c.id, std::string(c.menuText) + "\tAlt-" + c.altKey);
+    main.AppendPopup(kAddinMenuTitle, std::move(addin));
     // The main frame lists the open windows at the end of the Window menu.
     CMenu window =
         Popup({{kCmdShowReferenceList, "Reference &List\tF2"}, {kCmdShowTermManager, "Acti&vate\tF5"}});

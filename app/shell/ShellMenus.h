@@ -9,6 +9,7 @@
 #include "CommandIds.h"
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,13 @@ inline constexpr unsigned IDR_MAINFRAME = 128;
 inline constexpr unsigned IDR_TOOLBAR_MENU = 124;
 
 void RegisterShellMenus();
-// True for a command of a subsystem not built yet, which only says so when chosen.
+// A menu command of a subsystem not built yet, which only says so when chosen.
+struct NotBuiltCommand {
+    unsigned id;
+    const char *feature;
+};
+std::span<const NotBuiltCommand> NotBuiltCommands();
+// True for a command of a subsystem not built yet.
 bool IsNotBuiltCommand(unsigned id);
 // Replaces the placeholder (searched in every popup) with one item per plug-in command,
 // ids from 40165 on; with no commands the separator before the placeholder goes too.

@@ -36,10 +36,23 @@ struct COpenDatabaseRequest {
 };
 
 // The window kinds whose document templates the program registers.
-enum class ShellWindow { RefList, RefEdit, OutputStyle };
+enum class ShellWindow { RefList, RefEdit, OutputStyle, TermBrowser, Search };
 
 class IShellServices {
 public:
+    // What OpenDatabaseFile answers.
+    enum OpenResult {
+        kOpenOk = 0,
+        kOpenRenameExists = 1,
+        kOpenFailed = 3,
+        kOpenTooMany = 6,
+        kOpenTypeOpen = 8,
+        kOpenBadKind = 9,
+        kOpenNotFound = 10,
+        kOpenAddFailed = 11,
+        kOpenWebPublished = 9006,
+    };
+
     // ---- state ----
     virtual CZorlSettings &GetSettings() = 0;
     virtual CDBHDatabaseList *GetDatabaseList() const = 0;

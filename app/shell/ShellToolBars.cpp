@@ -1,5 +1,6 @@
 // Pictures and tool tips of the main frame's three tool bars.
 #include "ShellToolBars.h"
+#include "AddinCommands.h"
 #include "CFormatBar.h"
 #include "CommandIds.h"
 
@@ -8,6 +9,7 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -18,8 +20,6 @@ const ToolButtonLook kButtons[] = {
     {kCmdCut, "edit-cut", "X", "Cut the selection and put it on the Clipboard\nCut"},
     {kCmdCopy, "edit-copy", "C", "Copy the selection and put it on the Clipboard\nCopy"},
     {kCmdPaste, "edit-paste", "P", "Insert Clipboard contents\nPaste"},
-    {kCmdInsertMarked, "insert-object", "\xBB",
-     "Insert the marked references into the document\nInsert Marked Reference(s)"},
     {kCmdNewReference, "list-add", "+", "Create a new reference\nNew Reference"},
     {kCmdCopyBetween, "", "\xAB\xBB", "Copy references between databases\nCopy Between Databases"},
     {kCmdSpellCheck, "tools-check-spelling", "abc", "Check the spelling of the reference\nSpell Check"},
@@ -28,7 +28,6 @@ const ToolButtonLook kButtons[] = {
     {kCmdShowSearch, "system-search", "F4", "Show the search window\nSearch window (F4)"},
     {kCmdShowReferenceList, "", "F2", "Show the reference list window\nReference List window (F2)"},
     {kCmdShowTermManager, "accessories-dictionary", "F5", "Show the term manager\nTerm Manager window (F5)"},
-    {kCmdReturnToWordProcessor, "x-office-document", "W", "Go to the word processor\nGo To Word Processor"},
     {kCmdDataVisualization, "", "Vis", "Show the data visualization\nData Visualization"},
     {ID_FMT_FONT, "preferences-desktop-font", "F", "Choose the font of the selection\nFont"},
     {ID_FMT_BOLD, "format-text-bold", "B", "Bold\nBold (Ctrl+B)"},
@@ -39,6 +38,18 @@ const ToolButtonLook kButtons[] = {
     {ID_FMT_GREEK, "", "\xB5", "Greek (symbol font)\nGreek (Ctrl+G)"},
     {ID_FMT_INSERT_SYMBOL, "insert-text", "\xA9", "Insert a symbol\nInsert Symbol"},
 };
+
+// The buttons of the table above and those of the add-in's commands.
+const std::vector<ToolButtonLook> &AllButtons() {
+    static const std::vector<ToolButtonLook> all = [] {
+        std::vector<ToolButtonLook> looks(std::begin(kButtons), std::end(kButtons));
+        for (const AddinCommand &c : kAddinCommands)
+            if (c.texts)
+                looks.push_back({c.id, c.icon, c.glyph, c.texts});
+        return looks;
+    }();
+    return all;
+}
 
 } // namespace
 
@@ -55,7 +66,7 @@ void ApplyButtonLooks(CToolBar &bar, std::span<const ToolButtonLook> looks) {
 // tool tip yet (a prompt alone), and its buttons take the pictures the program ships.
 void RegisterToolBarTexts() {
     CStringTable &s = CStringTable::Instance();
-    for (const ToolButtonLook &b : kButtons) {
+    for (const ToolButtonLook &b : AllButtons()) {
         std::string have = s.Get(b.id);
         if (have.find('\n') == std::string::npos)
             s.Add(b.id, b.texts);
@@ -64,7 +75,7 @@ void RegisterToolBarTexts() {
 
 void DecorateToolBar(CToolBar &bar) {
     for (int i = 0; i < bar.GetCount(); ++i)
-        for (const ToolButtonLook &b : kButtons)
+        for (const ToolButtonLook &b : AllButtons())
             if (b.id == bar.GetItemID(i))
                 bar.SetButtonIcon(i, b.icon, b.glyph, ShippedToolIcon(b.id));
 }

@@ -9,11 +9,13 @@
 #include "AutomationClasses.h"
 #include "AutomationCodes.h"
 #include "AutomationHost.h"
+#include "CDatabaseCloser.h"
 #include "CMainFrame.h"
 #include "CShellSubsystems.h"
 #include "CZorlApp.h"
 #include "ComRuntime.h"
 #include "PluginHookup.h"
+#include "ProgramHelpers.h"
 #include "RecordBuilder.h"
 #include "ShellDocuments.h"
 #include "StyleFiles.h"
@@ -116,7 +118,7 @@ public:
         return UiContext::Get().Backend().RaiseForeignWindow(windowHandle);
     }
     uint16_t GetActiveListId() override {
-        if (IRefListFrame *frame = m_app.GetRefListFrame())
+        if (IRefListFrame *frame = GetRefListFrame(m_app))
             return frame->GetActiveListId();
         return CDBHDatabaseList::kNoId;
     }
@@ -181,30 +183,12 @@ public:
     }
 
     bool IsAddinRunning() override { return ::IsAddinRunning(); }
-    void AskAddin(AddinRequest request) override {
-        switch (request) {
-        case kAddinReturnToWordProcessor:
-            RunAddinMenuCommand(AddinMenuCommand::ReturnToWordProcessor);
-            break;
-        case kAddinInsertMarkedReferences:
-            InsertCitationsInAddin();
-            break;
-        case kAddinFormatBibliography:
-            RunAddinMenuCommand(AddinMenuCommand::FormatBibliography);
-            break;
-        case kAddinImportTravelingLibrary:
-            RunAddinMenuCommand(AddinMenuCommand::ImportTravelingLibrary);
-            break;
-        case kAddinPreferences:
-            RunAddinMenuCommand(AddinMenuCommand::Preferences);
-            break;
-        }
-    }
+    void AskAddin(AddinRequest request) override { RunAddinMenuCommand(request); }
 
     int LoadPlugins(const std::string &folder, int mode) override {
         // A database that a plug-in opened in the program's windows is closed the way the
         // user closes it, so that its windows go with it.
-        KWServices::SetServiceDatabaseCloser([this](uint16_t id) { m_app.CloseDatabaseById(id); });
+        KWServices::SetServiceDatabaseCloser([this](uint16_t id) { m_app.Closer().CloseDatabaseById(id); });
         return m_plugins.Load(folder, mode, [this](const std::string &line) { Note(line); });
     }
     void UnloadPlugins() override {

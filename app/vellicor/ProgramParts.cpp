@@ -13,6 +13,7 @@
 #include "EditorHooks.h"
 #include "ImportUIInstall.h"
 #include "OnlineServices.h"
+#include "ProgramHelpers.h"
 #include "RecordLinks.h"
 #include "RefListContext.h"
 #include "RefViewFormatting.h"
@@ -75,7 +76,7 @@ void InstallProgramParts(CZorlApp &app) {
     });
     app.MapCommand(kCmdListSettings, [&app] {
         if (CDBHDatabaseList *list = app.GetDatabaseList()) {
-            IRefListFrame *frame = app.GetRefListFrame();
+            IRefListFrame *frame = GetRefListFrame(app);
             CRefListSettingsDlg dlg(frame ? frame->GetActiveListId() : list->GetCurrentId(), &app);
             dlg.DoModal();
         }

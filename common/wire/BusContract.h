@@ -104,6 +104,38 @@
     VL_BUS_RECORD_SET(X)                                                                                     \
     X(GetFigure, 9, 2)
 
+// The main program's tagged-file import objects, which the tagged-file dispatcher and other
+// programs drive: the file object imports a tagged file, the reference object one reference's
+// text at a time, the stream object the bytes of a tagged file as they arrive. The import
+// servers of the older generations and of the sibling take the file object's calls in the
+// same order.
+#define VL_BUS_IMPORT_COMMON(X)                                                                              \
+    X(Initialize, 1, 0)                                                                                      \
+    X(SetTargetDatabase, 2, 1)                                                                               \
+    X(SetImportFormat, 3, 1)
+#define VL_BUS_IMPORT_FILE(X)                                                                                \
+    VL_BUS_IMPORT_COMMON(X)                                                                                  \
+    X(SetImportFile, 4, 1)                                                                                   \
+    X(BeginImport, 5, 0)                                                                                     \
+    X(ProcessFile, 6, 0)                                                                                     \
+    X(EndImport, 7, 0)                                                                                       \
+    X(GetProgressMax, 8, 0)                                                                                  \
+    X(GetProgressValue, 9, 0)
+#define VL_BUS_IMPORT_REFERENCE(X)                                                                           \
+    VL_BUS_IMPORT_COMMON(X)                                                                                  \
+    X(BeginImport, 4, 0)                                                                                     \
+    X(ProcessReference, 5, 1)                                                                                \
+    X(EndImport, 6, 0)
+#define VL_BUS_IMPORT_STREAM(X)                                                                              \
+    VL_BUS_IMPORT_COMMON(X)                                                                                  \
+    X(BeginImport, 4, 0)                                                                                     \
+    X(ProcessData, 5, 1)                                                                                     \
+    X(EndImport, 6, 0)
+
+// The import server of this product's seventh generation: one call imports a tagged file
+// (program, database, tagged file, capture definition, edit and show switches).
+#define VL_BUS_OLDER_IMPORT(X) X(ImportTaggedFile, 2, 6)
+
 // The web publisher's request object, which the public web service calls with each SOAP
 // request (the envelope, a copy of the reply, the port), and its main-window property.
 #define VL_BUS_REQUEST_OBJECT(X)                                                                             \
@@ -188,6 +220,10 @@ VL_BUS_OBJECT(FormatSink, VL_BUS_FORMAT_SINK)
 VL_BUS_OBJECT(ServerSink, VL_BUS_SERVER_SINK)
 VL_BUS_OBJECT(SiblingServer, VL_BUS_SIBLING_SERVER)
 VL_BUS_OBJECT(SiblingRecordSet, VL_BUS_SIBLING_RECORD_SET)
+VL_BUS_OBJECT(ImportFile, VL_BUS_IMPORT_FILE)
+VL_BUS_OBJECT(ImportReference, VL_BUS_IMPORT_REFERENCE)
+VL_BUS_OBJECT(ImportStream, VL_BUS_IMPORT_STREAM)
+VL_BUS_OBJECT(OlderImport, VL_BUS_OLDER_IMPORT)
 VL_BUS_OBJECT(RequestObject, VL_BUS_REQUEST_OBJECT)
 VL_BUS_OBJECT(WebOperations, VL_BUS_WEB_OPERATIONS)
 

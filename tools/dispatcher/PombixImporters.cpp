@@ -36,9 +36,11 @@ AutomationDestination MakeDestination(const char *subkey, const char *server, co
                                       const char *programKey, bool startCall, bool restoreFocus,
                                       bool shortPaths, bool databaseBaseName, FileQuestion db,
                                       FileQuestion def, FileQuestion file) {
-    AutomationDestination d{subkey,    server,       programClass, programKey,
-                            startCall, restoreFocus, shortPaths,   vlcom::DISPID(startCall ? 2 : 1),
-                            db,        def,          file};
+    // The setters follow the start call; a server without one numbers them from 1.
+    using namespace vlbus::ImportFile;
+    const vlcom::DISPID firstSetter = startCall ? kSetTargetDatabase : kSetTargetDatabase - kInitialize;
+    AutomationDestination d{subkey,     server,      programClass, programKey, startCall, restoreFocus,
+                            shortPaths, firstSetter, db,           def,        file};
     for (FileQuestion *q : {&d.database, &d.definition, &d.taggedFile}) {
         q->subkey = subkey;
         q->shortForm = shortPaths;
@@ -131,7 +133,7 @@ int32_t CPombixAutomationTarget::Connect() {
         m_server.Attach(obj.Detach());
         if (!m_d.startCall)
             return 1;
-        if (!Call(1).GetBool())
+        if (!Call(vlbus::ImportFile::kInitialize).GetBool())
             return 0;
         if (m_d.restoreFocus && activeHwnd != 0) {
             UiContext &ctx = UiContext::Get();
@@ -156,12 +158,18 @@ int32_t CPombixAutomationTarget::Choose(const FileQuestion &question, char *buff
     });
 }
 
+vlcom::DISPID CPombixAutomationTarget::MethodId(vlbus::ImportFile::Id method) const {
+    return m_d.firstSetter + (method - vlbus::ImportFile::kSetTargetDatabase);
+}
+
 int32_t CPombixAutomationTarget::SetPath(vlcom::DISPID id, const char *path) {
     return Guarded<int32_t>(0, [&]() -> int32_t {
         const std::string p = path ? path : "";
         return Call(id, {Variant::Str(m_d.shortPaths ? ShortForm(p) : p)}).GetBool() ? 1 : 0;
     });
 }
+
+using namespace vlbus::ImportFile;
 
 int32_t CPombixAutomationTarget::ChooseDatabase(char *buffer) {
     return Choose(m_d.database, buffer);
@@ -173,20 +181,20 @@ int32_t CPombixAutomationTarget::ChooseTaggedFile(char *buffer) {
     return Choose(m_d.taggedFile, buffer);
 }
 int32_t CPombixAutomationTarget::SetDatabase(const char *path) {
-    return SetPath(m_d.firstSetter, path);
+    return SetPath(MethodId(kSetTargetDatabase), path);
 }
 int32_t CPombixAutomationTarget::SetDefinition(const char *path) {
-    return SetPath(m_d.firstSetter + 1, path);
+    return SetPath(MethodId(kSetImportFormat), path);
 }
 int32_t CPombixAutomationTarget::SetTaggedFile(const char *path) {
-    return SetPath(m_d.firstSetter + 2, path);
+    return SetPath(MethodId(kSetImportFile), path);
 }
 int32_t CPombixAutomationTarget::StartImport() {
-    return Guarded<int32_t>(0, [this] { return Call(m_d.firstSetter + 3).GetBool() ? 1 : 0; });
+    return Guarded<int32_t>(0, [this] { return Call(MethodId(kBeginImport)).GetBool() ? 1 : 0; });
 }
 int32_t CPombixAutomationTarget::ImportNext() {
     try {
-        return Call(m_d.firstSetter + 4).GetBool() ? 1 : 0;
+        return Call(MethodId(kProcessFile)).GetBool() ? 1 : 0;
     } catch (...) {
         ReportCurrentException();
         MarkFailed();
@@ -195,15 +203,15 @@ int32_t CPombixAutomationTarget::ImportNext() {
 }
 void CPombixAutomationTarget::FinishImport() {
     Guarded<int32_t>(0, [this] {
-        Call(m_d.firstSetter + 5);
+        Call(MethodId(kEndImport));
         return 0;
     });
 }
 int32_t CPombixAutomationTarget::GetProgressTotal() {
-    return Guarded<int32_t>(0, [this] { return Call(m_d.firstSetter + 6).GetI4(); });
+    return Guarded<int32_t>(0, [this] { return Call(MethodId(kGetProgressMax)).GetI4(); });
 }
 int32_t CPombixAutomationTarget::GetProgressPosition() {
-    return Guarded<int32_t>(0, [this] { return Call(m_d.firstSetter + 7).GetI4(); });
+    return Guarded<int32_t>(0, [this] { return Call(MethodId(kGetProgressValue)).GetI4(); });
 }
 
 // ---- Quiverly ----

@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "BusContract.h"
 #include "ComRuntime.h"
 #include "Dispatch.h"
 #include "IBase.h"
@@ -97,8 +98,11 @@ public:
     int32_t GetProgressPosition() override;
 
 private:
-    // Calls method first setter + offset; a failure inside throws.
+    // Calls the method with the dispatch id; a failure inside throws.
     vlcom::Variant Call(vlcom::DISPID id, std::vector<vlcom::Variant> args = {});
+    // The destination's dispatch id of a method of the import file object: the setters and
+    // the later methods keep their order from the first setter on.
+    vlcom::DISPID MethodId(vlbus::ImportFile::Id method) const;
     int32_t Choose(const FileQuestion &q, char *buffer);
     int32_t SetPath(vlcom::DISPID id, const char *path);
 

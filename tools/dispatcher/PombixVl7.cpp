@@ -1,6 +1,8 @@
 // The version-7 importer: its dialogs, the one-step transfer and the OEM copy.
 #include "PombixVl7.h"
 
+#include "BusContract.h"
+
 #include <fcntl.h>
 #include <strings.h>
 #include <unistd.h>
@@ -313,7 +315,8 @@ void CPombixVellicor7::TransferByServer() {
         vlcom::Variant::I2(m_edit ? 1 : 0),        vlcom::Variant::I2(m_show ? 1 : 0)};
     vlcom::Variant result;
     vlcom::ExcepInfo error;
-    const HRESULT call = server.Invoke(2, vlcom::DISPATCH_METHOD, args, &result, &error);
+    const HRESULT call =
+        server.Invoke(vlbus::OlderImport::kImportTaggedFile, vlcom::DISPATCH_METHOD, args, &result, &error);
     if (call == vlcom::DISP_E_EXCEPTION)
         throw ServerError(error.description.empty() ? DescribeStatus(error.scode) : error.description);
     if (vlcom::Failed(call))

@@ -9,6 +9,8 @@
 #include "ui_context.h"
 #include "ui_controls.h"
 #include "ui_input.h"
+#include "ui_listctrls.h"
+#include "ui_prompt.h"
 
 #include <gtest/gtest.h>
 
@@ -307,6 +309,26 @@ TEST_F(ControlsTest, EditGoesFirstAndTheBarDisablesEveryButton) {
     for (int i = 0; i < bar.GetCount(); ++i)
         EXPECT_FALSE(bar.IsButtonEnabled(i));
     bar.ExecuteCommand(ID_FMT_BOLD); // nothing to act on, nothing touched
+}
+
+TEST_F(ControlsTest, TheBarsInsertSymbolDialogTypesTheChosenSymbolAtTheCaret) {
+    CFormatBar bar;
+    ASSERT_TRUE(bar.Create(&parent, WS_CHILD | WS_VISIBLE, 0xE8FC));
+    edit.SetWindowText("ab");
+    edit.SetFocus();
+    edit.SetSel(1, 1);
+    ASSERT_EQ(bar.GetEdit(), &edit.Ext());
+    // Item 8 is the second column's first symbol, '!'; Insert, then Close.
+    prompts->ExpectDialog(IDD_FMT_INSERT_SYMBOL, [](CDialog &d) {
+        auto *list = DynamicDowncast<CListBox>(d.GetDlgItem(IDC_FMT_SYMBOL_LIST));
+        ASSERT_NE(list, nullptr);
+        list->SetCurSel(8);
+        d.ClickButton(IDC_FMT_SYMBOL_INSERT);
+        d.ClickButton(IDCANCEL);
+    });
+    bar.ExecuteCommand(ID_FMT_INSERT_SYMBOL);
+    EXPECT_EQ(edit.GetWindowText(), "a!b");
+    EXPECT_FALSE(bar.IsDialogOpen());
 }
 
 TEST(RTFTextOut, RunsShareABaselineAndStopAtTheFirstLineFeed) {

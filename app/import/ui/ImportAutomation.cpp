@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "BusContract.h"
 #include "CZorlApp.h"
 #include "CapFolders.h"
 #include "CapPrevImport.h"
@@ -124,11 +125,13 @@ bool CImportTaggedBase::EndBatch() {
 }
 
 void CImportTaggedBase::AddCommonMembers() {
-    AddMethod("Initialize", 0, [this](DispArgs &a) { a.SetResult(Variant::Bool(Initialize())); });
-    AddMethod("SetTargetDatabase", 1,
-              [this](DispArgs &a) { a.SetResult(Variant::Bool(SetTargetDatabase(a.Utf8(0)))); });
-    AddMethod("SetImportFormat", 1,
-              [this](DispArgs &a) { a.SetResult(Variant::Bool(SetImportFormat(a.Utf8(0)))); });
+    // The three objects' first methods are the same.
+    using namespace vlbus::ImportFile;
+    vlbus::Register(*this, kInitialize, [this](DispArgs &a) { a.SetResult(Variant::Bool(Initialize())); });
+    vlbus::Register(*this, kSetTargetDatabase,
+                    [this](DispArgs &a) { a.SetResult(Variant::Bool(SetTargetDatabase(a.Utf8(0)))); });
+    vlbus::Register(*this, kSetImportFormat,
+                    [this](DispArgs &a) { a.SetResult(Variant::Bool(SetImportFormat(a.Utf8(0)))); });
 }
 
 bool CImportTaggedBase::Initialize() {
@@ -251,13 +254,16 @@ void CImportTaggedBase::EndImport() {
 
 CImportTaggedFile::CImportTaggedFile() {
     AddCommonMembers();
-    AddMethod("SetImportFile", 1,
-              [this](DispArgs &a) { a.SetResult(Variant::Bool(SetImportFile(a.Utf8(0)))); });
-    AddMethod("BeginImport", 0, [this](DispArgs &a) { a.SetResult(Variant::Bool(BeginImport())); });
-    AddMethod("ProcessFile", 0, [this](DispArgs &a) { a.SetResult(Variant::Bool(ProcessFile())); });
-    AddMethod("EndImport", 0, [this](DispArgs &) { EndImport(); });
-    AddMethod("GetProgressMax", 0, [this](DispArgs &a) { a.SetResult(Variant::I4(GetProgressMax())); });
-    AddMethod("GetProgressValue", 0, [this](DispArgs &a) { a.SetResult(Variant::I4(GetProgressValue())); });
+    using namespace vlbus::ImportFile;
+    vlbus::Register(*this, kSetImportFile,
+                    [this](DispArgs &a) { a.SetResult(Variant::Bool(SetImportFile(a.Utf8(0)))); });
+    vlbus::Register(*this, kBeginImport, [this](DispArgs &a) { a.SetResult(Variant::Bool(BeginImport())); });
+    vlbus::Register(*this, kProcessFile, [this](DispArgs &a) { a.SetResult(Variant::Bool(ProcessFile())); });
+    vlbus::Register(*this, kEndImport, [this](DispArgs &) { EndImport(); });
+    vlbus::Register(*this, kGetProgressMax,
+                    [this](DispArgs &a) { a.SetResult(Variant::I4(GetProgressMax())); });
+    vlbus::Register(*this, kGetProgressValue,
+                    [this](DispArgs &a) { a.SetResult(Variant::I4(GetProgressValue())); });
 }
 
 CImportTaggedFile::~CImportTaggedFile() {
@@ -321,11 +327,12 @@ int32_t CImportTaggedFile::GetProgressValue() const {
 
 CImportTaggedReference::CImportTaggedReference() {
     AddCommonMembers();
-    AddMethod("BeginImport", 0, [this](DispArgs &a) { a.SetResult(Variant::Bool(BeginImport())); });
-    AddMethod("ProcessReference", 1, [this](DispArgs &a) {
+    using namespace vlbus::ImportReference;
+    vlbus::Register(*this, kBeginImport, [this](DispArgs &a) { a.SetResult(Variant::Bool(BeginImport())); });
+    vlbus::Register(*this, kProcessReference, [this](DispArgs &a) {
         a.SetResult(Variant::Bool(ProcessReference(CallerTextToNarrow(a.Str(0)))));
     });
-    AddMethod("EndImport", 0, [this](DispArgs &) { EndImport(); });
+    vlbus::Register(*this, kEndImport, [this](DispArgs &) { EndImport(); });
 }
 
 int CImportTaggedReference::StartEngine() {
@@ -344,9 +351,11 @@ bool CImportTaggedReference::ProcessReference(const std::string &text) {
 
 CImportTaggedStream::CImportTaggedStream() {
     AddCommonMembers();
-    AddMethod("BeginImport", 0, [this](DispArgs &a) { a.SetResult(Variant::Bool(BeginImport())); });
-    AddMethod("ProcessData", 1, [this](DispArgs &a) { a.SetResult(Variant::Bool(ProcessData(a.Bytes(0)))); });
-    AddMethod("EndImport", 0, [this](DispArgs &) { EndImport(); });
+    using namespace vlbus::ImportStream;
+    vlbus::Register(*this, kBeginImport, [this](DispArgs &a) { a.SetResult(Variant::Bool(BeginImport())); });
+    vlbus::Register(*this, kProcessData,
+                    [this](DispArgs &a) { a.SetResult(Variant::Bool(ProcessData(a.Bytes(0)))); });
+    vlbus::Register(*this, kEndImport, [this](DispArgs &) { EndImport(); });
 }
 
 int CImportTaggedStream::StartEngine() {

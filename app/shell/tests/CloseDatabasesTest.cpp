@@ -66,13 +66,13 @@ TEST_F(CloseDatabasesTest, ARefusingWindowKeepsTheDatabaseOpenAndNothingIsToldIt
     const uint16_t a = Open("A");
     const uint16_t b = Open("B");
     listener.refusing = {a};
-    app->CloseDatabaseById(a);
+    app->Closer().CloseDatabaseById(a);
     EXPECT_TRUE(IsOpen(a));
     EXPECT_EQ(listener.asked, std::vector<uint16_t>{a});
     EXPECT_TRUE(listener.closing.empty());
 
     // Closing all is refused as a whole.
-    EXPECT_EQ(app->CloseDatabaseCommand(), 0);
+    EXPECT_EQ(app->Closer().CloseDatabaseCommand(), 0);
     EXPECT_TRUE(IsOpen(a));
     EXPECT_TRUE(IsOpen(b));
     EXPECT_EQ(frame->EnableListUpdates(1), 1); // the update switch is as it was
@@ -87,11 +87,11 @@ TEST_F(CloseDatabasesTest, ARunningOnlineSearchBlocksClosingAll) {
     {
         COnlineSearchProbeRegistration registered(probe);
         prompts->ExpectMessageBox("while an online search is processing", IDOK);
-        EXPECT_EQ(app->CloseDatabaseCommand(), 0);
+        EXPECT_EQ(app->Closer().CloseDatabaseCommand(), 0);
         EXPECT_TRUE(IsOpen(a));
         EXPECT_TRUE(listener.asked.empty());
         probe.running = false;
-        EXPECT_EQ(app->CloseDatabaseCommand(), 1);
+        EXPECT_EQ(app->Closer().CloseDatabaseCommand(), 1);
     }
     EXPECT_FALSE(IsOpen(a));
 }
@@ -101,7 +101,7 @@ TEST_F(CloseDatabasesTest, ClosingTheCurrentDatabaseMakesTheOtherCurrentOnce) {
     const uint16_t b = Open("B");
     ASSERT_EQ(List().GetCurrentDatabaseId(), b);
     listener.currentChanged = 0;
-    app->CloseDatabaseById(b);
+    app->Closer().CloseDatabaseById(b);
     EXPECT_FALSE(IsOpen(b));
     EXPECT_EQ(List().GetCurrentDatabaseId(), a);
     EXPECT_EQ(listener.currentChanged, 1);
@@ -110,7 +110,7 @@ TEST_F(CloseDatabasesTest, ClosingTheCurrentDatabaseMakesTheOtherCurrentOnce) {
 
 TEST_F(CloseDatabasesTest, ClosingTheLastDatabaseClosesEveryDocumentAndAsksOnce) {
     const uint16_t a = Open("A");
-    app->CloseDatabaseById(a);
+    app->Closer().CloseDatabaseById(a);
     EXPECT_EQ(List().GetCount(), 0);
     EXPECT_TRUE(app->m_pRefListTemplate->GetDocuments().empty());
     EXPECT_EQ(listener.asked, std::vector<uint16_t>{a});
@@ -136,7 +136,7 @@ TEST_F(CloseDatabasesTest, TheCloseDialogKeepsARefusedDatabaseListedAndOpen) {
 
     // Close Reference List goes the dialog's way without showing it.
     listener.refusing.clear();
-    app->CloseDatabaseOfList(a);
+    app->Closer().CloseDatabaseOfList(a);
     EXPECT_FALSE(IsOpen(a));
     EXPECT_TRUE(IsOpen(b));
 }

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "CAboutDlg.h"
+#include "ProgramHelpers.h"
 #include "ShellAppSupport.h"
 #include "ShellDocuments.h"
 #include "VlSettings.h"

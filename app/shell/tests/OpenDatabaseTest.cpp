@@ -290,9 +290,9 @@ TEST_F(OpenDatabaseTest, TheOpenListIsKeptAsTheProgramGoes) {
             (h->GetPathString() == a ? idA : idB) = id;
     }
     ASSERT_NE(idA, 0);
-    app->SetActiveDatabase(idA, 0);
+    app->Closer().SetActiveDatabase(idA, 0);
     EXPECT_EQ(Entry(0), a + " 3");
-    app->CloseDatabaseById(idA);
+    app->Closer().CloseDatabaseById(idA);
     ASSERT_EQ(Count(), 1);
     EXPECT_EQ(Entry(0), b + " 3");
     EXPECT_EQ(Entry(1), b + " 3");

@@ -49,10 +49,10 @@ TEST_F(ServiceCommandsTest, FollowTheEditorSwitchFlipsAndMarksNeedRows) {
 
     for (UINT id : {40047u, 40048u, 40049u})
         EXPECT_FALSE(frame->GetCommandState(id).enabled) << id;
-    app->SetMarkableListQuery([] { return true; });
+    app->ServiceCommands().SetMarkableListQuery([] { return true; });
     for (UINT id : {40047u, 40048u, 40049u})
         EXPECT_TRUE(frame->GetCommandState(id).enabled) << id;
-    app->SetMarkableListQuery(nullptr);
+    app->ServiceCommands().SetMarkableListQuery(nullptr);
 }
 
 TEST_F(ServiceCommandsTest, AllFourFileTypesAreAssociatedAndAnOlderListIsReplaced) {

@@ -6,7 +6,11 @@
 #include <iostream>
 #include <memory>
 
+#include "CAddinCommands.h"
+#include "CDatabaseCloser.h"
+#include "CDatabaseOpener.h"
 #include "CMainFrame.h"
+#include "CServiceCommands.h"
 #include "CSplashWnd.h"
 #include "CZorlApp.h"
 #include "ShellTestEnv.h"

@@ -125,12 +125,16 @@ protected:
     }
     // Opens a window of its own document, frame and view classes through a template under a
     // fresh main frame; the document's view and frame come back, each checked.
-    template <class Doc, class Frame, class View> Doc *OpenWindowOf(UINT templateId, View *&view, Frame *&frame) {
+    template <class Doc, class Frame, class View>
+    Doc *OpenWindowOf(UINT templateId, View *&view, Frame *&frame) {
         auto *doc = DynamicDowncast<Doc>(OpenUnderMainFrame(new CMultiDocTemplate(
             templateId, VL_RUNTIME_CLASS(Doc), VL_RUNTIME_CLASS(Frame), VL_RUNTIME_CLASS(View))));
         EXPECT_NE(doc, nullptr);
-        view = doc ? doc->GetView() : nullptr;
-        frame = doc ? doc->GetFrame() : nullptr;
+        view = nullptr;
+        for (CView *each : doc ? doc->GetViews() : std::vector<CView *>{})
+            if (!view)
+                view = DynamicDowncast<View>(each);
+        frame = view ? DynamicDowncast<Frame>(view->GetParentFrame()) : nullptr;
         EXPECT_NE(view, nullptr);
         EXPECT_NE(frame, nullptr);
         return doc;

@@ -2,8 +2,6 @@
 #include "CBrowserDoc.h"
 
 #include "BrowserIds.h"
-#include "CBrowserFrame.h"
-#include "CBrowserView.h"
 #include "COptionsPropSheet.h"
 #include "CRetrieveServices.h"
 #include "RetSettings.h"
@@ -39,11 +37,8 @@ CDBHDatabaseList *CBrowserDoc::List() {
     return RetrieveServices().list;
 }
 
-void CBrowserDoc::SetDatabase(CDBHDatabase *database, int reload) {
+void CBrowserDoc::SetDatabase(CDBHDatabase *database) {
     m_database = database;
-    if (reload)
-        if (CBrowserFrame *frame = GetFrame())
-            frame->ReloadAll();
     UpdateTitle();
 }
 
@@ -73,18 +68,6 @@ void CBrowserDoc::ToggleDynaLink() {
     retset::SetInt(browser::kSection, browser::kValDynaLink, m_dynaLink);
     if (CWinApp *app = CWinApp::GetApp(); app && app->m_pMainWnd)
         app->m_pMainWnd->SendMessageToDescendants(WM_OPT_POPUP_BROWSER, WPARAM(-1), WM_OPT_POPUP_BROWSER);
-}
-
-CBrowserView *CBrowserDoc::GetView() const {
-    for (CView *v : GetViews())
-        if (auto *b = DynamicDowncast<CBrowserView>(v))
-            return b;
-    return nullptr;
-}
-
-CBrowserFrame *CBrowserDoc::GetFrame() const {
-    CBrowserView *view = GetView();
-    return view ? DynamicDowncast<CBrowserFrame>(view->GetParentFrame()) : nullptr;
 }
 
 void CBrowserDoc::UpdateTitle() {

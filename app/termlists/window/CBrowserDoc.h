@@ -12,8 +12,6 @@
 
 #include "ShellDocuments.h"
 
-class CBrowserFrame;
-class CBrowserView;
 class CDBHDatabase;
 class CDBHDatabaseList;
 class TDBMDataBase;
@@ -30,9 +28,9 @@ public:
     // The open databases the browser chooses from.
     static CDBHDatabaseList *List();
 
-    // Stores the handle (the id is set by the caller first); with reload the window shows
-    // the database's term lists again.
-    void SetDatabase(CDBHDatabase *database, int reload);
+    // Stores the handle (the id is set by the caller first) and names the database in the
+    // title; the frame that changed it shows its term lists again.
+    void SetDatabase(CDBHDatabase *database);
     CDBHDatabase *GetDatabase() const { return m_database; }
     TDBMDataBase *GetEngine() const;
     // Whether the shown database may be written (single-user writable, not the view over
@@ -50,8 +48,6 @@ public:
     // Flips the follow-the-editor switch, stores it and tells every window.
     void ToggleDynaLink();
 
-    CBrowserView *GetView() const;
-    CBrowserFrame *GetFrame() const;
     // "Term Manager - <database name>".
     void UpdateTitle();
 

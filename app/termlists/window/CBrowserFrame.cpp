@@ -100,7 +100,7 @@ CBrowserFrame::CBrowserFrame() {
     MapMessage(0x8067, [this](WPARAM w, LPARAM) -> LRESULT {
         CBrowserDoc *doc = GetDoc();
         if (doc && uint16_t(w) == doc->m_databaseId) {
-            doc->SetDatabase(nullptr, 0);
+            doc->SetDatabase(nullptr);
             doc->m_databaseId = CDBHDatabaseList::kNoId;
         }
         FillDatabaseBox();
@@ -317,7 +317,7 @@ void CBrowserFrame::FillDatabaseBox() {
             select = at;
     }
     if (m_databases.GetCount() == 0) {
-        doc->SetDatabase(nullptr, 0);
+        doc->SetDatabase(nullptr);
         return;
     }
     if (select < 0)
@@ -326,7 +326,7 @@ void CBrowserFrame::FillDatabaseBox() {
     doc->m_databaseId = WORD_ID(m_databases.GetItemData(select));
     CDBHDatabase *shown = nullptr;
     list->GetDatabase(doc->m_databaseId, shown);
-    doc->SetDatabase(shown, 0);
+    doc->SetDatabase(shown);
 }
 
 void CBrowserFrame::SyncToActive() {
@@ -389,13 +389,14 @@ void CBrowserFrame::OnDatabaseSelected() {
     AskSaveSynonyms(false);
     const int sel = m_databases.GetCurSel();
     if (sel < 0) {
-        doc->SetDatabase(nullptr, 0);
+        doc->SetDatabase(nullptr);
         return;
     }
     doc->m_databaseId = WORD_ID(m_databases.GetItemData(sel));
     CDBHDatabase *shown = nullptr;
     list->GetDatabase(doc->m_databaseId, shown);
-    doc->SetDatabase(shown, 1);
+    doc->SetDatabase(shown);
+    ReloadAll();
 }
 
 void CBrowserFrame::BuildTabs() {

@@ -361,7 +361,7 @@ TEST_F(ProgramWindowsTest, TheSearchWindowListsTheDatabasesOpenedLater) {
     ASSERT_TRUE(frame->ExecuteCommand(1143));
     EXPECT_EQ(names().size(), both);
 
-    app->CloseDatabaseById(app->GetDatabaseList()->GetCurrentId());
+    app->Closer().CloseDatabaseById(app->GetDatabaseList()->GetCurrentId());
     EXPECT_EQ(names(), std::vector<std::string>{"Sample"});
 }
 

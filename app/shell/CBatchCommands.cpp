@@ -1,10 +1,12 @@
 // Tools > Batch Operations: the duplicate search over a reference range, whose groups
 // fill the Duplicates list, and the keyword scan and keyword list sort.
+#include "CBatchCommands.h"
+
 #include <algorithm>
 
 #include "CMainFrame.h"
 #include "COptionsPropSheet.h"
-#include "CZorlApp.h"
+#include "CZorlSettings.h"
 #include "CommandIds.h"
 #include "ProgramHelpers.h"
 #include "ShellDocuments.h"
@@ -15,13 +17,13 @@
 
 namespace {
 
-CZorlDoc *ListDocument(const CZorlApp &app) {
+CZorlDoc *ListDocument(const IShellServices &app) {
     return DynamicDowncast<CZorlDoc>(GetRefListDoc(app));
 }
 
 // The groups of a batch duplicate search fill the Duplicates results; the first
 // reference of each group stays unmarked when the list shows.
-void FillDuplicates(CZorlApp &app, int dbId, const std::vector<std::vector<uint32_t>> &groups) {
+void FillDuplicates(IShellServices &app, int dbId, const std::vector<std::vector<uint32_t>> &groups) {
     CDBHDatabaseList *list = app.GetDatabaseList();
     if (!list)
         return;
@@ -30,7 +32,7 @@ void FillDuplicates(CZorlApp &app, int dbId, const std::vector<std::vector<uint3
         doc->m_keepUnmarked = std::move(keep);
 }
 
-CBatchHooks MakeBatchHooks(CZorlApp &app) {
+CBatchHooks MakeBatchHooks(IShellServices &app) {
     CBatchHooks hooks;
     hooks.enableListUpdates = [&app](bool on) {
         if (CMainFrame *main = app.GetMainFrame())
@@ -51,7 +53,7 @@ CBatchHooks MakeBatchHooks(CZorlApp &app) {
                 frame->RemoveDatabaseTab(CDBHDatabaseList::kDupCheckId);
     };
     hooks.duplicateOptions = [&app] {
-        COptionsPropSheet sheet(app.m_pMainWnd, &app);
+        COptionsPropSheet sheet(app.GetMainFrame(), &app);
         sheet.DoModal();
     };
     hooks.readScanFields = [&app] {
@@ -67,34 +69,40 @@ CBatchHooks MakeBatchHooks(CZorlApp &app) {
     return hooks;
 }
 
-bool HasDatabases(CZorlApp &app) {
+bool HasDatabases(IShellServices &app) {
     return app.GetDatabaseList() && app.GetDatabaseList()->GetCount() > 0;
+}
+
+// A batch dialog over the open databases, while there are any.
+template <class Dialog> void RunBatch(IShellServices &app) {
+    if (!HasDatabases(app))
+        return;
+    Dialog dlg(*app.GetDatabaseList(), MakeBatchHooks(app), app.GetMainFrame());
+    dlg.DoModal();
 }
 
 } // namespace
 
-void CZorlApp::RegisterBatchCommands() {
-    SetDuplicateGroupsSink([this](int dbId, const std::vector<std::vector<uint32_t>> &groups) {
-        FillDuplicates(*this, dbId, groups);
+CBatchCommands::~CBatchCommands() {
+    SetDuplicateGroupsSink({});
+}
+
+void CBatchCommands::Register(CCmdTarget &commands) {
+    IShellServices &app = m_services;
+    SetDuplicateGroupsSink([&app](int dbId, const std::vector<std::vector<uint32_t>> &groups) {
+        FillDuplicates(app, dbId, groups);
     });
-    MapCommand(kCmdBatchDuplicates, [this] {
-        if (!HasDatabases(*this))
-            return;
-        CDupCheckBatchDlg dlg(*GetDatabaseList(), MakeBatchHooks(*this), m_pMainWnd);
-        dlg.DoModal();
-    });
-    MapCommand(kCmdKeywordScan, [this] {
-        if (!HasDatabases(*this))
-            return;
-        CBatchKwScanDlg dlg(*GetDatabaseList(), MakeBatchHooks(*this), m_pMainWnd);
-        dlg.DoModal();
-    });
-    MapCommand(kCmdKeywordSort, [this] {
-        if (!HasDatabases(*this))
-            return;
-        CBatchKwListSortDlg dlg(*GetDatabaseList(), MakeBatchHooks(*this), m_pMainWnd);
-        dlg.DoModal();
-    });
-    for (UINT id : {kCmdBatchDuplicates, kCmdKeywordScan, kCmdKeywordSort})
-        MapUpdate(id, [this](CCmdUI *ui) { ui->Enable(HasDatabases(*this)); });
+    struct Batch {
+        UINT id;
+        void (*run)(IShellServices &app);
+    };
+    const Batch batches[] = {
+        {kCmdBatchDuplicates, [](IShellServices &app) { RunBatch<CDupCheckBatchDlg>(app); }},
+        {kCmdKeywordScan, [](IShellServices &app) { RunBatch<CBatchKwScanDlg>(app); }},
+        {kCmdKeywordSort, [](IShellServices &app) { RunBatch<CBatchKwListSortDlg>(app); }},
+    };
+    for (const Batch &b : batches) {
+        commands.MapCommand(b.id, [&app, run = b.run] { run(app); });
+        commands.MapUpdate(b.id, [&app](CCmdUI *ui) { ui->Enable(HasDatabases(app)); });
+    }
 }

@@ -1,14 +1,19 @@
 // Opening databases: by path, kind and mode with the upgrade question, adding them to the
 // list of open databases, the previous run's databases, the command-line opener, the
 // web-publishing refusal and the engine error messages.
+#include "CDatabaseOpener.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 
 #include "CMainFrame.h"
+#include "CShellSubsystems.h"
 #include "CSplashWnd.h"
-#include "CZorlApp.h"
+#include "CZorlSettings.h"
 #include "ShellDocuments.h"
+#include "ShellFolders.h"
+#include "ShellHost.h"
 #include "ShellStrings.h"
 #include "VlSettings.h"
 #include "database/access/CDBHDatabaseKinds.h"
@@ -20,6 +25,7 @@
 #include "maintenance/ui/NewDatabaseSetup.h"
 #include "maintenance/ui/OldDatabaseConversion.h"
 #include "maintenance/ui/SiblingConversion.h"
+#include "ui_app.h"
 #include "ui_strings.h"
 
 namespace {
@@ -49,8 +55,10 @@ int ReportOpenFailure(const std::string &name, int code) {
     UiMessageBox(StringFormat(CStringTable::Instance().Get(shellstr::kMsgOpenFailed).c_str(), name.c_str()),
                  MB_OK | MB_ICONERROR);
     ShowErrorMessage(code);
-    return CZorlApp::kOpenFailed;
+    return IShellServices::kOpenFailed;
 }
+
+using enum IShellServices::OpenResult;
 
 } // namespace
 
@@ -78,9 +86,9 @@ void ShowErrorMessage(int code) {
         UiMessageBox("The Following Error has occurred :" + std::to_string(code), MB_OK);
 }
 
-int CZorlApp::IsWebPublishedDatabase(const std::string &path) {
+int CDatabaseOpener::IsWebPublishedDatabase(const std::string &path) {
     CStringTable &s = CStringTable::Instance();
-    std::string keyPath = m_settings.GetRootPath() + "\\" + s.Get(shellstr::kSecPluginsSoap);
+    std::string keyPath = m_host.GetSettings().GetRootPath() + "\\" + s.Get(shellstr::kSecPluginsSoap);
     vl::settings::Key key;
     if (vl::settings::Key::Open(vl::settings::Root::CurrentUser, keyPath, key) != 0)
         return 0;
@@ -93,7 +101,7 @@ int CZorlApp::IsWebPublishedDatabase(const std::string &path) {
     return 0;
 }
 
-int CZorlApp::OpenEngineDatabase(TDBMDataBase *db, int mode) {
+int CDatabaseOpener::OpenEngineDatabase(TDBMDataBase *db, int mode) {
     const int kind = db->GetType();
     if (kind != TDBMDataBase::kKindQuiverly && kind != TDBMDataBase::kKindTandrel)
         return db->Open(mode);
@@ -102,15 +110,15 @@ int CZorlApp::OpenEngineDatabase(TDBMDataBase *db, int mode) {
     // still up would stand over the waiting window: it goes first.
     if (CSplashWnd::Current()) {
         CSplashWnd::HideSplashScreen();
-        if (m_pMainWnd)
-            m_pMainWnd->UpdateWindow();
+        if (CWnd *main = m_host.GetMainFrame())
+            main->UpdateWindow();
     }
     COpenDBPleaseWait wait;
     int rc = wait.RunWorker([db, mode] { return db->Open(mode); });
     if (rc == pleasewait::kPleaseWaitFailed || rc == pleasewait::kPleaseWaitBusy)
         rc = kDBMBackgroundOpenFailed;
-    Note("database opened behind the please-wait window: " + db->GetPathString() + ", code " +
-         std::to_string(rc));
+    m_host.Note("database opened behind the please-wait window: " + db->GetPathString() + ", code " +
+                std::to_string(rc));
     return rc;
 }
 
@@ -132,7 +140,7 @@ std::string RebuildDoneText(const std::string &name, const CDBHRebuildReport &re
     return text;
 }
 
-bool CZorlApp::OfferRebuild(const std::string &path, const std::string &name, int code) {
+bool CDatabaseOpener::OfferRebuild(const std::string &path, const std::string &name, int code) {
     CStringTable &s = CStringTable::Instance();
     std::string question =
         code == 0
@@ -142,8 +150,8 @@ bool CZorlApp::OfferRebuild(const std::string &path, const std::string &name, in
         return false;
     const CDBHRebuildReport rebuilt = RebuildNativeDatabase(path);
     const int rc = rebuilt.code;
-    Note("database rebuilt: " + path + ", code " + std::to_string(rc) + ", " +
-         std::to_string(rebuilt.written) + " reference(s)");
+    m_host.Note("database rebuilt: " + path + ", code " + std::to_string(rc) + ", " +
+                std::to_string(rebuilt.written) + " reference(s)");
     // 12207: finished, with report lines or references it could not read.
     if (rc != 0 && rc != 12207) {
         std::string text = StringFormat(s.Get(shellstr::kMsgRebuildFailed).c_str(), name.c_str(), rc);
@@ -158,58 +166,54 @@ bool CZorlApp::OfferRebuild(const std::string &path, const std::string &name, in
     return true;
 }
 
-int CZorlApp::AddOpenedDatabase(std::unique_ptr<TDBMDataBase> db, uint16_t &id, int quiet) {
+int CDatabaseOpener::AddOpenedDatabase(std::unique_ptr<TDBMDataBase> db, uint16_t &id, int quiet) {
     auto handle = std::make_unique<CDBHDatabase>();
     handle->SetDatabase(std::move(db));
     return AddDatabaseHandle(std::move(handle), id, quiet);
 }
 
-int CZorlApp::AddDatabaseHandle(std::unique_ptr<CDBHDatabase> owned, uint16_t &id, int quiet) {
+int CDatabaseOpener::AddDatabaseHandle(std::unique_ptr<CDBHDatabase> owned, uint16_t &id, int quiet) {
     id = CDBHDatabaseList::kNoId;
     CDBHDatabase *handle = owned.get();
-    if (!m_pDatabases || m_pDatabases->AddDatabase(owned, id) != 0) {
+    if (!m_host.GetDatabaseList() || m_host.GetDatabaseList()->AddDatabase(owned, id) != 0) {
         if (!quiet)
             UiMessageBox(shellstr::kMsgAddFailed, MB_OK | MB_ICONERROR);
         return kOpenAddFailed;
     }
-    bool haveList = m_pRefListTemplate && !m_pRefListTemplate->GetDocuments().empty();
-    if (!haveList) {
-        if (m_pDatabases->SetCurrentDatabase(id) != 0 && !quiet)
+    const std::vector<CDocument *> lists = m_host.GetDocuments(ShellWindow::RefList);
+    if (lists.empty()) {
+        if (m_host.GetDatabaseList()->SetCurrentDatabase(id) != 0 && !quiet)
             UiMessageBox(shellstr::kMsgSetCurrentFailed, MB_OK | MB_ICONERROR);
-        m_pDatabases->SetRetrievalDatabase(id);
-        if (m_pMainWnd) {
-            m_pBrowserTemplate->OpenDocumentFile({}, TRUE);
-            m_pRetrieveTemplate->OpenDocumentFile({}, TRUE);
-            m_pRefListTemplate->OpenDocumentFile({}, TRUE);
-        }
+        m_host.GetDatabaseList()->SetRetrievalDatabase(id);
+        m_host.OpenDatabaseWindows();
     } else {
-        m_pDatabases->SetCurrentDatabase(id);
-        if (auto *doc = DynamicDowncast<CZorlDoc>(m_pRefListTemplate->GetDocuments().front()))
+        m_host.GetDatabaseList()->SetCurrentDatabase(id);
+        if (auto *doc = DynamicDowncast<CZorlDoc>(lists.front()))
             doc->OpenDatabaseTab(id);
         // The windows that list the open databases (the search window's and the term
         // manager's boxes) take the new one in and follow it as the current one.
-        if (m_pMainWnd)
-            m_pMainWnd->SendMessageToDescendants(WM_VL_CURRENT_DB_CHANGED, 0, 0);
+        if (CWnd *main = m_host.GetMainFrame())
+            main->SendMessageToDescendants(WM_VL_CURRENT_DB_CHANGED, 0, 0);
     }
-    Note("database opened: id " + std::to_string(id) + ", " + handle->GetPathString());
+    m_host.Note("database opened: id " + std::to_string(id) + ", " + handle->GetPathString());
     if (CDatabaseEventSource *events = GetDatabaseEventSource())
         events->NotifyDatabaseOpened(handle);
     return kOpenOk;
 }
 
-bool CZorlApp::RoomForAnotherDatabase(bool silent) const {
-    if (m_pDatabases->GetCount() < CDBHDatabaseList::kMaxOpen)
+bool CDatabaseOpener::RoomForAnotherDatabase(bool silent) const {
+    if (m_host.GetDatabaseList()->GetCount() < CDBHDatabaseList::kMaxOpen)
         return true;
     if (!silent)
         UiMessageBox(shellstr::kMsgTooMany, MB_OK | MB_ICONERROR);
     return false;
 }
 
-int CZorlApp::OpenDatabaseFile(COpenDatabaseRequest &request) {
+int CDatabaseOpener::OpenDatabaseFile(COpenDatabaseRequest &request) {
     const bool silent = request.silent != 0;
-    if (!m_pDatabases)
+    if (!m_host.GetDatabaseList())
         return kOpenAddFailed;
-    if (m_pDatabases->IsDatabaseOpen(request.path, request.kind)) {
+    if (m_host.GetDatabaseList()->IsDatabaseOpen(request.path, request.kind)) {
         if (!silent)
             UiMessageBox(shellstr::kMsgAlreadyOpen, MB_OK | MB_ICONERROR);
         return kOpenOk;
@@ -224,8 +228,8 @@ int CZorlApp::OpenDatabaseFile(COpenDatabaseRequest &request) {
     case 1:
     case 2:
         // Both old kinds open as a previous-format database: one of either kind blocks the other.
-        if (m_pDatabases->IsTypeOpen(request.kind) ||
-            m_pDatabases->IsTypeOpen(TDBMDataBase::kKindPreviousFormat)) {
+        if (m_host.GetDatabaseList()->IsTypeOpen(request.kind) ||
+            m_host.GetDatabaseList()->IsTypeOpen(TDBMDataBase::kKindPreviousFormat)) {
             if (!silent)
                 UiMessageBox(shellstr::kMsgTypeOpen, MB_OK | MB_ICONERROR);
             return kOpenTypeOpen;
@@ -235,9 +239,9 @@ int CZorlApp::OpenDatabaseFile(COpenDatabaseRequest &request) {
         // A folder that is not there is said to be missing below, without the question.
         db = CreateDatabaseOfKind(TDBMDataBase::kKindPreviousFormat);
         if (!silent && db->Exists(request.path)) {
-            const auto *frame = DynamicDowncast<CMainFrame>(m_pMainWnd);
-            db = ConvertOldDatabase(request.path, m_folders.userData,
-                                    frame && frame->GetShowFieldNumbers() != 0, m_pMainWnd);
+            const auto *frame = m_host.GetMainFrame();
+            db = ConvertOldDatabase(request.path, m_host.GetFolders().userData,
+                                    frame && frame->GetShowFieldNumbers() != 0, m_host.GetMainFrame());
             if (!db)
                 return kOpenFailed;
             if (db->GetType() != TDBMDataBase::kKindPreviousFormat)
@@ -253,7 +257,7 @@ int CZorlApp::OpenDatabaseFile(COpenDatabaseRequest &request) {
         if (!silent && db->Exists(request.path)) {
             db =
                 ConvertSiblingDatabase(request.kind == 6 ? SiblingProduct::Tandrel : SiblingProduct::Quiverly,
-                                       request.path, m_folders.userData, m_pMainWnd);
+                                       request.path, m_host.GetFolders().userData, m_host.GetMainFrame());
             if (!db)
                 return kOpenFailed;
             request.kind = db->GetType();
@@ -290,9 +294,9 @@ int CZorlApp::OpenDatabaseFile(COpenDatabaseRequest &request) {
         return ReportOpenFailure(DisplayNameOf(*db), rc);
 
     int finalMode = request.mode;
-    if (request.kind == 3 && !silent && m_subsystems->NeedsUpgrade(*db)) {
+    if (request.kind == 3 && !silent && m_host.Subsystems().NeedsUpgrade(*db)) {
         const std::string name = DisplayNameOf(*db);
-        switch (m_subsystems->AskUpgrade(name)) {
+        switch (m_host.Subsystems().AskUpgrade(name)) {
         case CShellSubsystems::kUpgradeCancel:
             return kOpenFailed;
         case CShellSubsystems::kUpgradeLeave:
@@ -321,7 +325,7 @@ int CZorlApp::OpenDatabaseFile(COpenDatabaseRequest &request) {
     uint16_t id = 0;
     int result = AddOpenedDatabase(std::move(db), id, 0);
     if (result == kOpenOk && !silent) {
-        AddToRecentFileList(request.path + (request.kind == 1 ? ".vl" : request.kind == 3 ? ".vld" : ""));
+        m_host.AddToRecentFiles(request.path + (request.kind == 1 ? ".vl" : request.kind == 3 ? ".vld" : ""));
         // The list is kept as the program goes, so that a run that ends without closing
         // still leaves the next start its databases. (Silent opens are a service's or the
         // command line's, which writes the list once all its files are open.)
@@ -330,18 +334,19 @@ int CZorlApp::OpenDatabaseFile(COpenDatabaseRequest &request) {
     return result;
 }
 
-int CZorlApp::ConvertOlderDatabase(std::unique_ptr<TDBMDataBase> &db, const std::string &name, int kind,
-                                   std::string &path) {
-    const bool lateFields = m_subsystems->LacksLateFields(*db);
-    const bool older = m_subsystems->IsOlderGeneration(*db);
+int CDatabaseOpener::ConvertOlderDatabase(std::unique_ptr<TDBMDataBase> &db, const std::string &name,
+                                          int kind, std::string &path) {
+    const bool lateFields = m_host.Subsystems().LacksLateFields(*db);
+    const bool older = m_host.Subsystems().IsOlderGeneration(*db);
     db->Close();
     db.reset();
     // The upgraded database of the previous generation may get a new name: the old files are
     // copied to it and the old database is left as it was.
     std::string target = path;
     if (older) {
-        CNewDBOptions options = NewDatabaseOptions(m_sortOrder, m_folders.userData + "Default.def");
-        if (!m_subsystems->AskUpgradeName(name, options, target))
+        CNewDBOptions options =
+            NewDatabaseOptions(m_host.GetDefaultSortSpec(), m_host.GetFolders().userData + "Default.def");
+        if (!m_host.Subsystems().AskUpgradeName(name, options, target))
             return kOpenFailed;
     }
     if (target != path) {
@@ -371,7 +376,7 @@ int CZorlApp::ConvertOlderDatabase(std::unique_ptr<TDBMDataBase> &db, const std:
         upgrading->SetPath(path);
         if (int code = OpenEngineDatabase(upgrading.get(), 1); code != 0)
             return ReportOpenFailure(name, code);
-        const int upgraded = m_subsystems->RunUpgrade(*upgrading, path);
+        const int upgraded = m_host.Subsystems().RunUpgrade(*upgrading, path);
         upgrading->Close();
         // Closing the upgrade window or stopping the upgrade is the person's own choice; any
         // other failure is said.
@@ -385,7 +390,7 @@ int CZorlApp::ConvertOlderDatabase(std::unique_ptr<TDBMDataBase> &db, const std:
         upgrading->SetPath(path);
         if (int code = OpenEngineDatabase(upgrading.get(), 1); code != 0)
             return ReportOpenFailure(name, code);
-        const int merged = m_subsystems->MergeBuiltInDefinition(*upgrading);
+        const int merged = m_host.Subsystems().MergeBuiltInDefinition(*upgrading);
         upgrading->Close();
         if (merged != 0)
             return ReportOpenFailure(name, merged);
@@ -393,11 +398,11 @@ int CZorlApp::ConvertOlderDatabase(std::unique_ptr<TDBMDataBase> &db, const std:
     return kOpenOk;
 }
 
-void CZorlApp::ReopenLastSession() {
+void CDatabaseOpener::ReopenLastSession() {
     std::string currentPath, path;
     int kind = 0;
-    m_settings.GetOpenDatabaseEntry(0, currentPath, kind);
-    if (m_settings.GetOpenDatabaseEntry(1, path, kind) != 0)
+    m_host.GetSettings().GetOpenDatabaseEntry(0, currentPath, kind);
+    if (m_host.GetSettings().GetOpenDatabaseEntry(1, path, kind) != 0)
         return;
     const int mode = DefaultAccessMode();
     std::string refused;
@@ -405,11 +410,11 @@ void CZorlApp::ReopenLastSession() {
     uint16_t activate = CDBHDatabaseList::kNoId;
     CDBHDatabase *last = nullptr;
     for (int n = 1; n < CZorlSettings::kMaxOpenEntries; ++n) {
-        if (m_settings.GetOpenDatabaseEntry(n, path, kind) != 0)
+        if (m_host.GetSettings().GetOpenDatabaseEntry(n, path, kind) != 0)
             break;
         std::unique_ptr<TDBMDataBase> db = CreateDatabaseOfKind(kind);
         if (!db) {
-            ShowNotBuilt("Opening the other products' databases");
+            m_host.ShowNotBuilt("Opening the other products' databases");
             continue;
         }
         if (!db->Exists(path)) {
@@ -423,9 +428,9 @@ void CZorlApp::ReopenLastSession() {
             continue;
         }
         int r = OpenEngineDatabase(db.get(), mode);
-        if (r == 0 && kind == 3 && m_subsystems->NeedsUpgrade(*db)) {
+        if (r == 0 && kind == 3 && m_host.Subsystems().NeedsUpgrade(*db)) {
             const std::string name = DisplayNameOf(*db);
-            switch (m_subsystems->AskUpgrade(name)) {
+            switch (m_host.Subsystems().AskUpgrade(name)) {
             case CShellSubsystems::kUpgradeCancel:
                 r = kOpenFailed;
                 break;
@@ -459,7 +464,7 @@ void CZorlApp::ReopenLastSession() {
         auto owned = std::make_unique<CDBHDatabase>();
         CDBHDatabase *handle = owned.get();
         handle->SetDatabase(std::move(db));
-        if (m_pDatabases->AddDatabase(owned, id) != 0) {
+        if (m_host.GetDatabaseList()->AddDatabase(owned, id) != 0) {
             UiMessageBox(shellstr::kMsgAddFailed, MB_OK | MB_ICONERROR);
             continue;
         }
@@ -467,7 +472,7 @@ void CZorlApp::ReopenLastSession() {
         last = handle;
         if (added == 1 || Lower(path) == Lower(currentPath))
             activate = id;
-        Note("database reopened: id " + std::to_string(id) + ", " + path);
+        m_host.Note("database reopened: id " + std::to_string(id) + ", " + path);
     }
     if (refusedCount == 1)
         UiMessageBox("The database" + refused +
@@ -480,22 +485,18 @@ void CZorlApp::ReopenLastSession() {
             MB_OK);
     if (added == 0)
         return;
-    m_pDatabases->SelectDatabase(activate);
-    m_pDatabases->SetRetrievalDatabase(activate);
-    m_pDatabases->SetCurrentDatabase(activate);
+    m_host.GetDatabaseList()->SelectDatabase(activate);
+    m_host.GetDatabaseList()->SetRetrievalDatabase(activate);
+    m_host.GetDatabaseList()->SetCurrentDatabase(activate);
     // What was reopened stands for the list now; entries that did not open drop out.
     SaveOpenDatabaseList();
-    if (m_pMainWnd && m_pRefListTemplate->GetDocuments().empty()) {
-        m_pBrowserTemplate->OpenDocumentFile({}, TRUE);
-        m_pRetrieveTemplate->OpenDocumentFile({}, TRUE);
-        m_pRefListTemplate->OpenDocumentFile({}, TRUE);
-    }
+    if (m_host.GetDocuments(ShellWindow::RefList).empty())
+        m_host.OpenDatabaseWindows();
     if (CDatabaseEventSource *events = GetDatabaseEventSource())
         events->NotifyDatabaseOpened(last);
 }
 
-void CZorlApp::OpenCommandLineFile(const std::vector<std::string> *given) {
-    const std::vector<std::string> &args = given ? *given : m_options.args;
+void CDatabaseOpener::OpenCommandLineFiles(const std::vector<std::string> &args) {
     // Each argument naming a database file opens it; switches and other arguments are
     // skipped. An argument is one path as it was given, blanks, dashes and letter case
     // included.
@@ -520,30 +521,30 @@ void CZorlApp::OpenCommandLineFile(const std::vector<std::string> *given) {
     if (!paths.empty())
         SaveOpenDatabaseList();
     if (paths.empty() && namesStyle)
-        ShowNotBuilt("Output styles");
+        m_host.ShowNotBuilt("Output styles");
 }
 
-void CZorlApp::SaveOpenDatabaseList() {
-    if (!m_pDatabases)
+void CDatabaseOpener::SaveOpenDatabaseList() {
+    if (!m_host.GetDatabaseList())
         return;
-    m_settings.ClearOpenDatabaseEntries();
+    m_host.GetSettings().ClearOpenDatabaseEntries();
     int counter = 0;
-    m_pDatabases->BeginEnum(0);
+    m_host.GetDatabaseList()->BeginEnum(0);
     uint16_t id = 0;
     CDBHDatabase *handle = nullptr;
-    while (m_pDatabases->GetNext(id, handle) == 0)
+    while (m_host.GetDatabaseList()->GetNext(id, handle) == 0)
         if (handle->GetType() != TDBMDataBase::kKindTemporary)
             ++counter;
-    CDBHDatabase *current = m_pDatabases->GetCurrentDatabase();
-    m_pDatabases->BeginEnum(0);
-    while (m_pDatabases->GetNext(id, handle) == 0) {
+    CDBHDatabase *current = m_host.GetDatabaseList()->GetCurrentDatabase();
+    m_host.GetDatabaseList()->BeginEnum(0);
+    while (m_host.GetDatabaseList()->GetNext(id, handle) == 0) {
         int kind = handle->GetType();
         if (kind == TDBMDataBase::kKindTemporary)
             continue;
         const std::string &path = handle->GetPathString();
-        m_settings.SetOpenDatabaseEntry(counter, path, kind);
+        m_host.GetSettings().SetOpenDatabaseEntry(counter, path, kind);
         --counter;
         if (handle == current)
-            m_settings.SetOpenDatabaseEntry(0, path, kind);
+            m_host.GetSettings().SetOpenDatabaseEntry(0, path, kind);
     }
 }
