@@ -14,6 +14,7 @@
 #include "database/native/TZorlDBMDbDef.h"
 #include "database/native/TZorlDBMSimpKey.h"
 #include "database/native/TZorlDataBase.h"
+#include "database/native/TZorlRecordStore.h"
 #include "database/native/TZorlRefWordIdx.h"
 #include "database/native/TZorlTransaction.h"
 #include "database/native/TZorlWordIndexer.h"
@@ -716,14 +717,16 @@ int TZorlDBRebuilder::PhaseReferences() {
             fRef.SetField(TDBMReference::kFieldRefID, std::move(id));
             fNewID = true;
         }
-        int step = db.AddReferenceKeys(fRef);
+        int step = db.Store().AddReferenceKeys(fRef);
         if (step == 0 && db.GetZorlWordIndex())
             step = db.GetZorlWordIndex()->IndexReference(fRef);
         int length = 0;
-        if (step == 0 && EnsureBuffer(db.RecordBuffer(), db.RecordBufferSize(), db.GetStoredSize(fRef)) != 0)
+        if (step == 0 &&
+            EnsureBuffer(db.RecordBuffer(), db.RecordBufferSize(), db.Store().GetStoredSize(fRef)) != 0)
             step = kZorlNoBuffer;
         if (step == 0)
-            step = db.SerializeReference(fRef, db.RecordBuffer(), unsigned(db.RecordBufferSize()), length);
+            step = db.Store().SerializeReference(fRef, db.RecordBuffer(), unsigned(db.RecordBufferSize()),
+                                                 length);
         if (step == 0) {
             TZorlDataBase::UseEngine();
             step = WriteDataRecord(db.GetFileNumber(TZorlDataBase::kSeqIndex),
@@ -735,7 +738,7 @@ int TZorlDBRebuilder::PhaseReferences() {
         } else {
             // A reference that cannot be indexed again costs only itself: its keys are taken
             // out again, its record goes to the recovery file and the walk goes on.
-            db.RemoveReferenceKeys(fRef, true);
+            db.Store().RemoveReferenceKeys(fRef, true);
             ++fUnreadable;
             KeepLostReference(number,
                               "the reference could not be indexed again (error " + std::to_string(step) + ")",
@@ -777,7 +780,8 @@ void TZorlDBRebuilder::DecodeSalvagedReferences() {
         fRef.Clear();
         fDecodingLost = true;
         const int lost = fLost;
-        fDb->DeserializeReference(fRef, reinterpret_cast<const char *>(plain.data()), int(plain.size()), all);
+        fDb->Store().DeserializeReference(fRef, reinterpret_cast<const char *>(plain.data()),
+                                          int(plain.size()), all);
         fLost = lost;
         fDecodingLost = false;
         fRef.GetRecNum() = salvaged.number;

@@ -812,10 +812,6 @@ int TZorlDataBase::AddReference(TDBMRecNum &recOut, TDBMReference &ref) {
     return fStore->AddReference(recOut, ref);
 }
 
-int TZorlDataBase::ReplaceStoredReference(TDBMReference &old, TDBMReference &changed) {
-    return fStore->ReplaceStoredReference(old, changed);
-}
-
 int TZorlDataBase::UpdateReference(TDBMReference &ref) {
     return fStore->UpdateReference(ref);
 }
@@ -827,27 +823,6 @@ int TZorlDataBase::DeleteReference(TDBMRecNum &rec) {
 int TZorlDataBase::UpdateReferenceForTerm(TDBMReference &ref, const TDBMBasicSimpKeyType &oldTerm,
                                           int keyKind) {
     return fStore->UpdateReferenceForTerm(ref, oldTerm, keyKind);
-}
-
-int TZorlDataBase::GetStoredSize(const TDBMReference &ref) {
-    return fStore->GetStoredSize(ref);
-}
-
-int TZorlDataBase::SerializeReference(const TDBMReference &ref, char *buffer, unsigned size, int &length) {
-    return fStore->SerializeReference(ref, buffer, size, length);
-}
-
-int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, int length,
-                                        const TDBMRefRequest &request) {
-    return fStore->DeserializeReference(ref, buffer, length, request);
-}
-
-int TZorlDataBase::AddReferenceKeys(TDBMReference &ref) {
-    return fStore->AddReferenceKeys(ref);
-}
-
-int TZorlDataBase::RemoveReferenceKeys(TDBMReference &ref, bool tolerant) {
-    return fStore->RemoveReferenceKeys(ref, tolerant);
 }
 
 // ---- sort order, list lines and positions ----

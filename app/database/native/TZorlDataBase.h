@@ -176,14 +176,7 @@ public:
     int UpdateReference(TDBMReference &ref) override;
     int DeleteReference(TDBMRecNum &rec) override;
     int UpdateReferenceForTerm(TDBMReference &ref, const TDBMBasicSimpKeyType &oldTerm, int keyKind) override;
-    int GetStoredSize(const TDBMReference &ref);
-    int SerializeReference(const TDBMReference &ref, char *buffer, unsigned size, int &length);
-    int DeserializeReference(TDBMReference &ref, const char *buffer, int length,
-                             const TDBMRefRequest &request);
-    int AddReferenceKeys(TDBMReference &ref);
-    // With `tolerant`, missing entries are passed over and every step is tried (undo).
-    int RemoveReferenceKeys(TDBMReference &ref, bool tolerant = false);
-    int ReplaceStoredReference(TDBMReference &old, TDBMReference &changed);
+    // The record codec and the keys of one reference: Store().
 
     // ---- sort order, list lines and positions ----
     void ApplySortOrder(const int32_t *order) override;

@@ -726,6 +726,33 @@ int TZorlRecordStore::ReadWholeReference(TDBMRecNum &rec, TDBMReference &ref) {
     return ReadReference(rec, ref, request, 0);
 }
 
+// Writes the reference's record over its number from the record buffer (made large enough
+// before).
+int TZorlRecordStore::WriteRecord(const TDBMReference &ref) {
+    int length = 0;
+    int rc = SerializeReference(ref, fFiles.RecordBuffer(), unsigned(fFiles.RecordBufferSize()), length);
+    if (rc == 0)
+        rc = WriteDataRecord(fFiles.GetFileNumber(TZorlFileTable::kSeqIndex),
+                             fFiles.GetFileNumber(TZorlFileTable::kDataFile), fFiles.RecordBuffer(),
+                             ref.GetRecNum().Get(), length);
+    return rc;
+}
+
+// Adds the reference's keys and word-index hits and writes its record, noting the terms it
+// creates and the reservations it drops for UndoAddedKeys.
+int TZorlRecordStore::StoreWithKeys(TDBMReference &ref) {
+    fCreatedTerms.clear();
+    fDroppedReservations.clear();
+    fTrackCreated = true;
+    int rc = AddReferenceKeys(ref);
+    if (rc == 0 && fWords.Index())
+        rc = fWords.Index()->IndexReference(ref);
+    if (rc == 0)
+        rc = WriteRecord(ref);
+    fTrackCreated = false;
+    return rc;
+}
+
 int TZorlRecordStore::AddReference(TDBMRecNum &recOut, TDBMReference &ref) {
     fDb.InvalidateCursor();
     if (!fFiles.HasWriteRoom())
@@ -750,20 +777,7 @@ int TZorlRecordStore::AddReference(TDBMRecNum &recOut, TDBMReference &ref) {
     if (rc == 0) {
         recOut = number;
         ref.GetRecNum() = number;
-        fCreatedTerms.clear();
-        fDroppedReservations.clear();
-        fTrackCreated = true;
-        rc = AddReferenceKeys(ref);
-        if (rc == 0 && fWords.Index())
-            rc = fWords.Index()->IndexReference(ref);
-        int length = 0;
-        if (rc == 0)
-            rc = SerializeReference(ref, fFiles.RecordBuffer(), unsigned(fFiles.RecordBufferSize()), length);
-        if (rc == 0)
-            rc = WriteDataRecord(fFiles.GetFileNumber(TZorlFileTable::kSeqIndex),
-                                 fFiles.GetFileNumber(TZorlFileTable::kDataFile), fFiles.RecordBuffer(),
-                                 number, length);
-        fTrackCreated = false;
+        rc = StoreWithKeys(ref);
         if (rc) {
             // A refused write is taken back with the whole bracket when it ends.
             if (!fDb.WriteRefused())
@@ -803,21 +817,7 @@ int TZorlRecordStore::ReplaceStoredReference(TDBMReference &old, TDBMReference &
         rc = kZorlNoBuffer;
     }
     if (rc == 0) {
-        fCreatedTerms.clear();
-        fDroppedReservations.clear();
-        fTrackCreated = true;
-        rc = AddReferenceKeys(changed);
-        if (rc == 0 && fWords.Index())
-            rc = fWords.Index()->IndexReference(changed);
-        int length = 0;
-        if (rc == 0)
-            rc = SerializeReference(changed, fFiles.RecordBuffer(), unsigned(fFiles.RecordBufferSize()),
-                                    length);
-        if (rc == 0)
-            rc = WriteDataRecord(fFiles.GetFileNumber(TZorlFileTable::kSeqIndex),
-                                 fFiles.GetFileNumber(TZorlFileTable::kDataFile), fFiles.RecordBuffer(),
-                                 changed.GetRecNum().Get(), length);
-        fTrackCreated = false;
+        rc = StoreWithKeys(changed);
         if (rc && !fDb.WriteRefused())
             UndoAddedKeys(changed);
     }
@@ -829,12 +829,8 @@ int TZorlRecordStore::ReplaceStoredReference(TDBMReference &old, TDBMReference &
         AddReferenceKeys(old);
         if (fWords.Index())
             fWords.Index()->IndexReference(old);
-        int length = 0;
-        if (EnsureBuffer(fFiles.RecordBuffer(), fFiles.RecordBufferSize(), GetStoredSize(old)) == 0 &&
-            SerializeReference(old, fFiles.RecordBuffer(), unsigned(fFiles.RecordBufferSize()), length) == 0)
-            WriteDataRecord(fFiles.GetFileNumber(TZorlFileTable::kSeqIndex),
-                            fFiles.GetFileNumber(TZorlFileTable::kDataFile), fFiles.RecordBuffer(),
-                            old.GetRecNum().Get(), length);
+        if (EnsureBuffer(fFiles.RecordBuffer(), fFiles.RecordBufferSize(), GetStoredSize(old)) == 0)
+            WriteRecord(old);
     }
     if (rc == 0)
         fDb.GetChangeLogMgr()->AddRecordChange(changed.GetRecNum().Get(), TDBMChangeLogType::kUpdated, 0);

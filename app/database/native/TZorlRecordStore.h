@@ -66,6 +66,8 @@ public:
 private:
     // Takes back what a failed AddReferenceKeys and IndexReference did for `ref`.
     void UndoAddedKeys(TDBMReference &ref);
+    int WriteRecord(const TDBMReference &ref);
+    int StoreWithKeys(TDBMReference &ref);
 
     TZorlDBContext &fDb;
     TZorlFileTable &fFiles;
