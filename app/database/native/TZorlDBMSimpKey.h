@@ -28,7 +28,9 @@
 #include <vector>
 
 #include "database/model/TDBMSimpKey.h"
-#include "database/native/KeyStartFilter.h"
+#include "database/native/TZorlKeyPrefixAnswers.h"
+#include "database/native/TZorlPostings.h"
+#include "database/native/TZorlTermForms.h"
 #include "database/native/TermNumberMap.h"
 #include "database/native/TermTextCache.h"
 #include "database/native/ZorlCodes.h"
@@ -47,9 +49,6 @@ class TZorlDBContext;
     int FindTermTextGreater(TDBMString &text, TDBMRecNum &termNumber) override;                              \
     int FindTermLess(TDBMBasicSimpKeyType &term) override;                                                   \
     int FindTermTextLess(TDBMString &text, TDBMRecNum &termNumber) override;
-
-// The style bytes a term key drops from its texts (font switches, code 5, are handled apart).
-bool IsKeyStyleCode(uint8_t c);
 
 class TZorlDBMSimpKey : public TDBMSimpKey {
     TDBM_DECLARE_CLASS(TZorlDBMSimpKey)
@@ -132,31 +131,40 @@ public:
     int MatchSynonym(TDBMSimpSynonyms &synonyms, int count, const std::string &keyForm, int n);
     void DropCursor() { fCursorPos = -1; }
     // The first key form of the term index at or after `keyForm` (false when none).
-    bool FirstKeyFormAtLeast(const std::string &keyForm, std::string &found);
+    bool FirstKeyFormAtLeast(const std::string &keyForm, std::string &found) {
+        return fPrefixes.FirstKeyFormAtLeast(keyForm, found);
+    }
     // True when a key form of the term index begins with the bytes of `prefix` (remembered
     // like the other lookups: an import's keyword scan asks the same prefixes again and again).
     // `remember` false answers without keeping the answer (a phrase seldom asked twice).
-    bool KeyFormBeginsWith(const std::string &prefix, bool remember = true);
+    bool KeyFormBeginsWith(const std::string &prefix, bool remember = true) {
+        return fPrefixes.KeyFormBeginsWith(prefix, remember);
+    }
     // True when no key form of the term index begins with `prefix`, told in constant time
     // from the starts of the forms' first words (see KeyStartFilter); false when not known so.
     // Exact: a "no" that KeyFormBeginsWith would give for the same prefix.
-    bool KeyFormsRefuse(std::string_view prefix);
+    bool KeyFormsRefuse(std::string_view prefix) { return fPrefixes.KeyFormsRefuse(prefix); }
     // The same for a prefix whose first `headLength` bytes are a head many prefixes are asked
     // under (the keyword scan's first word of a phrase with the blank or hyphen after it):
     // answered from the key forms that begin with the head, read from the index once and kept
     // in step as forms are added, while there are at most kHeadFormsMax of them; a head with
     // more is asked of the index as KeyFormBeginsWith(prefix, false).
-    bool KeyFormBeginsWithUnder(const std::string &prefix, size_t headLength);
-    static constexpr size_t kHeadFormsMax = 256;
+    bool KeyFormBeginsWithUnder(const std::string &prefix, size_t headLength) {
+        return fPrefixes.KeyFormBeginsWithUnder(prefix, headLength);
+    }
+    static constexpr size_t kHeadFormsMax = TZorlKeyPrefixAnswers::kHeadFormsMax;
     // True when the head's forms are held (see KeyFormBeginsWithUnder) and none is the key
     // form that `prefix` (a whole key form without its padding) stands for: an equal lookup
     // of that form would find nothing.
-    bool KnownAbsentUnder(const std::string &prefix, size_t headLength);
+    bool KnownAbsentUnder(const std::string &prefix, size_t headLength) {
+        return fPrefixes.KnownAbsentUnder(prefix, headLength);
+    }
     // Moves on whenever answers of KeyFormBeginsWith may have changed other than by a term
     // added (see PrefixStartCount): a key form removed, the files opened again, and at every
-    // call while the key is rebuilt ("no" answers dropped for room move their slots' counts). A "no" taken at
-    // one count (with its PrefixStartCount) still holds while the count is the same.
-    uint64_t PrefixAnswersCount();
+    // call while the key is rebuilt ("no" answers dropped for room move their slots' counts).
+    // A "no" taken at one count (with its PrefixStartCount) still holds while the count is
+    // the same.
+    uint64_t PrefixAnswersCount() { return fPrefixes.PrefixAnswersCount(); }
     // What moves on, beside PrefixAnswersCount, when an answer for `prefix` may have changed
     // by a term added: the count of the prefix's slot (a hash of the whole prefix), which a new
     // key form moves on only when it begins a prefix of that slot that was answered "no". A
@@ -164,30 +172,24 @@ public:
     // for other prefixes as they were (but for the few that share its slot).
     uint32_t PrefixStartCount(std::string_view prefix) const { return StartCountAt(StartSlot(prefix)); }
     // How many prefix answers each of the two generations of KeyFormBeginsWith's memo holds.
-    static size_t PrefixAnswersPerGeneration();
+    static size_t PrefixAnswersPerGeneration() { return TZorlKeyPrefixAnswers::PrefixAnswersPerGeneration(); }
     // The same by the slot of a prefix (StartSlot), for holders that keep the slot rather than
     // the prefix.
-    uint32_t StartCountAt(size_t slot) const { return fStartCounts.empty() ? 0 : fStartCounts[slot]; }
-    static constexpr size_t kStartSlots = 1 << 16;
-    static size_t StartSlot(std::string_view prefix) {
-        // FNV-1a: prefixes are short and differ mostly in their last bytes.
-        uint64_t h = 1469598103934665603ull;
-        for (char c : prefix)
-            h = (h ^ uint8_t(c)) * 1099511628211ull;
-        return size_t(h ^ (h >> 29)) & (kStartSlots - 1);
-    }
+    uint32_t StartCountAt(size_t slot) const { return fPrefixes.StartCountAt(slot); }
+    static constexpr size_t kStartSlots = TZorlKeyPrefixAnswers::kStartSlots;
+    static size_t StartSlot(std::string_view prefix) { return TZorlKeyPrefixAnswers::StartSlot(prefix); }
     // Moves on only when a "yes" may have turned to "no" or every answer was forgotten (a key
     // form removed, the files opened again, the caches dropped, a rebuild): a "yes" taken at
     // one epoch holds while the epoch is the same, whatever terms were added since.
-    uint64_t PrefixAnswersEpoch();
+    uint64_t PrefixAnswersEpoch() { return fPrefixes.PrefixAnswersEpoch(); }
     // Moves on when a term an equal lookup may have answered with is written again: what
     // FindTermEqual gave for a term numbered at most HighestMatched() holds while the stamp
     // stays (and the epoch of PrefixAnswersEpoch, which a form removed moves on).
     uint64_t MatchStamp() const { return fMatchStamp; }
     uint32_t HighestMatched() const { return fHighestMatched; }
-    // Forgets the last index probes (see fProbes); the keyword scan starts each scan with it,
-    // so that they serve only within one read bracket.
-    void ForgetProbes();
+    // Forgets the last index probes; the keyword scan starts each scan with it, so that they
+    // serve only within one read bracket.
+    void ForgetProbes() { fPrefixes.ForgetProbes(); }
 
     // Text conversions between the database's internal code and styled or plain text.
     std::string ToCodes(const TDBMString &text);
@@ -225,17 +227,18 @@ protected:
     int fSeqIndex = -1;
     int fDataFile = -1;
     int fTermIndex = -1;
-    int fRefSet = -1;
+    TZorlPostings fPostings;
     uint8_t fTermKind = 0;
     int fKeyKind;
     bool fEquals;
     bool fByAttribute = false;
-    bool fCollapseCommas = true;
+    // The key's text rules (what ApplyNormalForm and MakeKeyForm do unless a key kind has
+    // its own).
+    TZorlTermForms fForms{fDatabase, fEquals};
     char *fBuffer = nullptr;
     int fBufferSize = -1;
     int fCursorPos = -1;
     std::string fCursorKey;
-    uint8_t fRefSetKey[8] = {};
 
     // Terms read before: the texts ReadTerm handed out (by term number and the attribute
     // asked for), and the term records as stored with the key forms equal lookups found. A
@@ -271,59 +274,23 @@ protected:
     std::unordered_map<std::string, CachedForm, StemHash, std::equal_to<>> fFormCache;
     uint64_t fMatchStamp = 1;
     uint32_t fHighestMatched = 0;
-    ZorlTwoGenerationMemo<bool> fPrefixCache; // KeyFormBeginsWith
-    size_t fLongestPrefix = 0;                // of the prefixes ever cached
-    uint64_t fPrefixAnswersCount = 0;         // see PrefixAnswersCount
-    uint64_t fPrefixAnswersEpoch = 0;         // see PrefixAnswersEpoch
-    // See PrefixStartCount: kStartSlots counts, empty until a term first moves one on.
-    std::vector<uint32_t> fStartCounts;
-    // The last index probes of KeyFormBeginsWith: the prefix, whether a key form lay at or
-    // after it and which, and the index's node stamp then. A longer prefix that begins with a
-    // probed one and is not after the form found has that same first form: the keyword scan
-    // extends a candidate word by word, so most of its probes are answered here.
-    struct Probe {
-        std::string prefix;
-        bool any = false;
-        std::string found;
-        uint64_t stamp = 0;
-    };
-    static constexpr size_t kProbeMemo = 16;
-    std::array<Probe, kProbeMemo> fProbes;
-    size_t fNextProbe = 0;
-    std::string fFoundScratch;
-    // The key forms beginning with a head (see KeyFormBeginsWithUnder): their stems (FormStem)
-    // in index order, or `many` when the head begins more than kHeadFormsMax. Dropped with the
-    // prefix answers; no more heads are kept once they hold their share of the budget.
-    struct HeadForms {
-        bool many = false;
-        std::vector<std::string> stems;
-    };
-    std::unordered_map<std::string, HeadForms, StemHash, std::equal_to<>> fHeadForms;
-    std::string fLastHead;               // the head HeadFormsOf answered last
-    HeadForms *fLastHeadForms = nullptr; // and its forms (null: none)
-    size_t fHeadFormBytes = 0;
-    size_t fLongestHead = 0;
-    // See KeyFormsRefuse: made from walks over the index, kept in step as forms are added,
-    // made again when the files are opened again or it holds more starts than it was made for.
-    KeyStartFilter fStartFilter;
-    uint64_t fStartFilterGeneration = 0;
-    bool StartFilterCurrent();
-    HeadForms *HeadFormsOf(std::string_view head);
-    void HeadFormAdded(const std::string &form);
-    void ForgetHeadForms();
-    // The first key form at or after `prefix`, from fProbes when one answers it.
-    bool FirstKeyFormAtLeastMemo(const std::string &prefix, std::string &found);
-    void ForgetPrefixAnswers();                // moves the count and the epoch on
-    void PrefixAnswersDropped();               // moves the slots of the "no" answers dropped on
+    // See KeyFormBeginsWith and the other prefix answers, which ask the key whether they may
+    // keep what they learn (CacheCurrent) and walk its term index.
+    struct PrefixOwner final : TZorlKeyPrefixAnswers::Owner {
+        explicit PrefixOwner(TZorlDBMSimpKey &key) : fKey(key) {}
+        bool KeepAnswers() override { return fKey.CacheCurrent(); }
+        int TermIndexFile() const override { return fKey.fTermIndex; }
+        void IndexWalked() override { fKey.fCursorPos = -1; }
+        TZorlDBMSimpKey &fKey;
+    } fPrefixOwner{*this};
+    TZorlKeyPrefixAnswers fPrefixes{fDatabase, fPrefixOwner};
     void FormAdded(const std::string &form);   // before a key form is indexed
     void FormDeleted(const std::string &form); // before a key form is removed
     void ForgetForm(const std::string &form);
     uint64_t fTermCacheGeneration = 0;
     size_t fCacheBytes = 0;                  // the heap memory of what the caches keep, charged as it is kept
     static constexpr size_t kCacheNode = 48; // a hash node and its bucket
-    static constexpr size_t kPrefixEntry = 80; // a prefix answer: its node and a short key
     size_t CacheBytes() const;
-    size_t PrefixCacheBytes() const;
     void ForgetTermCaches();   // the terms, records and forms read
     void ForgetRecordCaches(); // the records and forms read
     // Forgets everything read before the files were opened again, and everything when the
