@@ -182,7 +182,7 @@ int TZorlDBMRefIDSimpKeyHelper::DropReservation(const TDBMString &text) {
                 KfDeleteKey(fTermIndex, reinterpret_cast<const uint8_t *>(form.data())) == 0)
                 rc = kZorlUnreserveFailed;
         }
-        fCursorPos = -1;
+        fList.DropCursor();
         return rc;
     });
 }

@@ -9,6 +9,7 @@
 #include "DBMStrHandler.h"
 #include "database/model/TDBMDataBase.h"
 #include "database/native/TZorlDBContext.h"
+#include "database/native/TZorlTermRecord.h"
 #include "database/native/TZorlTransaction.h"
 #include "database/native/ZorlCacheBudget.h"
 #include "database/native/ZorlCodes.h"
@@ -52,7 +53,7 @@ void TZorlDBMSimpKey::Bind(int seqIndex, int dataFile, int termIndex, int refSet
     fDataFile = dataFile;
     fTermIndex = termIndex;
     fPostings.Bind(refSet);
-    fCursorPos = -1;
+    fList.Bind(termIndex);
 }
 
 void TZorlDBMSimpKey::Begin(bool write, int &rc) {
@@ -77,30 +78,10 @@ void TZorlDBMSimpKey::End(bool write, int &rc) {
 void TZorlDBMSimpKey::LogKeyChange() {
     if (TDBMChangeLogMgr *log = fDatabase->GetChangeLogMgr())
         log->MarkIndexChanged(fKeyKind);
-    fCursorPos = -1;
+    fList.DropCursor();
 }
 
 // ---- text forms ----
-
-std::string TZorlDBMSimpKey::ToCodes(const TDBMString &text) {
-    return fForms.ToCodes(text);
-}
-
-TDBMString TZorlDBMSimpKey::FromCodes(const std::string &codes) {
-    return fForms.FromCodes(codes);
-}
-
-void TZorlDBMSimpKey::ApplyNormalForm(std::string &s) {
-    fForms.ApplyNormalForm(s);
-}
-
-void TZorlDBMSimpKey::MakeKeyForm(std::string &s) {
-    fForms.MakeKeyForm(s);
-}
-
-bool TZorlDBMSimpKey::InPlaceKeyPrefix(std::string_view text, std::string &prefix) {
-    return fForms.InPlaceKeyPrefix(text, prefix);
-}
 
 int TZorlDBMSimpKey::NormalKeyForm(const TDBMString &text, std::string &keyForm) {
     keyForm = ToCodes(text);
@@ -133,13 +114,6 @@ int TZorlDBMSimpKey::CompareTermTexts(TDBMString a, TDBMString b, int bytes) {
 
 // ---- term records ----
 
-size_t TZorlDBMSimpKey::CacheBytes() const {
-    // The values' own heap memory as charged when they were kept, and the room of the maps.
-    return fCacheBytes + fTermTexts.MemoryBytes() + fRecordCache.MemoryBytes() +
-           fFormCache.size() * kCacheNode + fFormCache.bucket_count() * sizeof(void *) +
-           fPrefixes.MemoryBytes();
-}
-
 bool TZorlDBMSimpKey::CacheCurrent() {
     const bool rebuilding = fDatabase->IsRebuilding();
     const size_t share = ZorlCacheShare();
@@ -147,39 +121,26 @@ bool TZorlDBMSimpKey::CacheCurrent() {
     // every word an import scans, so a vocabulary larger than they hold drops its rare words,
     // not the common ones); the terms and records the rest.
     fPrefixes.SetLimit();
-    if (rebuilding || share == 0 || fTermCacheGeneration != fDatabase->FilesGeneration()) {
-        if (fCacheBytes || fTermTexts.size() || fRecordCache.size() || !fFormCache.empty())
-            ForgetTermCaches();
-        fAbsentForm.clear();
-        fTermCacheGeneration = fDatabase->FilesGeneration();
+    if (rebuilding || share == 0 || fCache.generation != fDatabase->FilesGeneration()) {
+        if (!fCache.Empty())
+            fCache.Clear();
+        fCache.absentForm.clear();
+        fCache.generation = fDatabase->FilesGeneration();
         fPrefixes.Reset();
-    } else if (CacheBytes() > share) {
+    } else if (fCache.MemoryBytes() + fPrefixes.MemoryBytes() > share) {
         // Too much kept: the terms read since the last time become the old generation (the
         // terms read again from it come back), the old one and the records read are dropped;
         // what the index answered still holds. The texts of the terms a library's references
         // name most stay however many terms it has.
-        fTermTexts.Age();
-        ForgetRecordCaches();
+        fCache.texts.Age();
+        fCache.ClearRecords();
     }
     return !rebuilding && share != 0;
 }
 
-void TZorlDBMSimpKey::ForgetTermCaches() {
-    fTermTexts.Clear();
-    ForgetRecordCaches();
-}
-
-void TZorlDBMSimpKey::ForgetRecordCaches() {
-    fRecordCache.clear();
-    // Assigning an empty map gives its buckets back as well.
-    fFormCache = {};
-    fCacheBytes = 0;
-    fAbsentForm.clear();
-}
-
 bool TZorlDBMSimpKey::KnownAbsent(const std::string &form) {
-    return CacheCurrent() && !fAbsentForm.empty() && form == fAbsentForm &&
-           KfGetNodeStamp(fTermIndex) == fAbsentStamp;
+    return CacheCurrent() && !fCache.absentForm.empty() && form == fCache.absentForm &&
+           KfGetNodeStamp(fTermIndex) == fCache.absentStamp;
 }
 
 int TZorlDBMSimpKey::ReadTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, int &count, int &highest) {
@@ -188,7 +149,7 @@ int TZorlDBMSimpKey::ReadTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, i
     const bool keep = CacheCurrent();
     const uint8_t *p = nullptr;
     int length = 0;
-    if (const CachedRecord *cached = fRecordCache.find(term)) {
+    if (const TZorlTermCache::Record *cached = fCache.records.find(term)) {
         p = cached->bytes.data();
         length = int(cached->bytes.size());
     } else {
@@ -197,86 +158,35 @@ int TZorlDBMSimpKey::ReadTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, i
             return kZorlTermReadFailed;
         p = reinterpret_cast<const uint8_t *>(fBuffer);
         if (keep && fRememberRecords) {
-            fRecordCache[term] = CachedRecord{std::vector<uint8_t>(p, p + length), {}, {}, 0};
-            fCacheBytes += size_t(length);
+            fCache.records[term] = TZorlTermCache::Record{std::vector<uint8_t>(p, p + length), {}, {}, 0};
+            fCache.bytes += size_t(length);
         }
     }
-    if (length < 7)
-        return kZorlNotTermRecord;
-    uint32_t number = KfGet32(p);
-    if (number != term || p[4] != fTermKind)
-        return kZorlNotTermRecord;
-    int n = p[5];
-    highest = p[6];
-    int pos = 7;
-    synonyms.DeleteAll();
-    int slot = 0;
-    for (int i = 0; i < n; ++i) {
-        if (pos >= length)
-            return kZorlNotTermRecord;
-        int attribute = p[pos++];
-        const void *zero = std::memchr(p + pos, 0, size_t(length - pos));
-        if (!zero)
-            return kZorlNotTermRecord;
-        size_t len = size_t(static_cast<const uint8_t *>(zero) - (p + pos));
-        std::string text(reinterpret_cast<const char *>(p + pos), len);
-        pos += int(len) + 1;
-        int target = fByAttribute ? attribute : slot++;
-        if (text.empty() || target >= TDBMSimpSynonyms::kSlots)
-            continue;
-        auto &s = synonyms.GetSlot(target);
-        if (!s)
-            s = std::make_unique<TDBMBasicSimpKeyType>();
-        s->SetText(TDBMString(text));
-        s->SetTermAttribute(attribute);
-        s->SetTermNumber(term);
-        s->SetEmpty(0);
-        count = std::max(count, target + 1);
-    }
-    return 0;
+    return TZorlTermRecord::Decode(p, length, term, fTermKind, fByAttribute, synonyms, count, highest);
 }
 
 int TZorlDBMSimpKey::WriteTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, int highest, bool justAdded) {
-    ForgetTerm(term);
-    int budget = 74;
-    for (int i = 0; i < synonyms.GetSlotEnd(); ++i)
-        if (auto &s = synonyms.GetSlot(i))
-            budget += int(s->GetText().size()) + 2;
-    if (EnsureBuffer(fBuffer, fBufferSize, budget))
+    fCache.ForgetTerm(term);
+    const int room = TZorlTermRecord::Room(synonyms);
+    if (EnsureBuffer(fBuffer, fBufferSize, room))
         return kZorlTermTooLarge;
-    std::memset(fBuffer, 0, size_t(budget));
+    std::memset(fBuffer, 0, size_t(room));
     uint8_t *p = reinterpret_cast<uint8_t *>(fBuffer);
-    KfPut32(p, term);
-    p[4] = fTermKind;
-    p[6] = uint8_t(highest);
-    int pos = 7, n = 0;
-    for (int i = 0; i < synonyms.GetSlotEnd(); ++i) {
-        auto &s = synonyms.GetSlot(i);
-        if (!s || s->GetText().empty())
-            continue;
-        const std::string &t = s->GetText();
-        if (pos + int(t.size()) + 2 >= budget)
-            return kZorlTermTooLarge;
-        p[pos++] = uint8_t(fByAttribute ? i : s->GetTermAttribute());
-        std::memcpy(p + pos, t.data(), t.size());
-        pos += int(t.size()) + 1;
-        ++n;
-    }
-    if (n > 255)
-        return kZorlTermTooLarge;
-    p[5] = uint8_t(n);
+    int length = 0;
+    if (int rc = TZorlTermRecord::Encode(synonyms, term, fTermKind, highest, fByAttribute, p, room, length))
+        return rc;
     // A term just stored is usually looked up next: keep what is written (the write
     // scrambles the buffer in place).
     std::vector<uint8_t> written;
     if (CacheCurrent())
-        written.assign(p, p + pos + 1);
+        written.assign(p, p + length);
     ZorlUseEngine();
-    if (justAdded ? RewriteAddedRecord(fDataFile, fBuffer, term, pos + 1)
-                  : WriteDataRecord(fSeqIndex, fDataFile, fBuffer, term, pos + 1))
+    if (justAdded ? RewriteAddedRecord(fDataFile, fBuffer, term, length)
+                  : WriteDataRecord(fSeqIndex, fDataFile, fBuffer, term, length))
         return kZorlTermWriteFailed;
     if (!written.empty()) {
-        fCacheBytes += written.size();
-        fRecordCache[term] = CachedRecord{std::move(written), {}, {}, 0};
+        fCache.bytes += written.size();
+        fCache.records[term] = TZorlTermCache::Record{std::move(written), {}, {}, 0};
     }
     return 0;
 }
@@ -302,7 +212,7 @@ int TZorlDBMSimpKey::MatchTermText(TDBMRecNum &term, TDBMString &text, int &attr
     // A whole key form matched in this record before gives the same synonym again.
     const bool whole = n == kKeyFormLength;
     if (whole && CacheCurrent()) {
-        const CachedRecord *memo = fRecordCache.find(term.Get());
+        const TZorlTermCache::Record *memo = fCache.records.find(term.Get());
         if (memo && !memo->matchForm.empty() && memo->matchForm == ZorlFormStem(keyForm)) {
             text = memo->matchText;
             attribute = memo->matchAttribute;
@@ -321,10 +231,10 @@ int TZorlDBMSimpKey::MatchTermText(TDBMRecNum &term, TDBMString &text, int &attr
     }
     text = FromCodes(synonyms.GetSlot(i)->GetText());
     attribute = synonyms.GetSlot(i)->GetTermAttribute();
-    if (CachedRecord *memo = whole ? fRecordCache.find(term.Get()) : nullptr) {
+    if (TZorlTermCache::Record *memo = whole ? fCache.records.find(term.Get()) : nullptr) {
         // Without its padding: the stem names the padded form, at a tenth of the room.
         memo->matchForm = std::string(ZorlFormStem(keyForm));
-        fCacheBytes += memo->matchForm.size() + text.GetString().size();
+        fCache.bytes += memo->matchForm.size() + text.GetString().size();
         memo->matchText = text;
         memo->matchAttribute = attribute;
     }
@@ -362,18 +272,13 @@ int TZorlDBMSimpKey::FillTermFromRecord(TDBMBasicSimpKeyType &term, const TDBMRe
 }
 
 void TZorlDBMSimpKey::FormAdded(const std::string &form) {
-    ForgetForm(form);
+    fCache.ForgetForm(ZorlFormStem(form));
     fPrefixes.FormAdded(form);
 }
 
 void TZorlDBMSimpKey::FormDeleted(const std::string &form) {
     fPrefixes.FormDeleted();
-    ForgetForm(form);
-}
-
-void TZorlDBMSimpKey::ForgetForm(const std::string &form) {
-    if (auto it = fFormCache.find(ZorlFormStem(form)); it != fFormCache.end())
-        fFormCache.erase(it);
+    fCache.ForgetForm(ZorlFormStem(form));
 }
 
 // ---- positions and lookups ----
@@ -383,41 +288,9 @@ int TZorlDBMSimpKey::GetTermCount() {
     Begin(false, rc);
     if (rc)
         return 0;
-    int n = int(KfGetEntryCount(fTermIndex));
+    int n = fList.Count();
     End(false, rc);
     return n;
-}
-
-void TZorlDBMSimpKey::SeekPosition(int position, std::string &keyForm, uint32_t &term) {
-    uint8_t key[kKeyFormLength + 1] = {};
-    uint32_t found = 0;
-    if (fCursorPos < 0 || std::abs(position - fCursorPos) > 50) {
-        uint8_t start[kKeyFormLength + 1] = {};
-        found = KfGetKeyAtOffset(fTermIndex, start, position, key);
-    } else {
-        std::memcpy(key, fCursorKey.data(), kKeyFormLength);
-        found = 1;
-        for (int at = fCursorPos; at != position && found;) {
-            uint8_t next[kKeyFormLength + 1] = {};
-            found =
-                at < position ? KfGetKeyGreater(fTermIndex, key, next) : KfGetKeyLess(fTermIndex, key, next);
-            if (found) {
-                std::memcpy(key, next, kKeyFormLength);
-                at += at < position ? 1 : -1;
-            }
-        }
-        if (fCursorPos == position)
-            found = KfGetEqualKey(fTermIndex, key);
-    }
-    if (found) {
-        keyForm.assign(reinterpret_cast<char *>(key), kKeyFormLength);
-        term = found;
-        fCursorPos = position;
-        fCursorKey = keyForm;
-    } else {
-        term = 0;
-        fCursorPos = -1;
-    }
 }
 
 int TZorlDBMSimpKey::GetTermTextAt(int position, TDBMString &text, TDBMRecNum &termNumber) {
@@ -435,7 +308,7 @@ int TZorlDBMSimpKey::GetTermAt(int position, TDBMBasicSimpKeyType &term) {
         int rc = 0;
         std::string keyForm;
         uint32_t number = 0;
-        SeekPosition(position, keyForm, number);
+        fList.Seek(position, keyForm, number);
         TDBMRecNum n(number);
         TDBMString text(keyForm);
         int attribute = 0;
@@ -464,10 +337,10 @@ int TZorlDBMSimpKey::Lookup(TDBMString &text, TDBMRecNum &termNumber, int &attri
                 // Reference IDs keep their index entries in step with the references themselves,
                 // past this class: only term lists remember their forms.
                 const bool keep = CacheCurrent() && fKeyKind != TDBMDataBase::kKeyRefIDs;
-                auto cached = keep ? fFormCache.find(ZorlFormStem(keyForm)) : fFormCache.end();
-                if (cached != fFormCache.end()) {
+                auto cached = keep ? fCache.forms.find(ZorlFormStem(keyForm)) : fCache.forms.end();
+                if (cached != fCache.forms.end()) {
                     number = cached->second.number;
-                    if (cached->second.matchStamp == fMatchStamp) {
+                    if (cached->second.matchStamp == fCache.matchStamp) {
                         text = cached->second.text;
                         attribute = cached->second.attribute;
                         matched = true;
@@ -475,11 +348,12 @@ int TZorlDBMSimpKey::Lookup(TDBMString &text, TDBMRecNum &termNumber, int &attri
                 } else {
                     number = KfGetEqualKey(fTermIndex, reinterpret_cast<const uint8_t *>(keyForm.data()));
                     if (number && keep &&
-                        fFormCache.emplace(std::string(ZorlFormStem(keyForm)), CachedForm{number}).second)
-                        fCacheBytes += ZorlFormStem(keyForm).size();
+                        fCache.forms.emplace(std::string(ZorlFormStem(keyForm)), TZorlTermCache::Form{number})
+                            .second)
+                        fCache.bytes += ZorlFormStem(keyForm).size();
                     if (!number && keep && KfLastError() == 0) {
-                        fAbsentForm = keyForm;
-                        fAbsentStamp = KfGetNodeStamp(fTermIndex);
+                        fCache.absentForm = keyForm;
+                        fCache.absentStamp = KfGetNodeStamp(fTermIndex);
                     }
                 }
                 termNumber = number;
@@ -487,14 +361,14 @@ int TZorlDBMSimpKey::Lookup(TDBMString &text, TDBMRecNum &termNumber, int &attri
                     text = TDBMString(keyForm);
                     rc = MatchTermText(termNumber, text, attribute, kKeyFormLength);
                     // The match holds until a term record that may have been matched changes.
-                    auto again = rc == 0 && keep && CacheCurrent() ? fFormCache.find(ZorlFormStem(keyForm))
-                                                                   : fFormCache.end();
-                    if (again != fFormCache.end() && again->second.number == termNumber.Get()) {
-                        again->second.matchStamp = fMatchStamp;
+                    auto again = rc == 0 && keep && CacheCurrent() ? fCache.forms.find(ZorlFormStem(keyForm))
+                                                                   : fCache.forms.end();
+                    if (again != fCache.forms.end() && again->second.number == termNumber.Get()) {
+                        again->second.matchStamp = fCache.matchStamp;
                         again->second.text = text;
-                        fCacheBytes += text.GetString().size();
+                        fCache.bytes += text.GetString().size();
                         again->second.attribute = attribute;
-                        fHighestMatched = std::max(fHighestMatched, termNumber.Get());
+                        fCache.highestMatched = std::max(fCache.highestMatched, termNumber.Get());
                     }
                 }
             } else {
@@ -522,11 +396,7 @@ int TZorlDBMSimpKey::WalkTermIndex(const TDBMString &from,
         if (NormalKeyForm(from, start) == 0) {
             if (prefix < start.size())
                 std::fill(start.begin() + std::ptrdiff_t(prefix), start.end(), '\0');
-            uint8_t found[kKeyFormLength + 1] = {};
-            for (uint32_t number = KfGetKeyGreaterOrEqual(
-                     fTermIndex, reinterpret_cast<const uint8_t *>(start.data()), found);
-                 number && inside(found); number = KfGetNextKey(fTermIndex, found))
-                terms.push_back(number);
+            fList.Walk(start, inside, terms);
         }
         return rc;
     });
@@ -594,17 +464,8 @@ int TZorlDBMSimpKey::FindTermText(const TDBMString &text, int &position) {
         int rc = 0;
         std::string keyForm;
         rc = NormalKeyForm(text, keyForm);
-        if (rc == 0) {
-            uint8_t low[kKeyFormLength + 1] = {};
-            long c = KfCountKeyRange(fTermIndex, low, reinterpret_cast<const uint8_t *>(keyForm.data()));
-            position = int(c);
-            if (c >= 1) {
-                uint8_t key[kKeyFormLength + 1] = {};
-                if (KfGetKeyAtOffset(fTermIndex, low, c - 1, key) &&
-                    std::memcmp(key, keyForm.data(), kKeyFormLength) == 0)
-                    position = int(c - 1);
-            }
-        }
+        if (rc == 0)
+            position = fList.PositionOf(keyForm);
         return rc;
     });
 }
@@ -636,44 +497,12 @@ int TZorlDBMSimpKey::FindTermsContainingText(const TDBMString &text, TDBMSimpkey
     cut(withComma);
     if (clear)
         result.RemoveAll();
-    uint8_t key[kKeyFormLength + 1] = {};
-    uint32_t number = frskey(fTermIndex, key);
-    while (number && max > 0 && !plain.empty()) {
-        std::string entry(reinterpret_cast<char *>(key), kKeyFormLength);
-        size_t last = entry.find_last_not_of(' ');
-        entry.resize(last == std::string::npos ? 0 : last + 1);
-        size_t one = entry.find(char(1));
-        if (one != std::string::npos)
-            entry.resize(one);
-        bool match = false;
-        for (size_t p = entry.find(plain); p != std::string::npos && !match; p = entry.find(plain, p + 1)) {
-            if (!anchored)
-                match = true;
-            else if (p + plain.size() == entry.size())
-                match = true;
-            else if (fEquals && entry.compare(p, withComma.size(), withComma) == 0)
-                match = true;
-        }
-        if (match) {
-            result.Add(number);
-            --max;
-        }
-        number = KfGetNextKey(fTermIndex, key);
-    }
+    fList.Containing(plain, withComma, anchored != 0, fEquals, max, result);
     End(false, rc);
     return 0;
 }
 
 // ---- reading, storing and deleting terms ----
-
-void TZorlDBMSimpKey::ForgetTerm(uint32_t term) {
-    // New terms take numbers above every stored one: only a change to a term that may have
-    // been matched before ends the remembered matches.
-    if (term <= fHighestMatched)
-        ++fMatchStamp;
-    fTermTexts.Forget(term);
-    fRecordCache.erase(term);
-}
 
 int TZorlDBMSimpKey::ReadTerm(TDBMBasicSimpKeyType &term, const TDBMRecNum &termNumber) {
     int rc = 0;
@@ -686,7 +515,7 @@ int TZorlDBMSimpKey::ReadTerm(TDBMBasicSimpKeyType &term, const TDBMRecNum &term
     const int asked = term.GetTermAttribute();
     std::string_view text;
     int attribute = 0;
-    if (number && keep && fTermTexts.Find(number, asked, text, attribute)) {
+    if (number && keep && fCache.texts.Find(number, asked, text, attribute)) {
         term.GetText().assign(text);
         term.SetTermAttribute(attribute);
         term.SetTermNumber(termNumber);
@@ -705,7 +534,7 @@ int TZorlDBMSimpKey::ReadTerm(TDBMBasicSimpKeyType &term, const TDBMRecNum &term
     if (rc == 0)
         term.SetText(FromCodes(term.GetText()));
     if (rc == 0 && number && keep)
-        fTermTexts.Add(number, asked, term.GetTermAttribute(), term.GetText().GetString());
+        fCache.texts.Add(number, asked, term.GetTermAttribute(), term.GetText().GetString());
     End(false, rc);
     return rc;
 }
@@ -780,7 +609,7 @@ int TZorlDBMSimpKey::StoreTerm(TDBMSimpSynonyms &synonyms, TDBMRecNum &term, int
             }
             LogKeyChange();
         }
-        fCursorPos = -1;
+        fList.DropCursor();
         return rc;
     });
 }
@@ -885,7 +714,7 @@ int TZorlDBMSimpKey::SetSynonymsOfNumber(const TDBMRecNum &termNumber, TDBMSimpS
                     fPrefixes.ForgetHeadForms();
             }
         }
-        fCursorPos = -1;
+        fList.DropCursor();
         return rc;
     });
 }
@@ -935,12 +764,12 @@ int TZorlDBMSimpKey::DeleteTermNumber(const TDBMRecNum &termNumber) {
             std::string form;
             rc = DeleteIndexForm(s->GetText(), form);
         }
-        ForgetTerm(termNumber.Get());
+        fCache.ForgetTerm(termNumber.Get());
         if (rc == 0)
             rc = DeleteDataRecord(fSeqIndex, fDataFile, termNumber);
         if (rc == 0)
             LogKeyChange();
-        fCursorPos = -1;
+        fList.DropCursor();
         return rc;
     });
 }

@@ -30,7 +30,9 @@
 #include "database/model/TDBMSimpKey.h"
 #include "database/native/TZorlKeyPrefixAnswers.h"
 #include "database/native/TZorlPostings.h"
+#include "database/native/TZorlTermCache.h"
 #include "database/native/TZorlTermForms.h"
+#include "database/native/TZorlTermIndexList.h"
 #include "database/native/TermNumberMap.h"
 #include "database/native/TermTextCache.h"
 #include "database/native/ZorlCodes.h"
@@ -73,7 +75,7 @@ public:
                                 int anchored, int max) override;
     int ReadTerm(TDBMBasicSimpKeyType &term, const TDBMRecNum &termNumber) override;
     // A hint that ReadTerm will soon be asked for `number`: its cache entry is fetched ahead.
-    void PrefetchTerm(uint32_t number) const { fTermTexts.Prefetch(number); }
+    void PrefetchTerm(uint32_t number) const { fCache.texts.Prefetch(number); }
     int ReadTermText(TDBMString &text, const TDBMRecNum &termNumber) override;
     int AddTerm(TDBMBasicSimpKeyType &term, int unused, int flags) override;
     int AddTermText(const TDBMString &text, TDBMRecNum &termNumber, int unused, int flags) override;
@@ -109,9 +111,9 @@ public:
     // text stays in internal code.
     virtual int FillTermFromRecord(TDBMBasicSimpKeyType &term, const TDBMRecNum &termNumber);
     // Normal form of a text in internal code, by class.
-    virtual void ApplyNormalForm(std::string &codes);
+    virtual void ApplyNormalForm(std::string &codes) { fForms.ApplyNormalForm(codes); }
     // The 255-byte key form of a normalised text in internal code.
-    virtual void MakeKeyForm(std::string &codes);
+    virtual void MakeKeyForm(std::string &codes) { fForms.MakeKeyForm(codes); }
     // Writes a term record and its index entries; for a new term `term` receives the number.
     virtual int StoreTerm(TDBMSimpSynonyms &synonyms, TDBMRecNum &term, int highest, int isNew);
     // The synonym of the term whose key form equals `keyForm` over n bytes: text (styled)
@@ -122,14 +124,15 @@ public:
     // scan asks for it, made straight from the collation tables when the text is its own
     // normal form and the collation keys each character in place (no codes, no blank to trim
     // or collapse, no leading "="): false, with nothing made, for any other text.
-    bool InPlaceKeyPrefix(std::string_view text, std::string &prefix);
+    bool InPlaceKeyPrefix(std::string_view text, std::string &prefix) const {
+        return fForms.InPlaceKeyPrefix(text, prefix);
+    }
 
     int ReadTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, int &count, int &highest);
     // `justAdded`: the term's record was added just before (still current, not found again).
     int WriteTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, int highest, bool justAdded = false);
-    void SeekPosition(int position, std::string &keyForm, uint32_t &term);
     int MatchSynonym(TDBMSimpSynonyms &synonyms, int count, const std::string &keyForm, int n);
-    void DropCursor() { fCursorPos = -1; }
+    void DropCursor() { fList.DropCursor(); }
     // The first key form of the term index at or after `keyForm` (false when none).
     bool FirstKeyFormAtLeast(const std::string &keyForm, std::string &found) {
         return fPrefixes.FirstKeyFormAtLeast(keyForm, found);
@@ -185,15 +188,15 @@ public:
     // Moves on when a term an equal lookup may have answered with is written again: what
     // FindTermEqual gave for a term numbered at most HighestMatched() holds while the stamp
     // stays (and the epoch of PrefixAnswersEpoch, which a form removed moves on).
-    uint64_t MatchStamp() const { return fMatchStamp; }
-    uint32_t HighestMatched() const { return fHighestMatched; }
+    uint64_t MatchStamp() const { return fCache.matchStamp; }
+    uint32_t HighestMatched() const { return fCache.highestMatched; }
     // Forgets the last index probes; the keyword scan starts each scan with it, so that they
     // serve only within one read bracket.
     void ForgetProbes() { fPrefixes.ForgetProbes(); }
 
     // Text conversions between the database's internal code and styled or plain text.
-    std::string ToCodes(const TDBMString &text);
-    TDBMString FromCodes(const std::string &codes);
+    std::string ToCodes(const TDBMString &text) const { return fForms.ToCodes(text); }
+    TDBMString FromCodes(const std::string &codes) const { return fForms.FromCodes(codes); }
 
 protected:
     // Lookup by mode: 'E' equal, 'G' at least, 'H' greater, 'N' less.
@@ -237,72 +240,30 @@ protected:
     TZorlTermForms fForms{fDatabase, fEquals};
     char *fBuffer = nullptr;
     int fBufferSize = -1;
-    int fCursorPos = -1;
-    std::string fCursorKey;
+    // The term index as a list (positions, walks, the contains search).
+    TZorlTermIndexList fList;
 
-    // Terms read before: the texts ReadTerm handed out (by term number and the attribute
-    // asked for), and the term records as stored with the key forms equal lookups found. A
-    // reference names its terms by number and every stored term is looked up by its text, so
-    // reading or storing references would otherwise read (and convert) each term record
-    // again. Valid while the files stay open as they were (TZorlDBContext::FilesGeneration);
-    // a term written or deleted through this key is forgotten.
-    TermTextCache fTermTexts;
+    // What the key remembers of its terms (valid while the files stay open as they were:
+    // TZorlDBContext::FilesGeneration).
+    TZorlTermCache fCache;
     bool fRememberRecords = true; // ReadTermRecord keeps what it read (off while ReadTerm reads)
-    // A term record as stored, and the key form an equal lookup matched in it last with the
-    // text and attribute that match gave (no form: none yet).
-    struct CachedRecord {
-        std::vector<uint8_t> bytes;
-        std::string matchForm; // the form's stem (FormStem)
-        TDBMString matchText;
-        int matchAttribute = 0;
-    };
-    TermNumberMap<CachedRecord> fRecordCache;
-    // Key forms found by equal lookups, held without their blank padding (FormStem).
-    struct StemHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    // With the form, the text and attribute its equal lookup matched, valid while matchStamp
-    // is fMatchStamp (0: none yet). A change to a term numbered at most fHighestMatched moves
-    // fMatchStamp on.
-    struct CachedForm {
-        uint32_t number = 0;
-        uint64_t matchStamp = 0;
-        TDBMString text;
-        int attribute = 0;
-    };
-    std::unordered_map<std::string, CachedForm, StemHash, std::equal_to<>> fFormCache;
-    uint64_t fMatchStamp = 1;
-    uint32_t fHighestMatched = 0;
     // See KeyFormBeginsWith and the other prefix answers, which ask the key whether they may
     // keep what they learn (CacheCurrent) and walk its term index.
     struct PrefixOwner final : TZorlKeyPrefixAnswers::Owner {
         explicit PrefixOwner(TZorlDBMSimpKey &key) : fKey(key) {}
         bool KeepAnswers() override { return fKey.CacheCurrent(); }
         int TermIndexFile() const override { return fKey.fTermIndex; }
-        void IndexWalked() override { fKey.fCursorPos = -1; }
+        void IndexWalked() override { fKey.fList.DropCursor(); }
         TZorlDBMSimpKey &fKey;
     } fPrefixOwner{*this};
     TZorlKeyPrefixAnswers fPrefixes{fDatabase, fPrefixOwner};
     void FormAdded(const std::string &form);   // before a key form is indexed
     void FormDeleted(const std::string &form); // before a key form is removed
-    void ForgetForm(const std::string &form);
-    uint64_t fTermCacheGeneration = 0;
-    size_t fCacheBytes = 0;                  // the heap memory of what the caches keep, charged as it is kept
-    static constexpr size_t kCacheNode = 48; // a hash node and its bucket
-    size_t CacheBytes() const;
-    void ForgetTermCaches();   // the terms, records and forms read
-    void ForgetRecordCaches(); // the records and forms read
     // Forgets everything read before the files were opened again, and everything when the
     // caches hold more than their share of the budget (ZorlCacheBudget.h); false while
     // nothing may be kept (a rebuild, or no budget).
     bool CacheCurrent();
-    // The key form an equal lookup found absent last, and the term index's node stamp then:
-    // storing that term next need not search the index for it again.
-    std::string fAbsentForm;
-    uint64_t fAbsentStamp = 0;
     bool KnownAbsent(const std::string &form);
-    void ForgetTerm(uint32_t term);
 };
 
 class TZorlDBMJournalSimpKey : public TZorlDBMSimpKey {
