@@ -746,17 +746,26 @@ void TZorlDataBase::GetFont(int index, RTFFontEntry &out) {
     fStrHandler.GetFontEntry(index, out);
 }
 
-int TZorlDataBase::AddFont(const RTFFontEntry &font, int lock) {
+// Runs a change of the font table, inside a write bracket when `lock` is set (nothing changes
+// when the bracket cannot begin).
+template <class Change> void TZorlDataBase::FontChange(int lock, Change &&change) {
     int rc = 0;
     if (lock) {
         fHandler->BeginWrite(&rc);
         if (rc)
-            return -1;
+            return;
     }
-    fStrHandler.AddFont(font);
-    int index = fStrHandler.FontTable().Find(font.faceName);
+    change();
     if (lock)
         fHandler->EndWrite(&rc);
+}
+
+int TZorlDataBase::AddFont(const RTFFontEntry &font, int lock) {
+    int index = -1;
+    FontChange(lock, [&] {
+        fStrHandler.AddFont(font);
+        index = fStrHandler.FontTable().Find(font.faceName);
+    });
     return index;
 }
 
@@ -765,15 +774,7 @@ int TZorlDataBase::GetDefaultFont() {
 }
 
 void TZorlDataBase::SetDefaultFont(int index, int lock) {
-    int rc = 0;
-    if (lock) {
-        fHandler->BeginWrite(&rc);
-        if (rc)
-            return;
-    }
-    fStrHandler.SetDefaultFont(index);
-    if (lock)
-        fHandler->EndWrite(&rc);
+    FontChange(lock, [&] { fStrHandler.SetDefaultFont(index); });
 }
 
 int TZorlDataBase::GetFontSize() {
@@ -781,15 +782,7 @@ int TZorlDataBase::GetFontSize() {
 }
 
 void TZorlDataBase::SetFontSize(int points, int lock) {
-    int rc = 0;
-    if (lock) {
-        fHandler->BeginWrite(&rc);
-        if (rc)
-            return;
-    }
-    fStrHandler.SetFontSize(points);
-    if (lock)
-        fHandler->EndWrite(&rc);
+    FontChange(lock, [&] { fStrHandler.SetFontSize(points); });
 }
 
 // ---- references ----

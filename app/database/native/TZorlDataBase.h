@@ -257,6 +257,7 @@ private:
     int CreateSteps(bool &madeIndexFiles, bool &madeDataFiles);
     void RemoveCreatedFiles(bool indexFiles, bool dataFiles);
     int BracketedChange(void (*change)(TZorlHeaderBlock &, const void *), const void *arg);
+    template <class Change> void FontChange(int lock, Change &&change);
 };
 
 // A native database for the program's own working sets (retrieval and duplicate-check

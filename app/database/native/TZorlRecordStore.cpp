@@ -90,6 +90,15 @@ bool HasStoredID(const TDBMReference &ref, const TDBMRefDefType *type) {
            type->HasField(2);
 }
 
+// The year term of a publication date, when its field is a date key (false: none).
+bool YearTermText(const TDBMBaseRefFieldType &value, const TDBMFieldDefType &field, TDBMString &text) {
+    const int16_t year = static_cast<const TDBMPubDateType &>(value).GetDate().GetYear();
+    if (!field.GetIsDateKey() || year == TVuzDate::kNoYear)
+        return false;
+    text = TDBMString(std::to_string(year));
+    return true;
+}
+
 int TermCount(const TDBMRepeatingSimpKeyType &list) {
     int n = 0;
     for (int i = 0, lastI = list.GetLastIndex(); i <= lastI; ++i)
@@ -559,10 +568,9 @@ int TZorlRecordStore::AddReferenceKeys(TDBMReference &ref) {
             break;
         }
         case TDBMBaseRefFieldType::kKindPubDate: {
-            int16_t year = static_cast<TDBMPubDateType *>(v)->GetDate().GetYear();
-            if (!fd->GetIsDateKey() || year == TVuzDate::kNoYear)
+            TDBMString text;
+            if (!YearTermText(*v, *fd, text))
                 break;
-            TDBMString text(std::to_string(year));
             TDBMRecNum number;
             rc = fKeys.Years().FindTermTextEqual(text, number);
             if (rc == kZorlNoSuchTerm) {
@@ -639,10 +647,9 @@ int TZorlRecordStore::RemoveReferenceKeys(TDBMReference &ref, bool tolerant) {
             break;
         }
         case TDBMBaseRefFieldType::kKindPubDate: {
-            int16_t year = static_cast<TDBMPubDateType *>(v)->GetDate().GetYear();
-            if (!fd->GetIsDateKey() || year == TVuzDate::kNoYear)
+            TDBMString text;
+            if (!YearTermText(*v, *fd, text))
                 break;
-            TDBMString text(std::to_string(year));
             TDBMRecNum number;
             int lrc = fKeys.Years().FindTermTextEqual(text, number);
             if (lrc == 0)
@@ -753,11 +760,17 @@ int TZorlRecordStore::StoreWithKeys(TDBMReference &ref) {
     return rc;
 }
 
-int TZorlRecordStore::AddReference(TDBMRecNum &recOut, TDBMReference &ref) {
+// Before a reference is written: the positions are forgotten, and the write needs room and
+// a reference that can be stored.
+int TZorlRecordStore::CheckWritable(const TDBMReference &ref) {
     fDb.InvalidateCursor();
     if (!fFiles.HasWriteRoom())
         return kZorlNoWriteRoom;
-    if (int rc = CheckStorable(ref))
+    return CheckStorable(ref);
+}
+
+int TZorlRecordStore::AddReference(TDBMRecNum &recOut, TDBMReference &ref) {
+    if (int rc = CheckWritable(ref))
         return rc;
     int rc = 0;
     TZorlHandlerBracket bracket(*fDb.GetTransactionHandler(), TZorlHandlerBracket::kWrite, rc);
@@ -799,10 +812,7 @@ int TZorlRecordStore::AddReference(TDBMRecNum &recOut, TDBMReference &ref) {
 }
 
 int TZorlRecordStore::ReplaceStoredReference(TDBMReference &old, TDBMReference &changed) {
-    fDb.InvalidateCursor();
-    if (!fFiles.HasWriteRoom())
-        return kZorlNoWriteRoom;
-    if (int rc = CheckStorable(changed))
+    if (int rc = CheckWritable(changed))
         return rc;
     int rc = 0;
     TZorlHandlerBracket bracket(*fDb.GetTransactionHandler(), TZorlHandlerBracket::kWrite, rc);

@@ -66,6 +66,7 @@ public:
 private:
     // Takes back what a failed AddReferenceKeys and IndexReference did for `ref`.
     void UndoAddedKeys(TDBMReference &ref);
+    int CheckWritable(const TDBMReference &ref);
     int WriteRecord(const TDBMReference &ref);
     int StoreWithKeys(TDBMReference &ref);
 
