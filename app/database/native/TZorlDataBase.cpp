@@ -625,6 +625,14 @@ TZorlDBMChangeLogMgr *TZorlDataBase::GetZorlChangeLog() const {
     return static_cast<TZorlDBMChangeLogMgr *>(GetChangeLogMgr());
 }
 
+void TZorlDataBase::ApplyExternalChanges() {
+    GetZorlChangeLog()->ApplyExternalChanges();
+}
+
+void TZorlDataBase::PublishChanges() {
+    GetZorlChangeLog()->PublishChanges();
+}
+
 // ---- brackets of the interface ----
 
 int TZorlDataBase::BeginWrite() {
@@ -934,38 +942,4 @@ int TZorlDataBase::ScanReferenceKeywords(TDBMReference &ref) {
 
 int TZorlDataBase::SortKeywordField(TDBMReference &ref) {
     return TZorlKeywordScan::SortKeywordField(ref);
-}
-
-// ---- temporary database ----
-
-TDBM_IMPLEMENT_CLASS(TTempZorlDatabase, TZorlDataBase)
-
-TTempZorlDatabase::TTempZorlDatabase() {
-    fInitialAccess = fAccessMode;
-    fType = kKindTemporary;
-    fHandler->SetVariant(TDBMFileTransactionHandler::kSingleUser);
-}
-
-int TTempZorlDatabase::BeginWrite() {
-    int rc = 0;
-    fHandler->BeginWrite(&rc);
-    return rc;
-}
-
-int TTempZorlDatabase::EndWrite() {
-    int rc = 0;
-    fHandler->EndWrite(&rc);
-    return rc;
-}
-
-int TTempZorlDatabase::SetReadOnly(int readOnly) {
-    int was = fAccessMode == kReadOnly ? 1 : 0;
-    fAccessMode = readOnly ? kReadOnly : fInitialAccess;
-    return was;
-}
-
-int TTempZorlDatabase::SetType(int type) {
-    int previous = fType;
-    fType = type;
-    return previous;
 }

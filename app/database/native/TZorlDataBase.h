@@ -159,6 +159,8 @@ public:
     // ---- brackets and sharing ----
     TDBMFileTransactionHandler *GetTransactionHandler() const override { return fHandler.get(); }
     TZorlDBMChangeLogMgr *GetZorlChangeLog() const override;
+    void ApplyExternalChanges() override;
+    void PublishChanges() override;
     TZorlLockFile *GetLockFile() const override { return fLockFile.get(); }
     // Forgets the record-order position (after other instances changed the files).
     void InvalidateCursor() override;
