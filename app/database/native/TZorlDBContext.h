@@ -59,6 +59,10 @@ public:
     virtual int HasKey(int keyKind) const = 0;
     virtual TZorlLockFile *GetLockFile() const = 0;
     virtual TZorlDBMChangeLogMgr *GetZorlChangeLog() const = 0;
+    // In shared use, at a bracket's start: takes in the changes other instances published
+    // since; at a write bracket's end: publishes this process's changes (TZorlDBMChangeLogMgr).
+    virtual void ApplyExternalChanges() = 0;
+    virtual void PublishChanges() = 0;
 
 protected:
     ~TZorlDBContext() = default;

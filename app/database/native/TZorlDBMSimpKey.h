@@ -28,7 +28,11 @@
 #include <vector>
 
 #include "database/model/TDBMSimpKey.h"
-#include "database/native/KeyStartFilter.h"
+#include "database/native/TZorlKeyPrefixAnswers.h"
+#include "database/native/TZorlPostings.h"
+#include "database/native/TZorlTermCache.h"
+#include "database/native/TZorlTermForms.h"
+#include "database/native/TZorlTermIndexList.h"
 #include "database/native/TermNumberMap.h"
 #include "database/native/TermTextCache.h"
 #include "database/native/ZorlCodes.h"
@@ -47,9 +51,6 @@ class TZorlDBContext;
     int FindTermTextGreater(TDBMString &text, TDBMRecNum &termNumber) override;                              \
     int FindTermLess(TDBMBasicSimpKeyType &term) override;                                                   \
     int FindTermTextLess(TDBMString &text, TDBMRecNum &termNumber) override;
-
-// The style bytes a term key drops from its texts (font switches, code 5, are handled apart).
-bool IsKeyStyleCode(uint8_t c);
 
 class TZorlDBMSimpKey : public TDBMSimpKey {
     TDBM_DECLARE_CLASS(TZorlDBMSimpKey)
@@ -74,7 +75,7 @@ public:
                                 int anchored, int max) override;
     int ReadTerm(TDBMBasicSimpKeyType &term, const TDBMRecNum &termNumber) override;
     // A hint that ReadTerm will soon be asked for `number`: its cache entry is fetched ahead.
-    void PrefetchTerm(uint32_t number) const { fTermTexts.Prefetch(number); }
+    void PrefetchTerm(uint32_t number) const { fCache.texts.Prefetch(number); }
     int ReadTermText(TDBMString &text, const TDBMRecNum &termNumber) override;
     int AddTerm(TDBMBasicSimpKeyType &term, int unused, int flags) override;
     int AddTermText(const TDBMString &text, TDBMRecNum &termNumber, int unused, int flags) override;
@@ -110,9 +111,9 @@ public:
     // text stays in internal code.
     virtual int FillTermFromRecord(TDBMBasicSimpKeyType &term, const TDBMRecNum &termNumber);
     // Normal form of a text in internal code, by class.
-    virtual void ApplyNormalForm(std::string &codes);
+    virtual void ApplyNormalForm(std::string &codes) { fForms.ApplyNormalForm(codes); }
     // The 255-byte key form of a normalised text in internal code.
-    virtual void MakeKeyForm(std::string &codes);
+    virtual void MakeKeyForm(std::string &codes) { fForms.MakeKeyForm(codes); }
     // Writes a term record and its index entries; for a new term `term` receives the number.
     virtual int StoreTerm(TDBMSimpSynonyms &synonyms, TDBMRecNum &term, int highest, int isNew);
     // The synonym of the term whose key form equals `keyForm` over n bytes: text (styled)
@@ -123,40 +124,50 @@ public:
     // scan asks for it, made straight from the collation tables when the text is its own
     // normal form and the collation keys each character in place (no codes, no blank to trim
     // or collapse, no leading "="): false, with nothing made, for any other text.
-    bool InPlaceKeyPrefix(std::string_view text, std::string &prefix);
+    bool InPlaceKeyPrefix(std::string_view text, std::string &prefix) const {
+        return fForms.InPlaceKeyPrefix(text, prefix);
+    }
 
     int ReadTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, int &count, int &highest);
     // `justAdded`: the term's record was added just before (still current, not found again).
     int WriteTermRecord(TDBMSimpSynonyms &synonyms, uint32_t term, int highest, bool justAdded = false);
-    void SeekPosition(int position, std::string &keyForm, uint32_t &term);
     int MatchSynonym(TDBMSimpSynonyms &synonyms, int count, const std::string &keyForm, int n);
-    void DropCursor() { fCursorPos = -1; }
+    void DropCursor() { fList.DropCursor(); }
     // The first key form of the term index at or after `keyForm` (false when none).
-    bool FirstKeyFormAtLeast(const std::string &keyForm, std::string &found);
+    bool FirstKeyFormAtLeast(const std::string &keyForm, std::string &found) {
+        return fPrefixes.FirstKeyFormAtLeast(keyForm, found);
+    }
     // True when a key form of the term index begins with the bytes of `prefix` (remembered
     // like the other lookups: an import's keyword scan asks the same prefixes again and again).
     // `remember` false answers without keeping the answer (a phrase seldom asked twice).
-    bool KeyFormBeginsWith(const std::string &prefix, bool remember = true);
+    bool KeyFormBeginsWith(const std::string &prefix, bool remember = true) {
+        return fPrefixes.KeyFormBeginsWith(prefix, remember);
+    }
     // True when no key form of the term index begins with `prefix`, told in constant time
     // from the starts of the forms' first words (see KeyStartFilter); false when not known so.
     // Exact: a "no" that KeyFormBeginsWith would give for the same prefix.
-    bool KeyFormsRefuse(std::string_view prefix);
+    bool KeyFormsRefuse(std::string_view prefix) { return fPrefixes.KeyFormsRefuse(prefix); }
     // The same for a prefix whose first `headLength` bytes are a head many prefixes are asked
     // under (the keyword scan's first word of a phrase with the blank or hyphen after it):
     // answered from the key forms that begin with the head, read from the index once and kept
     // in step as forms are added, while there are at most kHeadFormsMax of them; a head with
     // more is asked of the index as KeyFormBeginsWith(prefix, false).
-    bool KeyFormBeginsWithUnder(const std::string &prefix, size_t headLength);
-    static constexpr size_t kHeadFormsMax = 256;
+    bool KeyFormBeginsWithUnder(const std::string &prefix, size_t headLength) {
+        return fPrefixes.KeyFormBeginsWithUnder(prefix, headLength);
+    }
+    static constexpr size_t kHeadFormsMax = TZorlKeyPrefixAnswers::kHeadFormsMax;
     // True when the head's forms are held (see KeyFormBeginsWithUnder) and none is the key
     // form that `prefix` (a whole key form without its padding) stands for: an equal lookup
     // of that form would find nothing.
-    bool KnownAbsentUnder(const std::string &prefix, size_t headLength);
+    bool KnownAbsentUnder(const std::string &prefix, size_t headLength) {
+        return fPrefixes.KnownAbsentUnder(prefix, headLength);
+    }
     // Moves on whenever answers of KeyFormBeginsWith may have changed other than by a term
     // added (see PrefixStartCount): a key form removed, the files opened again, and at every
-    // call while the key is rebuilt ("no" answers dropped for room move their slots' counts). A "no" taken at
-    // one count (with its PrefixStartCount) still holds while the count is the same.
-    uint64_t PrefixAnswersCount();
+    // call while the key is rebuilt ("no" answers dropped for room move their slots' counts).
+    // A "no" taken at one count (with its PrefixStartCount) still holds while the count is
+    // the same.
+    uint64_t PrefixAnswersCount() { return fPrefixes.PrefixAnswersCount(); }
     // What moves on, beside PrefixAnswersCount, when an answer for `prefix` may have changed
     // by a term added: the count of the prefix's slot (a hash of the whole prefix), which a new
     // key form moves on only when it begins a prefix of that slot that was answered "no". A
@@ -164,34 +175,28 @@ public:
     // for other prefixes as they were (but for the few that share its slot).
     uint32_t PrefixStartCount(std::string_view prefix) const { return StartCountAt(StartSlot(prefix)); }
     // How many prefix answers each of the two generations of KeyFormBeginsWith's memo holds.
-    static size_t PrefixAnswersPerGeneration();
+    static size_t PrefixAnswersPerGeneration() { return TZorlKeyPrefixAnswers::PrefixAnswersPerGeneration(); }
     // The same by the slot of a prefix (StartSlot), for holders that keep the slot rather than
     // the prefix.
-    uint32_t StartCountAt(size_t slot) const { return fStartCounts.empty() ? 0 : fStartCounts[slot]; }
-    static constexpr size_t kStartSlots = 1 << 16;
-    static size_t StartSlot(std::string_view prefix) {
-        // FNV-1a: prefixes are short and differ mostly in their last bytes.
-        uint64_t h = 1469598103934665603ull;
-        for (char c : prefix)
-            h = (h ^ uint8_t(c)) * 1099511628211ull;
-        return size_t(h ^ (h >> 29)) & (kStartSlots - 1);
-    }
+    uint32_t StartCountAt(size_t slot) const { return fPrefixes.StartCountAt(slot); }
+    static constexpr size_t kStartSlots = TZorlKeyPrefixAnswers::kStartSlots;
+    static size_t StartSlot(std::string_view prefix) { return TZorlKeyPrefixAnswers::StartSlot(prefix); }
     // Moves on only when a "yes" may have turned to "no" or every answer was forgotten (a key
     // form removed, the files opened again, the caches dropped, a rebuild): a "yes" taken at
     // one epoch holds while the epoch is the same, whatever terms were added since.
-    uint64_t PrefixAnswersEpoch();
+    uint64_t PrefixAnswersEpoch() { return fPrefixes.PrefixAnswersEpoch(); }
     // Moves on when a term an equal lookup may have answered with is written again: what
     // FindTermEqual gave for a term numbered at most HighestMatched() holds while the stamp
     // stays (and the epoch of PrefixAnswersEpoch, which a form removed moves on).
-    uint64_t MatchStamp() const { return fMatchStamp; }
-    uint32_t HighestMatched() const { return fHighestMatched; }
-    // Forgets the last index probes (see fProbes); the keyword scan starts each scan with it,
-    // so that they serve only within one read bracket.
-    void ForgetProbes();
+    uint64_t MatchStamp() const { return fCache.matchStamp; }
+    uint32_t HighestMatched() const { return fCache.highestMatched; }
+    // Forgets the last index probes; the keyword scan starts each scan with it, so that they
+    // serve only within one read bracket.
+    void ForgetProbes() { fPrefixes.ForgetProbes(); }
 
     // Text conversions between the database's internal code and styled or plain text.
-    std::string ToCodes(const TDBMString &text);
-    TDBMString FromCodes(const std::string &codes);
+    std::string ToCodes(const TDBMString &text) const { return fForms.ToCodes(text); }
+    TDBMString FromCodes(const std::string &codes) const { return fForms.FromCodes(codes); }
 
 protected:
     // Lookup by mode: 'E' equal, 'G' at least, 'H' greater, 'N' less.
@@ -225,117 +230,40 @@ protected:
     int fSeqIndex = -1;
     int fDataFile = -1;
     int fTermIndex = -1;
-    int fRefSet = -1;
+    TZorlPostings fPostings;
     uint8_t fTermKind = 0;
     int fKeyKind;
     bool fEquals;
     bool fByAttribute = false;
-    bool fCollapseCommas = true;
+    // The key's text rules (what ApplyNormalForm and MakeKeyForm do unless a key kind has
+    // its own).
+    TZorlTermForms fForms{fDatabase, fEquals};
     char *fBuffer = nullptr;
     int fBufferSize = -1;
-    int fCursorPos = -1;
-    std::string fCursorKey;
-    uint8_t fRefSetKey[8] = {};
+    // The term index as a list (positions, walks, the contains search).
+    TZorlTermIndexList fList;
 
-    // Terms read before: the texts ReadTerm handed out (by term number and the attribute
-    // asked for), and the term records as stored with the key forms equal lookups found. A
-    // reference names its terms by number and every stored term is looked up by its text, so
-    // reading or storing references would otherwise read (and convert) each term record
-    // again. Valid while the files stay open as they were (TZorlDBContext::FilesGeneration);
-    // a term written or deleted through this key is forgotten.
-    TermTextCache fTermTexts;
+    // What the key remembers of its terms (valid while the files stay open as they were:
+    // TZorlDBContext::FilesGeneration).
+    TZorlTermCache fCache;
     bool fRememberRecords = true; // ReadTermRecord keeps what it read (off while ReadTerm reads)
-    // A term record as stored, and the key form an equal lookup matched in it last with the
-    // text and attribute that match gave (no form: none yet).
-    struct CachedRecord {
-        std::vector<uint8_t> bytes;
-        std::string matchForm; // the form's stem (FormStem)
-        TDBMString matchText;
-        int matchAttribute = 0;
-    };
-    TermNumberMap<CachedRecord> fRecordCache;
-    // Key forms found by equal lookups, held without their blank padding (FormStem).
-    struct StemHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    // With the form, the text and attribute its equal lookup matched, valid while matchStamp
-    // is fMatchStamp (0: none yet). A change to a term numbered at most fHighestMatched moves
-    // fMatchStamp on.
-    struct CachedForm {
-        uint32_t number = 0;
-        uint64_t matchStamp = 0;
-        TDBMString text;
-        int attribute = 0;
-    };
-    std::unordered_map<std::string, CachedForm, StemHash, std::equal_to<>> fFormCache;
-    uint64_t fMatchStamp = 1;
-    uint32_t fHighestMatched = 0;
-    ZorlTwoGenerationMemo<bool> fPrefixCache; // KeyFormBeginsWith
-    size_t fLongestPrefix = 0;                // of the prefixes ever cached
-    uint64_t fPrefixAnswersCount = 0;         // see PrefixAnswersCount
-    uint64_t fPrefixAnswersEpoch = 0;         // see PrefixAnswersEpoch
-    // See PrefixStartCount: kStartSlots counts, empty until a term first moves one on.
-    std::vector<uint32_t> fStartCounts;
-    // The last index probes of KeyFormBeginsWith: the prefix, whether a key form lay at or
-    // after it and which, and the index's node stamp then. A longer prefix that begins with a
-    // probed one and is not after the form found has that same first form: the keyword scan
-    // extends a candidate word by word, so most of its probes are answered here.
-    struct Probe {
-        std::string prefix;
-        bool any = false;
-        std::string found;
-        uint64_t stamp = 0;
-    };
-    static constexpr size_t kProbeMemo = 16;
-    std::array<Probe, kProbeMemo> fProbes;
-    size_t fNextProbe = 0;
-    std::string fFoundScratch;
-    // The key forms beginning with a head (see KeyFormBeginsWithUnder): their stems (FormStem)
-    // in index order, or `many` when the head begins more than kHeadFormsMax. Dropped with the
-    // prefix answers; no more heads are kept once they hold their share of the budget.
-    struct HeadForms {
-        bool many = false;
-        std::vector<std::string> stems;
-    };
-    std::unordered_map<std::string, HeadForms, StemHash, std::equal_to<>> fHeadForms;
-    std::string fLastHead;               // the head HeadFormsOf answered last
-    HeadForms *fLastHeadForms = nullptr; // and its forms (null: none)
-    size_t fHeadFormBytes = 0;
-    size_t fLongestHead = 0;
-    // See KeyFormsRefuse: made from walks over the index, kept in step as forms are added,
-    // made again when the files are opened again or it holds more starts than it was made for.
-    KeyStartFilter fStartFilter;
-    uint64_t fStartFilterGeneration = 0;
-    bool StartFilterCurrent();
-    HeadForms *HeadFormsOf(std::string_view head);
-    void HeadFormAdded(const std::string &form);
-    void ForgetHeadForms();
-    // The first key form at or after `prefix`, from fProbes when one answers it.
-    bool FirstKeyFormAtLeastMemo(const std::string &prefix, std::string &found);
-    void ForgetPrefixAnswers();                // moves the count and the epoch on
-    void PrefixAnswersDropped();               // moves the slots of the "no" answers dropped on
+    // See KeyFormBeginsWith and the other prefix answers, which ask the key whether they may
+    // keep what they learn (CacheCurrent) and walk its term index.
+    struct PrefixOwner final : TZorlKeyPrefixAnswers::Owner {
+        explicit PrefixOwner(TZorlDBMSimpKey &key) : fKey(key) {}
+        bool KeepAnswers() override { return fKey.CacheCurrent(); }
+        int TermIndexFile() const override { return fKey.fTermIndex; }
+        void IndexWalked() override { fKey.fList.DropCursor(); }
+        TZorlDBMSimpKey &fKey;
+    } fPrefixOwner{*this};
+    TZorlKeyPrefixAnswers fPrefixes{fDatabase, fPrefixOwner};
     void FormAdded(const std::string &form);   // before a key form is indexed
     void FormDeleted(const std::string &form); // before a key form is removed
-    void ForgetForm(const std::string &form);
-    uint64_t fTermCacheGeneration = 0;
-    size_t fCacheBytes = 0;                  // the heap memory of what the caches keep, charged as it is kept
-    static constexpr size_t kCacheNode = 48; // a hash node and its bucket
-    static constexpr size_t kPrefixEntry = 80; // a prefix answer: its node and a short key
-    size_t CacheBytes() const;
-    size_t PrefixCacheBytes() const;
-    void ForgetTermCaches();   // the terms, records and forms read
-    void ForgetRecordCaches(); // the records and forms read
     // Forgets everything read before the files were opened again, and everything when the
     // caches hold more than their share of the budget (ZorlCacheBudget.h); false while
     // nothing may be kept (a rebuild, or no budget).
     bool CacheCurrent();
-    // The key form an equal lookup found absent last, and the term index's node stamp then:
-    // storing that term next need not search the index for it again.
-    std::string fAbsentForm;
-    uint64_t fAbsentStamp = 0;
     bool KnownAbsent(const std::string &form);
-    void ForgetTerm(uint32_t term);
 };
 
 class TZorlDBMJournalSimpKey : public TZorlDBMSimpKey {

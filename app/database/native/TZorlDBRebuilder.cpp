@@ -14,8 +14,10 @@
 #include "database/native/TZorlDBMDbDef.h"
 #include "database/native/TZorlDBMSimpKey.h"
 #include "database/native/TZorlDataBase.h"
+#include "database/native/TZorlRecordStore.h"
 #include "database/native/TZorlRefWordIdx.h"
 #include "database/native/TZorlTransaction.h"
+#include "database/native/TZorlWordIndexer.h"
 #include "database/native/ZorlCodes.h"
 #include "database/native/ZorlFileSet.h"
 #include "database/native/ZorlRecords.h"
@@ -318,10 +320,10 @@ int TZorlDBRebuilder::RebuildFiles(TDBMString path, TDBMString work) {
     // the rebuild's failure, and the old files stay.
     int end = 0;
     if (fHoldsBracket) {
-        fDb->fHandler->EndWrite(&end);
+        fDb->GetTransactionHandler()->EndWrite(&end);
         fHoldsBracket = false;
     }
-    fDb->fRebuilder = nullptr;
+    fDb->SetRebuildWatcher(nullptr);
     if (end)
         end = RoomRefusal(end);
     int closed = fDb->Close();
@@ -387,7 +389,7 @@ int TZorlDBRebuilder::PhaseFiles() {
     for (int slot = TZorlDataBase::kAuthors; slot <= TZorlDataBase::kWordHit; ++slot)
         KfCloseFile(db.GetFileNumber(slot), 0);
     if (rc == 0) {
-        IFIL &set = db.fFileSet;
+        IFIL &set = db.FileSetDescription();
         set.dataMode = KF_MODE_VARIABLE;
         set.indexMode = 0;
         set.openFileNumber = -101;
@@ -411,32 +413,23 @@ int TZorlDBRebuilder::PhaseOpen() {
     int rc = db.OpenFiles();
     if (rc)
         return DBMEngineResult(rc);
-    if (!db.HasWordIndexFiles()) {
-        int made = KfCreateIndexFile(db.GetFileNumber(TZorlDataBase::kRefWord),
-                                     db.GetFileName(TZorlDataBase::kRefWord).c_str(), 255, 12, 0, 0, 0,
-                                     KF_MODE_PERMANENT);
-        if (made == 0)
-            made = KfCreateIndexFile(db.GetFileNumber(TZorlDataBase::kWordHit),
-                                     db.GetFileName(TZorlDataBase::kWordHit).c_str(), 12, 4, 0, 0, 0,
-                                     KF_MODE_PERMANENT);
-        db.fWordIndexFiles = made == 0;
-    }
-    db.fFilesOpen = 1;
+    if (!db.HasWordIndexFiles())
+        db.WordIndexer().CreateFiles();
+    db.SetFilesOpen();
     RestoreSalvaged();
     if (int placed = PlaceLeadingRecords())
         return placed;
     db.BindKeys();
-    db.fZorlDef->SetLocation(db.GetFileNumber(TZorlDataBase::kSeqIndex),
-                             db.GetFileNumber(TZorlDataBase::kDataFile), db.fDefinitionRecNum);
-    if (db.fWordIndexFiles) {
-        db.fZorlWordIndex = std::make_unique<TZorlRefWordIdx>(&db, db.GetFileNumber(TZorlDataBase::kRefWord),
-                                                              db.GetFileNumber(TZorlDataBase::kWordHit));
-        db.fWordIndex = db.fZorlWordIndex.get();
+    db.Definition().SetLocation(db.GetFileNumber(TZorlDataBase::kSeqIndex),
+                                db.GetFileNumber(TZorlDataBase::kDataFile), db.GetDefinitionRecNum());
+    if (db.HasWordIndexFiles()) {
+        db.WordIndexer().OpenAnyway();
+        db.SyncWordIndex();
     }
     int bracket = 0;
-    db.fHandler->BeginWrite(&bracket);
+    db.GetTransactionHandler()->BeginWrite(&bracket);
     fHoldsBracket = bracket == 0;
-    db.fRebuilder = this;
+    db.SetRebuildWatcher(this);
     fTotal = 8.0 * double(KfGetEntryCount(db.GetFileNumber(TZorlDataBase::kSeqIndex)));
     if (fTotal <= 0)
         fTotal = 1;
@@ -494,9 +487,9 @@ int TZorlDBRebuilder::PlaceLeadingRecords() {
                               : "The database's field and type definition was lost\r\n\r\n");
         return 0;
     };
-    if (int r = place(kZorlRecHeader, db.fHeaderRecNum))
+    if (int r = place(kZorlRecHeader, db.HeaderKeeper().HeaderRecNum()))
         return r;
-    return place(kZorlRecDefinition, db.fDefinitionRecNum);
+    return place(kZorlRecDefinition, db.HeaderKeeper().DefinitionRecNum());
 }
 
 // Adds an empty record of the kind and gives it the number wanted (free, and below the
@@ -574,15 +567,16 @@ void TZorlDBRebuilder::RestoreSalvaged() {
                          ":\r\n" + HexLines(bytes.data(), bytes.size()) + "\r\n");
             continue;
         }
-        KeepText("Damaged data at byte " + std::to_string(at) + " of the data file, " + std::to_string(length) +
-                 " bytes:\r\n" + HexLines(bytes.data(), bytes.size()) + "\r\n");
+        KeepText("Damaged data at byte " + std::to_string(at) + " of the data file, " +
+                 std::to_string(length) + " bytes:\r\n" + HexLines(bytes.data(), bytes.size()) + "\r\n");
         // A reference record whose own number and kind are whole is decoded once the terms are
         // indexed again, for the lost references database, and named by its number.
         if (length >= kChunkHeader + 5 && bytes[kChunkHeader + 4] == kZorlRecReference &&
             (number = KfGet32(bytes.data() + kChunkHeader)) != 0 && number <= kZorlMaxRecNum) {
             uint8_t fixed[5];
             if (ZorlFindRecord(seq, number, fixed) != 0) {
-                fSalvagedRefs.push_back({number, at, std::vector<uint8_t>(bytes.begin() + kChunkHeader, bytes.end())});
+                fSalvagedRefs.push_back(
+                    {number, at, std::vector<uint8_t>(bytes.begin() + kChunkHeader, bytes.end())});
                 continue;
             }
         }
@@ -601,22 +595,22 @@ int TZorlDBRebuilder::PhaseHeader() {
         if (db.WriteHeader() != 0)
             return kZorlRebuildHeaderFailed;
     }
-    std::string &subject = db.fHeader.subject;
+    std::string &subject = db.Header().subject;
     if (subject.find(TZorlDataBase::kRebuildMarker) == std::string::npos)
         subject.insert(0, TZorlDataBase::kRebuildMarker);
-    BuildCollationTable(db.fHeader.collation);
-    db.fHeader.changes.RemoveAll();
+    BuildCollationTable(db.Header().collation);
+    db.Header().changes.RemoveAll();
     return db.WriteHeader() ? kZorlRebuildHeaderFailed : 0;
 }
 
 int TZorlDBRebuilder::PhaseDefinition() {
     TZorlDataBase &db = *fDb;
-    if (db.fZorlDef->Load() == 0)
+    if (db.Definition().Load() == 0)
         return 0;
     fReport.push_back(
         "Any Edits you might have made via the \"Field and Type Editor\" for this database have "
         "been lost\r\n\r\n");
-    if (db.fZorlDef->LoadBuiltIn() != 0 || db.fZorlDef->Save() != 0)
+    if (db.Definition().LoadBuiltIn() != 0 || db.Definition().Save() != 0)
         return kZorlRebuildNoDefinition;
     return 0;
 }
@@ -647,7 +641,7 @@ int TZorlDBRebuilder::PhaseTerms() {
         if (fCancel)
             return 0;
         fDone += 1;
-        if (number == db.fHeaderRecNum || number == db.fDefinitionRecNum)
+        if (number == db.GetHeaderRecNum() || number == db.GetDefinitionRecNum())
             continue;
         TZorlDataBase::UseEngine();
         if (kind < 1 || kind > 7) {
@@ -723,28 +717,31 @@ int TZorlDBRebuilder::PhaseReferences() {
             fRef.SetField(TDBMReference::kFieldRefID, std::move(id));
             fNewID = true;
         }
-        int step = db.AddReferenceKeys(fRef);
-        if (step == 0 && db.fZorlWordIndex)
-            step = db.fZorlWordIndex->IndexReference(fRef);
+        int step = db.Store().AddReferenceKeys(fRef);
+        if (step == 0 && db.GetZorlWordIndex())
+            step = db.GetZorlWordIndex()->IndexReference(fRef);
         int length = 0;
-        if (step == 0 && EnsureBuffer(db.fRecordBuffer, db.fRecordBufferSize, db.GetStoredSize(fRef)) != 0)
+        if (step == 0 &&
+            EnsureBuffer(db.RecordBuffer(), db.RecordBufferSize(), db.Store().GetStoredSize(fRef)) != 0)
             step = kZorlNoBuffer;
         if (step == 0)
-            step = db.SerializeReference(fRef, db.fRecordBuffer, unsigned(db.fRecordBufferSize), length);
+            step = db.Store().SerializeReference(fRef, db.RecordBuffer(), unsigned(db.RecordBufferSize()),
+                                                 length);
         if (step == 0) {
             TZorlDataBase::UseEngine();
-            step =
-                WriteDataRecord(db.GetFileNumber(TZorlDataBase::kSeqIndex),
-                                db.GetFileNumber(TZorlDataBase::kDataFile), db.fRecordBuffer, number, length);
+            step = WriteDataRecord(db.GetFileNumber(TZorlDataBase::kSeqIndex),
+                                   db.GetFileNumber(TZorlDataBase::kDataFile), db.RecordBuffer(), number,
+                                   length);
         }
         if (step == 0) {
             ++fWritten;
         } else {
             // A reference that cannot be indexed again costs only itself: its keys are taken
             // out again, its record goes to the recovery file and the walk goes on.
-            db.RemoveReferenceKeys(fRef, true);
+            db.Store().RemoveReferenceKeys(fRef, true);
             ++fUnreadable;
-            KeepLostReference(number, "the reference could not be indexed again (error " + std::to_string(step) + ")",
+            KeepLostReference(number,
+                              "the reference could not be indexed again (error " + std::to_string(step) + ")",
                               fRef, {});
             KeepRecord(number,
                        "reference that could not be indexed again removed (error " + std::to_string(step) +
@@ -783,7 +780,8 @@ void TZorlDBRebuilder::DecodeSalvagedReferences() {
         fRef.Clear();
         fDecodingLost = true;
         const int lost = fLost;
-        fDb->DeserializeReference(fRef, reinterpret_cast<const char *>(plain.data()), int(plain.size()), all);
+        fDb->Store().DeserializeReference(fRef, reinterpret_cast<const char *>(plain.data()),
+                                          int(plain.size()), all);
         fLost = lost;
         fDecodingLost = false;
         fRef.GetRecNum() = salvaged.number;
@@ -807,7 +805,8 @@ void TZorlDBRebuilder::WriteLostDatabase(const std::string &base) {
         return;
     std::error_code ec;
     std::string lostBase = base + ".lost";
-    for (int n = 1; std::filesystem::exists(lostBase + ".vld", ec) || std::filesystem::exists(lostBase + ".vlx", ec);
+    for (int n = 1;
+         std::filesystem::exists(lostBase + ".vld", ec) || std::filesystem::exists(lostBase + ".vlx", ec);
          ++n)
         lostBase = base + ".lost." + std::to_string(n);
     const std::string database = base + ".vld";
@@ -875,7 +874,7 @@ void TZorlDBRebuilder::WriteLostDatabase(const std::string &base) {
 
 int TZorlDBRebuilder::PhaseFinish() {
     TZorlDataBase &db = *fDb;
-    std::string &subject = db.fHeader.subject;
+    std::string &subject = db.Header().subject;
     if (subject.compare(0, 26, TZorlDataBase::kRebuildMarker) == 0)
         subject.erase(0, 26);
     return db.WriteHeader() ? kZorlRebuildHeaderFailed : 0;

@@ -32,10 +32,11 @@
 #include <vector>
 
 #include "database/model/TDBMReference.h"
+#include "database/native/TZorlRebuildWatcher.h"
 
 class TZorlDataBase;
 
-class TZorlDBRebuilder : public TDBMObject {
+class TZorlDBRebuilder : public TDBMObject, public TZorlRebuildWatcher {
     TDBM_DECLARE_CLASS(TZorlDBRebuilder)
 public:
     static constexpr const char *kLostData = "!Lost Data";
@@ -62,8 +63,8 @@ public:
     void Cancel() { fCancel = true; }
 
     // Called by the reference reader while the rebuild runs.
-    void CountLostField(TDBMBaseRefFieldType &value);
-    void CheckReferenceID(TDBMBasicSimpKeyType &value);
+    void CountLostField(TDBMBaseRefFieldType &value) override;
+    void CheckReferenceID(TDBMBasicSimpKeyType &value) override;
 
 private:
     int RebuildFiles(TDBMString path, TDBMString work);

@@ -1,24 +1,28 @@
-// The native database's files: engine lifetime, file-number blocks, names, access choice,
-// create, open, close, existence test, deletion and the read-only and free-space probes.
+// The native database: engine lifetime, access choice, create, open, close, existence test,
+// deletion, brackets and the read-only probe; the rest is handed to its parts.
 #include "database/native/TZorlDataBase.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
 #include "database/model/TDBMEvents.h"
+#include "database/native/TZorlDBChecker.h"
 #include "database/native/TZorlDBMDbDef.h"
 #include "database/native/TZorlDBMSimpKey.h"
+#include "database/native/TZorlKeySet.h"
+#include "database/native/TZorlKeywordScan.h"
 #include "database/native/TZorlLockFile.h"
+#include "database/native/TZorlRecordStore.h"
 #include "database/native/TZorlRefWordIdx.h"
+#include "database/native/TZorlSorter.h"
 #include "database/native/TZorlTransaction.h"
+#include "database/native/TZorlWordIndexer.h"
 #include "database/native/ZorlCodes.h"
 #include "database/native/ZorlRecords.h"
 #include "kf_engine.h"
@@ -27,13 +31,6 @@
 TDBM_IMPLEMENT_CLASS(TZorlDataBase, TDBMDataBase)
 
 namespace {
-
-bool gBlockTaken[TZorlDataBase::kBlocks] = {};
-
-const char *const kFileLiterals[TZorlDataBase::kFileNames] = {
-    ".vlx",         "!Seq.IDX",     "!Authors.IDX", "!Keywords.IDX",  "!Journal.IDX",
-    "!RefID.IDX",   "!PubYear.IDX", "!Canon.IDX",   "!QuickSort.IDX", "!RefSet.IDX",
-    "!RefWord.IDX", "!WordHit.IDX", ".vld"};
 
 struct MemberLayout {
     int slot;
@@ -155,39 +152,38 @@ TZorlDataBase::TZorlDataBase() {
     SetChangeLogMgr(std::make_unique<TZorlDBMChangeLogMgr>(this));
     if (GetSharingMode() == 2)
         fLockFile = std::make_unique<TZorlLockFile>();
-    for (int32_t &n : fFileNumbers)
-        n = -1;
-    fAuthorKey = std::make_unique<TZorlDBMSimpKey>(this, kKeyAllAuthors, 1);
-    fKeywordKey = std::make_unique<TZorlDBMSimpKey>(this, kKeyKeywords, 0);
-    fJournalKey = std::make_unique<TZorlDBMJournalSimpKey>(this);
-    fPubDateKey = std::make_unique<TZorlDBMPubDateSimpKey>(this);
-    fRefIDKey = std::make_unique<TZorlDBMRefIDSimpKey>(this, kKeyRefIDs);
+    fKeys = std::make_unique<TZorlKeySet>(this);
+    fWords = std::make_unique<TZorlWordIndexer>(this, fFiles);
+    // The store keeps the sort entries of what it writes; the sort order reads the references
+    // it lists through the database, from the store.
+    fSorter =
+        std::make_unique<TZorlSorter>(*this, fFiles, *fKeys, static_cast<TZorlReferenceSource &>(*this));
+    fStore = std::make_unique<TZorlRecordStore>(*this, fFiles, *fKeys, *fSorter, *fWords);
+    fChecker = std::make_unique<TZorlDBChecker>(fFiles);
+    fKeywordScan = std::make_unique<TZorlKeywordScan>(*this, fKeys->Keywords());
     for (int kind : {kKeyPrimaryAuthors, kKeySecondaryAuthors, kKeySeriesAuthors, kKeyAllAuthors})
-        SetKey(kind, fAuthorKey.get());
-    SetKey(kKeyKeywords, fKeywordKey.get());
-    SetKey(kKeyPeriodicals, fJournalKey.get());
-    SetKey(kKeyYears, fPubDateKey.get());
-    SetKey(kKeyRefIDs, fRefIDKey.get());
+        SetKey(kind, &fKeys->Authors());
+    SetKey(kKeyKeywords, &fKeys->Keywords());
+    SetKey(kKeyPeriodicals, &fKeys->Journals());
+    SetKey(kKeyYears, &fKeys->Years());
+    SetKey(kKeyRefIDs, &fKeys->RefIDs());
     const int32_t noView[6] = {0, 1, 0, 1, 0, 1};
     ApplySortOrder(noView);
     SetSortKeyOptions(255, 255);
 }
 
 void TZorlDataBase::BindKeys() {
-    int seq = GetFileNumber(kSeqIndex), data = GetFileNumber(kDataFile), refSet = GetFileNumber(kRefSet);
-    fAuthorKey->Bind(seq, data, GetFileNumber(kAuthors), refSet);
-    fKeywordKey->Bind(seq, data, GetFileNumber(kKeywords), refSet);
-    fJournalKey->Bind(seq, data, GetFileNumber(kJournal), refSet);
-    fPubDateKey->Bind(seq, data, GetFileNumber(kPubYear), refSet);
-    fRefIDKey->GetHelper()->Bind(seq, data, GetFileNumber(kRefID), refSet);
+    fKeys->Bind(fFiles);
 }
 
 void TZorlDataBase::UnbindKeys() {
-    for (TZorlDBMSimpKey *key : {fAuthorKey.get(), fKeywordKey.get(), fJournalKey.get(), fPubDateKey.get(),
-                                 static_cast<TZorlDBMSimpKey *>(fRefIDKey->GetHelper())})
-        key->Bind(-1, -1, -1, -1);
-    fWordIndex = nullptr;
-    fZorlWordIndex.reset();
+    fKeys->Unbind();
+    fWords->Drop();
+    SyncWordIndex();
+}
+
+void TZorlDataBase::SyncWordIndex() {
+    fWordIndex = fWords->Index();
 }
 
 TZorlDataBase::~TZorlDataBase() {
@@ -196,19 +192,12 @@ TZorlDataBase::~TZorlDataBase() {
     fZorlDef.reset();
     fHandler.reset();
     ZorlEngineRelease();
-    delete[] fRecordBuffer;
-    fRecordBuffer = nullptr;
     fLockFile.reset();
 }
 
 void TZorlDataBase::InitFileSetDescription() {
-    ZorlInitFileSet(fFileSet, fFileNames[kDataFile], fFileNumbers[2], fFileNames[kSeqIndex]);
-}
-
-int TZorlDataBase::GetFileNumber(int slot) const {
-    if (slot < 0 || slot >= kFileNames)
-        return -1;
-    return slot == kSuperfile ? fFileNumbers[0] : fFileNumbers[size_t(slot + 1)];
+    ZorlInitFileSet(fFileSet, fFiles.GetFileName(kDataFile), fFiles.GetFileNumber(kDataFile),
+                    fFiles.GetFileName(kSeqIndex));
 }
 
 // ---- names and probes ----
@@ -216,15 +205,9 @@ int TZorlDataBase::GetFileNumber(int slot) const {
 void TZorlDataBase::SetPath(TDBMString base) {
     TDBMDataBase::SetPath(base);
     fBasePath = base.GetString();
-    // The folder that holds the files: a bare name lies in the current folder.
-    size_t slash = fBasePath.rfind('/');
-    fProbeFolder = slash == std::string::npos ? std::string(".") : fBasePath.substr(0, slash + 1);
-    fFileNames[kSuperfile] = fBasePath + ".vlx";
-    fFileNames[kDataFile] = fBasePath + ".vld";
-    for (int slot = kSeqIndex; slot <= kWordHit; ++slot)
-        fFileNames[size_t(slot)] = fFileNames[kSuperfile] + kFileLiterals[slot - 1];
-    fFileSet.dataFileName = fFileNames[kDataFile];
-    fFileSet.indexes[0].fileName = fFileNames[kSeqIndex];
+    fFiles.SetBase(fBasePath);
+    fFileSet.dataFileName = fFiles.GetFileName(kDataFile);
+    fFileSet.indexes[0].fileName = fFiles.GetFileName(kSeqIndex);
     if (fLockFile)
         fLockFile->SetPath(fBasePath + ".loc");
 }
@@ -244,26 +227,15 @@ TDBMString &TZorlDataBase::GetDisplayName(TDBMString &out) {
 }
 
 int TZorlDataBase::HasWriteRoom() {
-    std::string folder = fProbeFolder.empty() ? std::string(".") : fProbeFolder;
-    // One probe of the file system a second is enough for a margin of 64 KB; a folder
-    // without room is probed again every time.
-    auto now = std::chrono::steady_clock::now();
-    if (fRoomProbe.room && fRoomProbe.folder == folder && now - fRoomProbe.at < std::chrono::seconds(1))
-        return 1;
-    struct statvfs st;
-    unsigned long long bytes = 0;
-    if (::statvfs(folder.c_str(), &st) == 0)
-        bytes = (unsigned long long)st.f_bavail * st.f_frsize;
-    fRoomProbe = {folder, now, bytes > 65536};
-    return fRoomProbe.room ? 1 : 0;
+    return fFiles.HasWriteRoom();
 }
 
 int TZorlDataBase::DeleteFiles() {
     if (fFilesOpen)
         return kZorlDeleteWhileOpen;
-    if (::unlink(fFileNames[kSuperfile].c_str()) != 0)
+    if (::unlink(fFiles.GetFileName(kSuperfile).c_str()) != 0)
         return kZorlDeleteFailed;
-    if (::unlink(fFileNames[kDataFile].c_str()) != 0)
+    if (::unlink(fFiles.GetFileName(kDataFile).c_str()) != 0)
         return kZorlDeleteFailed;
     return 0;
 }
@@ -271,32 +243,20 @@ int TZorlDataBase::DeleteFiles() {
 // ---- file-number blocks ----
 
 int TZorlDataBase::TakeFileNumberBlock() {
-    for (int i = 0; i < kBlocks; ++i) {
-        if (gBlockTaken[i])
-            continue;
-        gBlockTaken[i] = true;
-        for (int k = 0; k < kBlockSize; ++k)
-            fFileNumbers[k] = kBlockSize * i + k;
-        fFileSet.dataFileNumber = int16_t(fFileNumbers[2]);
-        fHasBlock = true;
-        return 1;
-    }
-    return 0;
+    if (!fFiles.TakeBlock())
+        return 0;
+    fFileSet.dataFileNumber = int16_t(fFiles.GetFileNumber(kDataFile));
+    return 1;
 }
 
 void TZorlDataBase::GiveBackFileNumberBlock() {
-    if (!fHasBlock)
-        return;
-    int block = fFileNumbers[0] / kBlockSize;
-    if (block >= 0 && block < kBlocks)
-        gBlockTaken[block] = false;
-    fHasBlock = false;
+    fFiles.GiveBackBlock();
 }
 
 // ---- access ----
 
 int TZorlDataBase::ChooseAccess(int requested) {
-    int ro = IsReadOnlyLocation(fFileNames[kSuperfile].c_str());
+    int ro = IsReadOnlyLocation(fFiles.GetFileName(kSuperfile).c_str());
     if (GetSharingMode() == 1) {
         if (ro || requested == kReadOnly) {
             fEngineMode = KF_MODE_PERMANENT | KF_MODE_READONLY;
@@ -341,12 +301,12 @@ int TZorlDataBase::ChooseAccess(int requested) {
 
 int TZorlDataBase::CreateIndexFiles(int mode) {
     UseEngine();
-    int rc =
-        KfCreateDataFile(GetFileNumber(kSuperfile), fFileNames[kSuperfile].c_str(), 0, 0, mode | SUPERFILE);
+    int rc = KfCreateDataFile(GetFileNumber(kSuperfile), fFiles.GetFileName(kSuperfile).c_str(), 0, 0,
+                              mode | SUPERFILE);
     if (rc)
         return rc;
     for (const MemberLayout &m : kMembers) {
-        rc = KfCreateIndexFile(GetFileNumber(m.slot), fFileNames[size_t(m.slot)].c_str(), m.keyLength,
+        rc = KfCreateIndexFile(GetFileNumber(m.slot), fFiles.GetFileName(m.slot).c_str(), m.keyLength,
                                m.keyType, 0, 0, 0, mode);
         if (rc)
             return rc;
@@ -364,23 +324,24 @@ int TZorlDataBase::OpenFiles() {
     const int mode = (fEngineMode & KF_MODE_WRITETHROUGH) ? fEngineMode | KF_MODE_READONLY : fEngineMode;
     fFileSet.dataMode = int16_t(mode | KF_MODE_VARIABLE);
     fFileSet.indexMode = int16_t(mode);
-    int rc = KfOpenFile(GetFileNumber(kSuperfile), fFileNames[kSuperfile].c_str(), mode);
+    int rc = KfOpenFile(GetFileNumber(kSuperfile), fFiles.GetFileName(kSuperfile).c_str(), mode);
     for (int slot = kAuthors; rc == 0 && slot <= kRefSet; ++slot)
-        rc = KfOpenFile(GetFileNumber(slot), fFileNames[size_t(slot)].c_str(), mode);
+        rc = KfOpenFile(GetFileNumber(slot), fFiles.GetFileName(slot).c_str(), mode);
     // The word index is optional: without its two members the database has none. Its members
     // are only opened beside an open superfile (the engine would otherwise open the superfile
     // on its own and keep it).
     bool superfileOpen = KfGetFileInfo(GetFileNumber(kSuperfile), 3) >= 0;
-    fWordIndexFiles = superfileOpen &&
-                      KfOpenFile(GetFileNumber(kRefWord), fFileNames[kRefWord].c_str(), mode) == 0 &&
-                      KfOpenFile(GetFileNumber(kWordHit), fFileNames[kWordHit].c_str(), mode) == 0;
+    fWords->SetHasFiles(superfileOpen &&
+                        KfOpenFile(GetFileNumber(kRefWord), fFiles.GetFileName(kRefWord).c_str(), mode) ==
+                            0 &&
+                        KfOpenFile(GetFileNumber(kWordHit), fFiles.GetFileName(kWordHit).c_str(), mode) == 0);
     // Postings (term to reference, word to reference) and the two sort orders, whose keys end
     // with or begin with the reference's number, never meet a key already there: their
     // additions may wait and join their indexes in key order.
     for (int slot : {kRefSet, kCanon, kQuickSort})
         if (rc == 0)
             KfSetDeferredAdds(GetFileNumber(slot), 1);
-    if (fWordIndexFiles)
+    if (fWords->HasFiles())
         KfSetDeferredAdds(GetFileNumber(kWordHit), 1);
     if (rc == 0)
         rc = ZorlOpenFileSet(fFileSet);
@@ -504,10 +465,10 @@ int TZorlDataBase::CreateSteps(bool &madeIndex, bool &madeData) {
     if (!TakeFileNumberBlock())
         return kZorlNoFileBlock;
     fEngineMode = KF_MODE_PERMANENT;
-    bool indexExisted = PathExists(fFileNames[kSuperfile]);
-    bool dataExisted = PathExists(fFileNames[kDataFile]);
+    bool indexExisted = PathExists(fFiles.GetFileName(kSuperfile));
+    bool dataExisted = PathExists(fFiles.GetFileName(kDataFile));
     int rc = CreateIndexFiles(KF_MODE_PERMANENT);
-    madeIndex = !indexExisted && PathExists(fFileNames[kSuperfile]);
+    madeIndex = !indexExisted && PathExists(fFiles.GetFileName(kSuperfile));
     if (rc == 0) {
         fFileSet.dataMode = 4;
         fFileSet.indexMode = 0;
@@ -515,10 +476,10 @@ int TZorlDataBase::CreateSteps(bool &madeIndex, bool &madeData) {
         if (rc == 0)
             rc = ZorlWriteSchema(GetFileNumber(kDataFile));
     }
-    madeData = !dataExisted && PathExists(fFileNames[kDataFile]);
+    madeData = !dataExisted && PathExists(fFiles.GetFileName(kDataFile));
     if (rc == 0) {
         fFilesOpen = 1;
-        rc = AddSerialRecord(GetFileNumber(kSeqIndex), GetFileNumber(kDataFile), fHeaderRecNum,
+        rc = AddSerialRecord(GetFileNumber(kSeqIndex), GetFileNumber(kDataFile), fHeaderKeeper.HeaderRecNum(),
                              kZorlRecHeader);
     }
     if (rc == 0) {
@@ -526,12 +487,12 @@ int TZorlDataBase::CreateSteps(bool &madeIndex, bool &madeData) {
         rc = WriteHeader();
     }
     if (rc == 0)
-        rc = TZorlRefWordIdx::WriteStampTo(GetFileNumber(kRefWord), uint32_t(fHeader.modifiedTime));
+        rc = TZorlRefWordIdx::WriteStampTo(GetFileNumber(kRefWord), uint32_t(Header().modifiedTime));
     if (rc == 0)
-        rc = AddSerialRecord(GetFileNumber(kSeqIndex), GetFileNumber(kDataFile), fDefinitionRecNum,
-                             kZorlRecDefinition);
+        rc = AddSerialRecord(GetFileNumber(kSeqIndex), GetFileNumber(kDataFile),
+                             fHeaderKeeper.DefinitionRecNum(), kZorlRecDefinition);
     if (rc == 0) {
-        fZorlDef->SetLocation(GetFileNumber(kSeqIndex), GetFileNumber(kDataFile), fDefinitionRecNum);
+        fZorlDef->SetLocation(GetFileNumber(kSeqIndex), GetFileNumber(kDataFile), GetDefinitionRecNum());
         rc = fZorlDef->LoadBuiltIn();
     }
     if (rc == 0) {
@@ -553,9 +514,9 @@ int TZorlDataBase::CreateSteps(bool &madeIndex, bool &madeData) {
 
 void TZorlDataBase::RemoveCreatedFiles(bool indexFiles, bool dataFiles) {
     if (indexFiles)
-        ::unlink(fFileNames[kSuperfile].c_str());
+        ::unlink(fFiles.GetFileName(kSuperfile).c_str());
     if (dataFiles)
-        ::unlink(fFileNames[kDataFile].c_str());
+        ::unlink(fFiles.GetFileName(kDataFile).c_str());
 }
 
 int TZorlDataBase::Create(int requested) {
@@ -589,7 +550,7 @@ int TZorlDataBase::Open(int requested) {
     int rc = 0;
     if (lockTakesPart && fLockFile->Reset(fBasePath + ".loc") != 0)
         rc = kZorlEnterReadFailed;
-    fHeader.version = -1;
+    fHeaderKeeper.MarkUnread();
     if (rc == 0)
         rc = OpenFiles();
     if (rc == 0) {
@@ -597,25 +558,25 @@ int TZorlDataBase::Open(int requested) {
         uint8_t fixed[5];
         rc = ZorlFirstRecord(GetFileNumber(kSeqIndex), fixed);
         if (rc == 0)
-            fHeaderRecNum = KfGet32(fixed);
+            fHeaderKeeper.HeaderRecNum() = KfGet32(fixed);
         if (rc == 0)
             rc = ZorlNextRecord(GetFileNumber(kSeqIndex), fixed);
         if (rc == 0)
-            fDefinitionRecNum = KfGet32(fixed);
+            fHeaderKeeper.DefinitionRecNum() = KfGet32(fixed);
         if (rc == 0)
             rc = ReadHeader();
-        if (rc == 0 && fHeader.subject.compare(0, 26, kRebuildMarker) == 0)
+        if (rc == 0 && Header().subject.compare(0, 26, kRebuildMarker) == 0)
             rc = kZorlRebuildUnfinished;
         if (rc == 0)
-            rc = CheckIndexMatchesData();
+            rc = fChecker->CheckIndexMatchesData();
     }
     if (lockTakesPart)
         fLockFile->Release();
-    if (rc == 0 && lockTakesPart && fLockFile->CreateOrJoin(fBasePath + ".loc", fHeader.modifiedTime) != 0)
+    if (rc == 0 && lockTakesPart && fLockFile->CreateOrJoin(fBasePath + ".loc", Header().modifiedTime) != 0)
         rc = kZorlLockFileUnusable;
     if (rc == 0) {
         GetZorlChangeLog()->LoadStamps();
-        fZorlDef->SetLocation(GetFileNumber(kSeqIndex), GetFileNumber(kDataFile), fDefinitionRecNum);
+        fZorlDef->SetLocation(GetFileNumber(kSeqIndex), GetFileNumber(kDataFile), GetDefinitionRecNum());
         rc = fZorlDef->Load();
     }
     if (rc == 0) {
@@ -664,6 +625,14 @@ TZorlDBMChangeLogMgr *TZorlDataBase::GetZorlChangeLog() const {
     return static_cast<TZorlDBMChangeLogMgr *>(GetChangeLogMgr());
 }
 
+void TZorlDataBase::ApplyExternalChanges() {
+    GetZorlChangeLog()->ApplyExternalChanges();
+}
+
+void TZorlDataBase::PublishChanges() {
+    GetZorlChangeLog()->PublishChanges();
+}
+
 // ---- brackets of the interface ----
 
 int TZorlDataBase::BeginWrite() {
@@ -704,36 +673,273 @@ int TZorlDataBase::EndRead() {
     return rc;
 }
 
-// ---- temporary database ----
+// ---- damage ----
 
-TDBM_IMPLEMENT_CLASS(TTempZorlDatabase, TZorlDataBase)
-
-TTempZorlDatabase::TTempZorlDatabase() {
-    fInitialAccess = fAccessMode;
-    fType = kKindTemporary;
-    fHandler->SetVariant(TDBMFileTransactionHandler::kSingleUser);
+bool TZorlDataBase::IsDamageCode(int code) {
+    return TZorlDBChecker::IsDamageCode(code);
 }
 
-int TTempZorlDatabase::BeginWrite() {
-    int rc = 0;
-    fHandler->BeginWrite(&rc);
+bool TZorlDataBase::IndexFileMissing() const {
+    return fChecker->IndexFileMissing();
+}
+
+bool TZorlDataBase::IsRebuilding() const {
+    return fStore->GetRebuildWatcher() != nullptr;
+}
+
+void TZorlDataBase::SetRebuildWatcher(TZorlRebuildWatcher *watcher) {
+    fStore->SetRebuildWatcher(watcher);
+}
+
+// ---- header ----
+
+void TZorlDataBase::InitHeader() {
+    fHeaderKeeper.Init();
+}
+
+int TZorlDataBase::ReadHeader() {
+    return fHeaderKeeper.Read();
+}
+
+int TZorlDataBase::WriteHeader() {
+    // Other instances notice a write by the modification time moving past the stamp of the
+    // last write: two writes within one second must still differ.
+    int64_t lastWrite = INT64_MIN;
+    if (fHandler->GetVariant() == TDBMFileTransactionHandler::kShared && fLockFile && fLockFile->IsOpen())
+        lastWrite = int64_t(uint32_t(fLockFile->ReadValue(4)));
+    int rc = fHeaderKeeper.Write(lastWrite);
+    // The word index stays current with every header write that it saw.
+    if (rc == 0)
+        rc = fWords->WriteStamp(uint32_t(Header().modifiedTime));
     return rc;
 }
 
-int TTempZorlDatabase::EndWrite() {
+int TZorlDataBase::BracketedChange(void (*change)(TZorlHeaderBlock &, const void *), const void *arg) {
     int rc = 0;
-    fHandler->EndWrite(&rc);
+    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kWrite, rc);
+    if (rc)
+        return rc;
+    change(Header(), arg);
+    bracket.End(rc);
     return rc;
 }
 
-int TTempZorlDatabase::SetReadOnly(int readOnly) {
-    int was = fAccessMode == kReadOnly ? 1 : 0;
-    fAccessMode = readOnly ? kReadOnly : fInitialAccess;
-    return was;
+int TZorlDataBase::SetDatabaseAuthor(const std::string &text) {
+    return BracketedChange(
+        [](TZorlHeaderBlock &h, const void *a) { h.author = *static_cast<const std::string *>(a); }, &text);
 }
 
-int TTempZorlDatabase::SetType(int type) {
-    int previous = fType;
-    fType = type;
-    return previous;
+int TZorlDataBase::SetDatabaseSubject(const std::string &text) {
+    return BracketedChange(
+        [](TZorlHeaderBlock &h, const void *a) { h.subject = *static_cast<const std::string *>(a); }, &text);
+}
+
+void TZorlDataBase::GetStoredSortOrder(int32_t *sixWords) {
+    for (int i = 0; sixWords && i < 6; ++i)
+        sixWords[i] = Header().sortOrder[i];
+}
+
+void TZorlDataBase::SetStoredSortOrder(const int32_t *sixWords) {
+    for (int i = 0; sixWords && i < 6; ++i)
+        Header().sortOrder[i] = sixWords[i];
+}
+
+// ---- fonts of the header ----
+
+int TZorlDataBase::GetFontCount() {
+    return fStrHandler.GetFontCount();
+}
+
+void TZorlDataBase::GetFont(int index, RTFFontEntry &out) {
+    fStrHandler.GetFontEntry(index, out);
+}
+
+// Runs a change of the font table, inside a write bracket when `lock` is set (nothing changes
+// when the bracket cannot begin).
+template <class Change> void TZorlDataBase::FontChange(int lock, Change &&change) {
+    int rc = 0;
+    if (lock) {
+        fHandler->BeginWrite(&rc);
+        if (rc)
+            return;
+    }
+    change();
+    if (lock)
+        fHandler->EndWrite(&rc);
+}
+
+int TZorlDataBase::AddFont(const RTFFontEntry &font, int lock) {
+    int index = -1;
+    FontChange(lock, [&] {
+        fStrHandler.AddFont(font);
+        index = fStrHandler.FontTable().Find(font.faceName);
+    });
+    return index;
+}
+
+int TZorlDataBase::GetDefaultFont() {
+    return fStrHandler.GetDefaultFont();
+}
+
+void TZorlDataBase::SetDefaultFont(int index, int lock) {
+    FontChange(lock, [&] { fStrHandler.SetDefaultFont(index); });
+}
+
+int TZorlDataBase::GetFontSize() {
+    return fStrHandler.GetFontSize();
+}
+
+void TZorlDataBase::SetFontSize(int points, int lock) {
+    FontChange(lock, [&] { fStrHandler.SetFontSize(points); });
+}
+
+// ---- references ----
+
+int TZorlDataBase::ReadStoredReference(TDBMRecNum &rec, TDBMReference &ref, const TDBMRefRequest &request,
+                                       int quick, int quickConversion) {
+    return fStore->ReadReference(rec, ref, request, quick, quickConversion);
+}
+
+int TZorlDataBase::ReadReference(TDBMRecNum &rec, TDBMReference &ref, const TDBMRefRequest &request,
+                                 int quick) {
+    return fStore->ReadReference(rec, ref, request, quick);
+}
+
+int TZorlDataBase::ReadWholeReference(TDBMRecNum &rec, TDBMReference &ref) {
+    return fStore->ReadWholeReference(rec, ref);
+}
+
+int TZorlDataBase::AddReference(TDBMRecNum &recOut, TDBMReference &ref) {
+    return fStore->AddReference(recOut, ref);
+}
+
+int TZorlDataBase::UpdateReference(TDBMReference &ref) {
+    return fStore->UpdateReference(ref);
+}
+
+int TZorlDataBase::DeleteReference(TDBMRecNum &rec) {
+    return fStore->DeleteReference(rec);
+}
+
+int TZorlDataBase::UpdateReferenceForTerm(TDBMReference &ref, const TDBMBasicSimpKeyType &oldTerm,
+                                          int keyKind) {
+    return fStore->UpdateReferenceForTerm(ref, oldTerm, keyKind);
+}
+
+// ---- sort order, list lines and positions ----
+
+void TZorlDataBase::InvalidateCursor() {
+    fSorter->ForgetCursor();
+}
+
+void TZorlDataBase::ApplySortOrder(const int32_t *order) {
+    fSorter->ApplySortOrder(order);
+}
+
+char *TZorlDataBase::GetListLine(uint32_t recNum, char *line) {
+    return fSorter->GetListLine(recNum, line);
+}
+
+void TZorlDataBase::SetSortKeyOptions(int32_t authorLimit, int32_t authorsUsed) {
+    fSorter->SetSortKeyOptions(authorLimit, authorsUsed);
+}
+
+TDBMString &TZorlDataBase::GetSortKeyText(uint32_t recNum, TDBMString &out) {
+    return fSorter->GetSortKeyText(recNum, out);
+}
+
+uint32_t TZorlDataBase::GetRecordCount() {
+    return fSorter->GetRecordCount();
+}
+
+int TZorlDataBase::GetFirstRecNum(TDBMRecNum &rec, int inSortOrder) {
+    return fSorter->GetFirstRecNum(rec, inSortOrder);
+}
+
+int TZorlDataBase::GetNextRecNum(TDBMRecNum &rec, int inSortOrder) {
+    return fSorter->GetNextRecNum(rec, inSortOrder);
+}
+
+int TZorlDataBase::GetAllRecNums(std::vector<uint32_t> &recs) {
+    return fSorter->GetAllRecNums(recs);
+}
+
+int TZorlDataBase::GetRecNumAtPosition(uint32_t position, TDBMRecNum &rec, int inSortOrder) {
+    return fSorter->GetRecNumAtPosition(position, rec, inSortOrder);
+}
+
+void TZorlDataBase::SeekSortPosition(int position, TDBMRecNum &out) {
+    fSorter->SeekSortPosition(position, out);
+}
+
+int TZorlDataBase::RebuildSortOrderIndex(int (*progress)(void *, long), void *context) {
+    if (fAccessMode != kReadWriteExclusive)
+        return kZorlNeedsExclusive;
+    int failures = 0;
+    bool cancelled = false;
+    if (int rc = fSorter->RebuildCanon(progress, context, failures, cancelled))
+        return rc;
+    int rc = FlushAndReopen();
+    if (rc == 0 && cancelled)
+        rc = kZorlCancelled;
+    if (rc == 0 && failures)
+        rc = kZorlSortAddFailed;
+    return rc;
+}
+
+// ---- keys, word index and keyword scan ----
+
+TZorlDBMSimpKey *TZorlDataBase::GetZorlKey(int keyKind) const {
+    return fKeys->Get(keyKind);
+}
+
+TZorlDBMRefIDSimpKey *TZorlDataBase::GetZorlRefIDKey() const {
+    return &fKeys->RefIDs();
+}
+
+TZorlRefWordIdx *TZorlDataBase::GetZorlWordIndex() const {
+    return fWords->Index();
+}
+
+bool TZorlDataBase::HasWordIndexFiles() const {
+    return fWords->HasFiles();
+}
+
+void TZorlDataBase::OpenWordIndex() {
+    fWords->Open(uint32_t(Header().modifiedTime));
+    SyncWordIndex();
+}
+
+int TZorlDataBase::RebuildWordIndex(int (*progress)(void *, long), void *context) {
+    if (fAccessMode != kReadWriteExclusive)
+        return kZorlNeedsExclusive;
+    UseEngine();
+    std::vector<uint32_t> records;
+    TDBMRecNum rec;
+    for (int r = GetFirstRecNum(rec, 0); r == 0; r = GetNextRecNum(rec, 0))
+        records.push_back(rec.Get());
+    fWordIndex = nullptr;
+    int rc = fWords->Rebuild(
+        records,
+        [this](uint32_t number, TDBMReference &ref) {
+            TDBMRecNum r(number);
+            return ReadWholeReference(r, ref);
+        },
+        *fHandler, progress, context);
+    SyncWordIndex();
+    if (rc == 0)
+        rc = FlushAndReopen();
+    return rc;
+}
+
+int TZorlDataBase::ScanFieldKeywords(TDBMBaseRefFieldType &value, TDBMRepeatingSimpKeyType *&keywords) {
+    return fKeywordScan->ScanField(value, keywords);
+}
+
+int TZorlDataBase::ScanReferenceKeywords(TDBMReference &ref) {
+    return fKeywordScan->ScanReference(ref);
+}
+
+int TZorlDataBase::SortKeywordField(TDBMReference &ref) {
+    return TZorlKeywordScan::SortKeywordField(ref);
 }

@@ -2,8 +2,12 @@
 // database is base + ".vld" (records), base + ".vlx" (an index superfile with the record-
 // number index and the term, sort and word-index members) and, while it is open in shared
 // use, base + ".loc" (the lock file). This class creates, opens, closes, tests and deletes
-// that set of files, chooses between single-user, shared and read-only access, shares out
-// engine file numbers, starts and stops the engine, and keeps the header record.
+// that set of files, chooses between single-user, shared and read-only access, starts and
+// stops the engine, and brings together the parts that do the rest: the file table
+// (TZorlFileTable), the term keys (TZorlKeySet), the header record (TZorlHeaderKeeper), the
+// record store (TZorlRecordStore), the sort order (TZorlSorter), the word index
+// (TZorlWordIndexer), the damage checks (TZorlDBChecker) and the keyword scan
+// (TZorlKeywordScan).
 //
 // Contract:
 // - Create, Open, Close and the other operations answer 0 or a code: 11000 + an engine code,
@@ -25,9 +29,6 @@
 // - User-interface thread only; nothing is locked within the process.
 #pragma once
 
-#include <array>
-#include <cassert>
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,6 +37,9 @@
 #include "DBMStrHandler.h"
 #include "database/model/TDBMDataBase.h"
 #include "database/native/TZorlDBContext.h"
+#include "database/native/TZorlFileTable.h"
+#include "database/native/TZorlHeaderKeeper.h"
+#include "database/native/TZorlReferenceSource.h"
 #include "database/native/ZorlEngine.h"
 #include "database/native/ZorlFileSet.h"
 #include "database/native/ZorlHeaderRecord.h"
@@ -47,50 +51,37 @@ class TZorlLockFile;
 class TZorlDBMSimpKey;
 class TZorlDBMRefIDSimpKey;
 class TZorlRefWordIdx;
-class TZorlDBRebuilder;
+class TZorlDBChecker;
+class TZorlKeySet;
+class TZorlKeywordScan;
+class TZorlRebuildWatcher;
+class TZorlRecordStore;
+class TZorlSorter;
+class TZorlWordIndexer;
 struct KfEngineContext;
 
 // 1 when a database at this place must be opened read only.
 int IsReadOnlyLocation(const char *superfileName);
-// The program's default stored sort order that a new database copies into its header
-// (4, 1, 5, 1, 0, 1 until set). The language sort type and parameter come from gSortMethod
-// and gSortLanguage.
-void SetZorlDefaultSortOrder(const int32_t sortOrder[6]);
-
-class TZorlDataBase : public TDBMDataBase, public TZorlDBContext {
+class TZorlDataBase : public TDBMDataBase, public TZorlDBContext, private TZorlReferenceSource {
     TDBM_DECLARE_CLASS(TZorlDataBase)
 public:
-    static constexpr int kBlocks = 16;
-    static constexpr int kBlockSize = 14;
-    static constexpr int kFileNames = 13;
-    // File-name slots, in the order of the file numbers base + 0 and base + 2 .. base + 13.
-    enum FileName {
-        kSuperfile,
-        kDataFile,
-        kSeqIndex,
-        kAuthors,
-        kKeywords,
-        kJournal,
-        kRefID,
-        kPubYear,
-        kCanon,
-        kQuickSort,
-        kRefSet,
-        kRefWord,
-        kWordHit
-    };
+    static constexpr int kBlocks = TZorlFileTable::kBlocks;
+    static constexpr int kBlockSize = TZorlFileTable::kBlockSize;
+    static constexpr int kFileNames = TZorlFileTable::kFileNames;
+    using FileName = TZorlFileTable::FileName;
+    using enum TZorlFileTable::FileName;
     static constexpr const char *kRebuildMarker = "_####ReBuIlDINcOmPeTe####_";
 
     TZorlDataBase();
     ~TZorlDataBase() override;
 
     // ---- the database interface ----
-    int32_t GetHeaderNumber() override { return fHeader.headerNumber; }
-    int64_t GetCreatedTime() override { return fHeader.createdTime; }
-    int64_t GetModifiedTime() override { return fHeader.modifiedTime; }
-    std::string &GetDatabaseAuthor(std::string &out) override { return out = fHeader.author; }
+    int32_t GetHeaderNumber() override { return Header().headerNumber; }
+    int64_t GetCreatedTime() override { return Header().createdTime; }
+    int64_t GetModifiedTime() override { return Header().modifiedTime; }
+    std::string &GetDatabaseAuthor(std::string &out) override { return out = Header().author; }
     int SetDatabaseAuthor(const std::string &text) override;
-    std::string &GetDatabaseSubject(std::string &out) override { return out = fHeader.subject; }
+    std::string &GetDatabaseSubject(std::string &out) override { return out = Header().subject; }
     int SetDatabaseSubject(const std::string &text) override;
     void GetStoredSortOrder(int32_t *sixWords) override;
     void SetStoredSortOrder(const int32_t *sixWords) override;
@@ -115,12 +106,12 @@ public:
     TDBMString GetKeyLabel(int keyKind) const override;
     TDBM_DECLARE_FONT_TABLE
     TDBMString &GetDisplayName(TDBMString &out) override;
-    virtual int16_t GetSetting1() const { return fHeader.setting1; }
-    virtual int16_t GetSetting2() const { return fHeader.setting2; }
-    virtual int16_t GetSetting3() const { return fHeader.setting3; }
-    virtual void SetSetting1(int16_t v) { fHeader.setting1 = v; }
-    virtual void SetSetting2(int16_t v) { fHeader.setting2 = v; }
-    virtual void SetSetting3(int16_t v) { fHeader.setting3 = v; }
+    virtual int16_t GetSetting1() const { return fHeaderKeeper.Header().setting1; }
+    virtual int16_t GetSetting2() const { return fHeaderKeeper.Header().setting2; }
+    virtual int16_t GetSetting3() const { return fHeaderKeeper.Header().setting3; }
+    virtual void SetSetting1(int16_t v) { Header().setting1 = v; }
+    virtual void SetSetting2(int16_t v) { Header().setting2 = v; }
+    virtual void SetSetting3(int16_t v) { Header().setting3 = v; }
 
     // ---- files ----
     int TakeFileNumberBlock();
@@ -134,17 +125,14 @@ public:
     int TakeBackRefusedWrites() override;
     bool WriteRefused() override;
     uint64_t FilesGeneration() const override { return fFilesGeneration; }
-    bool IsRebuilding() const override { return fRebuilder != nullptr; }
+    bool IsRebuilding() const override;
     bool FilesUnchangedOnDisk() override;
     // Checks the structure of every index the database keeps (0, or 11000 + the engine's
     // code with what was found in `problem`). Inside a read bracket; nothing is written.
     int VerifyFiles(std::string *problem = nullptr);
     int HasWriteRoom();
-    const std::string &GetFileName(int slot) const {
-        assert(slot >= 0 && slot < kFileNames);
-        return fFileNames[size_t(slot)];
-    }
-    int GetFileNumber(int slot) const;
+    const std::string &GetFileName(int slot) const { return fFiles.GetFileName(slot); }
+    int GetFileNumber(int slot) const { return fFiles.GetFileNumber(slot); }
 
     // ---- damage ----
     // True for the codes of Open (11000 + engine code, or the database's own) that say the
@@ -154,23 +142,25 @@ public:
     bool IndexFileMissing() const;
     int GetEngineOpenMode() const { return fEngineMode; }
     // True when the word-index members opened with the other files.
-    bool HasWordIndexFiles() const { return fWordIndexFiles; }
-    const std::string &GetProbeFolder() const { return fProbeFolder; }
+    bool HasWordIndexFiles() const;
+    const std::string &GetProbeFolder() const { return fFiles.GetFolder(); }
 
     // ---- header ----
     void InitHeader();
     int WriteHeader() override;
     int ReadHeader() override;
-    TZorlHeaderBlock &Header() override { return fHeader; }
-    uint32_t GetHeaderRecNum() const { return fHeaderRecNum; }
-    uint32_t GetDefinitionRecNum() const { return fDefinitionRecNum; }
+    TZorlHeaderBlock &Header() override { return fHeaderKeeper.Header(); }
+    uint32_t GetHeaderRecNum() const { return fHeaderKeeper.GetHeaderRecNum(); }
+    uint32_t GetDefinitionRecNum() const { return fHeaderKeeper.GetDefinitionRecNum(); }
     DBMStrHandler &GetStrHandler() override { return fStrHandler; }
-    char *&RecordBuffer() { return fRecordBuffer; }
-    int &RecordBufferSize() { return fRecordBufferSize; }
+    char *&RecordBuffer() { return fFiles.RecordBuffer(); }
+    int &RecordBufferSize() { return fFiles.RecordBufferSize(); }
 
     // ---- brackets and sharing ----
     TDBMFileTransactionHandler *GetTransactionHandler() const override { return fHandler.get(); }
     TZorlDBMChangeLogMgr *GetZorlChangeLog() const override;
+    void ApplyExternalChanges() override;
+    void PublishChanges() override;
     TZorlLockFile *GetLockFile() const override { return fLockFile.get(); }
     // Forgets the record-order position (after other instances changed the files).
     void InvalidateCursor() override;
@@ -188,28 +178,13 @@ public:
     int UpdateReference(TDBMReference &ref) override;
     int DeleteReference(TDBMRecNum &rec) override;
     int UpdateReferenceForTerm(TDBMReference &ref, const TDBMBasicSimpKeyType &oldTerm, int keyKind) override;
-    int GetStoredSize(const TDBMReference &ref);
-    int SerializeReference(const TDBMReference &ref, char *buffer, unsigned size, int &length);
-    int DeserializeReference(TDBMReference &ref, const char *buffer, int length,
-                             const TDBMRefRequest &request);
-    int AddReferenceKeys(TDBMReference &ref);
-    // With `tolerant`, missing entries are passed over and every step is tried (undo).
-    int RemoveReferenceKeys(TDBMReference &ref, bool tolerant = false);
-    int ReplaceStoredReference(TDBMReference &old, TDBMReference &changed);
+    // The record codec and the keys of one reference: Store().
 
     // ---- sort order, list lines and positions ----
     void ApplySortOrder(const int32_t *order) override;
     char *GetListLine(uint32_t recNum, char *line) override;
     void SetSortKeyOptions(int32_t authorLimit, int32_t authorsUsed) override;
     TDBMString &GetSortKeyText(uint32_t recNum, TDBMString &out) override;
-    // The sort key of a reference into the key buffer (703 bytes); answers its length.
-    int BuildSortKey(const TDBMReference &ref, int forListLine);
-    int AddSortEntry(const TDBMReference &ref) { return EditSortEntry(ref, true); }
-    int DeleteSortEntry(const TDBMReference &ref) { return EditSortEntry(ref, false); }
-    int EditSortEntry(const TDBMReference &ref, bool add);
-    int AddQuickSortEntry(const TDBMReference &ref);
-    int DeleteQuickSortEntry(const TDBMReference &ref);
-    bool LoadQuickSortEntry(uint32_t recNum);
     // Rebuilds the Canon member for the stored sort order; `progress` (may be null) is
     // called with the count of references done every 100 and stops the walk when it answers
     // non-zero (the walk then still finishes, so the order stays whole; result 12050).
@@ -232,91 +207,59 @@ public:
 
     // ---- keys and word index ----
     TZorlDBMSimpKey *GetZorlKey(int keyKind) const;
-    TZorlDBMRefIDSimpKey *GetZorlRefIDKey() const { return fRefIDKey.get(); }
-    TZorlRefWordIdx *GetZorlWordIndex() const { return fZorlWordIndex.get(); }
+    TZorlDBMRefIDSimpKey *GetZorlRefIDKey() const;
+    TZorlRefWordIdx *GetZorlWordIndex() const;
     int RebuildWordIndex(int (*progress)(void *context, long done), void *context);
 
-protected:
-    friend class TZorlDBRebuilder;
-    // The rebuild running on this database, if any: the reader reports lost values and
-    // checks reference IDs through it.
-    TZorlDBRebuilder *fRebuilder = nullptr;
+    // ---- the parts, for a rebuild of the files ----
+    TZorlFileTable &Files() { return fFiles; }
+    TZorlHeaderKeeper &HeaderKeeper() { return fHeaderKeeper; }
+    TZorlKeySet &Keys() { return *fKeys; }
+    TZorlRecordStore &Store() { return *fStore; }
+    TZorlWordIndexer &WordIndexer() { return *fWords; }
+    TZorlDBMDbDef &Definition() { return *fZorlDef; }
+    // The rebuild running on the files (null: none): the reads report lost values and
+    // reference IDs to it.
+    void SetRebuildWatcher(TZorlRebuildWatcher *watcher);
+    // Marks the files open after a rebuild opened them itself.
+    void SetFilesOpen() { fFilesOpen = 1; }
+    IFIL &FileSetDescription() { return fFileSet; }
+    // Binds the keys to the open files.
     void BindKeys();
+    // Puts the word index current for the model after the word indexer opened or dropped it.
+    void SyncWordIndex();
+
+protected:
     void UnbindKeys();
     void OpenWordIndex();
-    // Compares the record-number index with the data file it indexes (KF_FILE_DAMAGED when an
-    // older or newer copy of either, or a damaged one, would show fewer references).
-    int CheckIndexMatchesData();
-    // Undo of a failed add or replace: what AddReferenceKeys created.
-    struct TCreatedTerm {
-        TZorlDBMSimpKey *key;
-        uint32_t number;
-    };
-    std::vector<TCreatedTerm> fCreatedTerms;
-    std::vector<std::string> fDroppedReservations;
-    bool fTrackCreated = false;
-    void UndoAddedKeys(TDBMReference &ref);
 
-    std::unique_ptr<TZorlDBMSimpKey> fAuthorKey, fKeywordKey, fJournalKey, fPubDateKey;
-    std::unique_ptr<TZorlDBMRefIDSimpKey> fRefIDKey;
-    std::unique_ptr<TZorlRefWordIdx> fZorlWordIndex;
-    // Text conversion of kinds 4 and 5 on a read: 0 internal to styled, 1 internal to plain,
-    // 2 unchanged.
-    int fReadConversion = 0;
-    int fQuickConversion = 1;
-    int32_t fViewSpec[6] = {};
-    int fProducers[3] = {};
-    bool fSlowLines = false;
-    TDBMRefRequest fViewRequest;
-    TDBMRefRequest fSortTextRequest;
-    int fAuthorLimit = 255;
-    int fAuthorsUsed = 255;
-    bool fTitleWanted = false;
-    uint8_t fKeyBuffer[704] = {};
-    uint8_t fQuickEntry[256] = {};
-    int32_t fSequentialPos = 0;
-    uint8_t fCursorKey[256] = {};
-    uint32_t fCursorRec = 0;
-    // The walk of GetFirstRecNum/GetNextRecNum: the last key (sort order) or record number
-    // (record-number order) handed out, and the steps made since the first.
-    uint8_t fWalkKey[256] = {};
-    uint32_t fWalkRec = 0;
-    uint32_t fWalkSteps = 0;
-    uint32_t fWalkStamp = 0;
-    bool fWalkValid = false;
+    TZorlFileTable fFiles;
+    DBMStrHandler fStrHandler;
+    TZorlHeaderKeeper fHeaderKeeper{fFiles, fStrHandler};
+    std::unique_ptr<TZorlKeySet> fKeys;
+    std::unique_ptr<TZorlWordIndexer> fWords;
+    std::unique_ptr<TZorlSorter> fSorter;
+    std::unique_ptr<TZorlRecordStore> fStore;
+    std::unique_ptr<TZorlDBChecker> fChecker;
+    std::unique_ptr<TZorlKeywordScan> fKeywordScan;
     void InitFileSetDescription();
 
-    int32_t fFileNumbers[kBlockSize] = {};
     IFIL fFileSet;
-    std::array<std::string, kFileNames> fFileNames;
     uint16_t fEngineMode = 0;
     int32_t fFilesOpen = 0;
-    TZorlHeaderBlock fHeader;
-    char *fRecordBuffer = nullptr;
-    int fRecordBufferSize = -1;
     std::string fBasePath;
-    std::string fProbeFolder;
-    struct RoomProbe {
-        std::string folder;
-        std::chrono::steady_clock::time_point at;
-        bool room = false;
-    } fRoomProbe; // last answer of HasWriteRoom
     uint64_t fFilesGeneration = 1;
     std::unique_ptr<TZorlLockFile> fLockFile;
     std::unique_ptr<TDBMFileTransactionHandler> fHandler;
     std::unique_ptr<TZorlDBMDbDef> fZorlDef;
-    uint32_t fHeaderRecNum = 0;
-    uint32_t fDefinitionRecNum = 0;
-    int32_t fCursorPos = -1;
-    bool fHasBlock = false;
-    bool fWordIndexFiles = false;
-    DBMStrHandler fStrHandler;
 
 private:
+    int ReadStoredReference(TDBMRecNum &rec, TDBMReference &ref, const TDBMRefRequest &request, int quick,
+                            int quickConversion) override;
     int CreateSteps(bool &madeIndexFiles, bool &madeDataFiles);
     void RemoveCreatedFiles(bool indexFiles, bool dataFiles);
-    void ApplyHeaderFonts(bool firstRead);
-    int BracketedChange(void (*change)(TZorlDataBase &, const void *), const void *arg);
+    int BracketedChange(void (*change)(TZorlHeaderBlock &, const void *), const void *arg);
+    template <class Change> void FontChange(int lock, Change &&change);
 };
 
 // A native database for the program's own working sets (retrieval and duplicate-check

@@ -12,8 +12,8 @@
 
 #include "database/model/TDBMSimpKey.h"
 #include "database/native/TZorlDBMSimpKey.h"
-#include "database/native/TZorlKeywordScan.h"
 #include "database/native/ZorlCacheBudget.h"
+#include "database/native/cScanKey.h"
 #include "database/testsupport/ZorlTestReferences.h"
 
 namespace {
@@ -200,11 +200,14 @@ private:
         const bool hyphens = candidate.find('-') != std::string::npos,
                    blanks = candidate.find(' ') != std::string::npos;
         if (hyphens)
-            variants.insert(variants.end(), {replaced(candidate, '-', " "), suffixed(replaced(candidate, '-', " "))});
+            variants.insert(variants.end(),
+                            {replaced(candidate, '-', " "), suffixed(replaced(candidate, '-', " "))});
         if (blanks)
-            variants.insert(variants.end(), {replaced(candidate, ' ', "-"), suffixed(replaced(candidate, ' ', "-"))});
+            variants.insert(variants.end(),
+                            {replaced(candidate, ' ', "-"), suffixed(replaced(candidate, ' ', "-"))});
         if (hyphens)
-            variants.insert(variants.end(), {replaced(candidate, '-', ""), suffixed(replaced(candidate, '-', ""))});
+            variants.insert(variants.end(),
+                            {replaced(candidate, '-', ""), suffixed(replaced(candidate, '-', ""))});
         bool extensible = false;
         for (size_t i = 0; i < variants.size(); ++i) {
             if (variants[i].empty() || !Begins(variants[i]))
@@ -249,7 +252,9 @@ protected:
         fDb->ScanReferenceKeywords(ref);
         return TermsOf(ref, 7);
     }
-    TZorlDBMSimpKey &Key() { return *dynamic_cast<TZorlDBMSimpKey *>(fDb->GetKey(TDBMDataBase::kKeyKeywords)); }
+    TZorlDBMSimpKey &Key() {
+        return *dynamic_cast<TZorlDBMSimpKey *>(fDb->GetKey(TDBMDataBase::kKeyKeywords));
+    }
     std::vector<std::string> Plain(const std::string &text) {
         EXPECT_EQ(fDb->BeginRead(), 0);
         std::vector<std::string> added = PlainScan(*fDb, Key()).Scan(text);
@@ -260,12 +265,11 @@ protected:
     // Scans texts made of `words` (with marks around them) while keywords of one to three of
     // them are added, and now and then one deleted, comparing each scan with the plain one.
     void CompareWhileTheKeywordsChange(unsigned seed, size_t budget) {
-        const char *const words[] = {"ion",     "ions",     "Ionic",  "channel", "channels", "x-ray",  "x",
-                                     "ray",     "rays",     "data",   "datum",   "cell",     "cells",  "study",
-                                     "studies", "neural",   "NETWORK", "box",    "boxes",    "gamma-ray",
-                                     "gamma",   "wolf",     "wolves", "church",  "churches", "io",     "a.b",
-                                     "word(s)", "it's",     "kinase", "kinases", "pump",     "pumps",  "co-op",
-                                     "s"};
+        const char *const words[] = {
+            "ion",     "ions",      "Ionic",  "channel", "channels", "x-ray",   "x",        "ray",     "rays",
+            "data",    "datum",     "cell",   "cells",   "study",    "studies", "neural",   "NETWORK", "box",
+            "boxes",   "gamma-ray", "gamma",  "wolf",    "wolves",   "church",  "churches", "io",      "a.b",
+            "word(s)", "it's",      "kinase", "kinases", "pump",     "pumps",   "co-op",    "s"};
         const char *const before[] = {"", "", "", "", "(", "\"", "'", "@"};
         const char *const after[] = {"", "", "", "", "", ".", ",", ";", ")", "\"", "'", ":", "?", ")."};
         std::mt19937 random(seed);
@@ -378,10 +382,9 @@ TEST_F(ZorlKeywordScanOracleTest, InPlaceKeyPrefixIsTheNormalFormsKeyForm) {
         std::string text;
         bool inPlace;
     } cases[] = {
-        {"ion channel", true},  {"X-RAY", true},      {"word(s)", true},  {"a.b", true},
-        {"caf\xe9", true},      {longText, true},     {"a. b", false},    {"a, b", false},
-        {"a  b", false},        {" ion", false},      {"ion ", false},    {"=ion", false},
-        {codes, false},         {"", false},
+        {"ion channel", true}, {"X-RAY", true}, {"word(s)", true}, {"a.b", true},   {"caf\xe9", true},
+        {longText, true},      {"a. b", false}, {"a, b", false},   {"a  b", false}, {" ion", false},
+        {"ion ", false},       {"=ion", false}, {codes, false},    {"", false},
     };
     TZorlDBMSimpKey &key = Key();
     for (const Case &c : cases) {

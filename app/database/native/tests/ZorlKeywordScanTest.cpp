@@ -9,8 +9,8 @@
 
 #include "database/model/TDBMSimpKey.h"
 #include "database/native/TZorlDBMSimpKey.h"
-#include "database/native/TZorlKeywordScan.h"
 #include "database/native/ZorlCacheBudget.h"
+#include "database/native/cScanKey.h"
 #include "database/testsupport/ZorlTestReferences.h"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "database/native/TZorlDBMSimpKey.h"
 #include "database/native/TZorlDBRebuilder.h"
+#include "database/native/TZorlRecordStore.h"
 #include "database/native/ZorlRecords.h"
 #include "database/testsupport/ZorlTestReferences.h"
 #include "kf_engine.h"
@@ -26,7 +27,7 @@ protected:
         ref.GetRecNum() = recNum;
         char buffer[4096];
         int length = 0;
-        ASSERT_EQ(fDb->SerializeReference(ref, buffer, sizeof buffer, length), 0);
+        ASSERT_EQ(fDb->Store().SerializeReference(ref, buffer, sizeof buffer, length), 0);
         TZorlDataBase::UseEngine();
         ASSERT_EQ(WriteDataRecord(fDb->GetFileNumber(TZorlDataBase::kSeqIndex),
                                   fDb->GetFileNumber(TZorlDataBase::kDataFile), buffer, recNum, length),

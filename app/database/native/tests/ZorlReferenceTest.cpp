@@ -8,6 +8,7 @@
 
 #include "database/model/TDBMEvents.h"
 #include "database/native/TZorlDBMSimpKey.h"
+#include "database/native/TZorlRecordStore.h"
 #include "database/native/TZorlRefWordIdx.h"
 #include "database/native/ZorlRecords.h"
 #include "database/testsupport/ZorlTestReferences.h"
@@ -53,12 +54,12 @@ TEST_F(ZorlReferenceTest, TypeOnlyReferenceIsNineBytes) {
     ref.GetRecNum() = 0x01020304;
     char buffer[64];
     int length = 0;
-    ASSERT_EQ(fDb->SerializeReference(ref, buffer, sizeof buffer, length), 0);
+    ASSERT_EQ(fDb->Store().SerializeReference(ref, buffer, sizeof buffer, length), 0);
     const uint8_t expected[9] = {4, 3, 2, 1, 1, 1, 1, 33, 0};
     ASSERT_EQ(length, 9);
     EXPECT_EQ(std::memcmp(buffer, expected, 9), 0);
     // A buffer one byte short overflows.
-    EXPECT_EQ(fDb->SerializeReference(ref, buffer, 8, length), 12020);
+    EXPECT_EQ(fDb->Store().SerializeReference(ref, buffer, 8, length), 12020);
 }
 
 TEST_F(ZorlReferenceTest, TermsWithAttributesTakeFiveBytes) {
@@ -73,7 +74,7 @@ TEST_F(ZorlReferenceTest, TermsWithAttributesTakeFiveBytes) {
     ref.SetField(7, std::move(list));
     char buffer[64];
     int length = 0;
-    ASSERT_EQ(fDb->SerializeReference(ref, buffer, sizeof buffer, length), 0);
+    ASSERT_EQ(fDb->Store().SerializeReference(ref, buffer, sizeof buffer, length), 0);
     // 6 header bytes, field 1 (2), field 7: number, count 2, 4 + 5 bytes, closing zero.
     EXPECT_EQ(length, 6 + 2 + 1 + 1 + 4 + 5 + 1);
     EXPECT_EQ(uint8_t(buffer[9]), 2) << "the count counts terms";
@@ -99,8 +100,8 @@ TEST_F(ZorlReferenceTest, StoredRecordsThatAreNotReferences) {
         all.Set(f, 255);
     for (Case &c : cases) {
         TDBMReference ref;
-        EXPECT_EQ(fDb->DeserializeReference(ref, reinterpret_cast<const char *>(c.bytes.data()),
-                                            int(c.bytes.size()), all),
+        EXPECT_EQ(fDb->Store().DeserializeReference(ref, reinterpret_cast<const char *>(c.bytes.data()),
+                                                    int(c.bytes.size()), all),
                   12020)
             << c.what;
     }
@@ -493,7 +494,7 @@ TEST_F(ZorlReferenceTest, WordsAreNumberedInOrderAndPostedWithTheirFields) {
     };
     TZorlDataBase::UseEngine();
     uint32_t next = KfGetEntryCount(fDb->GetFileNumber(TZorlDataBase::kRefWord)) + 1;
-    std::map<std::string, uint32_t> numbers;                 // word key -> number
+    std::map<std::string, uint32_t> numbers;                   // word key -> number
     std::map<uint32_t, std::map<uint32_t, uint64_t>> postings; // number -> rec -> fields
     std::vector<std::string> seen;
     for (const Stored &s : table) {
@@ -527,7 +528,8 @@ TEST_F(ZorlReferenceTest, WordsAreNumberedInOrderAndPostedWithTheirFields) {
         std::map<uint32_t, uint64_t> found;
         TDBMRecNum hit;
         uint64_t f = 0;
-        for (int rc = words->GetFirstPosting(number, hit, f); rc == 0; rc = words->GetNextPosting(number, hit, f))
+        for (int rc = words->GetFirstPosting(number, hit, f); rc == 0;
+             rc = words->GetNextPosting(number, hit, f))
             found[hit.Get()] = f;
         EXPECT_EQ(found, postings[number]) << "word number " << number;
     }

@@ -1,15 +1,16 @@
-// The native database's damage checks: which open failures only a rebuild mends, and the
-// comparison of the record-number index with the data file made on every open, so that a
-// truncated, stale or mismatched pair of files is reported instead of shown as a database
-// with fewer references.
+// The native database's damage checks.
 #include <sys/stat.h>
 
-#include "database/native/TZorlDataBase.h"
+#include "database/native/TZorlDBChecker.h"
+
+#include "database/native/TZorlFileTable.h"
 #include "database/native/ZorlCodes.h"
+#include "database/native/ZorlEngine.h"
 #include "kf_engine.h"
 #include "kf_header.h"
+#include "kf_isam.h"
 
-bool TZorlDataBase::IsDamageCode(int code) {
+bool TZorlDBChecker::IsDamageCode(int code) {
     switch (code) {
     case kZorlBadDefinitionImage: // definition unreadable
     case kZorlHeaderMismatch:     // header record of another kind or number
@@ -60,10 +61,10 @@ bool TZorlDataBase::IsDamageCode(int code) {
     }
 }
 
-bool TZorlDataBase::IndexFileMissing() const {
+bool TZorlDBChecker::IndexFileMissing() const {
     struct stat st;
-    return ::stat(fFileNames[kDataFile].c_str(), &st) == 0 &&
-           ::stat(fFileNames[kSuperfile].c_str(), &st) != 0;
+    return ::stat(fFiles.GetFileName(TZorlFileTable::kDataFile).c_str(), &st) == 0 &&
+           ::stat(fFiles.GetFileName(TZorlFileTable::kSuperfile).c_str(), &st) != 0;
 }
 
 // Every record number the data file gave out is below its serial counter, and the index holds
@@ -71,9 +72,10 @@ bool TZorlDataBase::IndexFileMissing() const {
 // to another (newer) data file; a record numbered above the index's highest entry was added
 // after the index was copied or lost from it. Unless the commit stamp shows the two files were
 // written together (files of older writers carry none), the data file is walked to tell.
-int TZorlDataBase::CheckIndexMatchesData() {
-    UseEngine();
-    int seq = GetFileNumber(kSeqIndex), data = GetFileNumber(kDataFile);
+int TZorlDBChecker::CheckIndexMatchesData() const {
+    ZorlUseEngine();
+    const int seq = fFiles.GetFileNumber(TZorlFileTable::kSeqIndex);
+    const int data = fFiles.GetFileNumber(TZorlFileTable::kDataFile);
     uint8_t key[4] = {};
     if (!lstkey(seq, key))
         return KF_FILE_DAMAGED;
@@ -85,7 +87,8 @@ int TZorlDataBase::CheckIndexMatchesData() {
         return KF_FILE_DAMAGED;
     // The last write bracket left in the superfile's header the data file's serial number and
     // header write counter: while both are as recorded, the pair was committed together.
-    if (highest == uint32_t(serial) || KfCommitStampMatches(GetFileNumber(kSuperfile), data))
+    if (highest == uint32_t(serial) ||
+        KfCommitStampMatches(fFiles.GetFileNumber(TZorlFileTable::kSuperfile), data))
         return 0;
     uint8_t fixed[5];
     int rc = KfReadFirstRecord(data, fixed);

@@ -9,17 +9,24 @@
 //   0 4 record number LE   4 4 first author term   8 1 its attribute   9 2 year (int16)
 //   11 4 first keyword term   15 1 attribute   16 4 journal term   20 1 attribute
 //   21 234 reference ID (display form, internal code, blank padded)
+#include "database/native/TZorlSorter.h"
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "CLanguageSort.h"
+#include "DBMStrHandler.h"
+#include "database/model/TDBMDataBase.h"
 #include "database/model/TDBMDefinition.h"
+#include "database/native/TZorlDBContext.h"
 #include "database/native/TZorlDBMSimpKey.h"
-#include "database/native/TZorlDataBase.h"
-#include "database/native/TZorlRefWordIdx.h"
+#include "database/native/TZorlKeySet.h"
+#include "database/native/TZorlReferenceSource.h"
 #include "database/native/TZorlTransaction.h"
 #include "database/native/ZorlCodes.h"
+#include "database/native/ZorlEngine.h"
+#include "database/native/ZorlHeaderRecord.h"
 #include "database/native/ZorlRecords.h"
 #include "kf_engine.h"
 #include "kf_header.h"
@@ -57,42 +64,22 @@ static std::string StripStyleCodes(const std::string &s) {
     return b;
 }
 
-TZorlDBMSimpKey *TZorlDataBase::GetZorlKey(int keyKind) const {
-    switch (keyKind) {
-    case kKeyAllAuthors:
-    case kKeyPrimaryAuthors:
-    case kKeySecondaryAuthors:
-    case kKeySeriesAuthors:
-        return fAuthorKey.get();
-    case kKeyKeywords:
-        return fKeywordKey.get();
-    case kKeyPeriodicals:
-        return fJournalKey.get();
-    case kKeyYears:
-        return fPubDateKey.get();
-    case kKeyRefIDs:
-        return fRefIDKey ? fRefIDKey->GetHelper() : nullptr;
-    default:
-        return nullptr;
-    }
-}
-
-void TZorlDataBase::InvalidateCursor() {
+void TZorlSorter::ForgetCursor() {
     fCursorPos = -1;
     // The term lists' positions may have moved as well.
-    for (TZorlDBMSimpKey *key : {fAuthorKey.get(), fKeywordKey.get(), fJournalKey.get(), fPubDateKey.get()})
-        if (key)
-            key->DropCursor();
-    if (fRefIDKey)
-        fRefIDKey->GetHelper()->DropCursor();
+    fKeys.DropCursors();
 }
+
+TZorlSorter::TZorlSorter(TZorlDBContext &database, const TZorlFileTable &files, TZorlKeySet &keys,
+                         TZorlReferenceSource &references)
+    : fDb(database), fFiles(files), fKeys(keys), fReferences(references) {}
 
 // ---- sort keys ----
 
-int TZorlDataBase::BuildSortKey(const TDBMReference &ref, int forListLine) {
-    const int32_t *order = forListLine ? fViewSpec : fHeader.sortOrder;
+int TZorlSorter::BuildSortKey(const TDBMReference &ref, int forListLine) {
+    const int32_t *order = forListLine ? fViewSpec : fDb.Header().sortOrder;
     std::memset(fKeyBuffer, 0, sizeof fKeyBuffer);
-    TZorlDBMRefIDSimpKeyHelper *helper = fRefIDKey->GetHelper();
+    TZorlDBMRefIDSimpKeyHelper *helper = (&fKeys.RefIDHelper());
     for (int p = 0; p < 3; ++p) {
         int field = order[2 * p];
         bool ascending = order[2 * p + 1] != 0;
@@ -106,7 +93,7 @@ int TZorlDataBase::BuildSortKey(const TDBMReference &ref, int forListLine) {
                 int t = static_cast<const TDBMRefTypeFieldType *>(v)->GetRefType();
                 if (!forListLine) {
                     text.push_back(char(uint8_t(t)));
-                } else if (const TDBMRefDefType *def = fDefinition->GetRefType(t)) {
+                } else if (const TDBMRefDefType *def = fDb.GetDatabaseDef()->GetRefType(t)) {
                     text = def->GetLabel().substr(0, 256);
                 }
                 break;
@@ -122,8 +109,8 @@ int TZorlDataBase::BuildSortKey(const TDBMReference &ref, int forListLine) {
                 for (int i = 0, lastI = list->GetLastIndex(); i <= lastI; ++i) {
                     const TDBMBasicSimpKeyType *t = list->GetTerm(i);
                     if (t && !t->IsEmpty() && !t->GetText().empty()) {
-                        text = fAuthorKey->ToCodes(t->GetText());
-                        fAuthorKey->ApplyNormalForm(text);
+                        text = fKeys.Authors().ToCodes(t->GetText());
+                        fKeys.Authors().ApplyNormalForm(text);
                         break;
                     }
                 }
@@ -132,20 +119,20 @@ int TZorlDataBase::BuildSortKey(const TDBMReference &ref, int forListLine) {
             case TDBMBaseRefFieldType::kKindString:
             case TDBMBaseRefFieldType::kKindFreeText: {
                 std::string t = static_cast<const TDBMStrFieldType *>(v)->GetText();
-                text = StripStyleCodes(fStrHandler.RTFToCodes(t, 1));
+                text = StripStyleCodes(fDb.GetStrHandler().RTFToCodes(t, 1));
                 break;
             }
             case TDBMBaseRefFieldType::kKindPubDate: {
                 int16_t year = static_cast<const TDBMPubDateType *>(v)->GetDate().GetYear();
                 if (year != TVuzDate::kNoYear) {
                     text = std::to_string(year);
-                    fPubDateKey->ApplyNormalForm(text);
+                    fKeys.Years().ApplyNormalForm(text);
                 }
                 break;
             }
             case TDBMBaseRefFieldType::kKindJournal: {
                 std::string t = static_cast<const TDBMBasicSimpKeyType *>(v)->GetText();
-                text = fStrHandler.RTFToCodes(t, 1);
+                text = fDb.GetStrHandler().RTFToCodes(t, 1);
                 break;
             }
             case TDBMBaseRefFieldType::kKindReprint: {
@@ -167,11 +154,11 @@ int TZorlDataBase::BuildSortKey(const TDBMReference &ref, int forListLine) {
             text.resize(256);
         char segment[1100] = {};
         std::memcpy(segment, text.data(), text.size());
-        MakeSortKey(segment, 1024, fHeader);
+        MakeSortKey(segment, 1024, fDb.Header());
         size_t len = strnlen(segment, 1024);
         if (len <= 233)
             segment[len++] = 1;
-        if (fHeader.setting1 == 2 && len <= 233)
+        if (fDb.Header().setting1 == 2 && len <= 233)
             segment[len++] = 1;
         if (!ascending)
             for (int i = 0; i < kSegment && segment[i]; ++i)
@@ -194,15 +181,21 @@ int TZorlDataBase::BuildSortKey(const TDBMReference &ref, int forListLine) {
     return int(at);
 }
 
+bool TZorlSorter::HasSortEntry(const TDBMReference &ref) {
+    ZorlUseEngine();
+    BuildSortKey(ref, 0);
+    return KfGetEqualKey(fFiles.GetFileNumber(TZorlFileTable::kCanon), fKeyBuffer) != 0;
+}
+
 // Adds the reference's Canon entry, or deletes it.
-int TZorlDataBase::EditSortEntry(const TDBMReference &ref, bool add) {
+int TZorlSorter::EditSortEntry(const TDBMReference &ref, bool add) {
     int rc = 0;
-    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kWrite, rc);
+    TZorlHandlerBracket bracket(*fDb.GetTransactionHandler(), TZorlHandlerBracket::kWrite, rc);
     if (rc)
         return rc;
-    UseEngine();
+    ZorlUseEngine();
     BuildSortKey(ref, 0);
-    const int file = GetFileNumber(kCanon);
+    const int file = fFiles.GetFileNumber(TZorlFileTable::kCanon);
     const uint32_t rec = ref.GetRecNum().Get();
     if (add ? KfAddKey(file, fKeyBuffer, rec, 0) != 0 : KfDeleteKeyAt(file, fKeyBuffer, rec) != 0)
         rc = add ? kZorlSortAddFailed : kZorlSortDeleteFailed;
@@ -210,12 +203,12 @@ int TZorlDataBase::EditSortEntry(const TDBMReference &ref, bool add) {
     return rc;
 }
 
-int TZorlDataBase::AddQuickSortEntry(const TDBMReference &ref) {
+int TZorlSorter::AddQuickSortEntry(const TDBMReference &ref) {
     int rc = 0;
-    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kWrite, rc);
+    TZorlHandlerBracket bracket(*fDb.GetTransactionHandler(), TZorlHandlerBracket::kWrite, rc);
     if (rc)
         return rc;
-    UseEngine();
+    ZorlUseEngine();
     uint8_t entry[256] = {};
     uint32_t rec = ref.GetRecNum().Get();
     KfPut32(entry, rec);
@@ -249,15 +242,15 @@ int TZorlDataBase::AddQuickSortEntry(const TDBMReference &ref) {
             dynamic_cast<const TDBMBasicSimpKeyType *>(ref.GetField(TDBMReference::kFieldRefID));
         label && !label->IsEmpty()) {
         TDBMString text = label->GetText();
-        fRefIDKey->GetHelper()->NormaliseIDText(text);
-        id = fRefIDKey->GetHelper()->ToCodes(text);
+        (&fKeys.RefIDHelper())->NormaliseIDText(text);
+        id = (&fKeys.RefIDHelper())->ToCodes(text);
     }
     if (id.size() > size_t(kSegment)) {
         rc = kZorlQuickSortTooLong;
     } else {
         std::memset(entry + 21, ' ', kSegment);
         std::memcpy(entry + 21, id.data(), id.size());
-        int add = KfAddKey(GetFileNumber(kQuickSort), entry, rec, 0);
+        int add = KfAddKey(fFiles.GetFileNumber(TZorlFileTable::kQuickSort), entry, rec, 0);
         if (add)
             rc = DBMEngineResult(add);
     }
@@ -265,32 +258,33 @@ int TZorlDataBase::AddQuickSortEntry(const TDBMReference &ref) {
     return rc;
 }
 
-int TZorlDataBase::DeleteQuickSortEntry(const TDBMReference &ref) {
+int TZorlSorter::DeleteQuickSortEntry(const TDBMReference &ref) {
     int rc = 0;
-    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kWrite, rc);
+    TZorlHandlerBracket bracket(*fDb.GetTransactionHandler(), TZorlHandlerBracket::kWrite, rc);
     if (rc)
         return rc;
-    UseEngine();
+    ZorlUseEngine();
     uint8_t probe[256] = {}, found[256] = {};
     KfPut32(probe, ref.GetRecNum().Get());
-    if (KfGetKeyGreaterOrEqual(GetFileNumber(kQuickSort), probe, found) && std::memcmp(found, probe, 4) == 0)
-        KfDeleteKey(GetFileNumber(kQuickSort), found);
+    if (KfGetKeyGreaterOrEqual(fFiles.GetFileNumber(TZorlFileTable::kQuickSort), probe, found) &&
+        std::memcmp(found, probe, 4) == 0)
+        KfDeleteKey(fFiles.GetFileNumber(TZorlFileTable::kQuickSort), found);
     bracket.End(rc);
     return 0;
 }
 
-bool TZorlDataBase::LoadQuickSortEntry(uint32_t recNum) {
-    UseEngine();
+bool TZorlSorter::LoadQuickSortEntry(uint32_t recNum) {
+    ZorlUseEngine();
     uint8_t probe[256] = {};
     KfPut32(probe, recNum);
-    if (!KfGetKeyGreaterOrEqual(GetFileNumber(kQuickSort), probe, fQuickEntry))
+    if (!KfGetKeyGreaterOrEqual(fFiles.GetFileNumber(TZorlFileTable::kQuickSort), probe, fQuickEntry))
         return false;
     return KfGet32(fQuickEntry) == recNum;
 }
 
 // ---- view order and list lines ----
 
-void TZorlDataBase::ApplySortOrder(const int32_t *order) {
+void TZorlSorter::ApplySortOrder(const int32_t *order) {
     fViewRequest = TDBMRefRequest();
     fSlowLines = false;
     for (int i = 0; i < 6; ++i)
@@ -314,13 +308,11 @@ void TZorlDataBase::ApplySortOrder(const int32_t *order) {
     }
 }
 
-char *TZorlDataBase::GetListLine(uint32_t recNum, char *line) {
+char *TZorlSorter::GetListLine(uint32_t recNum, char *line) {
     if (fSlowLines) {
         TDBMReference ref;
         TDBMRecNum rec(recNum);
-        fQuickConversion = 2;
-        int rc = ReadReference(rec, ref, fViewRequest, 1);
-        fQuickConversion = 1;
+        int rc = fReferences.ReadStoredReference(rec, ref, fViewRequest, 1, 2);
         if (rc == 0) {
             BuildSortKey(ref, 1);
             std::memcpy(line, fKeyBuffer, 702);
@@ -331,7 +323,7 @@ char *TZorlDataBase::GetListLine(uint32_t recNum, char *line) {
         return line;
     }
     int rc = 0;
-    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kRead, rc);
+    TZorlHandlerBracket bracket(*fDb.GetTransactionHandler(), TZorlHandlerBracket::kRead, rc);
     if (rc)
         return line;
     if (!LoadQuickSortEntry(recNum)) {
@@ -339,7 +331,7 @@ char *TZorlDataBase::GetListLine(uint32_t recNum, char *line) {
         bracket.End(rc);
         return line;
     }
-    std::memset(line, ' ', kListLineSize);
+    std::memset(line, ' ', TDBMDataBase::kListLineSize);
     for (int p = 0; p < 3; ++p) {
         uint8_t column[kSegment];
         std::memset(column, 1, sizeof column);
@@ -357,18 +349,18 @@ char *TZorlDataBase::GetListLine(uint32_t recNum, char *line) {
         };
         switch (fProducers[p]) {
         case 4:
-            termColumn(fAuthorKey.get(), fQuickEntry + 4);
+            termColumn(&fKeys.Authors(), fQuickEntry + 4);
             break;
         case 7:
-            termColumn(fKeywordKey.get(), fQuickEntry + 11);
+            termColumn(&fKeys.Keywords(), fQuickEntry + 11);
             break;
         case 11:
-            termColumn(fJournalKey.get(), fQuickEntry + 16);
+            termColumn(&fKeys.Journals(), fQuickEntry + 16);
             break;
         case 5: {
             std::string year = std::to_string(int16_t(KfGet16(fQuickEntry + 9)));
-            fPubDateKey->ApplyNormalForm(year);
-            fPubDateKey->MakeKeyForm(year);
+            fKeys.Years().ApplyNormalForm(year);
+            fKeys.Years().MakeKeyForm(year);
             std::memcpy(column, year.data(), 4);
             break;
         }
@@ -376,8 +368,8 @@ char *TZorlDataBase::GetListLine(uint32_t recNum, char *line) {
             std::string id(reinterpret_cast<char *>(fQuickEntry + 21), kSegment);
             size_t last = id.find_last_not_of(' ');
             id.resize(last == std::string::npos ? 0 : last + 1);
-            fRefIDKey->GetHelper()->ApplyNormalForm(id);
-            fKeywordKey->MakeKeyForm(id);
+            (&fKeys.RefIDHelper())->ApplyNormalForm(id);
+            fKeys.Keywords().MakeKeyForm(id);
             std::memcpy(column, id.data(), kSegment);
             break;
         }
@@ -394,7 +386,7 @@ char *TZorlDataBase::GetListLine(uint32_t recNum, char *line) {
     return line;
 }
 
-void TZorlDataBase::SetSortKeyOptions(int32_t authorLimit, int32_t authorsUsed) {
+void TZorlSorter::SetSortKeyOptions(int32_t authorLimit, int32_t authorsUsed) {
     fSortTextRequest = TDBMRefRequest();
     fSortTextRequest.Set(4, uint8_t(authorLimit));
     fSortTextRequest.Set(5, 1);
@@ -405,15 +397,15 @@ void TZorlDataBase::SetSortKeyOptions(int32_t authorLimit, int32_t authorsUsed) 
         fSortTextRequest.Set(3, 1);
 }
 
-TDBMString &TZorlDataBase::GetSortKeyText(uint32_t recNum, TDBMString &out) {
+TDBMString &TZorlSorter::GetSortKeyText(uint32_t recNum, TDBMString &out) {
     out = TDBMString();
     int rc = 0;
-    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kRead, rc);
+    TZorlHandlerBracket bracket(*fDb.GetTransactionHandler(), TZorlHandlerBracket::kRead, rc);
     if (rc)
         return out;
     TDBMReference ref;
     TDBMRecNum rec(recNum);
-    if (ReadReference(rec, ref, fSortTextRequest, 0) == 0) {
+    if (fReferences.ReadStoredReference(rec, ref, fSortTextRequest, 0, 1) == 0) {
         std::string text;
         if (const auto *list =
                 dynamic_cast<const TDBMRepeatingSimpKeyType *>(ref.GetField(TDBMReference::kFieldAuthors))) {
@@ -424,7 +416,7 @@ TDBMString &TZorlDataBase::GetSortKeyText(uint32_t recNum, TDBMString &out) {
                 const TDBMBasicSimpKeyType *t = list->GetTerm(i);
                 if (!t)
                     continue;
-                std::string codes = fAuthorKey->ToCodes(t->GetText());
+                std::string codes = fKeys.Authors().ToCodes(t->GetText());
                 if (!codes.empty() && codes[0] == '=')
                     codes.erase(0, 1);
                 text += codes + " ";
@@ -436,14 +428,14 @@ TDBMString &TZorlDataBase::GetSortKeyText(uint32_t recNum, TDBMString &out) {
             date && !date->IsEmpty())
             if (date->GetDate().GetYear() != TVuzDate::kNoYear)
                 year = std::to_string(date->GetDate().GetYear());
-        fPubDateKey->ApplyNormalForm(year);
+        fKeys.Years().ApplyNormalForm(year);
         text += year + " ";
         if (fTitleWanted)
             if (const auto *title =
                     dynamic_cast<const TDBMStrFieldType *>(ref.GetField(TDBMReference::kFieldTitle));
                 title && !title->IsEmpty()) {
                 std::string t = title->GetText();
-                text += fStrHandler.RTFToCodes(t, 1) + " ";
+                text += fDb.GetStrHandler().RTFToCodes(t, 1) + " ";
             }
         text = StripStyleCodes(text);
         std::vector<char> buffer(text.size() * 4 + 8, 0);
@@ -460,20 +452,20 @@ TDBMString &TZorlDataBase::GetSortKeyText(uint32_t recNum, TDBMString &out) {
 
 // ---- counts and positions ----
 
-uint32_t TZorlDataBase::GetRecordCount() {
+uint32_t TZorlSorter::GetRecordCount() {
     int rc = 0;
-    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kRead, rc);
+    TZorlHandlerBracket bracket(*fDb.GetTransactionHandler(), TZorlHandlerBracket::kRead, rc);
     if (rc)
         return 0;
-    UseEngine();
-    uint32_t n = KfGetEntryCount(GetFileNumber(kCanon));
+    ZorlUseEngine();
+    uint32_t n = KfGetEntryCount(fFiles.GetFileNumber(TZorlFileTable::kCanon));
     bracket.End(rc);
     return n;
 }
 
-void TZorlDataBase::SeekSortPosition(int position, TDBMRecNum &out) {
-    UseEngine();
-    int canon = GetFileNumber(kCanon);
+void TZorlSorter::SeekSortPosition(int position, TDBMRecNum &out) {
+    ZorlUseEngine();
+    int canon = fFiles.GetFileNumber(TZorlFileTable::kCanon);
     uint32_t found = 0;
     uint8_t key[256] = {};
     if (fCursorPos >= 0 && position - fCursorPos > 50 && position - fCursorPos < position) {
@@ -509,12 +501,12 @@ void TZorlDataBase::SeekSortPosition(int position, TDBMRecNum &out) {
     }
 }
 
-int TZorlDataBase::GetRecNumAtPosition(uint32_t position, TDBMRecNum &rec, int inSortOrder) {
+int TZorlSorter::GetRecNumAtPosition(uint32_t position, TDBMRecNum &rec, int inSortOrder) {
     int rc = 0;
-    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kRead, rc);
+    TZorlHandlerBracket bracket(*fDb.GetTransactionHandler(), TZorlHandlerBracket::kRead, rc);
     if (rc)
         return rc;
-    UseEngine();
+    ZorlUseEngine();
     if (position > 0x7FFFFFFFu) {
         rc = kZorlNoRecordAtPosition;
     } else if (inSortOrder) {
@@ -525,7 +517,8 @@ int TZorlDataBase::GetRecNumAtPosition(uint32_t position, TDBMRecNum &rec, int i
         uint8_t start[8], key[8];
         KfPutBE32(start, kAllRefs);
         KfPutBE32(start + 4, 0);
-        uint32_t found = KfGetKeyAtOffset(GetFileNumber(kRefSet), start, long(position), key);
+        uint32_t found =
+            KfGetKeyAtOffset(fFiles.GetFileNumber(TZorlFileTable::kRefSet), start, long(position), key);
         if (!found || KfGetBE32(key) != kAllRefs)
             rc = kZorlNoRecordAtPosition;
         else
@@ -544,19 +537,19 @@ int TZorlDataBase::GetRecNumAtPosition(uint32_t position, TDBMRecNum &rec, int i
 // walk that reaches the end having handed out fewer references than the sort-order index
 // counts (in sort order only while the database did not change meanwhile: an edit may move a
 // reference behind the walk).
-int TZorlDataBase::GetFirstRecNum(TDBMRecNum &rec, int inSortOrder) {
+int TZorlSorter::GetFirstRecNum(TDBMRecNum &rec, int inSortOrder) {
     fWalkSteps = 0;
     fWalkValid = false;
-    fWalkStamp = uint32_t(fHeader.modifiedTime);
+    fWalkStamp = uint32_t(fDb.Header().modifiedTime);
     int rc = 0;
-    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kRead, rc);
+    TZorlHandlerBracket bracket(*fDb.GetTransactionHandler(), TZorlHandlerBracket::kRead, rc);
     if (rc)
         return rc;
-    UseEngine();
+    ZorlUseEngine();
     if (inSortOrder) {
         fSequentialPos = 0;
         uint8_t start[256] = {};
-        uint32_t found = KfGetKeyAtOffset(GetFileNumber(kCanon), start, 0, fWalkKey);
+        uint32_t found = KfGetKeyAtOffset(fFiles.GetFileNumber(TZorlFileTable::kCanon), start, 0, fWalkKey);
         if (found) {
             rec = found;
             fWalkValid = true;
@@ -564,7 +557,7 @@ int TZorlDataBase::GetFirstRecNum(TDBMRecNum &rec, int inSortOrder) {
             rc = kZorlNoRecordAtPosition;
         }
     } else {
-        rc = fRefIDKey->GetHelper()->GetFirstRecordOfTermNumber(TDBMRecNum(kAllRefs), rec);
+        rc = (&fKeys.RefIDHelper())->GetFirstRecordOfTermNumber(TDBMRecNum(kAllRefs), rec);
         if (rc == 0) {
             fWalkRec = rec.Get();
             fWalkValid = true;
@@ -572,21 +565,21 @@ int TZorlDataBase::GetFirstRecNum(TDBMRecNum &rec, int inSortOrder) {
     }
     // No first entry in a database whose sort order counts references: the index is damaged.
     if ((rc == kZorlNoRecordAtPosition || rc == kZorlNoFirstRecord) &&
-        KfGetEntryCount(GetFileNumber(kCanon)) > 0)
+        KfGetEntryCount(fFiles.GetFileNumber(TZorlFileTable::kCanon)) > 0)
         rc = DBMEngineResult(KF_BAD_NODE);
     bracket.End(rc);
     return rc;
 }
 
-int TZorlDataBase::GetNextRecNum(TDBMRecNum &rec, int inSortOrder) {
+int TZorlSorter::GetNextRecNum(TDBMRecNum &rec, int inSortOrder) {
     if (!fWalkValid)
         return inSortOrder ? kZorlNoRecordAtPosition : kZorlNoNextRecord;
     int rc = 0;
-    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kRead, rc);
+    TZorlHandlerBracket bracket(*fDb.GetTransactionHandler(), TZorlHandlerBracket::kRead, rc);
     if (rc)
         return rc;
-    UseEngine();
-    const int index = GetFileNumber(inSortOrder ? kCanon : kRefSet);
+    ZorlUseEngine();
+    const int index = fFiles.GetFileNumber(inSortOrder ? TZorlFileTable::kCanon : TZorlFileTable::kRefSet);
     if (++fWalkSteps > KfGetEntryCount(index)) {
         rc = DBMEngineResult(KF_BAD_NODE);
     } else if (inSortOrder) {
@@ -616,8 +609,8 @@ int TZorlDataBase::GetNextRecNum(TDBMRecNum &rec, int inSortOrder) {
         }
     }
     if ((rc == kZorlNoRecordAtPosition || rc == kZorlNoNextRecord) &&
-        fWalkSteps < KfGetEntryCount(GetFileNumber(kCanon)) &&
-        (!inSortOrder || fWalkStamp == uint32_t(fHeader.modifiedTime)))
+        fWalkSteps < KfGetEntryCount(fFiles.GetFileNumber(TZorlFileTable::kCanon)) &&
+        (!inSortOrder || fWalkStamp == uint32_t(fDb.Header().modifiedTime)))
         rc = DBMEngineResult(KF_BAD_NODE);
     if (rc)
         fWalkValid = false;
@@ -625,13 +618,13 @@ int TZorlDataBase::GetNextRecNum(TDBMRecNum &rec, int inSortOrder) {
     return rc;
 }
 
-int TZorlDataBase::GetAllRecNums(std::vector<uint32_t> &recs) {
+int TZorlSorter::GetAllRecNums(std::vector<uint32_t> &recs) {
     int rc = 0;
-    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kRead, rc);
+    TZorlHandlerBracket bracket(*fDb.GetTransactionHandler(), TZorlHandlerBracket::kRead, rc);
     if (rc)
         return rc;
-    UseEngine();
-    const int index = GetFileNumber(kRefSet);
+    ZorlUseEngine();
+    const int index = fFiles.GetFileNumber(TZorlFileTable::kRefSet);
     const uint32_t most = KfGetEntryCount(index);
     uint8_t start[8], key[8];
     KfPutBE32(start, kAllRefs);
@@ -647,7 +640,7 @@ int TZorlDataBase::GetAllRecNums(std::vector<uint32_t> &recs) {
         recs.push_back(rec);
         last = rec;
     }
-    if (rc == 0 && steps < KfGetEntryCount(GetFileNumber(kCanon)))
+    if (rc == 0 && steps < KfGetEntryCount(fFiles.GetFileNumber(TZorlFileTable::kCanon)))
         rc = DBMEngineResult(KF_BAD_NODE);
     bracket.End(rc);
     return rc;
@@ -655,35 +648,34 @@ int TZorlDataBase::GetAllRecNums(std::vector<uint32_t> &recs) {
 
 // ---- rebuilding the sort order ----
 
-int TZorlDataBase::RebuildSortOrderIndex(int (*progress)(void *, long), void *context) {
-    if (fAccessMode != kReadWriteExclusive)
-        return kZorlNeedsExclusive;
-    UseEngine();
+int TZorlSorter::RebuildCanon(int (*progress)(void *, long), void *context, int &failures, bool &cancelled) {
+    ZorlUseEngine();
     // The walk goes by record numbers collected first, so the rebuild never depends on a
     // cursor that the reads move.
     std::vector<uint32_t> records;
     TDBMRecNum rec;
     for (int rc = GetFirstRecNum(rec, 0); rc == 0; rc = GetNextRecNum(rec, 0))
         records.push_back(rec.Get());
-    UseEngine();
-    int canon = GetFileNumber(kCanon);
+    ZorlUseEngine();
+    int canon = fFiles.GetFileNumber(TZorlFileTable::kCanon);
     int rc = KfDeleteFile(canon);
     if (rc == 0)
-        rc = KfCreateIndexFile(canon, fFileNames[kCanon].c_str(), 255, 12, 0, 0, 0, KF_MODE_PERMANENT);
+        rc = KfCreateIndexFile(canon, fFiles.GetFileName(TZorlFileTable::kCanon).c_str(), 255, 12, 0, 0, 0,
+                               KF_MODE_PERMANENT);
     if (rc)
         return DBMEngineResult(rc);
-    InvalidateCursor();
+    fDb.InvalidateCursor();
     TDBMRefRequest request;
     for (int p = 0; p < 3; ++p)
-        request.Set(fHeader.sortOrder[2 * p], 255);
-    int failures = 0;
-    bool cancelled = false;
+        request.Set(fDb.Header().sortOrder[2 * p], 255);
+    failures = 0;
+    cancelled = false;
     long count = 0;
     for (uint32_t number : records) {
         TDBMReference ref;
         TDBMRecNum r(number);
-        if (ReadReference(r, ref, request, 0) == 0) {
-            UseEngine();
+        if (fReferences.ReadStoredReference(r, ref, request, 0, 1) == 0) {
+            ZorlUseEngine();
             BuildSortKey(ref, 0);
             if (KfAddKey(canon, fKeyBuffer, number, 0) != 0)
                 ++failures;
@@ -695,10 +687,5 @@ int TZorlDataBase::RebuildSortOrderIndex(int (*progress)(void *, long), void *co
             cancelled = true;
         ++count;
     }
-    rc = FlushAndReopen();
-    if (rc == 0 && cancelled)
-        rc = kZorlCancelled;
-    if (rc == 0 && failures)
-        rc = kZorlSortAddFailed;
-    return rc;
+    return 0;
 }

@@ -11,20 +11,31 @@
 // count, then per term a signed 32-bit term number, negated and followed by an attribute
 // byte when the attribute is not 0); 6 day, month, year (int16), free text + zero; 8 a
 // one-term list; 9 status byte, and for status 3 day, month, year, free text + zero.
-#include <unordered_set>
+#include "database/native/TZorlRecordStore.h"
+
 #include <cstring>
 #include <string_view>
+#include <unordered_set>
 
+#include "DBMStrHandler.h"
+#include "database/model/TDBMDataBase.h"
 #include "database/model/TDBMDefinition.h"
 #include "database/model/TDBMEvents.h"
 #include "database/native/TDataMover.h"
+#include "database/native/TZorlDBContext.h"
 #include "database/native/TZorlDBMSimpKey.h"
-#include "database/native/TZorlDBRebuilder.h"
-#include "database/native/TZorlDataBase.h"
+#include "database/native/TZorlFileTable.h"
+#include "database/native/TZorlKeySet.h"
+#include "database/native/TZorlRebuildWatcher.h"
 #include "database/native/TZorlRefWordIdx.h"
+#include "database/native/TZorlSorter.h"
 #include "database/native/TZorlTransaction.h"
+#include "database/native/TZorlWordIndexer.h"
 #include "database/native/ZorlCodes.h"
+#include "database/native/ZorlEngine.h"
+#include "database/native/ZorlHeaderRecord.h"
 #include "database/native/ZorlRecords.h"
+#include "kf_engine.h"
 
 namespace {
 
@@ -79,6 +90,15 @@ bool HasStoredID(const TDBMReference &ref, const TDBMRefDefType *type) {
            type->HasField(2);
 }
 
+// The year term of a publication date, when its field is a date key (false: none).
+bool YearTermText(const TDBMBaseRefFieldType &value, const TDBMFieldDefType &field, TDBMString &text) {
+    const int16_t year = static_cast<const TDBMPubDateType &>(value).GetDate().GetYear();
+    if (!field.GetIsDateKey() || year == TVuzDate::kNoYear)
+        return false;
+    text = TDBMString(std::to_string(year));
+    return true;
+}
+
 int TermCount(const TDBMRepeatingSimpKeyType &list) {
     int n = 0;
     for (int i = 0, lastI = list.GetLastIndex(); i <= lastI; ++i)
@@ -89,9 +109,13 @@ int TermCount(const TDBMRepeatingSimpKeyType &list) {
 
 } // namespace
 
+TZorlRecordStore::TZorlRecordStore(TZorlDBContext &database, TZorlFileTable &files, TZorlKeySet &keys,
+                                   TZorlSorter &sorter, TZorlWordIndexer &words)
+    : fDb(database), fFiles(files), fKeys(keys), fSorter(sorter), fWords(words) {}
+
 // ---- codec ----
 
-int TZorlDataBase::GetStoredSize(const TDBMReference &ref) {
+int TZorlRecordStore::GetStoredSize(const TDBMReference &ref) {
     int size = 9;
     for (int f = 1; f <= TDBMReference::kFieldCount; ++f) {
         const TDBMBaseRefFieldType *v = ref.GetField(f);
@@ -144,8 +168,9 @@ bool StoresAsKind(int value, int field) {
 
 } // namespace
 
-int TZorlDataBase::SerializeReference(const TDBMReference &ref, char *buffer, unsigned size, int &length) {
-    const TDBMRefDefType *type = fDefinition ? fDefinition->GetRefType(ref.GetRefType()) : nullptr;
+int TZorlRecordStore::SerializeReference(const TDBMReference &ref, char *buffer, unsigned size, int &length) {
+    const TDBMRefDefType *type =
+        fDb.GetDatabaseDef() ? fDb.GetDatabaseDef()->GetRefType(ref.GetRefType()) : nullptr;
     std::memset(buffer, 0, size);
     uint8_t *const begin = reinterpret_cast<uint8_t *>(buffer);
     uint8_t *at = begin;
@@ -184,13 +209,13 @@ int TZorlDataBase::SerializeReference(const TDBMReference &ref, char *buffer, un
             break;
         case TDBMBaseRefFieldType::kKindRefLabel: {
             std::string t = static_cast<const TDBMBasicSimpKeyType *>(v)->GetText();
-            out.PutText(at, fStrHandler.RTFToCodes(t, 1));
+            out.PutText(at, fDb.GetStrHandler().RTFToCodes(t, 1));
             break;
         }
         case TDBMBaseRefFieldType::kKindString:
         case TDBMBaseRefFieldType::kKindFreeText: {
             std::string t = static_cast<const TDBMStrFieldType *>(v)->GetText();
-            out.PutText(at, fStrHandler.RTFToCodes(t, 1));
+            out.PutText(at, fDb.GetStrHandler().RTFToCodes(t, 1));
             break;
         }
         case TDBMBaseRefFieldType::kKindTermList: {
@@ -247,11 +272,12 @@ int TZorlDataBase::SerializeReference(const TDBMReference &ref, char *buffer, un
     return 0;
 }
 
-int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, int length,
-                                        const TDBMRefRequest &request) {
-    ref.SetRefType(kGenericType);
-    const TDBMRefDefType *type = fDefinition ? fDefinition->GetRefType(kGenericType) : nullptr;
-    ref.CreateMissingFields(kGenericType, type);
+int TZorlRecordStore::DeserializeReference(TDBMReference &ref, const char *buffer, int length,
+                                           const TDBMRefRequest &request) {
+    ref.SetRefType(TDBMDataBase::kGenericType);
+    const TDBMRefDefType *type =
+        fDb.GetDatabaseDef() ? fDb.GetDatabaseDef()->GetRefType(TDBMDataBase::kGenericType) : nullptr;
+    ref.CreateMissingFields(TDBMDataBase::kGenericType, type);
     uint8_t *at = reinterpret_cast<uint8_t *>(const_cast<char *>(buffer));
     TDataMover in(at, size_t(length > 0 ? length : 0));
     // Reading stops at the first overrun: every later value reads as 0 or "".
@@ -294,7 +320,7 @@ int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, 
         if (!HasCodes(from))
             out.assign(from);
         else
-            fStrHandler.CodesToRTF(std::string(from), out);
+            fDb.GetStrHandler().CodesToRTF(std::string(from), out);
     };
     // A text as a view into the record, for the fields that copy it once into their own.
     auto getView = [&]() -> std::string_view {
@@ -332,7 +358,7 @@ int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, 
         case 1: {
             int t = getByte();
             ref.SetRefType(t);
-            if (const TDBMRefDefType *real = fDefinition->GetRefType(t)) {
+            if (const TDBMRefDefType *real = fDb.GetDatabaseDef()->GetRefType(t)) {
                 type = real;
                 ref.CreateMissingFields(t, type);
             }
@@ -348,8 +374,8 @@ int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, 
             if (want && !text.empty()) {
                 toStyled(text, label->GetText());
                 label->SetEmpty(0);
-                if (fRebuilder)
-                    fRebuilder->CheckReferenceID(*label);
+                if (fWatcher)
+                    fWatcher->CheckReferenceID(*label);
             }
             break;
         }
@@ -360,7 +386,7 @@ int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, 
                 ref.SetField(f, std::make_unique<TDBMRepeatingSimpKeyType>());
                 list = static_cast<TDBMRepeatingSimpKeyType *>(ref.GetField(f));
             }
-            TZorlDBMSimpKey *key = GetZorlKey(fd->GetKeyKind());
+            TZorlDBMSimpKey *key = fKeys.Get(fd->GetKeyKind());
             // The list's terms are taken first and their texts asked for after, so that the
             // key's cache fetches the entries of all of them at once.
             thread_local std::vector<std::unique_ptr<TDBMBasicSimpKeyType>> terms;
@@ -379,8 +405,8 @@ int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, 
                 if (key && rc == 0) {
                     TDBMRecNum number = term->GetTermNumber();
                     int trc = key->ReadTerm(*term, number);
-                    if (trc && fRebuilder)
-                        fRebuilder->CountLostField(*term);
+                    if (trc && fWatcher)
+                        fWatcher->CountLostField(*term);
                     else if (trc)
                         rc = trc;
                 }
@@ -429,11 +455,11 @@ int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, 
             auto journal = std::make_unique<TDBMJournalType>();
             readTerm(*journal);
             if (want && !in.Overflowed()) {
-                if (TZorlDBMSimpKey *key = GetZorlKey(fd->GetKeyKind())) {
+                if (TZorlDBMSimpKey *key = fKeys.Get(fd->GetKeyKind())) {
                     TDBMRecNum number = journal->GetTermNumber();
                     int trc = key->ReadTerm(*journal, number);
-                    if (trc && fRebuilder)
-                        fRebuilder->CountLostField(*journal);
+                    if (trc && fWatcher)
+                        fWatcher->CountLostField(*journal);
                     else if (trc && rc == 0)
                         rc = trc;
                 }
@@ -465,8 +491,9 @@ int TZorlDataBase::DeserializeReference(TDBMReference &ref, const char *buffer, 
 
 // ---- keys of a reference ----
 
-int TZorlDataBase::AddReferenceKeys(TDBMReference &ref) {
-    const TDBMRefDefType *type = fDefinition ? fDefinition->GetRefType(ref.GetRefType()) : nullptr;
+int TZorlRecordStore::AddReferenceKeys(TDBMReference &ref) {
+    const TDBMRefDefType *type =
+        fDb.GetDatabaseDef() ? fDb.GetDatabaseDef()->GetRefType(ref.GetRefType()) : nullptr;
     uint32_t rec = ref.GetRecNum().Get();
     int rc = 0;
     auto findOrAdd = [&](TZorlDBMSimpKey *key, TDBMBasicSimpKeyType &term) -> int {
@@ -489,7 +516,7 @@ int TZorlDataBase::AddReferenceKeys(TDBMReference &ref) {
         switch (v->GetKind()) {
         case TDBMBaseRefFieldType::kKindRefLabel: {
             auto *label = static_cast<TDBMBasicSimpKeyType *>(v);
-            TZorlDBMRefIDSimpKeyHelper *helper = fRefIDKey->GetHelper();
+            TZorlDBMRefIDSimpKeyHelper *helper = &fKeys.RefIDHelper();
             helper->NormaliseIDText(label->GetText());
             if (helper->DropReservation(label->GetText()) == 0 && fTrackCreated)
                 fDroppedReservations.push_back(label->GetText());
@@ -499,7 +526,7 @@ int TZorlDataBase::AddReferenceKeys(TDBMReference &ref) {
         }
         case TDBMBaseRefFieldType::kKindTermList: {
             auto *list = static_cast<TDBMRepeatingSimpKeyType *>(v);
-            TZorlDBMSimpKey *key = GetZorlKey(fd->GetKeyKind());
+            TZorlDBMSimpKey *key = fKeys.Get(fd->GetKeyKind());
             if (!key)
                 break;
             // A term given twice is indexed once: the later copies go. A term is a copy when
@@ -541,23 +568,22 @@ int TZorlDataBase::AddReferenceKeys(TDBMReference &ref) {
             break;
         }
         case TDBMBaseRefFieldType::kKindPubDate: {
-            int16_t year = static_cast<TDBMPubDateType *>(v)->GetDate().GetYear();
-            if (!fd->GetIsDateKey() || year == TVuzDate::kNoYear)
+            TDBMString text;
+            if (!YearTermText(*v, *fd, text))
                 break;
-            TDBMString text(std::to_string(year));
             TDBMRecNum number;
-            rc = fPubDateKey->FindTermTextEqual(text, number);
+            rc = fKeys.Years().FindTermTextEqual(text, number);
             if (rc == kZorlNoSuchTerm) {
-                rc = fPubDateKey->AddTermText(text, number, 0, 0);
+                rc = fKeys.Years().AddTermText(text, number, 0, 0);
                 if (rc == 0 && fTrackCreated)
-                    fCreatedTerms.push_back({fPubDateKey.get(), number.Get()});
+                    fCreatedTerms.push_back({&fKeys.Years(), number.Get()});
             }
             if (rc == 0)
-                rc = fPubDateKey->AddPostingNumber(number, TDBMRecNum(rec));
+                rc = fKeys.Years().AddPostingNumber(number, TDBMRecNum(rec));
             break;
         }
         case TDBMBaseRefFieldType::kKindJournal: {
-            TZorlDBMSimpKey *key = GetZorlKey(fd->GetKeyKind());
+            TZorlDBMSimpKey *key = fKeys.Get(fd->GetKeyKind());
             if (!key)
                 break;
             auto *journal = static_cast<TDBMBasicSimpKeyType *>(v);
@@ -575,28 +601,30 @@ int TZorlDataBase::AddReferenceKeys(TDBMReference &ref) {
     // Every reference is in the all-references group, so record-number order (and every walk
     // built on it) sees references that have no ID as well.
     if (rc == 0 && !HasStoredID(ref, type))
-        rc = fRefIDKey->GetHelper()->AddPostingNumber(TDBMRecNum(kAllReferences), TDBMRecNum(rec));
+        rc = fKeys.RefIDHelper().AddPostingNumber(TDBMRecNum(kAllReferences), TDBMRecNum(rec));
     if (rc == 0)
-        rc = AddSortEntry(ref);
+        rc = fSorter.AddSortEntry(ref);
     if (rc == 0)
-        rc = AddQuickSortEntry(ref);
+        rc = fSorter.AddQuickSortEntry(ref);
     return rc;
 }
 
-int TZorlDataBase::RemoveReferenceKeys(TDBMReference &ref, bool tolerant) {
-    int rc = DeleteSortEntry(ref);
+int TZorlRecordStore::RemoveReferenceKeys(TDBMReference &ref, bool tolerant) {
+    int rc = fSorter.DeleteSortEntry(ref);
     if (rc == 0 || tolerant)
-        DeleteQuickSortEntry(ref);
+        fSorter.DeleteQuickSortEntry(ref);
     if (tolerant)
         rc = 0;
     uint32_t rec = ref.GetRecNum().Get();
-    const TDBMRefDefType *type = fDefinition ? fDefinition->GetRefType(ref.GetRefType()) : nullptr;
+    const TDBMRefDefType *type =
+        fDb.GetDatabaseDef() ? fDb.GetDatabaseDef()->GetRefType(ref.GetRefType()) : nullptr;
     if (!HasStoredID(ref, type)) {
-        int prc = fRefIDKey->GetHelper()->RemovePostingNumber(TDBMRecNum(kAllReferences), TDBMRecNum(rec));
+        int prc = fKeys.RefIDHelper().RemovePostingNumber(TDBMRecNum(kAllReferences), TDBMRecNum(rec));
         if (!tolerant && rc == 0)
             rc = prc;
     }
-    const TDBMRefDefType *generic = fDefinition ? fDefinition->GetRefType(kGenericType) : nullptr;
+    const TDBMRefDefType *generic =
+        fDb.GetDatabaseDef() ? fDb.GetDatabaseDef()->GetRefType(TDBMDataBase::kGenericType) : nullptr;
     for (int f = 1; f <= TDBMReference::kFieldCount && rc == 0; ++f) {
         TDBMBaseRefFieldType *v = ref.GetField(f);
         const TDBMFieldDefType *fd = type ? type->GetField(f) : nullptr;
@@ -607,11 +635,11 @@ int TZorlDataBase::RemoveReferenceKeys(TDBMReference &ref, bool tolerant) {
         switch (v->GetKind()) {
         case TDBMBaseRefFieldType::kKindRefLabel:
             // Never another reference's ID (a failed add may carry an ID that is taken).
-            fRefIDKey->GetHelper()->DeleteIDOf(static_cast<TDBMBasicSimpKeyType *>(v)->GetText(), rec);
+            fKeys.RefIDHelper().DeleteIDOf(static_cast<TDBMBasicSimpKeyType *>(v)->GetText(), rec);
             break;
         case TDBMBaseRefFieldType::kKindTermList: {
             auto *list = static_cast<TDBMRepeatingSimpKeyType *>(v);
-            TZorlDBMSimpKey *key = GetZorlKey(fd->GetKeyKind());
+            TZorlDBMSimpKey *key = fKeys.Get(fd->GetKeyKind());
             for (int i = 0, lastI = list->GetLastIndex(); key && i <= lastI && rc == 0; ++i)
                 if (TDBMBasicSimpKeyType *t = list->GetTerm(i);
                     t && !t->IsEmpty() && t->GetTermNumber().Get())
@@ -619,21 +647,20 @@ int TZorlDataBase::RemoveReferenceKeys(TDBMReference &ref, bool tolerant) {
             break;
         }
         case TDBMBaseRefFieldType::kKindPubDate: {
-            int16_t year = static_cast<TDBMPubDateType *>(v)->GetDate().GetYear();
-            if (!fd->GetIsDateKey() || year == TVuzDate::kNoYear)
+            TDBMString text;
+            if (!YearTermText(*v, *fd, text))
                 break;
-            TDBMString text(std::to_string(year));
             TDBMRecNum number;
-            int lrc = fPubDateKey->FindTermTextEqual(text, number);
+            int lrc = fKeys.Years().FindTermTextEqual(text, number);
             if (lrc == 0)
-                lrc = fPubDateKey->RemovePostingNumber(number, TDBMRecNum(rec));
+                lrc = fKeys.Years().RemovePostingNumber(number, TDBMRecNum(rec));
             if (!tolerant)
                 rc = lrc;
             break;
         }
         case TDBMBaseRefFieldType::kKindJournal: {
             auto *journal = static_cast<TDBMBasicSimpKeyType *>(v);
-            if (TZorlDBMSimpKey *key = GetZorlKey(fd->GetKeyKind()); key && journal->GetTermNumber().Get())
+            if (TZorlDBMSimpKey *key = fKeys.Get(fd->GetKeyKind()); key && journal->GetTermNumber().Get())
                 rc = key->RemovePostingNumber(journal->GetTermNumber(), TDBMRecNum(rec));
             break;
         }
@@ -648,14 +675,14 @@ int TZorlDataBase::RemoveReferenceKeys(TDBMReference &ref, bool tolerant) {
 
 // Takes back what a failed AddReferenceKeys and IndexReference did for `ref`: its entries,
 // the terms it created and the reservations it dropped.
-void TZorlDataBase::UndoAddedKeys(TDBMReference &ref) {
+void TZorlRecordStore::UndoAddedKeys(TDBMReference &ref) {
     RemoveReferenceKeys(ref, true);
-    if (fZorlWordIndex)
-        fZorlWordIndex->UnindexReference(ref);
+    if (fWords.Index())
+        fWords.Index()->UnindexReference(ref);
     for (auto it = fCreatedTerms.rbegin(); it != fCreatedTerms.rend(); ++it)
         it->key->DeleteTermNumber(TDBMRecNum(it->number));
     for (const std::string &id : fDroppedReservations)
-        fRefIDKey->GetHelper()->ReserveID(TDBMString(id));
+        fKeys.RefIDHelper().ReserveID(TDBMString(id));
     fCreatedTerms.clear();
     fDroppedReservations.clear();
 }
@@ -677,147 +704,153 @@ int CheckStorable(const TDBMReference &ref) {
 
 // ---- operations ----
 
-int TZorlDataBase::ReadReference(TDBMRecNum &rec, TDBMReference &ref, const TDBMRefRequest &request,
-                                 int quick) {
+int TZorlRecordStore::ReadReference(TDBMRecNum &rec, TDBMReference &ref, const TDBMRefRequest &request,
+                                    int quick, int quickConversion) {
     int rc = 0;
-    fHandler->BeginRead(&rc);
+    fDb.GetTransactionHandler()->BeginRead(&rc);
     if (rc)
         return rc;
-    UseEngine();
-    fReadConversion = quick ? fQuickConversion : 0;
+    ZorlUseEngine();
+    fReadConversion = quick ? quickConversion : 0;
     ref.PrepareForRead(request, quick);
     int length = 0;
-    if (ReadDataRecord(GetFileNumber(kSeqIndex), GetFileNumber(kDataFile), rec.Get(), fRecordBuffer,
-                       fRecordBufferSize, length) != 0)
+    if (ReadDataRecord(fFiles.GetFileNumber(TZorlFileTable::kSeqIndex),
+                       fFiles.GetFileNumber(TZorlFileTable::kDataFile), rec.Get(), fFiles.RecordBuffer(),
+                       fFiles.RecordBufferSize(), length) != 0)
         rc = kZorlRecordNotFound;
     else
-        rc = DeserializeReference(ref, fRecordBuffer, length, request);
+        rc = DeserializeReference(ref, fFiles.RecordBuffer(), length, request);
     ref.GetRecNum() = rec;
     fReadConversion = 0;
-    fHandler->EndRead(&rc);
+    fDb.GetTransactionHandler()->EndRead(&rc);
     return rc;
 }
 
-int TZorlDataBase::ReadWholeReference(TDBMRecNum &rec, TDBMReference &ref) {
+int TZorlRecordStore::ReadWholeReference(TDBMRecNum &rec, TDBMReference &ref) {
     TDBMRefRequest request;
     for (int f = 1; f <= TDBMReference::kFieldCount; ++f)
         request.Set(f, 255);
     return ReadReference(rec, ref, request, 0);
 }
 
-int TZorlDataBase::AddReference(TDBMRecNum &recOut, TDBMReference &ref) {
-    InvalidateCursor();
-    if (!HasWriteRoom())
+// Writes the reference's record over its number from the record buffer (made large enough
+// before).
+int TZorlRecordStore::WriteRecord(const TDBMReference &ref) {
+    int length = 0;
+    int rc = SerializeReference(ref, fFiles.RecordBuffer(), unsigned(fFiles.RecordBufferSize()), length);
+    if (rc == 0)
+        rc = WriteDataRecord(fFiles.GetFileNumber(TZorlFileTable::kSeqIndex),
+                             fFiles.GetFileNumber(TZorlFileTable::kDataFile), fFiles.RecordBuffer(),
+                             ref.GetRecNum().Get(), length);
+    return rc;
+}
+
+// Adds the reference's keys and word-index hits and writes its record, noting the terms it
+// creates and the reservations it drops for UndoAddedKeys.
+int TZorlRecordStore::StoreWithKeys(TDBMReference &ref) {
+    fCreatedTerms.clear();
+    fDroppedReservations.clear();
+    fTrackCreated = true;
+    int rc = AddReferenceKeys(ref);
+    if (rc == 0 && fWords.Index())
+        rc = fWords.Index()->IndexReference(ref);
+    if (rc == 0)
+        rc = WriteRecord(ref);
+    fTrackCreated = false;
+    return rc;
+}
+
+// Before a reference is written: the positions are forgotten, and the write needs room and
+// a reference that can be stored.
+int TZorlRecordStore::CheckWritable(const TDBMReference &ref) {
+    fDb.InvalidateCursor();
+    if (!fFiles.HasWriteRoom())
         return kZorlNoWriteRoom;
-    if (int rc = CheckStorable(ref))
+    return CheckStorable(ref);
+}
+
+int TZorlRecordStore::AddReference(TDBMRecNum &recOut, TDBMReference &ref) {
+    if (int rc = CheckWritable(ref))
         return rc;
     int rc = 0;
-    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kWrite, rc);
+    TZorlHandlerBracket bracket(*fDb.GetTransactionHandler(), TZorlHandlerBracket::kWrite, rc);
     if (rc)
         return rc;
-    UseEngine();
-    if (EnsureBuffer(fRecordBuffer, fRecordBufferSize, GetStoredSize(ref))) {
+    ZorlUseEngine();
+    if (EnsureBuffer(fFiles.RecordBuffer(), fFiles.RecordBufferSize(), GetStoredSize(ref))) {
         rc = kZorlNoBuffer;
         bracket.End(rc);
         return rc;
     }
     uint32_t number = 0;
-    rc = AddSerialRecord(GetFileNumber(kSeqIndex), GetFileNumber(kDataFile), number, kZorlRecReference);
+    rc = AddSerialRecord(fFiles.GetFileNumber(TZorlFileTable::kSeqIndex),
+                         fFiles.GetFileNumber(TZorlFileTable::kDataFile), number, kZorlRecReference);
     rc = DBMEngineResult(rc);
     bool placed = rc == 0 || rc == kZorlRecNumTooLarge;
     if (rc == 0) {
         recOut = number;
         ref.GetRecNum() = number;
-        fCreatedTerms.clear();
-        fDroppedReservations.clear();
-        fTrackCreated = true;
-        rc = AddReferenceKeys(ref);
-        if (rc == 0 && fZorlWordIndex)
-            rc = fZorlWordIndex->IndexReference(ref);
-        int length = 0;
-        if (rc == 0)
-            rc = SerializeReference(ref, fRecordBuffer, unsigned(fRecordBufferSize), length);
-        if (rc == 0)
-            rc = WriteDataRecord(GetFileNumber(kSeqIndex), GetFileNumber(kDataFile), fRecordBuffer, number,
-                                 length);
-        fTrackCreated = false;
+        rc = StoreWithKeys(ref);
         if (rc) {
             // A refused write is taken back with the whole bracket when it ends.
-            if (!WriteRefused())
+            if (!fDb.WriteRefused())
                 UndoAddedKeys(ref);
             ref.GetRecNum() = 0;
             recOut = 0;
         }
     }
-    if (rc && placed && number && !WriteRefused())
-        DeleteDataRecord(GetFileNumber(kSeqIndex), GetFileNumber(kDataFile), number);
+    if (rc && placed && number && !fDb.WriteRefused())
+        DeleteDataRecord(fFiles.GetFileNumber(TZorlFileTable::kSeqIndex),
+                         fFiles.GetFileNumber(TZorlFileTable::kDataFile), number);
     if (rc == 0)
-        GetChangeLogMgr()->AddRecordChange(number, TDBMChangeLogType::kAdded, 0);
+        fDb.GetChangeLogMgr()->AddRecordChange(number, TDBMChangeLogType::kAdded, 0);
     bracket.End(rc);
     if (rc == 0)
         if (CDatabaseEventSource *events = GetDatabaseEventSource())
-            events->NotifyReferenceAdded(this, &ref);
+            events->NotifyReferenceAdded(fDb.GetModelDatabase(), &ref);
     return rc;
 }
 
-int TZorlDataBase::ReplaceStoredReference(TDBMReference &old, TDBMReference &changed) {
-    InvalidateCursor();
-    if (!HasWriteRoom())
-        return kZorlNoWriteRoom;
-    if (int rc = CheckStorable(changed))
+int TZorlRecordStore::ReplaceStoredReference(TDBMReference &old, TDBMReference &changed) {
+    if (int rc = CheckWritable(changed))
         return rc;
     int rc = 0;
-    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kWrite, rc);
+    TZorlHandlerBracket bracket(*fDb.GetTransactionHandler(), TZorlHandlerBracket::kWrite, rc);
     if (rc)
         return rc;
-    UseEngine();
+    ZorlUseEngine();
     rc = RemoveReferenceKeys(old);
-    if (rc == 0 && fZorlWordIndex)
-        rc = fZorlWordIndex->UnindexReference(old);
-    if (rc == 0 && EnsureBuffer(fRecordBuffer, fRecordBufferSize, GetStoredSize(changed))) {
+    if (rc == 0 && fWords.Index())
+        rc = fWords.Index()->UnindexReference(old);
+    if (rc == 0 && EnsureBuffer(fFiles.RecordBuffer(), fFiles.RecordBufferSize(), GetStoredSize(changed))) {
         // Nothing of the changed reference was written yet: put the old entries back.
         rc = kZorlNoBuffer;
     }
     if (rc == 0) {
-        fCreatedTerms.clear();
-        fDroppedReservations.clear();
-        fTrackCreated = true;
-        rc = AddReferenceKeys(changed);
-        if (rc == 0 && fZorlWordIndex)
-            rc = fZorlWordIndex->IndexReference(changed);
-        int length = 0;
-        if (rc == 0)
-            rc = SerializeReference(changed, fRecordBuffer, unsigned(fRecordBufferSize), length);
-        if (rc == 0)
-            rc = WriteDataRecord(GetFileNumber(kSeqIndex), GetFileNumber(kDataFile), fRecordBuffer,
-                                 changed.GetRecNum().Get(), length);
-        fTrackCreated = false;
-        if (rc && !WriteRefused())
+        rc = StoreWithKeys(changed);
+        if (rc && !fDb.WriteRefused())
             UndoAddedKeys(changed);
     }
-    if (rc && !WriteRefused()) {
+    if (rc && !fDb.WriteRefused()) {
         // Back to the stored reference as it was: its entries, its words and its record.
         RemoveReferenceKeys(old, true);
-        if (fZorlWordIndex)
-            fZorlWordIndex->UnindexReference(old);
+        if (fWords.Index())
+            fWords.Index()->UnindexReference(old);
         AddReferenceKeys(old);
-        if (fZorlWordIndex)
-            fZorlWordIndex->IndexReference(old);
-        int length = 0;
-        if (EnsureBuffer(fRecordBuffer, fRecordBufferSize, GetStoredSize(old)) == 0 &&
-            SerializeReference(old, fRecordBuffer, unsigned(fRecordBufferSize), length) == 0)
-            WriteDataRecord(GetFileNumber(kSeqIndex), GetFileNumber(kDataFile), fRecordBuffer,
-                            old.GetRecNum().Get(), length);
+        if (fWords.Index())
+            fWords.Index()->IndexReference(old);
+        if (EnsureBuffer(fFiles.RecordBuffer(), fFiles.RecordBufferSize(), GetStoredSize(old)) == 0)
+            WriteRecord(old);
     }
     if (rc == 0)
-        GetChangeLogMgr()->AddRecordChange(changed.GetRecNum().Get(), TDBMChangeLogType::kUpdated, 0);
+        fDb.GetChangeLogMgr()->AddRecordChange(changed.GetRecNum().Get(), TDBMChangeLogType::kUpdated, 0);
     bracket.End(rc);
     return rc;
 }
 
-int TZorlDataBase::UpdateReference(TDBMReference &ref) {
+int TZorlRecordStore::UpdateReference(TDBMReference &ref) {
     int rc = 0;
-    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kWrite, rc);
+    TZorlHandlerBracket bracket(*fDb.GetTransactionHandler(), TZorlHandlerBracket::kWrite, rc);
     if (rc)
         return rc;
     TDBMReference old;
@@ -828,47 +861,47 @@ int TZorlDataBase::UpdateReference(TDBMReference &ref) {
     bracket.End(rc);
     if (rc == 0)
         if (CDatabaseEventSource *events = GetDatabaseEventSource())
-            events->NotifyReferenceUpdated(this, &old, &ref);
+            events->NotifyReferenceUpdated(fDb.GetModelDatabase(), &old, &ref);
     return rc;
 }
 
-int TZorlDataBase::DeleteReference(TDBMRecNum &rec) {
-    InvalidateCursor();
+int TZorlRecordStore::DeleteReference(TDBMRecNum &rec) {
+    fDb.InvalidateCursor();
     int rc = 0;
-    TZorlHandlerBracket bracket(*fHandler, TZorlHandlerBracket::kWrite, rc);
+    TZorlHandlerBracket bracket(*fDb.GetTransactionHandler(), TZorlHandlerBracket::kWrite, rc);
     if (rc)
         return rc;
     TDBMReference stored;
     rc = ReadWholeReference(rec, stored);
     if (rc == 0)
         rc = RemoveReferenceKeys(stored);
-    if (rc == 0 && fZorlWordIndex)
-        rc = fZorlWordIndex->UnindexReference(stored);
+    if (rc == 0 && fWords.Index())
+        rc = fWords.Index()->UnindexReference(stored);
     if (rc == 0) {
-        UseEngine();
-        rc = DeleteDataRecord(GetFileNumber(kSeqIndex), GetFileNumber(kDataFile), rec.Get());
+        ZorlUseEngine();
+        rc = DeleteDataRecord(fFiles.GetFileNumber(TZorlFileTable::kSeqIndex),
+                              fFiles.GetFileNumber(TZorlFileTable::kDataFile), rec.Get());
     }
-    GetChangeLogMgr()->AddRecordChange(rec.Get(), TDBMChangeLogType::kDeleted, 0);
+    fDb.GetChangeLogMgr()->AddRecordChange(rec.Get(), TDBMChangeLogType::kDeleted, 0);
     bracket.End(rc);
     if (rc == 0)
         if (CDatabaseEventSource *events = GetDatabaseEventSource())
-            events->NotifyReferenceDeleted(this, &stored);
+            events->NotifyReferenceDeleted(fDb.GetModelDatabase(), &stored);
     return rc;
 }
 
-int TZorlDataBase::UpdateReferenceForTerm(TDBMReference &ref, const TDBMBasicSimpKeyType &oldTerm,
-                                          int keyKind) {
+int TZorlRecordStore::UpdateReferenceForTerm(TDBMReference &ref, const TDBMBasicSimpKeyType &oldTerm,
+                                             int keyKind) {
     int rc = 0;
-    fHandler->BeginWrite(&rc);
+    fDb.GetTransactionHandler()->BeginWrite(&rc);
     if (rc)
         return rc;
     TDBMReference stored;
     TDBMRecNum rec = ref.GetRecNum();
     rc = ReadWholeReference(rec, stored);
     if (rc == 0) {
-        UseEngine();
-        BuildSortKey(stored, 0);
-        bool found = KfGetEqualKey(GetFileNumber(kCanon), fKeyBuffer) != 0;
+        ZorlUseEngine();
+        bool found = fSorter.HasSortEntry(stored);
         int fields[3] = {};
         if (keyKind == 2)
             fields[0] = 7;
@@ -879,7 +912,7 @@ int TZorlDataBase::UpdateReferenceForTerm(TDBMReference &ref, const TDBMBasicSim
         int sortField = 0;
         for (int i = 0; !found && i < 3 && !sortField && fields[i]; ++i)
             for (int p = 0; p < 3; ++p)
-                if (fHeader.sortOrder[2 * p] == fields[i])
+                if (fDb.Header().sortOrder[2 * p] == fields[i])
                     sortField = fields[i];
         if (!found && sortField) {
             TDBMBaseRefFieldType *v = stored.GetField(sortField);
@@ -889,13 +922,13 @@ int TZorlDataBase::UpdateReferenceForTerm(TDBMReference &ref, const TDBMBasicSim
             } else if (auto *journal = dynamic_cast<TDBMBasicSimpKeyType *>(v)) {
                 journal->SetText(oldTerm.GetText());
             }
-            int drc = DeleteSortEntry(stored);
+            int drc = fSorter.DeleteSortEntry(stored);
             stored.SetField(sortField, std::move(kept));
             if (drc == 0)
-                AddSortEntry(stored);
+                fSorter.AddSortEntry(stored);
         }
         rc = ReplaceStoredReference(stored, ref);
     }
-    fHandler->EndWrite(&rc);
+    fDb.GetTransactionHandler()->EndWrite(&rc);
     return rc;
 }
