@@ -115,6 +115,11 @@ struct KfFileControl {
     // reads or changes the index, and at the latest when its file is committed or closed.
     bool deferAdds = false;
     std::vector<uint8_t> pendingAdds;
+    // The queue as reads that leave it queued see it (kf_queued.cpp): runs of its entries,
+    // each in key order with a key queued twice kept once (the first), older runs first,
+    // together covering the first queueViewed bytes of pendingAdds. Dropped with the queue.
+    std::vector<std::vector<uint8_t>> queueRuns;
+    size_t queueViewed = 0;
 
     // Commit group of a physical file (KfSetCommitGroup): the sentinel's update flag, synced
     // once before the first change of a bracket, stands for every file of the group, and the

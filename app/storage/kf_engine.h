@@ -172,7 +172,8 @@ uint32_t KfGetPreviousKey(int index, uint8_t *buffer);
 using KfKeyVisitor = bool (*)(void *context, const uint8_t *key, uint32_t position);
 int KfVisitKeys(int index, KfKeyVisitor visit, void *context);
 // As KfVisitKeys from the first key not below `start` (kf_range.cpp); the index's current key
-// is left where it was.
+// is left where it was. Queued additions (KfSetDeferredAdds) are handed over among the keys
+// as if added, and stay queued.
 int KfVisitKeysFrom(int index, const uint8_t *start, KfKeyVisitor visit, void *context);
 uint32_t KfGetKeyAtOffset(int index, const uint8_t *start, long n, uint8_t *buffer);
 long KfCountKeyRange(int index, const uint8_t *low, const uint8_t *high);
@@ -181,8 +182,9 @@ uint32_t fndkey(KfFileControl *index, const uint8_t *key, char mode, uint8_t *bu
 int KfAddKey(int index, const uint8_t *key, uint32_t position, int mode);
 // Lets plain additions (KfAddKey, mode 0) to an index wait: each is queued, a key already
 // present is dropped without a report, and the queue is added in key order before the next
-// operation on the index, its commit or its close. The update flag is set at the first
-// queued key, as for any change. Switching it off adds the queue at once.
+// operation on the index (but a walk from a key, which reads the queue where it is), its
+// commit or its close. The update flag is set at the first queued key, as for any change.
+// Switching it off, or on again, adds the queue at once.
 int KfSetDeferredAdds(int index, int on);
 // Bytes of queued additions the indexes of the current engine hold together before the
 // largest queue is added (32 MB until set; at least one key is always queued).

@@ -159,7 +159,8 @@ inline std::vector<uint8_t> KfKeyCopy(const KfNodeBuffer *n, int entry) {
 // Compares the key of a slot of node n with a whole key over positions [from, to): below
 // zero when the slot's key is smaller, as memcmp does.
 inline int KfCompareSlot(const KfNodeBuffer *n, const uint8_t *slot, const uint8_t *key, int from, int to) {
-    const int lead = n->keyLead, headEnd = lead + n->keyWidth - n->keyTail, padEnd = n->keyLength - n->keyTail;
+    const int lead = n->keyLead, headEnd = lead + n->keyWidth - n->keyTail,
+              padEnd = n->keyLength - n->keyTail;
     if (from < lead) {
         const int end = std::min(lead, to);
         if (int r = std::memcmp(n->leadBytes.data() + from, key + from, size_t(end - from)))
@@ -340,6 +341,13 @@ bool KfRoomFailure(int code);
 int KfApplyPendingAdds(KfFileControl *index);
 // The open file of that number as KfFileByNumber finds it, its queued additions still queued.
 KfFileControl *KfFileWithQueue(int fileNo);
+// Queued additions seen without adding them (kf_queued.cpp). KfVisitQueuedFrom walks an
+// index with a queue as KfVisitKeysFrom would once the queue were added; KfVisitTreeFrom
+// walks the tree alone (kf_range.cpp). KfDropQueueView forgets the sorted view of a queue
+// that was added or dropped.
+int KfVisitQueuedFrom(KfFileControl *index, const uint8_t *start, KfKeyVisitor visit, void *context);
+int KfVisitTreeFrom(KfFileControl *index, const uint8_t *start, KfKeyVisitor visit, void *context);
+void KfDropQueueView(KfFileControl *index);
 int KfNewRoot(KfFileControl *index, uint32_t left, uint32_t right, const uint8_t *key);
 KfNodeBuffer *KfNewNode(KfFileControl *index, bool leaf);
 int KfFreeNode(KfNodeBuffer *node);

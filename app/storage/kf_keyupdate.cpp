@@ -1031,6 +1031,7 @@ int KfApplyPendingAdds(KfFileControl *index) {
         return 0;
     std::vector<uint8_t> queued;
     queued.swap(index->pendingAdds);
+    KfDropQueueView(index);
     const int k = index->hdr.keyLength;
     const size_t stride = size_t(k) + 4;
     const uint8_t *base = queued.data();

@@ -13,11 +13,19 @@ constexpr int kMaxRestarts = 100;
 int KfVisitKeysFrom(int fileNo, const uint8_t *start, KfKeyVisitor visit, void *context) {
     KfEngineContext &c = KfCtx();
     c.lastError = 0;
-    KfFileControl *index = KfFileByNumber(fileNo);
+    // Queued additions stay queued: the walk merges them in (kf_queued.cpp).
+    KfFileControl *index = KfFileWithQueue(fileNo);
     if (!index)
         return c.lastError ? c.lastError : KF_FILE_NOT_OPEN;
     if (index->hdr.fileType == KF_FIXED_DATA || index->hdr.keyLength == 0)
         return c.lastError = KF_WRONG_FILE_TYPE;
+    if (!index->pendingAdds.empty())
+        return KfVisitQueuedFrom(index, start, visit, context);
+    return KfVisitTreeFrom(index, start, visit, context);
+}
+
+int KfVisitTreeFrom(KfFileControl *index, const uint8_t *start, KfKeyVisitor visit, void *context) {
+    KfEngineContext &c = KfCtx();
     const int k = index->hdr.keyLength;
     // Where to go on from when a leaf is freed under the walk: at `from`, then past the last
     // key handed over.

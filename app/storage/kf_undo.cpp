@@ -205,6 +205,7 @@ int KfRollbackFiles(const int *fileNos, int count) {
         if ((m->state != 'y' && m->state != 'v') || !InSet(physical, KfPhysicalFile(c, m)))
             continue;
         m->pendingAdds.clear();
+        KfDropQueueView(m);
         m->hdr.updateFlag = KF_FLAG_CLEAN;
         m->damaged = true;
         m->NodesChanged();

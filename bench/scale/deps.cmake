@@ -1,5 +1,5 @@
 find_package(SQLite3 REQUIRED)
-set(BENCH_DEPS vl_database vl_maintenance vl_import vl_retrieval SQLite::SQLite3)
+set(BENCH_DEPS vl_database vl_maintenance vl_import vl_retrieval vl_com SQLite::SQLite3)
 set(BENCH_PROGRAMS vellicor vl-search vl-export vl-format)
 add_compile_definitions(VL_SCALE_FILTERS="${CMAKE_SOURCE_DIR}/content/Import")
 add_compile_definitions(VL_SCALE_STYLES="${CMAKE_SOURCE_DIR}/content/Styles")

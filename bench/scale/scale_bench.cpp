@@ -7,6 +7,8 @@
 //     open (the author count and the first screen of terms with their reference counts);
 //   - an import of 10,000 references (one in twenty a repeat of a stored one) into a copy of
 //     the library with the duplicate check on, against the same import with it off;
+//   - the same import with the check through the running program ("ImportTaggedFile" over a
+//     session bus of the run's own) against File > Import's path with the check;
 //   - the batch duplicate search over the whole library (no peer: its time per reference);
 //   - the Search window's search as it writes its lines (a title word, through the engine)
 //     and vl-search's as typed (the first line with AND), against the sqlite3 shell's FTS5;
@@ -26,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,6 +39,8 @@
 #include "BenchSessionBus.h"
 #include "BenchSqlite.h"
 #include "CapParse.h"
+#include "ComRuntime.h"
+#include "Dispatch.h"
 #include "DupCheck.h"
 #include "TRTEResultType.h"
 #include "database/model/TDBMRecordWalk.h"
@@ -82,7 +87,7 @@ std::map<std::string, Row> &Rows() {
 bool Record(benchmark::State &state, const std::string &name, const std::string &aim, const SideResult &a,
             const SideResult &b) {
     if (!a.ok || !b.ok) {
-        state.SkipWithError((name + ": a side failed").c_str());
+        state.SkipWithError((name + (a.ok ? ": the other side failed" : ": Vellicor's side failed")).c_str());
         return false;
     }
     Row &row = Rows()[name];
@@ -121,6 +126,15 @@ CFieldsDupCheckInfo DefaultRules() {
     return info;
 }
 
+// The resident high-water mark of a running process of ours, in kB (0 when unknown).
+double PeakKbOf(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atof(line.c_str() + 6);
+    return 0;
+}
+
 // ---- start-up ----
 
 // The program started headless on `database` in its own folders, timed until its log says
@@ -155,10 +169,7 @@ SideResult StartUp(const std::string &database) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            r.peakKb = std::atof(line.c_str() + 6);
+    r.peakKb = PeakKbOf(pid);
     ::kill(pid, SIGTERM);
     ::waitpid(pid, nullptr, 0);
     return r;
@@ -340,6 +351,163 @@ void BM_ChecksAlone(benchmark::State &state) {
         });
         RecordSeconds("10k checks alone against " + vlbench::SizeName(n) + " (s)", r, "-");
         state.counters["found"] = double(r.found);
+    }
+}
+
+// ---- import over the bus with the duplicate check ----
+
+// The program headless on a session bus of the run's own, its folders in the run's folder
+// (this process's environment stays as it is); ended with the benchmark.
+struct BusProgram {
+    pid_t daemon = -1, program = -1;
+    bool ok = false;
+    BusProgram() {
+        const std::string folder = Scratch() + "/bus";
+        if (!vltest::StartPrivateBus(address, daemon))
+            return;
+        std::vector<std::string> env;
+        for (char **e = ::environ; *e; ++e)
+            env.emplace_back(*e);
+        env.push_back("DBUS_SESSION_BUS_ADDRESS=" + address);
+        for (auto [name, sub] : vlbench::kProgramFolders) {
+            fs::create_directories(folder + "/" + sub);
+            env.push_back(std::string(name) + "=" + folder + "/" + sub);
+        }
+        // Appending to a library imported into before asks nothing; duplicates are checked
+        // and imported, as a new installation does.
+        std::ofstream(folder + "/config/user.settings")
+            << "VellicorSettings 1\n[Software\\Orvid Kestrelwood\\Vellicor 12.0\\Capture]\n"
+               "\"PreviousCapture\"=num:1\n";
+        std::vector<char *> envp;
+        for (std::string &e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        program = vlbench::SpawnHeadless((vlbench::BuildFolder() / "bin" / "vellicor").string(),
+                                         folder + "/program.log", envp.data());
+        ok = program > 0 && Connect() && vlcom::ComWaitForName("org.vellicor.Vellicor", true, 60000);
+        Disconnect();
+    }
+    ~BusProgram() {
+        Disconnect();
+        vlbench::EndRun({program}, daemon, "");
+    }
+    // This process is the program's client only while it calls: a child forked for the other
+    // side must not share the bus connection and runtime threads.
+    // The client finds the program's classes in the registry of its folders.
+    bool Connect() {
+        const char *xdg = std::getenv("XDG_DATA_HOME");
+        savedXdg = xdg ? std::optional<std::string>(xdg) : std::nullopt;
+        swapped = true;
+        setenv("XDG_DATA_HOME", (Scratch() + "/bus/xdg").c_str(), 1);
+        vlcom::InitOptions options;
+        options.busAddress = address;
+        const bool ok = vlcom::ComInitialize(options) == vlcom::S_OK;
+        if (!ok)
+            std::fprintf(stderr, "no connection to the program's bus\n");
+        return ok;
+    }
+    void Disconnect() {
+        if (vlcom::ComIsInitialized())
+            vlcom::ComUninitialize();
+        if (!swapped)
+            return;
+        if (savedXdg)
+            setenv("XDG_DATA_HOME", savedXdg->c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+        swapped = false;
+    }
+    std::string address;
+    std::optional<std::string> savedXdg; // this process's own, while swapped
+    bool swapped = false;
+};
+
+// The program imports the file into the library at base through "Vellicor9.ImportTaggedFile",
+// a ProcessFile and a GetProgressValue call for each reference as the tagged-file dispatcher
+// makes them; timed here, as the caller waits for it.
+SideResult BusImport(const std::string &base, const std::string &file) {
+    using namespace vlcom;
+    SideResult r;
+    CBasePtr<IDispatch> obj;
+    if (Failed(ComCreateInstance("Vellicor9.ImportTaggedFile", obj.Out()))) {
+        std::fprintf(stderr, "the program's import object could not be made\n");
+        return r;
+    }
+    CDispatchDriver d(obj.Get());
+    const auto t0 = std::chrono::steady_clock::now();
+    try {
+        if (!d.Call("Initialize").GetBool() ||
+            !d.Call("SetTargetDatabase", {Variant::Str(base + ".vld")}).GetBool() ||
+            !d.Call("SetImportFormat", {Variant::Str(std::string(VL_SCALE_FILTERS) + "/VUZ.cap")})
+                 .GetBool() ||
+            !d.Call("SetImportFile", {Variant::Str(file)}).GetBool() || !d.Call("BeginImport").GetBool()) {
+            std::fprintf(stderr, "the bus import did not begin\n");
+            return r;
+        }
+        d.Call("GetProgressMax");
+        long stored = 0;
+        while (d.Call("ProcessFile").GetBool()) {
+            ++stored;
+            d.Call("GetProgressValue");
+        }
+        d.Call("EndImport");
+        r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        r.ok = stored == kImported;
+        r.found = stored;
+        if (!r.ok)
+            std::fprintf(stderr, "the bus import stored %ld of %ld references\n", stored, kImported);
+    } catch (const CComError &e) {
+        std::fprintf(stderr, "the bus import failed: %s\n", e.what());
+        r.ok = false;
+    }
+    return r;
+}
+
+// The same import as BM_Import's with the check on, through the running program: it should
+// cost what File > Import costs, whatever the library's size.
+void BM_BusImport(benchmark::State &state) {
+    const long n = state.range(0);
+    const fs::path dir = LibraryOf(state, n);
+    if (dir.empty())
+        return;
+    BusProgram program;
+    if (!program.ok) {
+        state.SkipWithError("the program did not start on a bus of the run's own");
+        return;
+    }
+    const std::string file = ImportFile(n);
+    int round = 0;
+    for (auto _ : state) {
+        // A library of its own each time: the program keeps the one it imported into open.
+        const std::string base = Scratch() + "/BusImport" + std::to_string(round++);
+        if (!CopyLibrary(dir, base)) {
+            state.SkipWithError("no copy of the library");
+            return;
+        }
+        SideResult bus;
+        if (program.Connect())
+            bus = BusImport(base, file);
+        program.Disconnect();
+        bus.peakKb = PeakKbOf(program.program);
+        const long stored = [&] {
+            auto db = vlbench::OpenNativeShared(base);
+            return db ? long(db->GetRecordCount()) : -1L;
+        }();
+        if (bus.ok && stored != n + kImported) {
+            vlbench::Disagree(state, "the library holds " + std::to_string(stored) +
+                                         " references after the "
+                                         "bus import");
+            return;
+        }
+        const std::string localBase = base + "Local";
+        CopyLibrary(dir, localBase);
+        const SideResult local = vlbench::InChild([&] { return Import(localBase, file, true); });
+        Record(state, "bus import 10k into " + vlbench::SizeName(n) + " / File > Import, check on", "-", bus,
+               local);
+        std::error_code ec;
+        for (const std::string &b : {base, localBase})
+            for (const char *suffix : {".vld", ".vlx", ".loc"})
+                fs::remove(b + suffix, ec);
     }
 }
 
@@ -527,6 +695,11 @@ void Register() {
                 ->Repetitions(5)
                 ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_Import", BM_Import)
+            ->Arg(n)
+            ->Iterations(1)
+            ->Repetitions(3)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_BusImport", BM_BusImport)
             ->Arg(n)
             ->Iterations(1)
             ->Repetitions(3)

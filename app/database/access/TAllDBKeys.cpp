@@ -415,6 +415,24 @@ int TMultiSimpKey::GetNextRecordOfTermNumber(const TDBMRecNum &termNumber, TDBMR
     return code;
 }
 
+int TMultiSimpKey::GetRecordsOfTermNumber(const TDBMRecNum &termNumber, std::vector<uint32_t> &records) {
+    // The term's own member, then the others holding an exact term, in the group's order.
+    const auto group = fEqualTerms.find(termNumber.Get());
+    const std::vector<uint32_t> single{termNumber.Get()};
+    for (uint32_t term : group != fEqualTerms.end() ? group->second : single) {
+        const uint32_t id = TAllDBMembers::MemberOf(term);
+        TDBMSimpKey *key = GetMemberKey(static_cast<int>(id));
+        if (!key)
+            continue;
+        std::vector<uint32_t> local;
+        if (int rc = key->GetRecordsOfTermNumber(TDBMRecNum(TAllDBMembers::LocalOf(term)), local); rc != 0)
+            return rc;
+        for (uint32_t r : local)
+            records.push_back(TAllDBMembers::Compose(id, r));
+    }
+    return 0;
+}
+
 int TMultiSimpKey::FindTermTextEqual(TDBMString &text, TDBMRecNum &termNumber) {
     // Each member decides by its own rules whether it holds the term.
     std::vector<uint32_t> found;

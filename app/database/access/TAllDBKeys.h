@@ -80,6 +80,8 @@ public:
     int GetFirstRecordOfTermNumber(const TDBMRecNum &termNumber, TDBMRecNum &recNum) override;
     int GetNextRecordOfTerm(const TDBMBasicSimpKeyType &term, TDBMRecNum &recNum) override;
     int GetNextRecordOfTermNumber(const TDBMRecNum &termNumber, TDBMRecNum &recNum) override;
+    // The records the first and next steps give, each member's in one walk of its own.
+    int GetRecordsOfTermNumber(const TDBMRecNum &termNumber, std::vector<uint32_t> &records) override;
     void NormaliseTermText(TDBMString &text) override;
     int GetSynonyms(const TDBMBasicSimpKeyType &term, TDBMSimpSynonyms &synonyms) override;
     int GetSynonymsOfNumber(const TDBMRecNum &termNumber, TDBMSimpSynonyms &synonyms) override;

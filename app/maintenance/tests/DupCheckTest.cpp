@@ -1,5 +1,8 @@
 // The duplicate check: settings values, the similarity test, the lines made
 // from a reference, checks of single references and the batch groups.
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <map>
 
@@ -543,6 +546,94 @@ TEST_F(DupCheckTest, ImportCountsOnlyEarlierReferencesAsDuplicates) {
         db.Close();
     }
     SetCapDuplicateCheckFactory({});
+}
+
+// Where two files of the same length differ, other than in a stored time (four bytes that read,
+// little-endian, as a moment within an hour of now in both): the first such offset, or the
+// length when there is none.
+size_t FirstDifferenceBesideTimes(const std::string &a, const std::string &b) {
+    const int64_t now = int64_t(std::time(nullptr));
+    auto timeAt = [&](const std::string &s, size_t at) {
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i)
+            v = (v << 8) | uint8_t(s[at + size_t(i)]);
+        return std::abs(int64_t(v) - now) < 3600;
+    };
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == b[i])
+            continue;
+        bool time = false;
+        for (size_t start = i >= 3 ? i - 3 : 0; start <= i && start + 4 <= a.size() && !time; ++start)
+            if (timeAt(a, start) && timeAt(b, start)) {
+                time = true;
+                i = start + 3;
+            }
+        if (!time)
+            return i;
+    }
+    return a.size();
+}
+
+// The check reads the indexes the import is writing (the postings of authors and years)
+// without changing what the import stores: a library imported into with the check holds the
+// same index bytes as one imported into without it, duplicates and all.
+TEST_F(DupCheckTest, AnImportStoresTheSameFilesWithTheCheckAsWithout) {
+    ZorlScratch scratch;
+    auto records = [](int from, int to) {
+        std::string text;
+        for (int i = from; i < to; ++i) {
+            const int r = i % 25 == 0 ? i / 2 : i; // now and then one stored before
+            text += "TY  - JOUR\nAU  - Author" + std::to_string(r % 37) + ", A\nAU  - Writer" +
+                    std::to_string(r % 11) + ", B. C.\nPY  - " + std::to_string(1990 + r % 20) +
+                    "\nTI  - Findings number " + std::to_string(r) + " on topic " + std::to_string(r % 7) +
+                    "\nJO  - Journal " + std::to_string(r % 5) + "\nKW  - word" + std::to_string(r % 13) +
+                    "\nER  - \n\n";
+        }
+        return text;
+    };
+    const std::string first = scratch.Path("first.vuz"), second = scratch.Path("second.vuz");
+    std::ofstream(first, std::ios::binary) << records(0, 400);
+    std::ofstream(second, std::ios::binary) << records(400, 1200);
+    CCapService filter;
+    ASSERT_EQ(filter.Load(std::string(VL_TESTDATA) + "/../content/Import/VUZ.cap"), 0);
+    SetCapDuplicateCheckFactory([info = Defaults()] { return MakeImportDuplicateCheck(info); });
+    int found = 0;
+    for (const char *name : {"checked", "unchecked"}) {
+        const bool check = std::string(name) == "checked";
+        // Made at one path, the files then renamed: the superfile keeps its files' names.
+        TZorlDataBase db;
+        db.SetPath(TDBMString(scratch.Path("lib")));
+        ASSERT_EQ(db.Create(TDBMDataBase::kReadWriteExclusive), 0);
+        for (const std::string &file : {first, second}) {
+            CCapParse parse;
+            parse.fCheckDuplicates = check && file == second;
+            parse.fDuplicateHandling = CCapParse::kImportDuplicates;
+            ASSERT_EQ(parse.ImportFile(file, &filter, &db), 0);
+            if (parse.fCheckDuplicates)
+                found = parse.Duplicates();
+        }
+        EXPECT_EQ(db.GetRecordCount(), 1200u);
+        ASSERT_EQ(db.Close(), 0);
+        for (const char *suffix : {".vld", ".vlx"})
+            std::filesystem::rename(scratch.Path(std::string("lib") + suffix),
+                                    scratch.Path(name + std::string(suffix)));
+        std::filesystem::remove(scratch.Path("lib.loc"));
+    }
+    SetCapDuplicateCheckFactory({});
+    EXPECT_GE(found, 32); // the repeats of the first file's references at least
+    // The index file holds every key the import added (the trees the queued postings join);
+    // the data file, the references in the order stored and the database's own times.
+    for (const char *suffix : {".vlx", ".vld"}) {
+        std::ifstream a(scratch.Path(std::string("checked") + suffix), std::ios::binary),
+            b(scratch.Path(std::string("unchecked") + suffix), std::ios::binary);
+        const std::string checked{std::istreambuf_iterator<char>(a), {}},
+            unchecked{std::istreambuf_iterator<char>(b), {}};
+        ASSERT_EQ(checked.size(), unchecked.size()) << suffix;
+        if (std::string(suffix) == ".vld")
+            break; // the same size: its times are in a form of its own
+        const size_t differ = FirstDifferenceBesideTimes(checked, unchecked);
+        EXPECT_EQ(differ, checked.size()) << suffix << ": first difference at byte " << differ;
+    }
 }
 
 } // namespace

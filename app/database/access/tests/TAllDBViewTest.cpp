@@ -300,6 +300,9 @@ TEST_F(MergedKeys, AnExactTermListsTheRecordsOfEveryMemberHoldingIt) {
     const std::vector<uint32_t> expected = {TMultiDataBase::Compose(1, 3), TMultiDataBase::Compose(1, 8),
                                             TMultiDataBase::Compose(6, 2)};
     EXPECT_EQ(recs, expected);
+    std::vector<uint32_t> listed;
+    ASSERT_EQ(Authors()->GetRecordsOfTermNumber(number, listed), 0);
+    EXPECT_EQ(listed, expected) << "the whole list at once";
     EXPECT_EQ(Authors()->CountRecordsOfTermNumber(number), 3);
     TDBMString read;
     ASSERT_EQ(Authors()->ReadTermText(read, number), 0);
@@ -311,6 +314,9 @@ TEST_F(MergedKeys, AnExactTermListsTheRecordsOfEveryMemberHoldingIt) {
     ASSERT_EQ(Authors()->GetFirstRecordOfTermNumber(number, rec), 0);
     EXPECT_EQ(rec.Get(), TMultiDataBase::Compose(6, 5));
     EXPECT_NE(Authors()->GetNextRecordOfTermNumber(number, rec), 0);
+    listed.clear();
+    ASSERT_EQ(Authors()->GetRecordsOfTermNumber(number, listed), 0);
+    EXPECT_EQ(listed, std::vector<uint32_t>{TMultiDataBase::Compose(6, 5)});
     TDBMString none("SMIT");
     EXPECT_NE(Authors()->FindTermTextEqual(none, number), 0);
     TMultiDataBase empty;
