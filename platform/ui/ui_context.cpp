@@ -2,7 +2,8 @@
 #include "ui_context.h"
 
 #include "ui_app.h"
-#include "ui_dataobject.h"
+#include "ui_clipboard.h"
+#include "ui_log.h"
 #include "ui_loopsource.h"
 #include "ui_window.h"
 
@@ -51,6 +52,8 @@ void UiContext::SetDefaultBackendFactory(BackendFactory factory) {
 UiContext::UiContext()
     : m_prompts(std::make_unique<UiDefaultPrompts>()), m_clipboard(std::make_unique<UiClipboard>()),
       m_start(std::chrono::steady_clock::now()) {
+    // The layer's parts below the context log through the current context.
+    UiSetLogTarget([](const std::string &line) { UiContext::Get().Log(line); });
     if (DefaultBackendFactory())
         m_backend = DefaultBackendFactory()();
     if (!m_backend)

@@ -419,3 +419,8 @@ BOOL CDialog::TypeInto(UINT id, const std::string &text) {
     w->SetWindowText(text);
     return TRUE;
 }
+
+std::string DescribeDialog(const CDialog &dlg) {
+    return "dialog " + std::to_string(dlg.GetTemplateId()) + " (" + dlg.GetRuntimeClass()->m_lpszClassName +
+           ") [" + dlg.GetWindowText() + "]";
+}

@@ -85,3 +85,5 @@ private:
 
 // A control object for a template entry (the dialog owns it and creates its window).
 std::unique_ptr<CWnd> UiCreateControlFor(const UiDlgControl &ctl, DWORD &style, std::string &className);
+// A one-line description of a dialog for logs and transcripts: template id, class, title.
+std::string DescribeDialog(const CDialog &dlg);
