@@ -1,7 +1,7 @@
 // The user-interface context: handles, queue, timers, clock, focus and keys.
 #include "ui_context.h"
 
-#include "ui_app.h"
+#include "ui_apphooks.h"
 #include "ui_clipboard.h"
 #include "ui_log.h"
 #include "ui_loopsource.h"
@@ -223,7 +223,7 @@ void UiContext::DispatchMessage(const UiMsg &msg) {
             return;
         }
     }
-    CWinApp *app = CWinApp::GetApp();
+    UiAppHooks *app = UiAppHooks::Current();
     if (app ? app->PreTranslateMessage(msg) : CWnd::WalkPreTranslateTree(msg))
         return;
     if (!msg.hwnd) {

@@ -2,7 +2,7 @@
 // point and the dialog-item helpers.
 #include "ui_dialog.h"
 
-#include "ui_app.h"
+#include "ui_apphooks.h"
 #include "ui_commonctrls.h"
 #include "ui_controls.h"
 #include "ui_ddx.h"
@@ -144,8 +144,8 @@ void CDialog::OnChildReplaced(CWnd *old) {
 std::intptr_t CDialog::DoModal() {
     CWnd *parent = FromHandle(m_parentHwnd);
     if (!parent)
-        if (CWinApp *app = CWinApp::GetApp())
-            parent = app->m_pMainWnd;
+        if (UiAppHooks *app = UiAppHooks::Current())
+            parent = app->AppMainWindow();
     // The focus goes back where it was when the dialog ends, however it ends.
     const CWnd *focused = GetFocus();
     const HWND focusBefore = focused ? focused->GetSafeHwnd() : 0;
