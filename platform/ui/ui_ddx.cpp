@@ -3,7 +3,6 @@
 
 #include "ui_context.h"
 #include "ui_controls.h"
-#include "ui_dialog.h"
 #include "ui_listctrls.h"
 #include "ui_messagebox.h"
 #include "ui_strings.h"

@@ -67,6 +67,9 @@ public:
 protected:
     // Builds the dialog's window and its controls from the template.
     virtual BOOL CreateDialogWindow(CWnd *parent, DWORD extraStyle);
+    // Whether the dialog places its controls itself (a property sheet fits its pages),
+    // so that a list among them does not give it a sizing border.
+    virtual bool PlacesOwnControls() const { return false; }
     void OnClose() override { SendMessage(WM_COMMAND, IDCANCEL, 0); }
     void OnChildReplaced(CWnd *old) override;
     LRESULT OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -2,7 +2,7 @@
 #include "ui_window.h"
 
 #include "ui_apphooks.h"
-#include "ui_ddx.h"
+#include "ui_dataexchange.h"
 
 #include <algorithm>
 
