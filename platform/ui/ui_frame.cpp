@@ -4,7 +4,6 @@
 #include "ui_menu.h"
 
 #include "ui_apphooks.h"
-#include "ui_ctrlbars.h"
 #include "ui_doctemplate.h"
 #include "ui_strings.h"
 
@@ -138,8 +137,7 @@ void CFrameWnd::OnIdleUpdateCmdUI() {
         if (CMDIFrameWnd *main = child->GetMDIFrame())
             route = main;
     for (CWnd *c : GetChildren())
-        if (auto *bar = DynamicDowncast<CToolBar>(c); bar && bar->IsWindowVisible())
-            bar->UpdateButtons(*route);
+        c->OnFrameIdle(*route);
     if (auto *mdi = DynamicDowncast<CMDIFrameWnd>(this))
         if (CMDIChildWnd *active = mdi->MDIGetActive())
             active->OnIdleUpdateCmdUI();
