@@ -3,7 +3,6 @@
 
 #include "ui_doctemplate.h"
 #include "ui_prompt.h"
-#include "ui_strings.h"
 
 #include <algorithm>
 #include <strings.h>
@@ -221,17 +220,4 @@ void CWinApp::AddToRecentFileList(const std::string &path) {
     m_recent.insert(m_recent.begin(), path);
     if (m_recent.size() > m_maxRecent)
         m_recent.resize(m_maxRecent);
-}
-
-int UiMessageBox(const std::string &text, UINT type, UINT helpId) {
-    if (CWinApp *app = CWinApp::GetApp())
-        return app->DoMessageBox(text, type, helpId);
-    UiMessageBoxRequest req;
-    req.text = text;
-    req.type = type;
-    return UiContext::Get().Prompts().MessageBox(req);
-}
-
-int UiMessageBox(UINT stringId, UINT type, UINT helpId) {
-    return UiMessageBox(CStringTable::Instance().Get(stringId), type, helpId);
 }

@@ -6,8 +6,10 @@
 // Ownership: the application owns its document templates. Thread: user-interface thread.
 #pragma once
 
+#include "ui_apphooks.h"
 #include "ui_cmdtarget.h"
 #include "ui_context.h"
+#include "ui_messagebox.h"
 
 #include <memory>
 #include <string>
@@ -32,7 +34,7 @@ public:
     BOOL m_bRunAutomated = FALSE;
 };
 
-class CWinApp : public CCmdTarget {
+class CWinApp : public CCmdTarget, public UiAppHooks {
     VL_DECLARE_DYNAMIC(CWinApp)
 public:
     explicit CWinApp(std::string appName = {});
@@ -44,16 +46,16 @@ public:
     // The message loop: delivers messages, runs idle processing when the queue is
     // empty, and ends with ExitInstance after a quit request.
     virtual int Run();
-    virtual BOOL PreTranslateMessage(const UiMsg &msg);
+    BOOL PreTranslateMessage(const UiMsg &msg) override;
     // Idle work; return TRUE to be called again with count + 1 before waiting. The
     // first call updates the main frame's tool bars.
     virtual BOOL OnIdle(LONG count);
     // Whether a delivered message restarts idle processing.
     virtual BOOL IsIdleMessage(const UiMsg &msg) { return msg.message != WM_PAINT; }
     // Messages posted to the thread rather than a window.
-    virtual void OnThreadMessage(const UiMsg &msg) {}
+    void OnThreadMessage(const UiMsg &msg) override {}
     // Every framework message box goes through here.
-    virtual int DoMessageBox(const std::string &text, UINT type, UINT helpId);
+    int DoMessageBox(const std::string &text, UINT type, UINT helpId) override;
     void PostQuitMessage(int code) { UiContext::Get().PostQuit(code); }
     // Calls of OnIdle so far (for diagnostics and tests).
     LONG GetIdleCalls() const { return m_idleCalls; }
@@ -71,8 +73,16 @@ public:
 
     // --- Recent files ---
     void LoadStdProfileSettings(UINT maxRecent) { m_maxRecent = maxRecent; }
-    virtual void AddToRecentFileList(const std::string &path);
+    void AddToRecentFileList(const std::string &path) override;
     const std::vector<std::string> &GetRecentFiles() const { return m_recent; }
+
+    // --- What the window layer asks of the application (UiAppHooks) ---
+    CWnd *AppMainWindow() const final { return m_pMainWnd; }
+    void SetAppMainWindow(CWnd *wnd) final { m_pMainWnd = wnd; }
+    CCmdTarget &AppCommandTarget() final { return *this; }
+    BOOL AppSaveAllModified() final { return SaveAllModified(); }
+    void AppCloseAllDocuments(BOOL endSession) final { CloseAllDocuments(endSession); }
+    const std::string &AppName() const final { return m_pszAppName; }
 
     CWnd *m_pMainWnd = nullptr;
     std::string m_pszAppName;
@@ -94,10 +104,6 @@ private:
     LONG m_idleCalls = 0;
 };
 
-// A message box through the current application (or the prompt provider when none).
-int UiMessageBox(const std::string &text, UINT type = MB_OK, UINT helpId = 0);
-// The same with a string resource as text.
-int UiMessageBox(UINT stringId, UINT type = MB_OK, UINT helpId = 0);
 // A beep of this message-box icon type (0xFFFFFFFF: the plain beep).
 inline void UiMessageBeep(UINT type) {
     UiContext::Get().Beep(type);

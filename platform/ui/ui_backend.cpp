@@ -1,16 +1,7 @@
-// The headless backend: modal dialogs go to the prompt provider.
+// What every backend shares: waiting on the context, and no raising of other programs.
 #include "ui_backend.h"
 
 #include "ui_context.h"
-#include "ui_dialog.h"
-
-void UiHeadlessBackend::RunModalLoop(CWnd &modal) {
-    if (auto *dlg = DynamicDowncast<CDialog>(&modal)) {
-        UiContext::Get().Prompts().RunDialog(*dlg);
-        return;
-    }
-    UiContext::Get().Log("modal loop without a dialog ended at once");
-}
 
 bool UiBackend::WaitForWork() {
     return UiContext::Get().WaitForWork();
@@ -18,11 +9,4 @@ bool UiBackend::WaitForWork() {
 
 bool UiBackend::RaiseForeignWindow(int64_t) {
     return false;
-}
-
-bool UiHeadlessBackend::RaiseForeignWindow(int64_t windowId) {
-    if (windowId == 0)
-        return false;
-    m_raised.push_back(windowId);
-    return true;
 }

@@ -3,7 +3,8 @@
 // mirrors that state on a screen and feeds a person's input back through the same
 // operations that tests call (CWnd::SetWindowText, CButton::Click, ...).
 //
-// The headless backend (this file) has no peers: windows are plain objects, modal
+// The headless backend (declared here, its members in ui_headlessbackend.cpp, above the
+// dialogs it hands to the prompt provider) has no peers: windows are plain objects, modal
 // dialogs are run by the prompt provider, and beeps are counted. A screen backend
 // implements UiBackend and UiPeer and is installed with UiContext::SetBackend before
 // the first window is created; nothing above the layer changes.

@@ -1,8 +1,9 @@
 // The user-interface context: handles, queue, timers, clock, focus and keys.
 #include "ui_context.h"
 
-#include "ui_app.h"
-#include "ui_dataobject.h"
+#include "ui_apphooks.h"
+#include "ui_clipboard.h"
+#include "ui_log.h"
 #include "ui_loopsource.h"
 #include "ui_window.h"
 
@@ -51,6 +52,8 @@ void UiContext::SetDefaultBackendFactory(BackendFactory factory) {
 UiContext::UiContext()
     : m_prompts(std::make_unique<UiDefaultPrompts>()), m_clipboard(std::make_unique<UiClipboard>()),
       m_start(std::chrono::steady_clock::now()) {
+    // The layer's parts below the context log through the current context.
+    UiSetLogTarget([](const std::string &line) { UiContext::Get().Log(line); });
     if (DefaultBackendFactory())
         m_backend = DefaultBackendFactory()();
     if (!m_backend)
@@ -220,7 +223,7 @@ void UiContext::DispatchMessage(const UiMsg &msg) {
             return;
         }
     }
-    CWinApp *app = CWinApp::GetApp();
+    UiAppHooks *app = UiAppHooks::Current();
     if (app ? app->PreTranslateMessage(msg) : CWnd::WalkPreTranslateTree(msg))
         return;
     if (!msg.hwnd) {

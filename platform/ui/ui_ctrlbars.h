@@ -55,6 +55,10 @@ public:
 
     // Takes each button's state from the target's command route (idle-time update).
     virtual void UpdateButtons(CCmdTarget &target);
+    void OnFrameIdle(CCmdTarget &route) override {
+        if (IsWindowVisible())
+            UpdateButtons(route);
+    }
     // A person's click: the command goes to the owning frame when the button is enabled.
     virtual BOOL ClickButton(int index);
 

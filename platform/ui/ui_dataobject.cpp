@@ -1,4 +1,4 @@
-// Data sources and objects, the clipboard, and scripted drag and drop.
+// Data objects, drop targets and scripted drag and drop.
 #include "ui_dataobject.h"
 
 #include "ui_context.h"
@@ -6,72 +6,9 @@
 
 #include <algorithm>
 
-VL_IMPLEMENT_DYNAMIC(COleDataSource, CCmdTarget)
 VL_IMPLEMENT_DYNAMIC(COleDropTarget, CCmdTarget)
 
-namespace {
-std::map<std::string, UINT> &FormatIds() {
-    static std::map<std::string, UINT> ids;
-    return ids;
-}
-} // namespace
-
-UINT RegisterClipboardFormat(const std::string &name) {
-    auto &ids = FormatIds();
-    auto it = ids.find(name);
-    if (it != ids.end())
-        return it->second;
-    UINT id = 0xC000 + static_cast<UINT>(ids.size());
-    ids[name] = id;
-    return id;
-}
-
-std::string GetClipboardFormatName(UINT format) {
-    for (const auto &[name, id] : FormatIds())
-        if (id == format)
-            return name;
-    return {};
-}
-
-UiBytes TextToBytes(const std::string &text) {
-    UiBytes b(text.begin(), text.end());
-    b.push_back(0);
-    return b;
-}
-
-std::string BytesToText(const UiBytes &bytes) {
-    auto nul = std::find(bytes.begin(), bytes.end(), 0);
-    return std::string(bytes.begin(), nul);
-}
-
-// --- COleDataSource ---
-
-bool COleDataSource::HasFormat(UINT format) const {
-    return m_cache.count(format) || std::find(m_delayed.begin(), m_delayed.end(), format) != m_delayed.end();
-}
-
-std::vector<UINT> COleDataSource::GetFormats() const {
-    std::vector<UINT> out;
-    for (const auto &[f, d] : m_cache)
-        out.push_back(f);
-    for (UINT f : m_delayed)
-        if (!m_cache.count(f))
-            out.push_back(f);
-    return out;
-}
-
-std::optional<UiBytes> COleDataSource::GetData(UINT format) {
-    if (auto it = m_cache.find(format); it != m_cache.end())
-        return it->second;
-    if (std::find(m_delayed.begin(), m_delayed.end(), format) != m_delayed.end()) {
-        UiBytes data;
-        if (OnRenderData(format, data))
-            return data;
-    }
-    return std::nullopt;
-}
-
-// --- COleDataObject and the clipboard ---
+// --- COleDataObject ---
 
 BOOL COleDataObject::AttachClipboard() {
     UiClipboard &cb = UiContext::Get().Clipboard();
@@ -88,49 +25,15 @@ std::optional<std::string> COleDataObject::GetText(UINT format) const {
     return BytesToText(*data);
 }
 
-BOOL UiClipboard::Open(HWND owner) {
-    if (m_openBy && m_openBy != owner)
-        return FALSE;
-    m_openBy = owner ? owner : static_cast<HWND>(-1);
-    return TRUE;
-}
-
-BOOL UiClipboard::SetDataSource(std::shared_ptr<COleDataSource> source) {
-    if (m_openBy)
-        return FALSE;
-    m_source = std::move(source);
-    if (m_system && m_source)
-        m_system->Publish(m_source);
-    return TRUE;
-}
-
-std::shared_ptr<COleDataSource> UiClipboard::GetDataSource() const {
-    if (m_system)
-        if (auto foreign = m_system->Foreign())
-            return foreign;
-    return m_source;
-}
-
-void UiClipboard::SetText(const std::string &text) {
-    auto src = std::make_shared<COleDataSource>();
-    src->CacheText(CF_TEXT, text);
-    SetDataSource(src);
-}
-
-std::optional<std::string> UiClipboard::GetText() const {
-    auto source = GetDataSource();
-    if (!source)
-        return std::nullopt;
-    auto data = source->GetData(CF_TEXT);
-    if (!data)
-        return std::nullopt;
-    return BytesToText(*data);
-}
-
 // --- Drag and drop ---
 
 UiDragDrop &UiDragDrop::Instance() {
     static UiDragDrop dd;
+    static const bool runsDrags = [] {
+        UiSetDragRunner([](COleDataSource &source, DWORD allowed) { return dd.RunDrag(source, allowed); });
+        return true;
+    }();
+    (void)runsDrags;
     return dd;
 }
 
@@ -197,12 +100,11 @@ DWORD UiDragDrop::Drag(std::shared_ptr<COleDataSource> data, HWND target, const 
     return dt->OnDrop(wnd, &obj, effect, path.back()) ? effect : DROPEFFECT_NONE;
 }
 
-DWORD COleDataSource::DoDragDrop(DWORD allowedEffects) {
-    UiDragDrop &dd = UiDragDrop::Instance();
+DWORD UiDragDrop::RunDrag(COleDataSource &source, DWORD allowedEffects) {
     // The drag holds the source only for its duration; callers keep their own object.
-    std::shared_ptr<COleDataSource> self(this, [](COleDataSource *) {});
-    if (!dd.m_planned)
-        return dd.m_systemDrag ? dd.m_systemDrag(self, allowedEffects) : DROPEFFECT_NONE;
-    dd.m_planned = false;
-    return dd.Drag(self, dd.m_planTarget, dd.m_planPath, dd.m_planKeys, allowedEffects);
+    std::shared_ptr<COleDataSource> self(&source, [](COleDataSource *) {});
+    if (!m_planned)
+        return m_systemDrag ? m_systemDrag(self, allowedEffects) : DROPEFFECT_NONE;
+    m_planned = false;
+    return Drag(self, m_planTarget, m_planPath, m_planKeys, allowedEffects);
 }

@@ -1,10 +1,10 @@
 // Data exchange and validation routines.
 #include "ui_ddx.h"
 
-#include "ui_app.h"
+#include "ui_context.h"
 #include "ui_controls.h"
-#include "ui_dialog.h"
 #include "ui_listctrls.h"
+#include "ui_messagebox.h"
 #include "ui_strings.h"
 
 #include <cerrno>

@@ -7,6 +7,7 @@
 // Thread: user-interface thread.
 #pragma once
 
+#include "ui_dataexchange.h"
 #include "ui_window.h"
 
 #include <stdexcept>
@@ -14,24 +15,6 @@
 
 class CDialog;
 class CEdit;
-
-// Thrown by CDataExchange::Fail and caught by CDialog::UpdateData only.
-struct UiDataExchangeFailure : std::runtime_error {
-    UiDataExchangeFailure() : std::runtime_error("data exchange failed") {}
-};
-
-class CDataExchange {
-public:
-    CDataExchange(CWnd *dlg, BOOL saveAndValidate) : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dlg) {}
-    // The control with this id (remembered for Fail); fails the exchange when missing.
-    CWnd *PrepareCtrl(UINT id);
-    // Puts the focus on the last prepared control and ends the exchange.
-    [[noreturn]] void Fail();
-
-    BOOL m_bSaveAndValidate;
-    CWnd *m_pDlgWnd;
-    UINT m_idLastControl = 0;
-};
 
 void DDX_Text(CDataExchange *pDX, UINT id, std::string &value);
 void DDX_Text(CDataExchange *pDX, UINT id, int &value);

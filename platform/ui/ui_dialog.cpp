@@ -2,16 +2,14 @@
 // point and the dialog-item helpers.
 #include "ui_dialog.h"
 
-#include "ui_app.h"
+#include "ui_apphooks.h"
 #include "ui_commonctrls.h"
 #include "ui_controls.h"
-#include "ui_ddx.h"
 #include "ui_dlganchor.h"
 #include "ui_gridwnd.h"
 #include "ui_hotkey.h"
 #include "ui_listctrls.h"
 #include "ui_picture.h"
-#include "ui_propsheet.h"
 #include "ui_richedit.h"
 
 #include <algorithm>
@@ -114,7 +112,7 @@ BOOL CDialog::CreateDialogWindow(CWnd *parent, DWORD extraStyle) {
     DWORD style = (tpl->style & ~WS_VISIBLE) | extraStyle;
     if (extraStyle & WS_CHILD) // a page inside a sheet has no frame of its own
         style &= ~(WS_POPUP | WS_CAPTION | WS_SYSMENU);
-    if (!CreateEx(0, "#32770", tpl->caption, style, rc, parent, 0))
+    if (!CreateEx(0, kUiDialogClass, tpl->caption, style, rc, parent, 0))
         return FALSE;
     for (const UiDlgControl &c : tpl->controls) {
         DWORD st = WS_CHILD | WS_VISIBLE | c.style;
@@ -144,8 +142,8 @@ void CDialog::OnChildReplaced(CWnd *old) {
 std::intptr_t CDialog::DoModal() {
     CWnd *parent = FromHandle(m_parentHwnd);
     if (!parent)
-        if (CWinApp *app = CWinApp::GetApp())
-            parent = app->m_pMainWnd;
+        if (UiAppHooks *app = UiAppHooks::Current())
+            parent = app->AppMainWindow();
     // The focus goes back where it was when the dialog ends, however it ends.
     const CWnd *focused = GetFocus();
     const HWND focusBefore = focused ? focused->GetSafeHwnd() : 0;
@@ -208,7 +206,7 @@ LRESULT CDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam) {
         // A dialog with a list or preview that does not size itself becomes sizable, its
         // controls following; one with a sizing border of its own lays itself out.
         if (IsWindow() && !(GetStyle() & (WS_CHILD | UiDialogAnchors::kSizingBorder)) &&
-            !DynamicDowncast<CPropertySheet>(this) && UiDialogAnchors::HoldsGrowingControl(*this)) {
+            !PlacesOwnControls() && UiDialogAnchors::HoldsGrowingControl(*this)) {
             m_anchors = std::make_unique<UiDialogAnchors>(*this);
             ModifyStyle(0, UiDialogAnchors::kSizingBorder);
         }
@@ -418,4 +416,9 @@ BOOL CDialog::TypeInto(UINT id, const std::string &text) {
     }
     w->SetWindowText(text);
     return TRUE;
+}
+
+std::string DescribeDialog(const CDialog &dlg) {
+    return "dialog " + std::to_string(dlg.GetTemplateId()) + " (" + dlg.GetRuntimeClass()->m_lpszClassName +
+           ") [" + dlg.GetWindowText() + "]";
 }

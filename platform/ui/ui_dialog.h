@@ -67,6 +67,9 @@ public:
 protected:
     // Builds the dialog's window and its controls from the template.
     virtual BOOL CreateDialogWindow(CWnd *parent, DWORD extraStyle);
+    // Whether the dialog places its controls itself (a property sheet fits its pages),
+    // so that a list among them does not give it a sizing border.
+    virtual bool PlacesOwnControls() const { return false; }
     void OnClose() override { SendMessage(WM_COMMAND, IDCANCEL, 0); }
     void OnChildReplaced(CWnd *old) override;
     LRESULT OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -85,3 +88,5 @@ private:
 
 // A control object for a template entry (the dialog owns it and creates its window).
 std::unique_ptr<CWnd> UiCreateControlFor(const UiDlgControl &ctl, DWORD &style, std::string &className);
+// A one-line description of a dialog for logs and transcripts: template id, class, title.
+std::string DescribeDialog(const CDialog &dlg);

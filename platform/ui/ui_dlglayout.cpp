@@ -3,7 +3,6 @@
 
 #include "ui_commonctrls.h"
 #include "ui_controls.h"
-#include "ui_dialog.h"
 #include "ui_dlgtemplate.h"
 #include "ui_listctrls.h"
 #include "ui_window.h"
@@ -54,7 +53,7 @@ std::vector<std::string> UiLayoutFaults(CWnd &dialog) {
     dialog.GetClientRect(&client);
     std::vector<Placed> placed;
     for (CWnd *c : dialog.GetChildren()) {
-        if (!(c->GetStyle() & WS_VISIBLE) || DynamicDowncast<CDialog>(c) ||
+        if (!(c->GetStyle() & WS_VISIBLE) || c->GetClassName() == kUiDialogClass ||
             DynamicDowncast<CSpinButtonCtrl>(c))
             continue;
         const CRect r = UiDrawnRect(dialog, *c);

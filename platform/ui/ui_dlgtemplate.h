@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+// The window class of every dialog's window (child dialogs such as property pages too).
+inline constexpr const char *kUiDialogClass = "#32770";
+
 enum class UiControlKind {
     Static,
     Edit,
@@ -33,7 +36,7 @@ enum class UiControlKind {
     Grid,
     HotKey,
     Picture, // a static control showing the image its text names (ui_picture.h)
-    Custom, // any other window class, named in className
+    Custom,  // any other window class, named in className
 };
 
 const char *UiControlKindName(UiControlKind kind);

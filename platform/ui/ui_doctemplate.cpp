@@ -2,7 +2,7 @@
 // and closing or saving every document of a template.
 #include "ui_doctemplate.h"
 
-#include "ui_app.h"
+#include "ui_apphooks.h"
 #include "ui_strings.h"
 
 #include <algorithm>
@@ -64,8 +64,8 @@ CFrameWnd *CDocTemplate::CreateNewFrame(CDocument *doc, CFrameWnd *other) {
     ctx.m_pNewViewClass = m_pViewClass;
     ctx.m_pNewDocTemplate = this;
     ctx.m_viewFactory = m_viewFactory;
-    CWinApp *app = CWinApp::GetApp();
-    CWnd *parent = app ? app->m_pMainWnd : nullptr;
+    UiAppHooks *app = UiAppHooks::Current();
+    CWnd *parent = app ? app->AppMainWindow() : nullptr;
     if (!frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, parent, &ctx))
         return nullptr; // a frame that failed has deleted itself
     return frame;

@@ -2,9 +2,10 @@
 // command routing from view to document to template, and the print flow.
 #include "ui_docview.h"
 
-#include "ui_app.h"
+#include "ui_apphooks.h"
 #include "ui_doctemplate.h"
 #include "ui_frame.h"
+#include "ui_messagebox.h"
 #include "ui_print.h"
 
 #include <algorithm>
@@ -42,7 +43,7 @@ void CDocument::SetPathName(const std::string &path, BOOL addToRecent) {
     size_t slash = path.find_last_of("/\\");
     SetTitle(slash == std::string::npos ? path : path.substr(slash + 1));
     if (addToRecent)
-        if (CWinApp *app = CWinApp::GetApp())
+        if (UiAppHooks *app = UiAppHooks::Current())
             app->AddToRecentFileList(path);
 }
 

@@ -3,8 +3,7 @@
 #include "ui_frame.h"
 #include "ui_menu.h"
 
-#include "ui_app.h"
-#include "ui_ctrlbars.h"
+#include "ui_apphooks.h"
 #include "ui_doctemplate.h"
 #include "ui_strings.h"
 
@@ -126,8 +125,8 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, CCmdUI *pCmdUI, bool *pHasHandler)
     if (DispatchOwnCmdMsg(nID, nCode, pCmdUI, pHasHandler))
         return TRUE;
     if (RoutesToApp())
-        if (CWinApp *app = CWinApp::GetApp())
-            return app->OnCmdMsg(nID, nCode, pCmdUI, pHasHandler);
+        if (UiAppHooks *app = UiAppHooks::Current())
+            return app->AppCommandTarget().OnCmdMsg(nID, nCode, pCmdUI, pHasHandler);
     return FALSE;
 }
 
@@ -138,8 +137,7 @@ void CFrameWnd::OnIdleUpdateCmdUI() {
         if (CMDIFrameWnd *main = child->GetMDIFrame())
             route = main;
     for (CWnd *c : GetChildren())
-        if (auto *bar = DynamicDowncast<CToolBar>(c); bar && bar->IsWindowVisible())
-            bar->UpdateButtons(*route);
+        c->OnFrameIdle(*route);
     if (auto *mdi = DynamicDowncast<CMDIFrameWnd>(this))
         if (CMDIChildWnd *active = mdi->MDIGetActive())
             active->OnIdleUpdateCmdUI();
@@ -164,13 +162,13 @@ BOOL CFrameWnd::PreTranslateMessage(const UiMsg &msg) {
 }
 
 void CFrameWnd::OnClose() {
-    CWinApp *app = CWinApp::GetApp();
+    UiAppHooks *app = UiAppHooks::Current();
     if (CDocument *doc = GetActiveDocument(); doc && !doc->CanCloseFrame(this))
         return;
-    if (app && app->m_pMainWnd == this) {
-        if (!app->SaveAllModified())
+    if (app && app->AppMainWindow() == this) {
+        if (!app->AppSaveAllModified())
             return;
-        app->CloseAllDocuments(FALSE);
+        app->AppCloseAllDocuments(FALSE);
         if (!IsWindow())
             return;
     }
@@ -178,10 +176,10 @@ void CFrameWnd::OnClose() {
 }
 
 void CFrameWnd::OnDestroy() {
-    CWinApp *app = CWinApp::GetApp();
-    if (app && app->m_pMainWnd == this) {
-        app->m_pMainWnd = nullptr;
-        app->PostQuitMessage(0);
+    UiAppHooks *app = UiAppHooks::Current();
+    if (app && app->AppMainWindow() == this) {
+        app->SetAppMainWindow(nullptr);
+        UiContext::Get().PostQuit(0);
     }
 }
 
@@ -333,8 +331,8 @@ BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, CCmdUI *pCmdUI, bool *pHasHandl
         return TRUE;
     if (DispatchOwnCmdMsg(nID, nCode, pCmdUI, pHasHandler))
         return TRUE;
-    if (CWinApp *app = CWinApp::GetApp())
-        return app->OnCmdMsg(nID, nCode, pCmdUI, pHasHandler);
+    if (UiAppHooks *app = UiAppHooks::Current())
+        return app->AppCommandTarget().OnCmdMsg(nID, nCode, pCmdUI, pHasHandler);
     return FALSE;
 }
 
@@ -342,8 +340,8 @@ BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, CCmdUI *pCmdUI, bool *pHasHandl
 
 BOOL CMDIChildWnd::LoadFrame(UINT resourceId, DWORD style, CWnd *parent, CCreateContext *context) {
     if (!parent)
-        if (CWinApp *app = CWinApp::GetApp())
-            parent = app->m_pMainWnd;
+        if (UiAppHooks *app = UiAppHooks::Current())
+            parent = app->AppMainWindow();
     if (!DynamicDowncast<CMDIFrameWnd>(parent)) {
         PostNcDestroy(); // fails like any other creation: the frame deletes itself
         return FALSE;

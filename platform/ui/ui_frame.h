@@ -24,6 +24,7 @@ class CFrameWnd : public CWnd {
     VL_DECLARE_DYNCREATE(CFrameWnd)
 public:
     CFrameWnd() = default;
+    BOOL IsFrameWnd() const override { return TRUE; }
 
     // Creates the frame for resource id: its title is the first line of that string
     // resource; with a context the frame creates its view.
@@ -85,7 +86,7 @@ public:
     std::vector<WindowListEntry> GetWindowList() const;
     // Puts the current window list at the end of a window menu, after a separator, in
     // place of the list put there before.
-    void UpdateWindowList(CMenu &menu) const;
+    void UpdateWindowList(CMenu &menu) const override;
     CMDIChildWnd *MDIGetActive(BOOL *maximized = nullptr) const;
     void MDIActivate(CMDIChildWnd *child);
     // Activates the next child frame after the active one (in child order).

@@ -2,7 +2,7 @@
 #include "ui_menu.h"
 
 #include "ui_context.h"
-#include "ui_frame.h"
+#include "ui_window.h"
 
 CMenu &CMenu::operator=(const CMenu &other) {
     if (this == &other)
@@ -132,8 +132,8 @@ CMenu *CMenu::GetSubMenu(int pos) const {
 
 void CMenu::UpdateItems(CCmdTarget &route) {
     if (m_windowList)
-        if (auto *mdi = DynamicDowncast<CMDIFrameWnd>(&route))
-            mdi->UpdateWindowList(*this);
+        if (auto *wnd = DynamicDowncast<CWnd>(&route))
+            wnd->UpdateWindowList(*this);
     for (Item &i : m_items) {
         if (i.popup) {
             i.popup->UpdateItems(route);
@@ -150,8 +150,8 @@ void CMenu::UpdateItems(CCmdTarget &route) {
 }
 
 UINT CMenu::TrackPopupMenu(UINT flags, int, int, CWnd *owner) {
-    if (auto *frame = DynamicDowncast<CFrameWnd>(owner))
-        UpdateItems(*frame);
+    if (owner && owner->IsFrameWnd())
+        UpdateItems(*owner);
     UINT chosen = UiContext::Get().Prompts().TrackMenu(*this, owner ? owner->GetSafeHwnd() : 0);
     if (chosen) {
         const Item *i = Find(chosen, MF_BYCOMMAND);

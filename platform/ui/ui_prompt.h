@@ -5,7 +5,9 @@
 // screen: it never waits on standard input; each question takes its default answer
 // and is logged. UiScriptedPrompts serves tests: a script of expected questions
 // answers them in order, and an unexpected question is reported to a failure handler
-// (tests make it fail the test) and then takes the default answer.
+// (tests make it fail the test) and then takes the default answer. Their members are in
+// ui_defaultprompts.cpp and ui_scriptedprompts.cpp, above the dialogs and menus they
+// drive: this header only names them, so that the context can start with one.
 //
 // Thread: user-interface thread only.
 #pragma once

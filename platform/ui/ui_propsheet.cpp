@@ -119,7 +119,7 @@ BOOL CPropertySheet::CreateDialogWindow(CWnd *parent, DWORD extraStyle) {
     const int buttonTop = tabRect.bottom + kButtonGap;
     const bool buttons = m_modal;
     const int height = (buttons ? buttonTop + kButtonH : tabRect.bottom) + kMargin;
-    if (!CreateEx(0, "#32770", m_caption, WS_POPUP | WS_CAPTION | WS_SYSMENU | extraStyle,
+    if (!CreateEx(0, kUiDialogClass, m_caption, WS_POPUP | WS_CAPTION | WS_SYSMENU | extraStyle,
                   CRect{0, 0, tabRect.right + kMargin, height}, parent, 0))
         return FALSE;
     // A wizard shows no tabs: its pages are reached only through Back and Next, which
@@ -139,7 +139,8 @@ BOOL CPropertySheet::CreateDialogWindow(CWnd *parent, DWORD extraStyle) {
         m_buttons[b].Create(labels[b],
                             WS_CHILD | WS_TABSTOP | (show ? WS_VISIBLE : 0) |
                                 (b == PSBTN_OK || b == PSBTN_NEXT ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
-                            CRect{right - kButtonW, buttonTop, right, buttonTop + kButtonH}, this, kButtonIds[b]);
+                            CRect{right - kButtonW, buttonTop, right, buttonTop + kButtonH}, this,
+                            kButtonIds[b]);
     }
     m_buttons[PSBTN_APPLYNOW].EnableWindow(FALSE);
     return TRUE;

@@ -96,6 +96,7 @@ public:
 
 protected:
     BOOL CreateDialogWindow(CWnd *parent, DWORD extraStyle) override;
+    bool PlacesOwnControls() const override { return true; }
     BOOL OnInitDialog() override;
     // Default handling of the buttons, run when no mapped handler took the command.
     virtual void OnSheetOK();

@@ -1,8 +1,8 @@
 // CWnd: creation, the window tree, state changes and message dispatch.
 #include "ui_window.h"
 
-#include "ui_app.h"
-#include "ui_ddx.h"
+#include "ui_apphooks.h"
+#include "ui_dataexchange.h"
 
 #include <algorithm>
 
@@ -558,8 +558,8 @@ int CWnd::MessageBox(const std::string &text, const std::string &caption, UINT t
     req.text = text;
     req.caption = caption;
     if (req.caption.empty())
-        if (CWinApp *app = CWinApp::GetApp())
-            req.caption = app->m_pszAppName;
+        if (UiAppHooks *app = UiAppHooks::Current())
+            req.caption = app->AppName();
     req.type = type;
     req.owner = m_hwnd;
     return UiContext::Get().Prompts().MessageBox(req);

@@ -22,6 +22,7 @@
 #include <vector>
 
 class CDC;
+class CMenu;
 
 // The creation parameters a window may adjust in PreCreateWindow.
 struct CREATESTRUCT {
@@ -133,6 +134,14 @@ public:
     // Whether the window takes this key itself, so that its dialog does not use it
     // (Enter for the default button).
     virtual BOOL WantsDialogKey(UINT vk) { return FALSE; }
+    // A frame (CFrameWnd): tool bars send their commands to the nearest one, and a popup
+    // menu it owns takes its command state.
+    virtual BOOL IsFrameWnd() const { return FALSE; }
+    // Fills the window list of a menu; only the MDI frame has one (its child windows).
+    virtual void UpdateWindowList(CMenu &menu) const {}
+    // Idle time in the frame this window is a child of, with the frame's command route:
+    // a visible tool bar sets its buttons' state.
+    virtual void OnFrameIdle(CCmdTarget &route) {}
 
     // --- Font ---
     void SetFont(const UiFont &font, BOOL redraw = TRUE);

@@ -10,6 +10,7 @@
 #include "ui_grid.h"
 #include "ui_gridwnd.h"
 #include "ui_input.h"
+#include "ui_print.h"
 #include "ui_propsheet.h"
 #include "ui_test_support.h"
 
@@ -301,6 +302,23 @@ TEST(UiDefaultPromptsTest, ScreenlessRunTakesDefaultsAndLogs) {
     EXPECT_FALSE(UiContext::Get().Prompts().ChooseFile(req).ok);
     ASSERT_EQ(log.size(), 3u);
     EXPECT_NE(log[0].find("-> Yes (default)"), std::string::npos);
+    UiContext::Reset();
+}
+
+TEST(UiDefaultPromptsTest, PrintSetupWithoutAScreenKeepsTheSetupAndLogsToTheCurrentContext) {
+    // Twice: the line goes to the log of the context made last, not to one made before.
+    for (int round = 0; round < 2; ++round) {
+        UiContext::Reset();
+        std::vector<std::string> log;
+        UiContext::Get().SetLogSink([&](const std::string &l) { log.push_back(l); });
+        UiPageSetup setup;
+        setup.paper = "A4";
+        setup.landscape = true;
+        const UiPageSetup before = setup;
+        EXPECT_FALSE(UiContext::Get().Prompts().PageSetup(setup));
+        EXPECT_EQ(setup, before);
+        EXPECT_EQ(log, std::vector<std::string>{"print setup -> kept (no screen)"});
+    }
     UiContext::Reset();
 }
 
