@@ -617,11 +617,14 @@ public:
             if (e->type() != QEvent::KeyPress || m_updating || !Alive())
                 return false;
             auto &key = *static_cast<QKeyEvent *>(e);
-            // A read-only grid (a reference list) has no cell to type a blank into: Space is
-            // the grid's own key there (it marks the current row).
-            if (key.key() == Qt::Key_Space && !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
-                m_grid.IsReadOnly() && QApplication::focusWidget() == m_view) {
-                route(VK_SPACE, key.modifiers() & Qt::ShiftModifier ? UI_MOD_SHIFT : 0);
+            // A read-only grid (a reference list) has no cell to type a blank into or to
+            // clear: Space and Delete are the grid's own keys there (a list marks the
+            // current row, or deletes the selected references).
+            if ((key.key() == Qt::Key_Space || key.key() == Qt::Key_Delete) &&
+                !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && m_grid.IsReadOnly() &&
+                QApplication::focusWidget() == m_view) {
+                route(key.key() == Qt::Key_Space ? VK_SPACE : VK_DELETE,
+                      key.modifiers() & Qt::ShiftModifier ? UI_MOD_SHIFT : 0);
                 return true;
             }
             // Keys an open editor passed on are its own business.
@@ -699,6 +702,15 @@ protected:
             auto *me = static_cast<QMouseEvent *>(e);
             m_pressed = QPersistentModelIndex();
             const QModelIndex i = m_view->indexAt(me->position().toPoint());
+            // A right press is the grid's alone: the view would make the cell under it
+            // current and draw it selected while the grid's selection stays, so a command
+            // of the context menu would act on rows other than those shown. The grid's
+            // handler moves the current cell where it wants one; the context menu event
+            // follows the press all the same.
+            if (me->button() == Qt::RightButton && i.isValid()) {
+                m_view->setFocus(Qt::MouseFocusReason);
+                return true;
+            }
             if (me->button() != Qt::LeftButton || !i.isValid() || m_updating || !Alive())
                 return false;
             // The grid decides the selection, with the keys held at the press; the view's
