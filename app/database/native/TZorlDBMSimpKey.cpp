@@ -339,7 +339,7 @@ bool TZorlDBMSimpKey::CacheCurrent() {
         fAbsentForm.clear();
         fTermCacheGeneration = fDatabase->FilesGeneration();
         ForgetPrefixAnswers();
-    } else if (CacheBytes() > share) {
+    } else if (CacheBytes() > ZorlKeyCacheShare(KfGetEntryCount(fTermIndex))) {
         // Too much kept: the terms read since the last time become the old generation (the
         // terms read again from it come back), the old one and the records read are dropped;
         // what the index answered still holds. The texts of the terms a library's references

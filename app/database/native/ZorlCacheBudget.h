@@ -27,6 +27,12 @@ void SetZorlCacheBudget(size_t bytes);
 inline size_t ZorlCacheShare() {
     return ZorlCacheBudget() / kZorlCacheShares;
 }
+// What one key may keep when it holds `terms` terms: its share, or more when the texts of
+// all its terms would not fit in it (at kZorlTermCacheBytesPerTerm each), so that a large
+// library's references resolve their authors, keywords and journals from memory. Bounded
+// by the whole budget; 0 when the budget is 0 (nothing kept).
+constexpr size_t kZorlTermCacheBytesPerTerm = 64;
+size_t ZorlKeyCacheShare(size_t terms);
 // What the engine's node buffers and data blocks may take.
 inline size_t ZorlNodeBudget() {
     return ZorlCacheBudget() / 2;
