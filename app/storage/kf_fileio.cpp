@@ -211,6 +211,7 @@ bool MappedRead(KfEngineContext &c, KfFileControl *phys, uint32_t pos, uint8_t *
     if (end > phys->mapBacked && !Map(phys, end))
         return false;
     std::memcpy(buf, phys->map + pos, len);
+    ++c.directReads; // a read of the file all the same, without a block of the cache
     c.bytesRead += len;
     return true;
 }
@@ -522,6 +523,13 @@ int KfFileIo(int mode, KfFileControl *file, uint32_t position, void *buffer, uin
     }
     if (int rc = SyncRange(c, phys->fileNo, position, length, write))
         return c.lastError = int16_t(rc);
+    // Index nodes are read past the block cache (the node cache holds them decoded): from the
+    // mapping too, without a transfer.
+    if (!write && MappedRead(c, phys, position, static_cast<uint8_t *>(buffer), length)) {
+        if (count)
+            *count = length;
+        return c.lastError = 0;
+    }
     return DirectIo(c, phys, write, position, buffer, length, count);
 }
 

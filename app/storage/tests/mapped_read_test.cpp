@@ -67,13 +67,14 @@ TEST_F(MappedReadTest, AgreesWithAModelThroughCachedDirectAndFlushedWrites) {
     }
 }
 
-TEST_F(MappedReadTest, ReadsACleanFileWithoutTransfersAndFollowItsGrowth) {
+TEST_F(MappedReadTest, ReadsACleanFilePastTheCacheAndFollowItsGrowth) {
     Start();
     KfFileControl *f = MakeFile();
-    const uint32_t reads = KfCurrentContext()->directReads;
+    const uint32_t lookups = KfCurrentContext()->cacheLookups;
     ExpectReads(f, 100, 3000);
     ExpectReads(f, kSize - 10, 10);
-    EXPECT_EQ(KfCurrentContext()->directReads, reads) << "a clean file is read from its mapping";
+    EXPECT_EQ(KfCurrentContext()->cacheLookups, lookups) << "a clean file is read from its mapping";
+    EXPECT_TRUE(KfCurrentContext()->blockMap.empty());
 
     // The file grows well past what was mapped: the new bytes are read too.
     std::vector<uint8_t> more(4 * kSize, 0x5A);
