@@ -2,6 +2,8 @@
 // open-file-description locks standing in for share modes, virtual closing of handles) and
 // the write-back data block cache through which data files are read and written.
 #include <fcntl.h>
+#include <setjmp.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 #include "kf_internal.h"
@@ -170,6 +173,48 @@ int FlushBlock(KfEngineContext &c, int i) {
     return rc;
 }
 
+// A file cut back behind the engine's back (by another program) makes a read of its mapping
+// past the new end fault: the copy is guarded, so that the read fails as a transfer would
+// instead of ending the process. A fault outside a guarded copy goes to the handler that was
+// there before.
+// Volatile: the copy is a built-in the compiler knows, which would let it drop the stores
+// around it.
+thread_local sigjmp_buf *volatile tCopyGuard = nullptr;
+struct sigaction gFormerBusAction;
+
+void OnBusFault(int signal, siginfo_t *info, void *context) {
+    if (tCopyGuard)
+        siglongjmp(*tCopyGuard, 1);
+    // Not ours: the former action takes the fault when it comes again.
+    ::sigaction(signal, &gFormerBusAction, nullptr);
+    (void)info;
+    (void)context;
+}
+
+void GuardBusFaults() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction a;
+        std::memset(&a, 0, sizeof a);
+        a.sa_sigaction = OnBusFault;
+        a.sa_flags = SA_SIGINFO | SA_NODEFER;
+        sigemptyset(&a.sa_mask);
+        ::sigaction(SIGBUS, &a, &gFormerBusAction);
+    });
+}
+
+bool GuardedCopy(uint8_t *to, const uint8_t *from, size_t n) {
+    sigjmp_buf guard;
+    if (sigsetjmp(guard, 0)) {
+        tCopyGuard = nullptr;
+        return false;
+    }
+    tCopyGuard = &guard;
+    std::memcpy(to, from, n);
+    tCopyGuard = nullptr;
+    return true;
+}
+
 void Unmap(KfFileControl *phys) {
     if (phys->map)
         ::munmap(const_cast<uint8_t *>(phys->map), phys->mapLength);
@@ -191,6 +236,7 @@ bool Map(KfFileControl *phys, uint64_t end) {
     }
     Unmap(phys);
     const uint64_t length = std::min<uint64_t>(size + size / 8 + (uint64_t(1) << 20), uint64_t(1) << 32);
+    GuardBusFaults();
     void *p = ::mmap(nullptr, size_t(length), PROT_READ, MAP_SHARED, phys->fd, 0);
     if (p == MAP_FAILED)
         return false;
@@ -210,7 +256,10 @@ bool MappedRead(KfEngineContext &c, KfFileControl *phys, uint32_t pos, uint8_t *
         return false;
     if (end > phys->mapBacked && !Map(phys, end))
         return false;
-    std::memcpy(buf, phys->map + pos, len);
+    if (!GuardedCopy(buf, phys->map + pos, len)) {
+        Unmap(phys); // mapped again from the file's new size when read again
+        return false;
+    }
     ++c.directReads; // a read of the file all the same, without a block of the cache
     c.bytesRead += len;
     return true;

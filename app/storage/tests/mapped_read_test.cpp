@@ -84,13 +84,19 @@ TEST_F(MappedReadTest, ReadsACleanFilePastTheCacheAndFollowItsGrowth) {
     ExpectReads(f, kSize - 100, 200);
     ExpectReads(f, uint32_t(model.size()) - 50, 50);
 
-    // Cut back (as an undone bracket leaves it): nothing past the new end is read.
-    ASSERT_EQ(::ftruncate(f->fd, kSize), 0);
-    KfCacheDropFile(*KfCurrentContext(), f->fileNo);
-    f->hdr.logicalEnd = uint32_t(model.size()) - 1; // a header that still says more
-    uint8_t buf[64];
-    uint32_t got = 0;
-    EXPECT_EQ(KfFileIo(KF_IO_READ, f, kSize + 1000, buf, sizeof buf, &got), KF_SHORT_READ);
-    EXPECT_EQ(got, 0u);
-    ExpectReads(f, kSize - 64, 64);
+    // Cut back, as an undone bracket leaves it (which drops what the cache held of the file),
+    // and behind the engine's back (by another program): nothing past the new end is read, and
+    // a read there fails as a transfer would, with a header that still says more.
+    for (bool dropped : {true, false}) {
+        ExpectReads(f, uint32_t(model.size()) - 50, 50); // the whole file mapped
+        ASSERT_EQ(::ftruncate(f->fd, kSize), 0);
+        if (dropped)
+            KfCacheDropFile(*KfCurrentContext(), f->fileNo);
+        uint8_t buf[64];
+        uint32_t got = 0;
+        EXPECT_EQ(KfFileIo(KF_IO_READ, f, kSize + 1000, buf, sizeof buf, &got), KF_SHORT_READ) << dropped;
+        EXPECT_EQ(got, 0u);
+        ExpectReads(f, kSize - 64, 64);
+        ASSERT_EQ(KfFileIo(KF_IO_WRITE | KF_IO_BYPASS, f, kSize, more.data(), uint32_t(more.size())), 0);
+    }
 }
