@@ -1,13 +1,15 @@
 // The memory the native databases may hold. The engine takes half of the budget: a quarter
 // for its decoded index nodes (counted by the memory they hold) and a quarter for data blocks
-// (the records a lookup reads whole come from there; SQLite, given the same budget, keeps its
-// pages in all of it), and a write bracket a sixteenth for the additions it queues to each
-// index; those are bounded whatever the work.
+// (the changes of a write bracket wait there; reads that no changed block covers copy from
+// the files' mappings, that is from the kernel's page cache), and a write bracket a
+// sixteenth for the additions it queues to each index; those are bounded whatever the work.
 // The holders each may keep one share (an eighth): each open database's keys (terms, term
 // records and lookups they answered), its word index (the word numbers it found and a copy
 // of its vocabulary) and the keyword scanner (what it learnt of words); a holder forgets what
 // it holds when it would go past its share, so a long import keeps what pays off without
-// growing with the library.
+// growing with the library. A key holding more terms than its share has room for may keep
+// up to the room of all their texts, within the whole budget (ZorlKeyCacheShare): reading a
+// reference resolves each of its terms there.
 //
 // Setting: section "Database Defaults", value "CacheSizeMB" (megabytes, default 64), read by
 // the shell at start-up with the other database defaults. 0 keeps nothing in the holders:
