@@ -22,6 +22,8 @@ size_t ZorlKeyCacheShare(size_t terms) {
     // A term's entry in the text cache (sixteen bytes at most three quarters full, in a table
     // of a power of two) and its text take about 48 bytes; the rest is room for the term
     // records and answers the key keeps beside them.
-    const size_t ceiling = std::max(share, ZorlCacheBudget());
+    // Half the budget at most: the two keys a library has most terms in (authors, keywords)
+    // together stay within the budget.
+    const size_t ceiling = std::max(share, ZorlCacheBudget() / 2);
     return std::clamp(terms * kZorlTermCacheBytesPerTerm, share, ceiling);
 }

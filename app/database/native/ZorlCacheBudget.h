@@ -8,7 +8,7 @@
 // of its vocabulary) and the keyword scanner (what it learnt of words); a holder forgets what
 // it holds when it would go past its share, so a long import keeps what pays off without
 // growing with the library. A key holding more terms than its share has room for may keep
-// up to the room of all their texts, within the whole budget (ZorlKeyCacheShare): reading a
+// up to the room of all their texts, within half the budget (ZorlKeyCacheShare): reading a
 // reference resolves each of its terms there.
 //
 // Setting: section "Database Defaults", value "CacheSizeMB" (megabytes, default 64), read by
@@ -32,7 +32,7 @@ inline size_t ZorlCacheShare() {
 // What one key may keep when it holds `terms` terms: its share, or more when the texts of
 // all its terms would not fit in it (at kZorlTermCacheBytesPerTerm each), so that a large
 // library's references resolve their authors, keywords and journals from memory. Bounded
-// by the whole budget; 0 when the budget is 0 (nothing kept).
+// by half the budget; 0 when the budget is 0 (nothing kept).
 constexpr size_t kZorlTermCacheBytesPerTerm = 64;
 size_t ZorlKeyCacheShare(size_t terms);
 // What the engine's node buffers and data blocks may take.

@@ -1,5 +1,5 @@
 // The room a key keeps for its terms' texts follows the number of terms it holds: a key with
-// more terms than the fixed share holds keeps them all once read (bounded by the budget), and
+// more terms than the fixed share holds keeps them all once read (within half the budget), and
 // a budget of 0 keeps nothing.
 #include <gtest/gtest.h>
 
@@ -55,8 +55,8 @@ protected:
 };
 
 TEST_F(ZorlTermShareTest, AKeyWithMoreTermsThanTheFixedShareKeepsThemAll) {
-    // A 1 MB budget: an eighth (128 KB) holds the table of fewer than 4,000 terms, the whole
-    // budget well over their room.
+    // A 1 MB budget: an eighth (128 KB) holds the table of fewer than 4,000 terms, half the
+    // budget well over the room of 6,000.
     SetZorlCacheBudget(size_t(1) << 20);
     TDBMSimpKey *authors = fDb->GetKey(TDBMDataBase::kKeyAllAuthors);
     const std::vector<TDBMRecNum> numbers = StoreAuthors(authors, 6000);
@@ -65,7 +65,7 @@ TEST_F(ZorlTermShareTest, AKeyWithMoreTermsThanTheFixedShareKeepsThemAll) {
     EXPECT_EQ(RequestsToReadAll(authors, numbers), 0u);
 }
 
-TEST(ZorlKeyCacheShare, FollowsTheTermsBetweenTheShareAndTheBudget) {
+TEST(ZorlKeyCacheShare, FollowsTheTermsBetweenTheShareAndHalfTheBudget) {
     const size_t saved = ZorlCacheBudget();
     SetZorlCacheBudget(size_t(64) << 20);
     const size_t share = ZorlCacheShare(), budget = ZorlCacheBudget();
@@ -75,8 +75,8 @@ TEST(ZorlKeyCacheShare, FollowsTheTermsBetweenTheShareAndTheBudget) {
         {0, share},
         {1000, share},
         {share / kZorlTermCacheBytesPerTerm * 2, share * 2},
-        {budget / kZorlTermCacheBytesPerTerm, budget},
-        {budget, budget}, // a key of more terms than fit the budget stays within it
+        {budget / 2 / kZorlTermCacheBytesPerTerm, budget / 2},
+        {budget, budget / 2}, // a key of more terms than fit stays within half the budget
     };
     for (const Case &c : cases)
         EXPECT_EQ(ZorlKeyCacheShare(c.terms), c.share) << c.terms;
