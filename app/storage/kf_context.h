@@ -110,6 +110,10 @@ struct KfFileControl {
     // is directStamp. A position found here is still checked against the record it reaches.
     std::vector<uint32_t> directPos;
     uint64_t directStamp = 0;
+    // Read-only view of the whole file (kf_fileio.cpp, MappedRead): reads no dirty block covers
+    // are copied from it. mapLength bytes are mapped, the first mapBacked known to be in the file.
+    const uint8_t *map = nullptr;
+    size_t mapLength = 0, mapBacked = 0;
     // Additions that may wait (KfSetDeferredAdds): each queued key followed by its record
     // position (4 bytes, little-endian). They are added in key order before anything else
     // reads or changes the index, and at the latest when its file is committed or closed.
@@ -315,6 +319,7 @@ struct KfEngineContext {
     // the next read asks for the same block before the map. Valid while that block still
     // holds the same place of the same file.
     int blockLast = -1;
+    uint32_t dirtyBlocks = 0; // blocks written and not yet flushed, of every file
     int blockLruHead = -1, blockLruTail = -1;
     // Blocks past the end of a read that a miss loads with it (see ReadAt: a record's body
     // follows its chunk header).

@@ -2,6 +2,9 @@
 // open-file-description locks standing in for share modes, virtual closing of handles) and
 // the write-back data block cache through which data files are read and written.
 #include <fcntl.h>
+#include <setjmp.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -9,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 #include "kf_internal.h"
@@ -63,13 +67,21 @@ void LruBack(KfEngineContext &c, int i) {
     KfLruToBack(c.blocks, c.blockLruHead, c.blockLruTail, i);
 }
 
+// Every change of a block's dirty mark goes through here: the count of dirty blocks tells
+// MappedRead whether the file's own bytes are the latest.
+void SetDirty(KfEngineContext &c, KfCacheBlock &b, bool dirty) {
+    if (b.dirty != dirty)
+        c.dirtyBlocks += dirty ? 1 : -1;
+    b.dirty = dirty;
+}
+
 void FreeBlock(KfEngineContext &c, int i) {
     KfCacheBlock &b = c.blocks[i];
     if (b.position >= 0)
         c.blockMap.Erase(BlockKey(b.fileNo, uint32_t(b.position)));
     b.position = -1;
     b.fileNo = -1;
-    b.dirty = false;
+    SetDirty(c, b, false);
     b.valid = 0;
     LruBack(c, i);
 }
@@ -152,13 +164,105 @@ int FlushBlock(KfEngineContext &c, int i) {
     if (blockLast < phys->hdr.physicalEnd)
         len = c.pageSize;
     if (len == 0) {
-        b.dirty = false;
+        SetDirty(c, b, false);
         return 0;
     }
     int rc = DirectIo(c, phys, true, uint32_t(b.position), b.data.data(), len, nullptr);
     if (rc == 0)
-        b.dirty = false;
+        SetDirty(c, b, false);
     return rc;
+}
+
+// A file cut back behind the engine's back (by another program) makes a read of its mapping
+// past the new end fault: the copy is guarded, so that the read fails as a transfer would
+// instead of ending the process. A fault outside a guarded copy goes to the handler that was
+// there before.
+// Volatile: the copy is a built-in the compiler knows, which would let it drop the stores
+// around it.
+thread_local sigjmp_buf *volatile tCopyGuard = nullptr;
+struct sigaction gFormerBusAction;
+
+void OnBusFault(int signal, siginfo_t *info, void *context) {
+    if (tCopyGuard)
+        siglongjmp(*tCopyGuard, 1);
+    // Not ours: the former action takes the fault when it comes again.
+    ::sigaction(signal, &gFormerBusAction, nullptr);
+    (void)info;
+    (void)context;
+}
+
+void GuardBusFaults() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction a;
+        std::memset(&a, 0, sizeof a);
+        a.sa_sigaction = OnBusFault;
+        a.sa_flags = SA_SIGINFO | SA_NODEFER;
+        sigemptyset(&a.sa_mask);
+        ::sigaction(SIGBUS, &a, &gFormerBusAction);
+    });
+}
+
+bool GuardedCopy(uint8_t *to, const uint8_t *from, size_t n) {
+    sigjmp_buf guard;
+    if (sigsetjmp(guard, 0)) {
+        tCopyGuard = nullptr;
+        return false;
+    }
+    tCopyGuard = &guard;
+    std::memcpy(to, from, n);
+    tCopyGuard = nullptr;
+    return true;
+}
+
+void Unmap(KfFileControl *phys) {
+    if (phys->map)
+        ::munmap(const_cast<uint8_t *>(phys->map), phys->mapLength);
+    phys->map = nullptr;
+    phys->mapLength = phys->mapBacked = 0;
+}
+
+// Maps the file with room to grow by an eighth, so that a file that grows as it is read is
+// not mapped again at every read past its old end: the room past the file's end is never
+// read (mapBacked bounds every read), since touching it would fault.
+bool Map(KfFileControl *phys, uint64_t end) {
+    struct stat st;
+    if (::fstat(phys->fd, &st) != 0 || uint64_t(st.st_size) < end)
+        return false;
+    const uint64_t size = uint64_t(st.st_size);
+    if (phys->map && size <= phys->mapLength) {
+        phys->mapBacked = size_t(size);
+        return true;
+    }
+    Unmap(phys);
+    const uint64_t length = std::min<uint64_t>(size + size / 8 + (uint64_t(1) << 20), uint64_t(1) << 32);
+    GuardBusFaults();
+    void *p = ::mmap(nullptr, size_t(length), PROT_READ, MAP_SHARED, phys->fd, 0);
+    if (p == MAP_FAILED)
+        return false;
+    phys->map = static_cast<const uint8_t *>(p);
+    phys->mapLength = size_t(length);
+    phys->mapBacked = size_t(size);
+    return true;
+}
+
+// A read served from the file's mapping: a copy from the page cache with no transfer, no
+// block lookup and no block given up for it. Only while no block of any file is dirty (the
+// file then holds the latest bytes: every write reaches it through a dirty block or a direct
+// transfer), and only inside the file's logical end and what the file was seen to hold.
+bool MappedRead(KfEngineContext &c, KfFileControl *phys, uint32_t pos, uint8_t *buf, uint32_t len) {
+    const uint64_t end = uint64_t(pos) + len;
+    if (c.dirtyBlocks || phys->fd < 0 || len == 0 || end > uint64_t(phys->hdr.logicalEnd) + 1)
+        return false;
+    if (end > phys->mapBacked && !Map(phys, end))
+        return false;
+    if (!GuardedCopy(buf, phys->map + pos, len)) {
+        Unmap(phys); // mapped again from the file's new size when read again
+        return false;
+    }
+    ++c.directReads; // a read of the file all the same, without a block of the cache
+    c.bytesRead += len;
+    return true;
 }
 
 // Keeps direct transfers coherent with the cache: dirty blocks that overlap the range reach
@@ -315,6 +419,11 @@ int CachedIo(KfEngineContext &c, KfFileControl *phys, bool write, bool through, 
     c.lastError = 0;
     if (int rc = ReopenIfVirtual(c, phys))
         return c.lastError = int16_t(rc);
+    if (!write && MappedRead(c, phys, pos, buf, len)) {
+        if (count)
+            *count = len;
+        return 0;
+    }
     while (done < len) {
         uint32_t p = pos + done;
         uint32_t blockPos = p & ~(c.pageSize - 1);
@@ -373,7 +482,7 @@ int CachedIo(KfEngineContext &c, KfFileControl *phys, bool write, bool through, 
             std::memcpy(b.data.data() + off, buf + done, piece);
             if (b.valid < off + piece)
                 b.valid = off + piece;
-            b.dirty = true;
+            SetDirty(c, b, true);
             done += piece;
             if (through) {
                 if (int rc = FlushBlock(c, i))
@@ -401,6 +510,7 @@ void KfCacheInit(KfEngineContext &c, int blocks) {
     c.blocks.clear();
     c.blockMap.clear();
     c.blockLast = -1;
+    c.dirtyBlocks = 0;
     c.blockLruHead = c.blockLruTail = -1;
     // A block and its memory are made when it is first loaded (CacheFind), so a short run
     // that reads little never pays for the whole cache. The room is taken now: blocks never
@@ -414,6 +524,10 @@ void KfCacheDropFile(KfEngineContext &c, int physNo) {
     for (int i = 0; i < int(c.blocks.size()); ++i)
         if (c.blocks[i].fileNo == physNo && c.blocks[i].position >= 0)
             FreeBlock(c, i);
+    // The file may have been cut back (an undone bracket): what was mapped past its new end
+    // must not be read.
+    if (KfFileControl *phys = KfBlock(c, physNo))
+        Unmap(phys);
 }
 
 int KfCacheFlushFile(KfFileControl *file, bool keep) {
@@ -458,6 +572,13 @@ int KfFileIo(int mode, KfFileControl *file, uint32_t position, void *buffer, uin
     }
     if (int rc = SyncRange(c, phys->fileNo, position, length, write))
         return c.lastError = int16_t(rc);
+    // Index nodes are read past the block cache (the node cache holds them decoded): from the
+    // mapping too, without a transfer.
+    if (!write && MappedRead(c, phys, position, static_cast<uint8_t *>(buffer), length)) {
+        if (count)
+            *count = length;
+        return c.lastError = 0;
+    }
     return DirectIo(c, phys, write, position, buffer, length, count);
 }
 
@@ -540,6 +661,7 @@ int KfOsCreate(KfFileControl *file, uint16_t mode) {
 
 int KfOsClose(KfFileControl *file) {
     KfEngineContext &c = KfCtx();
+    Unmap(file);
     if (file->fd < 0)
         return 0;
     int rc = ::close(file->fd);
@@ -578,9 +700,8 @@ int KfOsFlushTogether(const std::vector<KfFileControl *> &files) {
     {
         std::vector<std::thread> others;
         for (size_t i = 1; i < phys.size(); ++i)
-            others.emplace_back([&errors, &phys, i] {
-                errors[i] = ::fdatasync(phys[i]->fd) == 0 ? 0 : errno;
-            });
+            others.emplace_back(
+                [&errors, &phys, i] { errors[i] = ::fdatasync(phys[i]->fd) == 0 ? 0 : errno; });
         if (!phys.empty())
             errors[0] = ::fdatasync(phys[0]->fd) == 0 ? 0 : errno;
         for (std::thread &t : others)

@@ -127,7 +127,8 @@ bool TZorlDBMSimpKey::CacheCurrent() {
         fCache.absentForm.clear();
         fCache.generation = fDatabase->FilesGeneration();
         fPrefixes.Reset();
-    } else if (fCache.MemoryBytes() + fPrefixes.MemoryBytes() > share) {
+    } else if (fCache.MemoryBytes() + fPrefixes.MemoryBytes() >
+               ZorlKeyCacheShare(KfGetEntryCount(fTermIndex))) {
         // Too much kept: the terms read since the last time become the old generation (the
         // terms read again from it come back), the old one and the records read are dropped;
         // what the index answered still holds. The texts of the terms a library's references

@@ -1,13 +1,15 @@
 // The memory the native databases may hold. The engine takes half of the budget: a quarter
 // for its decoded index nodes (counted by the memory they hold) and a quarter for data blocks
-// (the records a lookup reads whole come from there; SQLite, given the same budget, keeps its
-// pages in all of it), and a write bracket a sixteenth for the additions it queues to each
-// index; those are bounded whatever the work.
+// (the changes of a write bracket wait there; reads that no changed block covers copy from
+// the files' mappings, that is from the kernel's page cache), and a write bracket a
+// sixteenth for the additions it queues to each index; those are bounded whatever the work.
 // The holders each may keep one share (an eighth): each open database's keys (terms, term
 // records and lookups they answered), its word index (the word numbers it found and a copy
 // of its vocabulary) and the keyword scanner (what it learnt of words); a holder forgets what
 // it holds when it would go past its share, so a long import keeps what pays off without
-// growing with the library.
+// growing with the library. A key holding more terms than its share has room for may keep
+// up to the room of all their texts, within half the budget (ZorlKeyCacheShare): reading a
+// reference resolves each of its terms there.
 //
 // Setting: section "Database Defaults", value "CacheSizeMB" (megabytes, default 64), read by
 // the shell at start-up with the other database defaults. 0 keeps nothing in the holders:
@@ -27,6 +29,12 @@ void SetZorlCacheBudget(size_t bytes);
 inline size_t ZorlCacheShare() {
     return ZorlCacheBudget() / kZorlCacheShares;
 }
+// What one key may keep when it holds `terms` terms: its share, or more when the texts of
+// all its terms would not fit in it (at kZorlTermCacheBytesPerTerm each), so that a large
+// library's references resolve their authors, keywords and journals from memory. Bounded
+// by half the budget; 0 when the budget is 0 (nothing kept).
+constexpr size_t kZorlTermCacheBytesPerTerm = 64;
+size_t ZorlKeyCacheShare(size_t terms);
 // What the engine's node buffers and data blocks may take.
 inline size_t ZorlNodeBudget() {
     return ZorlCacheBudget() / 2;

@@ -28,10 +28,10 @@ void StartEngine() {
         // Decoded nodes take half of the engine's part of the caches' budget, counted by the
         // memory they hold (a 2 KB node of short keys decodes into a few KB, one of 255-byte
         // words into tens), so that one large write bracket (an import of a whole library)
-        // does not keep every node it touched; 2 KB data blocks the other half, so that the
-        // records a library's lookups read stay in memory; the kernel's page cache keeps the
-        // files' other bytes. The buffer count only bounds the table of buffers (nodes of
-        // 2 KB at least).
+        // does not keep every node it touched; 2 KB data blocks the other half, where a write
+        // bracket's changes wait (reads that no changed block covers copy from the files'
+        // mappings: the kernel's page cache keeps the files' bytes). The buffer count only
+        // bounds the table of buffers (nodes of 2 KB at least).
         constexpr size_t kMinNodeBytes = 2048, kBlockBytes = 2048;
         const size_t nodeBytes = ZorlNodeBudget() / 2;
         const int nodes = std::clamp(int(nodeBytes / kMinNodeBytes), 120, 16384);
