@@ -28,28 +28,25 @@ public:
     std::vector<UINT> keys;
 };
 
-class GridMouseTest : public QtUiTest {
+class GridMouseTest : public QtParentTest {
 protected:
-    void SetUp() override {
-        QtUiTest::SetUp();
-        ASSERT_TRUE(parent.CreateEx(0, "TestParent", "Parent", WS_OVERLAPPED | WS_VISIBLE,
-                                    CRect{0, 0, 500, 400}, nullptr, 0));
+    // A grid of four rows and two columns inside `parent`, and its view.
+    QTableView *MakeGrid(MenuGrid &grid, UINT id) {
+        if (!grid.CreateEx(0, "GXWND", {}, WS_CHILD | WS_VISIBLE, CRect{0, 0, 400, 300}, &parent, id))
+            return nullptr;
+        grid.SetRowCount(4);
+        grid.SetColCount(2);
+        auto *view = WidgetOf<QTableView>(&grid);
+        if (view)
+            view->resize(400, 300);
+        return view;
     }
-    void TearDown() override {
-        parent.DestroyWindow();
-        QtUiTest::TearDown();
-    }
-    CWnd parent;
 };
 
 TEST_F(GridMouseTest, ARightPressLeavesTheCurrentRowAndTheSelectionAndOpensTheMenuThere) {
     MenuGrid grid;
-    ASSERT_TRUE(grid.CreateEx(0, "GXWND", {}, WS_CHILD | WS_VISIBLE, CRect{0, 0, 400, 300}, &parent, 202));
-    grid.SetRowCount(4);
-    grid.SetColCount(2);
-    auto *view = WidgetOf<QTableView>(&grid);
+    QTableView *view = MakeGrid(grid, 202);
     ASSERT_NE(view, nullptr);
-    view->resize(400, 300);
     grid.UserClick(1, 1);
     ASSERT_TRUE(grid.IsCurrentCell(1, 1));
     ASSERT_TRUE(grid.IsSelected(1, 1));
@@ -60,8 +57,9 @@ TEST_F(GridMouseTest, ARightPressLeavesTheCurrentRowAndTheSelectionAndOpensTheMe
     QApplication::sendEvent(view->viewport(), &press);
     QContextMenuEvent menu(QContextMenuEvent::Mouse, third, view->viewport()->mapToGlobal(third));
     QApplication::sendEvent(view->viewport(), &menu);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(third), QPointF(view->viewport()->mapToGlobal(third)),
-                        Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(third),
+                        QPointF(view->viewport()->mapToGlobal(third)), Qt::RightButton, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(view->viewport(), &release);
     QApplication::processEvents();
 
@@ -78,12 +76,9 @@ TEST_F(GridMouseTest, ARightPressLeavesTheCurrentRowAndTheSelectionAndOpensTheMe
 
 TEST_F(GridMouseTest, SpaceAndDeleteOnAReadOnlyGridAreTheGridsKeys) {
     MenuGrid grid;
-    ASSERT_TRUE(grid.CreateEx(0, "GXWND", {}, WS_CHILD | WS_VISIBLE, CRect{0, 0, 400, 300}, &parent, 203));
-    grid.SetRowCount(4);
-    grid.SetColCount(2);
-    grid.SetReadOnly(TRUE);
-    auto *view = WidgetOf<QTableView>(&grid);
+    QTableView *view = MakeGrid(grid, 203);
     ASSERT_NE(view, nullptr);
+    grid.SetReadOnly(TRUE);
     grid.UserClick(2, 1);
     view->setFocus(Qt::OtherFocusReason);
     QApplication::setActiveWindow(view->window());
