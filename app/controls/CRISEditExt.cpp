@@ -1,5 +1,5 @@
 // The rich edit mix-in: character policy, RTF and clipboard transfer, key filters and
-// the format-bar link. The formatting commands are in CRISEditFormat.cpp.
+// the format-bar link. The formatting commands are in CRISEditExtFormat.cpp.
 #include "CRISEditExt.h"
 
 #include "CFormatBar.h"
