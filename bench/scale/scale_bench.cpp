@@ -502,8 +502,10 @@ void BM_BusImport(benchmark::State &state) {
         const std::string localBase = base + "Local";
         CopyLibrary(dir, localBase);
         const SideResult local = vlbench::InChild([&] { return Import(localBase, file, true); });
-        Record(state, "bus import 10k into " + vlbench::SizeName(n) + " / File > Import, check on", "-", bus,
-               local);
+        // The same work through the running program: linear in the library, as File > Import
+        // is, with the bus's calls on top.
+        Record(state, "bus import 10k into " + vlbench::SizeName(n) + " / File > Import, check on", "1.5",
+               bus, local);
         std::error_code ec;
         for (const std::string &b : {base, localBase})
             for (const char *suffix : {".vld", ".vlx", ".loc"})
