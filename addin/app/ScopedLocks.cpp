@@ -14,76 +14,83 @@ std::shared_ptr<wordproc::Application> RequireHost() {
     return app;
 }
 
-// Restoring runs in destructors: a failure there must not end the process while another
-// failure unwinds, so it is dropped.
-template <class F> void Restore(F &&f) noexcept {
-    try {
-        f();
-    } catch (...) {
-    }
+// The word processor's version 10 and later keep the display of tracked changes in the
+// window's view; older ones keep it in the document.
+bool RevisionsShown(wordproc::Document &doc, bool viewLevel) {
+    return viewLevel ? doc.ViewShowRevisionsAndComments() : doc.ShowRevisions();
+}
+
+void ShowRevisions(wordproc::Document &doc, bool viewLevel, bool show) {
+    if (viewLevel)
+        doc.SetViewShowRevisionsAndComments(show);
+    else
+        doc.SetShowRevisions(show);
 }
 
 } // namespace
 
-CScreenUpdatingLock::CScreenUpdatingLock(WTDocumentImp &)
-    : m_app(RequireHost()), m_wasOn(m_app->ScreenUpdating()) {
-    if (m_wasOn)
-        m_app->SetScreenUpdating(false);
-}
-
-CScreenUpdatingLock::~CScreenUpdatingLock() {
-    if (m_wasOn)
-        Restore([&] { m_app->SetScreenUpdating(true); });
-}
-
-CForceScreenUpdatingLock::CForceScreenUpdatingLock(WTDocumentImp &, bool refresh)
-    : m_app(RequireHost()), m_saved(m_app->ScreenUpdating()) {
-    m_app->SetScreenUpdating(true);
-    if (refresh)
-        m_app->ScreenRefresh();
-}
-
-CForceScreenUpdatingLock::~CForceScreenUpdatingLock() {
-    Restore([&] { m_app->SetScreenUpdating(m_saved); });
-}
-
-CRevisionsViewLock::CRevisionsViewLock(WTDocumentImp &document)
-    : m_doc(document.GetWordDocument()), m_viewLevel(IsWordVersion10OrLater()) {
-    if (!m_viewLevel) {
-        m_savedShow = m_doc->ShowRevisions();
-        if (m_savedShow)
-            m_doc->SetShowRevisions(false);
-    } else {
-        m_savedShow = m_doc->ViewShowRevisionsAndComments();
-        if (m_savedShow)
-            m_doc->SetViewShowRevisionsAndComments(false);
-        m_savedView = m_doc->ViewRevisionsView();
-        if (m_savedView != 0)
-            m_doc->SetViewRevisionsView(0);
+CHostSettingLock::~CHostSettingLock() {
+    if (!m_restore)
+        return;
+    try {
+        m_restore();
+    } catch (...) {
     }
-    document.GetState().revisionsWereShown = m_savedShow;
 }
 
-CRevisionsViewLock::~CRevisionsViewLock() {
-    Restore([&] {
-        if (!m_viewLevel) {
-            if (m_doc->ShowRevisions() != m_savedShow)
-                m_doc->SetShowRevisions(m_savedShow);
-            return;
-        }
-        if (m_doc->ViewShowRevisionsAndComments() != m_savedShow)
-            m_doc->SetViewShowRevisionsAndComments(m_savedShow);
-        if (m_doc->ViewRevisionsView() != m_savedView)
-            m_doc->SetViewRevisionsView(m_savedView);
-    });
+CScreenUpdatingLock::CScreenUpdatingLock(WTDocumentImp &) {
+    auto app = RequireHost();
+    if (!app->ScreenUpdating())
+        return;
+    app->SetScreenUpdating(false);
+    m_restore = [app] { app->SetScreenUpdating(true); };
 }
 
-CWaitCursorLock::CWaitCursorLock() : m_app(RequireHost()), m_saved(m_app->SystemCursor()) {
-    m_app->SetSystemCursor(0);
+CForceScreenUpdatingLock::CForceScreenUpdatingLock(WTDocumentImp &, bool refresh) {
+    auto app = RequireHost();
+    const bool saved = app->ScreenUpdating();
+    app->SetScreenUpdating(true);
+    m_restore = [app, saved] { app->SetScreenUpdating(saved); };
+    if (refresh)
+        app->ScreenRefresh();
 }
 
-CWaitCursorLock::~CWaitCursorLock() {
-    Restore([&] { m_app->SetSystemCursor(m_saved); });
+CRevisionsViewLock::CRevisionsViewLock(WTDocumentImp &document) {
+    std::shared_ptr<wordproc::Document> doc = document.GetWordDocument();
+    const bool viewLevel = IsWordVersion10OrLater();
+    const bool savedShow = RevisionsShown(*doc, viewLevel);
+    if (savedShow)
+        ShowRevisions(*doc, viewLevel, false);
+    const int savedView = viewLevel ? doc->ViewRevisionsView() : 0;
+    if (savedView != 0)
+        doc->SetViewRevisionsView(0);
+    m_restore = [doc, viewLevel, savedShow, savedView] {
+        if (RevisionsShown(*doc, viewLevel) != savedShow)
+            ShowRevisions(*doc, viewLevel, savedShow);
+        if (viewLevel && doc->ViewRevisionsView() != savedView)
+            doc->SetViewRevisionsView(savedView);
+    };
+    document.GetState().revisionsWereShown = savedShow;
+}
+
+CRevisionsViewRestore::CRevisionsViewRestore(WTDocumentImp &document) {
+    std::shared_ptr<wordproc::Document> doc = document.GetWordDocument();
+    const bool viewLevel = IsWordVersion10OrLater();
+    const bool read = RevisionsShown(*doc, viewLevel);
+    m_restore = [doc, viewLevel, read] {
+        if (RevisionsShown(*doc, viewLevel) != read)
+            ShowRevisions(*doc, viewLevel, read);
+    };
+    const bool users = document.GetState().revisionsWereShown;
+    if (read != users)
+        ShowRevisions(*doc, viewLevel, users);
+}
+
+CWaitCursorLock::CWaitCursorLock() {
+    auto app = RequireHost();
+    const int saved = app->SystemCursor();
+    app->SetSystemCursor(0);
+    m_restore = [app, saved] { app->SetSystemCursor(saved); };
 }
 
 } // namespace penroost

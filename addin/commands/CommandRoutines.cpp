@@ -120,31 +120,6 @@ int MakeWordKeyBinding(unsigned virtualKey, unsigned flags) {
     return code;
 }
 
-CRevisionsViewRestore::CRevisionsViewRestore(WTDocumentImp &document)
-    : m_doc(document.GetWordDocument()), m_viewLevel(IsWordVersion10OrLater()),
-      m_read(m_viewLevel ? m_doc->ViewShowRevisionsAndComments() : m_doc->ShowRevisions()) {
-    const bool users = document.GetState().revisionsWereShown;
-    if (m_read != users) {
-        if (m_viewLevel)
-            m_doc->SetViewShowRevisionsAndComments(users);
-        else
-            m_doc->SetShowRevisions(users);
-    }
-}
-
-CRevisionsViewRestore::~CRevisionsViewRestore() {
-    try {
-        const bool now = m_viewLevel ? m_doc->ViewShowRevisionsAndComments() : m_doc->ShowRevisions();
-        if (now != m_read) {
-            if (m_viewLevel)
-                m_doc->SetViewShowRevisionsAndComments(m_read);
-            else
-                m_doc->SetShowRevisions(m_read);
-        }
-    } catch (...) {
-    }
-}
-
 bool InsertMatchedCitationFields(WTDocumentImp &document, const std::vector<MatchedTempCitation> &matched,
                                  const TempCitationParser &syntax, int progressBase) {
     ProgressSetText(link::ToAnsi(LoadResourceString(kIdsUpdatingUnformatted)));

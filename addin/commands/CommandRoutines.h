@@ -1,8 +1,7 @@
 // Routines the add-in's commands share between themselves and the server link: making
 // sure a library is open, choosing a library file, texts that carry the active product's
-// name, the products' word-processor templates, key codes for key bindings, the user's
-// revisions display restored around a dialog, and citation fields for matched temporary
-// citations.
+// name, the products' word-processor templates, key codes for key bindings, and citation
+// fields for matched temporary citations.
 //
 // Thread: user-interface thread.
 #pragma once
@@ -50,21 +49,6 @@ std::string GetActiveWordTemplatePath();
 // The word processor's key code of a virtual key with modifier flags (0x400 Alt, 0x100
 // Control, 0x200 Shift); 0 for no key, and for a key without modifiers other than F1..F16.
 int MakeWordKeyBinding(unsigned virtualKey, unsigned flags);
-
-// Puts the user's own revisions display back while a dialog shows the document (the
-// display a CRevisionsViewLock switched off), and restores the command's on destruction.
-class CRevisionsViewRestore {
-public:
-    explicit CRevisionsViewRestore(WTDocumentImp &document);
-    ~CRevisionsViewRestore();
-    CRevisionsViewRestore(const CRevisionsViewRestore &) = delete;
-    CRevisionsViewRestore &operator=(const CRevisionsViewRestore &) = delete;
-
-private:
-    std::shared_ptr<wordproc::Document> m_doc;
-    bool m_viewLevel;
-    bool m_read;
-};
 
 struct MatchedTempCitation {
     std::shared_ptr<wordproc::Range> range;
