@@ -147,28 +147,37 @@ const CommandExport *FindCommandExport(const std::string &name) {
     return nullptr;
 }
 
-ServerFactory FamilyServerFactory(CommandFamily family) {
-    switch (family) {
-    case CommandFamily::QV:
-        return SiblingServerFactory();
-    case CommandFamily::QVW:
-        return WebServerFactory();
-    case CommandFamily::VL:
-        return ThisProductServerFactory();
-    }
+namespace {
+
+// Each family's name in the exports' listing and where its server comes from.
+struct FamilyRow {
+    CommandFamily family;
+    const char *name;
+    ServerFactory (*factory)();
+};
+constexpr FamilyRow kFamilies[] = {
+    {F::QV, "QV", &SiblingServerFactory},
+    {F::QVW, "QVW", &WebServerFactory},
+    {F::VL, "VL", &ThisProductServerFactory},
+};
+
+const FamilyRow *FindFamily(CommandFamily family) {
+    for (const FamilyRow &row : kFamilies)
+        if (row.family == family)
+            return &row;
     return nullptr;
 }
 
+} // namespace
+
+ServerFactory FamilyServerFactory(CommandFamily family) {
+    const FamilyRow *row = FindFamily(family);
+    return row ? row->factory() : nullptr;
+}
+
 const char *FamilyName(CommandFamily family) {
-    switch (family) {
-    case CommandFamily::QV:
-        return "QV";
-    case CommandFamily::QVW:
-        return "QVW";
-    case CommandFamily::VL:
-        return "VL";
-    }
-    return "?";
+    const FamilyRow *row = FindFamily(family);
+    return row ? row->name : "?";
 }
 
 void RunExport(const CommandExport &command) {
