@@ -16,6 +16,7 @@
 #endif
 
 #include <filesystem>
+#include <iterator>
 #include <ostream>
 
 namespace penroost {
@@ -68,20 +69,13 @@ std::shared_ptr<wordproc::Application> OpenHostApplication(const std::string &wr
 
 namespace {
 
+// How the summary line names each outcome of the pass, in PassOutcome's order.
+constexpr const char *kOutcomeTexts[] = {"formatted", "no citations", "cancelled", "aborted", "refused"};
+static_assert(std::size(kOutcomeTexts) == static_cast<size_t>(PassOutcome::kRefused) + 1);
+
 const char *OutcomeText(PassOutcome outcome) {
-    switch (outcome) {
-    case PassOutcome::kFormatted:
-        return "formatted";
-    case PassOutcome::kNoCitations:
-        return "no citations";
-    case PassOutcome::kCancelled:
-        return "cancelled";
-    case PassOutcome::kAborted:
-        return "aborted";
-    case PassOutcome::kRefused:
-        return "refused";
-    }
-    return "?";
+    const auto at = static_cast<size_t>(outcome);
+    return at < std::size(kOutcomeTexts) ? kOutcomeTexts[at] : "?";
 }
 
 } // namespace
