@@ -30,15 +30,20 @@ std::string Utf8(const std::u16string &s) {
     return vl::os::WideToUtf8(s);
 }
 
-const char *FamilyName(int family) {
-    switch (family) {
-    case 0:
-        return "Quiverly";
-    case 1:
-        return "Quiverly Web";
-    default:
-        return "Vellicor";
-    }
+// Each product family the sheet serves: its name in the application list and its general
+// page before and from the word processor's version 10. Any other family is this product's.
+struct FamilyRow {
+    const char *name;
+    UINT olderTemplate, newerTemplate;
+};
+constexpr FamilyRow kFamilies[] = {
+    {"Quiverly", CGeneralPrefsPage::kSiblingOld, CGeneralPrefsPage::kSiblingNew},
+    {"Quiverly Web", CGeneralPrefsPage::kWebOld, CGeneralPrefsPage::kWebNew},
+    {"Vellicor", CGeneralPrefsPage::kThisProduct, CGeneralPrefsPage::kThisProduct},
+};
+
+const FamilyRow &Family(int family) {
+    return kFamilies[family == 0 || family == 1 ? family : 2];
 }
 
 } // namespace
@@ -46,14 +51,7 @@ const char *FamilyName(int family) {
 // ---- General ------------------------------------------------------------------------------
 
 UINT CGeneralPrefsPage::TemplateFor(int family, bool word10OrLater) {
-    switch (family) {
-    case 0:
-        return word10OrLater ? kSiblingNew : kSiblingOld;
-    case 1:
-        return word10OrLater ? kWebNew : kWebOld;
-    default:
-        return kThisProduct;
-    }
+    return word10OrLater ? Family(family).newerTemplate : Family(family).olderTemplate;
 }
 
 void CGeneralPrefsPage::RegisterTemplates() {
@@ -194,7 +192,8 @@ BOOL CApplicationPage::OnInitDialog() {
         combo->ResetContent();
         for (const int family : {0, 1, 2})
             if (std::find(m_loaded.begin(), m_loaded.end(), family) != m_loaded.end())
-                combo->SetItemData(combo->AddString(FamilyName(family)), static_cast<std::uintptr_t>(family));
+                combo->SetItemData(combo->AddString(Family(family).name),
+                                   static_cast<std::uintptr_t>(family));
     }
     const BOOL result = CPropertyPage::OnInitDialog();
     EnableWebControls();
