@@ -28,25 +28,22 @@ std::string Show(const std::u16string &text) {
     return out;
 }
 
+// How the listing names each kind of story; the footers are the kinds not named here.
+struct StoryRow {
+    int type;
+    const char *name;
+};
+constexpr StoryRow kStories[] = {
+    {wdMainTextStory, "main"},        {wdFootnotesStory, "footnotes"},    {wdEndnotesStory, "endnotes"},
+    {wdCommentsStory, "comments"},    {wdTextFrameStory, "textframe"},    {wdEvenPagesHeaderStory, "header"},
+    {wdPrimaryHeaderStory, "header"}, {wdFirstPageHeaderStory, "header"},
+};
+
 const char *StoryName(int type) {
-    switch (type) {
-    case wdMainTextStory:
-        return "main";
-    case wdFootnotesStory:
-        return "footnotes";
-    case wdEndnotesStory:
-        return "endnotes";
-    case wdCommentsStory:
-        return "comments";
-    case wdTextFrameStory:
-        return "textframe";
-    case wdEvenPagesHeaderStory:
-    case wdPrimaryHeaderStory:
-    case wdFirstPageHeaderStory:
-        return "header";
-    default:
-        return "footer";
-    }
+    for (const StoryRow &row : kStories)
+        if (row.type == type)
+            return row.name;
+    return "footer";
 }
 
 // The citations a citation field holds, or the mark of a bibliography field, under
