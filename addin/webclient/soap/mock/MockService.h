@@ -6,6 +6,7 @@
 
 #include "VlTestSupport.h"
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <netinet/in.h>
 #include <sstream>
 #include <string>
 #include <sys/prctl.h>
@@ -21,23 +23,17 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
-#include <netinet/in.h>
-#include <arpa/inet.h>
 #include <unistd.h>
 #include <vector>
 
 namespace websoaptest {
 
+// The shared test helpers under the names this suite uses.
 inline std::string ReadText(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return vltest::ReadWholeFile(path);
 }
-
 inline void WriteText(const std::string &path, const std::string &text) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    vltest::WriteWholeFile(path, text);
 }
 
 inline std::string MakeTempDir(const std::string &prefix) {
@@ -81,7 +77,8 @@ inline void StopChild(pid_t pid) {
 // the mock reads them at every request).
 class MockService {
 public:
-    explicit MockService(std::string program) : m_program(std::move(program)), m_root(MakeTempDir("websoap-mock")) {
+    explicit MockService(std::string program)
+        : m_program(std::move(program)), m_root(MakeTempDir("websoap-mock")) {
         std::filesystem::create_directories(Recordings());
         std::filesystem::create_directories(Log());
     }
@@ -96,7 +93,9 @@ public:
     std::string Root() const { return m_root; }
     std::string Recordings() const { return m_root + "/rec"; }
     std::string Log() const { return m_root + "/log"; }
-    void Record(const std::string &name, const std::string &text) const { WriteText(Recordings() + "/" + name, text); }
+    void Record(const std::string &name, const std::string &text) const {
+        WriteText(Recordings() + "/" + name, text);
+    }
     void Forget(const std::string &name) const { std::filesystem::remove(Recordings() + "/" + name); }
     // Copies every recording of a folder (a shipped set under testdata) into the mock's.
     void RecordFrom(const std::string &folder) const {
@@ -185,27 +184,35 @@ public:
         ::chmod(folder.c_str(), 0755);
         m_cert = folder + "/server.pem";
         std::string key = folder + "/server.key";
-        if (!RunQuiet({"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
-                       "/CN=" + names.substr(names.find(':') + 1, names.find(',') - names.find(':') - 1), "-addext",
-                       "subjectAltName=" + names, "-keyout", key,
-                       "-out", m_cert}))
+        if (!RunQuiet({"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                       "-subj",
+                       "/CN=" + names.substr(names.find(':') + 1, names.find(',') - names.find(':') - 1),
+                       "-addext", "subjectAltName=" + names, "-keyout", key, "-out", m_cert}))
             return;
         const std::string modules = "/usr/lib/apache2/modules/";
         std::string conf;
-        for (const char *m : {"mpm_event", "authz_core", "ssl", "proxy", "proxy_http", "socache_shmcb", "headers"})
+        for (const char *m :
+             {"mpm_event", "authz_core", "ssl", "proxy", "proxy_http", "socache_shmcb", "headers"})
             conf += std::string("LoadModule ") + m + "_module " + modules + "mod_" + m + ".so\n";
-        conf += "ServerRoot \"" + folder + "\"\nServerName 127.0.0.1\nListen 127.0.0.1:" + std::to_string(m_port) +
+        conf += "ServerRoot \"" + folder +
+                "\"\nServerName 127.0.0.1\nListen 127.0.0.1:" + std::to_string(m_port) +
                 " https\nPidFile \"" + folder + "/httpd.pid\"\nErrorLog \"" + folder +
-                "/error.log\"\nLogLevel warn\nDefaultRuntimeDir \"" + folder + "\"\nMutex file:" + folder + "\n";
+                "/error.log\"\nLogLevel warn\nDefaultRuntimeDir \"" + folder + "\"\nMutex file:" + folder +
+                "\n";
         if (::geteuid() == 0)
             conf += "User nobody\nGroup nogroup\n";
         conf += "StartServers 1\nServerLimit 1\nThreadsPerChild 16\nMaxRequestWorkers 16\n"
                 "KeepAlive On\nMaxKeepAliveRequests 0\nKeepAliveTimeout 30\n"
-                "SSLEngine on\nSSLCertificateFile \"" + m_cert + "\"\nSSLCertificateKeyFile \"" + key +
-                "\"\nSSLSessionCache shmcb:" + folder + "/ssl_cache(512000)\n"
+                "SSLEngine on\nSSLCertificateFile \"" +
+                m_cert + "\"\nSSLCertificateKeyFile \"" + key + "\"\nSSLSessionCache shmcb:" + folder +
+                "/ssl_cache(512000)\n"
                 "ProxyPreserveHost On\nRequestHeader set X-Forwarded-Proto https\n"
-                "ProxyPass / http://127.0.0.1:" + std::to_string(backendPort) + "/ keepalive=On\n"
-                "ProxyPassReverse / http://127.0.0.1:" + std::to_string(backendPort) + "/\n"
+                "ProxyPass / http://127.0.0.1:" +
+                std::to_string(backendPort) +
+                "/ keepalive=On\n"
+                "ProxyPassReverse / http://127.0.0.1:" +
+                std::to_string(backendPort) +
+                "/\n"
                 "<Location />\n    Require all granted\n</Location>\n";
         WriteText(folder + "/httpd.conf", conf);
         m_errorLog = folder + "/error.log";
@@ -213,8 +220,8 @@ public:
         if (m_pid == 0) {
             ::prctl(PR_SET_PDEATHSIG, SIGTERM);
             std::freopen("/dev/null", "w", stdout);
-            ::execl("/usr/sbin/apache2", "/usr/sbin/apache2", "-f", (folder + "/httpd.conf").c_str(), "-DFOREGROUND",
-                    static_cast<char *>(nullptr));
+            ::execl("/usr/sbin/apache2", "/usr/sbin/apache2", "-f", (folder + "/httpd.conf").c_str(),
+                    "-DFOREGROUND", static_cast<char *>(nullptr));
             ::_exit(127);
         }
         for (int i = 0; i < 200 && !vltest::LoopbackPortOpen(m_port); ++i) {
