@@ -9,8 +9,6 @@
 #include "WordModel.h"
 #include "WriterHost.h"
 
-#include <com/sun/star/frame/DispatchHelper.hpp>
-#include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 
 #include <filesystem>
@@ -70,15 +68,6 @@ protected:
             args.insert(args.end(), {"--writer", writer});
         return Run(args, out);
     }
-    // The field lines of the document without the blank Writer keeps after each code.
-    std::string Fields(const std::string &docx) {
-        std::string listing;
-        EXPECT_EQ(Run({"doc", "list", docx}, listing), 0) << listing;
-        std::string lines = FieldLines(listing);
-        for (size_t at; (at = lines.find(" \" result")) != std::string::npos;)
-            lines.erase(at, 1);
-        return lines;
-    }
     // The shown text of every citation field of the document, in reading order.
     std::vector<std::string> Shown(const std::string &docx) {
         std::string listing;
@@ -96,13 +85,7 @@ TEST_F(ImportedLibraryTest, TypedGroupOfImportedReferences) {
     if (writer.empty())
         GTEST_SKIP() << "LibreOffice is not installed";
     const std::string group = root + "/Group.docx";
-    {
-        auto file = wordproc::CreateFileApplication();
-        auto doc = file->GetDocuments()->Open(input);
-        doc->GetRange(0, 0)->InsertBefore(u"Group {de Hoon, 2004; Pritchard, 2006}.\r");
-        doc->SaveAs(group);
-        doc->Close();
-    }
+    TypeFirst(u"Group {de Hoon, 2004; Pritchard, 2006}.\r", group);
     std::map<std::string, std::string> fields;
     for (const std::string &backend : {std::string(), writer}) {
         SCOPED_TRACE(backend.empty() ? "file backend" : "Writer");
@@ -114,7 +97,7 @@ TEST_F(ImportedLibraryTest, TypedGroupOfImportedReferences) {
         EXPECT_NE(said.find("formatted: 5 temporary citations converted, 1 left; 7 citations;"),
                   std::string::npos)
             << said;
-        fields[backend.empty() ? "file" : "writer"] = Fields(out);
+        fields[backend.empty() ? "file" : "writer"] = FieldsOf(out);
     }
     EXPECT_NE(fields["file"].find("de Hoon"), std::string::npos) << fields["file"];
     EXPECT_EQ(fields["writer"], fields["file"]);
@@ -161,16 +144,9 @@ TEST_F(ImportedLibraryTest, RestyledToNumbersInReadingOrder) {
     input = root + "/file/dated.docx";
     Reference<css::frame::XDispatchProvider> frame;
     Reference<css::frame::XModel> model = OpenInput(frame);
-    css::uno::Sequence<css::beans::PropertyValue> choice(1);
-    choice.getArray()[0].Name = "Text";
-    choice.getArray()[0].Value <<= OU(kNumbered);
-    css::frame::DispatchHelper::create(conn->Remote())
-        ->executeDispatch(frame, Url("VL.StyleList").Complete, OU("_self"), 0, choice);
+    ChooseStyle(frame, kNumbered);
     const std::string saved = root + "/restyled in writer.docx";
-    css::uno::Sequence<css::beans::PropertyValue> filter(1);
-    filter.getArray()[0].Name = "FilterName";
-    filter.getArray()[0].Value <<= OU("MS Word 2007 XML");
-    Reference<css::frame::XStorable>(model, UNO_QUERY_THROW)->storeToURL(OU("file://" + saved), filter);
+    SaveCopyAsDocx(model, saved);
     Reference<css::lang::XComponent>(model, UNO_QUERY_THROW)->dispose();
     EXPECT_EQ(Shown(saved), shown["file"]) << test::ReadText(officeLog) << program.Log();
 }

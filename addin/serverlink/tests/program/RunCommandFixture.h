@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ProgramLinkFixture.h"
+#include "WordModel.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,13 @@ inline std::vector<std::string> CitationResults(const std::string &listing) {
     return shown;
 }
 
+// Field lines without a blank at the end of a code: Writer ends each code it writes with one.
+inline std::string WithoutTrailingBlanks(std::string lines) {
+    for (size_t at; (at = lines.find(" \" result")) != std::string::npos;)
+        lines.erase(at, 1);
+    return lines;
+}
+
 class RunCommandTest : public ProgramLinkTest {
 protected:
     void SetUp() override {
@@ -67,6 +75,39 @@ protected:
         }
         EXPECT_EQ(office.WaitExit(180000), 0) << office.Log();
         return ReadText(folder + "/" + std::filesystem::path(docx).stem().string() + ".txt");
+    }
+
+    // The document's listing without Writer's blanks after its codes and without the
+    // variables that say how it was edited rather than what it holds: the instant-formatting
+    // switch (Unformat turns it off, so that the citations stay unformatted) and the version
+    // of the program that saved it.
+    std::string ContentListing(const std::string &docx) {
+        std::string listing;
+        EXPECT_EQ(Run({"doc", "list", docx}, listing), 0) << listing;
+        std::istringstream in(WithoutTrailingBlanks(listing));
+        std::string line, kept;
+        while (std::getline(in, line))
+            if (line.rfind("variable \"TOLVEX.InstantFormat\"", 0) != 0 &&
+                line.rfind("variable \"AppVersion\"", 0) != 0)
+                kept += line + "\n";
+        return kept;
+    }
+
+    // The field lines of the document as either backend writes them (without the blank
+    // Writer keeps after each code).
+    std::string FieldsOf(const std::string &docx) {
+        std::string listing;
+        EXPECT_EQ(Run({"doc", "list", docx}, listing), 0) << listing;
+        return WithoutTrailingBlanks(FieldLines(listing));
+    }
+
+    // A copy of the fixture document at `output` with `text` typed before its first paragraph.
+    void TypeFirst(const std::u16string &text, const std::string &output) {
+        auto file = wordproc::CreateFileApplication();
+        auto doc = file->GetDocuments()->Open(input);
+        doc->GetRange(0, 0)->InsertBefore(text);
+        doc->SaveAs(output);
+        doc->Close();
     }
 
     std::string input;

@@ -17,6 +17,7 @@ namespace {
 using test::FieldLines;
 using test::kCitationsLeft;
 using test::kOffice;
+using test::WithoutTrailingBlanks;
 
 class RunFormatTest : public test::RunCommandTest {};
 
@@ -74,13 +75,6 @@ TEST_F(RunFormatTest, TemporaryCitationsBecomeFormattedCitationsAndOneBibliograp
     EXPECT_EQ(FieldLines(first), FieldLines(second));
 }
 
-// Field lines without a blank at the end of a code: Writer ends each code it writes with one.
-std::string WithoutTrailingBlanks(std::string lines) {
-    for (size_t at; (at = lines.find(" \" result")) != std::string::npos;)
-        lines.erase(at, 1);
-    return lines;
-}
-
 // The same document formatted in a running Writer: the same citation fields, citations and
 // bibliography as on the file backend, and formatting it again there rewrites nothing.
 TEST_F(RunFormatTest, FormattedInWriterAsOnTheFileBackend) {
@@ -106,11 +100,9 @@ TEST_F(RunFormatTest, FormattedInWriterAsOnTheFileBackend) {
     EXPECT_NE(out.find("formatted: 4 temporary citations converted, 1 left; 5 citations;"), std::string::npos)
         << out;
 
-    std::string fromFile, fromWriter;
-    ASSERT_EQ(Run({"doc", "list", byFile}, fromFile), 0) << fromFile;
-    ASSERT_EQ(Run({"doc", "list", byWriter}, fromWriter), 0) << fromWriter;
-    EXPECT_NE(FieldLines(fromFile).find("bibliography"), std::string::npos) << fromFile;
-    EXPECT_EQ(WithoutTrailingBlanks(FieldLines(fromWriter)), WithoutTrailingBlanks(FieldLines(fromFile)));
+    const std::string fromFile = FieldsOf(byFile);
+    EXPECT_NE(fromFile.find("bibliography"), std::string::npos) << fromFile;
+    EXPECT_EQ(FieldsOf(byWriter), fromFile);
 
     // Each formatted document opened in Writer and formatted again: no field lost, doubled or
     // rewritten, whichever backend formatted it first.
@@ -123,9 +115,7 @@ TEST_F(RunFormatTest, FormattedInWriterAsOnTheFileBackend) {
             out.find("0 temporary citations converted, 1 left; 5 citations; 0 fields written, 0 merged"),
             std::string::npos)
             << out;
-        std::string listed;
-        ASSERT_EQ(Run({"doc", "list", again}, listed), 0) << listed;
-        EXPECT_EQ(WithoutTrailingBlanks(FieldLines(listed)), WithoutTrailingBlanks(FieldLines(fromFile)));
+        EXPECT_EQ(FieldsOf(again), fromFile);
     }
 
 #ifdef VL_WRITER_HOST
@@ -265,13 +255,7 @@ TEST_F(RunFormatTest, ATypedGroupOfTwoFormatsInWriterAsOnTheFileBackend) {
         [&] { return wordproc::ConnectWriterApplication("127.0.0.1", office.Port(), true); });
     ASSERT_TRUE(writer) << "Writer did not answer";
     const std::string group = root + "/Group.docx";
-    {
-        auto file = wordproc::CreateFileApplication();
-        auto doc = file->GetDocuments()->Open(input);
-        doc->GetRange(0, 0)->InsertBefore(u"Group {de Hoon, 2004; Pritchard, 2006}.\r");
-        doc->SaveAs(group);
-        doc->Close();
-    }
+    TypeFirst(u"Group {de Hoon, 2004; Pritchard, 2006}.\r", group);
     std::string out;
     const std::string byFile = root + "/group by file.docx";
     ASSERT_EQ(Run({"format", group, "-o", byFile, "--style", "Author-Date"}, out), kCitationsLeft)
@@ -286,11 +270,9 @@ TEST_F(RunFormatTest, ATypedGroupOfTwoFormatsInWriterAsOnTheFileBackend) {
         << out << program.Log();
     EXPECT_NE(out.find("formatted: 5 temporary citations converted, 1 left; 7 citations;"), std::string::npos)
         << out;
-    std::string fromFile, fromWriter;
-    ASSERT_EQ(Run({"doc", "list", byFile}, fromFile), 0) << fromFile;
-    ASSERT_EQ(Run({"doc", "list", byWriter}, fromWriter), 0) << fromWriter;
-    EXPECT_NE(FieldLines(fromFile).find("de Hoon"), std::string::npos) << fromFile;
-    EXPECT_EQ(WithoutTrailingBlanks(FieldLines(fromWriter)), WithoutTrailingBlanks(FieldLines(fromFile)));
+    const std::string fromFile = FieldsOf(byFile);
+    EXPECT_NE(fromFile.find("de Hoon"), std::string::npos) << fromFile;
+    EXPECT_EQ(FieldsOf(byWriter), fromFile);
 
     // Where Writer cannot write (the folder named is a file), the command fails with its reason.
     EXPECT_EQ(Run({"format", group, "-o", group + "/out.docx", "--writer", office.Address()}, out), 1) << out;
@@ -369,20 +351,6 @@ TEST_F(RunFormatTest, TemporaryCitationsResolveAfterAnExport) {
 // backend gives, and formatting the unformatted document gives the first result again.
 class RoundTripTest : public test::RunCommandTest {
 protected:
-    // The document's listing, without the variables that say how it was edited rather than
-    // what it holds: the instant-formatting switch (Unformat turns it off, so that the
-    // citations stay unformatted) and the version of the program that saved it.
-    std::string Listing(const std::string &docx) {
-        std::string listing;
-        EXPECT_EQ(Run({"doc", "list", docx}, listing), 0) << listing;
-        std::istringstream in(WithoutTrailingBlanks(listing));
-        std::string line, kept;
-        while (std::getline(in, line))
-            if (line.rfind("variable \"TOLVEX.InstantFormat\"", 0) != 0 &&
-                line.rfind("variable \"AppVersion\"", 0) != 0)
-                kept += line + "\n";
-        return kept;
-    }
     // penroost-run with the arguments, on the file backend or (writer set) in Writer.
     void Step(std::vector<std::string> args, const std::string &writer, const char *says = nullptr) {
         if (!writer.empty())
@@ -458,34 +426,34 @@ TEST_F(RoundTripTest, FormatUnformatRestyleInWriterAsOnTheFileBackend) {
         std::vector<std::string> &steps = listings[writer.empty() ? "file" : "writer"];
         Step({"format", tables, "-o", at + "/formatted.docx", "--style", "Author-Date"}, writer,
              "formatted: 7 temporary citations converted, 0 left; 8 citations;");
-        steps.push_back(Listing(at + "/formatted.docx"));
+        steps.push_back(ContentListing(at + "/formatted.docx"));
         Step({"press", "VLUnformatCitations", at + "/formatted.docx", "-o", at + "/unformatted.docx", "--pos",
               "0"},
              writer);
-        const std::string unformatted = Listing(at + "/unformatted.docx");
+        const std::string unformatted = ContentListing(at + "/unformatted.docx");
         EXPECT_EQ(unformatted.find("ADDIN"), std::string::npos) << unformatted;
         EXPECT_NE(unformatted.find("The cell cites {Smith, 2003 2 /id@12}"), std::string::npos)
             << unformatted;
         Step({"format", at + "/unformatted.docx", "-o", at + "/again.docx"}, writer,
              "formatted: 7 temporary citations converted, 0 left; 8 citations;");
-        EXPECT_EQ(Listing(at + "/again.docx"), steps.front());
+        EXPECT_EQ(ContentListing(at + "/again.docx"), steps.front());
 
         Step(
             {"format", at + "/again.docx", "-o", at + "/numbered.docx", "--style", "Numbered Citation Order"},
             writer);
-        steps.push_back(Listing(at + "/numbered.docx"));
+        steps.push_back(ContentListing(at + "/numbered.docx"));
         TypeCitationFirst(at + "/numbered.docx", at + "/typed.docx", writer.empty() ? *fileApp : *writerApp);
         Step({"format", at + "/typed.docx", "-o", at + "/renumbered.docx"}, writer,
              "formatted: 1 temporary citations converted, 0 left; 9 citations;");
-        steps.push_back(Listing(at + "/renumbered.docx"));
+        steps.push_back(ContentListing(at + "/renumbered.docx"));
         Step({"format", at + "/renumbered.docx", "-o", at + "/restyled.docx", "--style", "Author-Date"},
              writer);
-        steps.push_back(Listing(at + "/restyled.docx"));
+        steps.push_back(ContentListing(at + "/restyled.docx"));
 
         // Every citation deleted: formatting leaves no bibliography, not even an empty one.
         DeleteCitations(at + "/restyled.docx", at + "/uncited.docx", writer.empty() ? *fileApp : *writerApp);
         Step({"format", at + "/uncited.docx", "-o", at + "/none.docx"}, writer, "no citations: ");
-        const std::string none = AsOnEitherBackend(Listing(at + "/none.docx"));
+        const std::string none = AsOnEitherBackend(ContentListing(at + "/none.docx"));
         EXPECT_EQ(none.find("ADDIN"), std::string::npos) << none;
         EXPECT_EQ(none.find("Reference List"), std::string::npos) << none;
     }
@@ -519,19 +487,6 @@ TEST_F(RoundTripTest, FormatUnformatRestyleInWriterAsOnTheFileBackend) {
 // formatted, restyled and restyled back: every character comes back and nothing becomes "?".
 class ScriptsRoundTripTest : public test::RunCommandTest {
 protected:
-    // The listing without the variables that say how the document was edited (Unformat
-    // turns instant formatting off) rather than what it holds.
-    std::string Listing(const std::string &docx) {
-        std::string listing;
-        EXPECT_EQ(Run({"doc", "list", docx}, listing), 0) << listing;
-        std::istringstream in(WithoutTrailingBlanks(listing));
-        std::string line, kept;
-        while (std::getline(in, line))
-            if (line.rfind("variable \"TOLVEX.InstantFormat\"", 0) != 0 &&
-                line.rfind("variable \"AppVersion\"", 0) != 0)
-                kept += line + "\n";
-        return kept;
-    }
     void Step(std::vector<std::string> args, const std::string &writer, const char *says) {
         if (!writer.empty())
             args.insert(args.end(), {"--writer", writer});
@@ -612,13 +567,13 @@ TEST_F(ScriptsRoundTripTest, EveryCharacterSurvivesFormatUnformatFormat) {
         std::filesystem::create_directories(at);
         Step({"format", scripts, "-o", at + "/formatted.docx", "--style", "Author-Date"}, writer,
              "formatted: 5 temporary citations converted, 0 left; 5 citations;");
-        const std::string formatted = Listing(at + "/formatted.docx");
+        const std::string formatted = ContentListing(at + "/formatted.docx");
         ExpectWhole(formatted, shown);
 
         Step({"press", "VLUnformatCitations", at + "/formatted.docx", "-o", at + "/unformatted.docx", "--pos",
               "0"},
              writer, "");
-        const std::string unformatted = Listing(at + "/unformatted.docx");
+        const std::string unformatted = ContentListing(at + "/unformatted.docx");
         EXPECT_EQ(unformatted.find("ADDIN"), std::string::npos) << unformatted;
         ExpectWhole(unformatted,
                     {"{NOTE:" + shown[0] + "}", "/pt \"" + shown[1] + "\" /ft \"" + shown[2] + "\"@12",
@@ -626,13 +581,13 @@ TEST_F(ScriptsRoundTripTest, EveryCharacterSurvivesFormatUnformatFormat) {
                      "{NOTE:" + shown[6] + "}"});
         Step({"format", at + "/unformatted.docx", "-o", at + "/again.docx"}, writer,
              "formatted: 5 temporary citations converted, 0 left; 5 citations;");
-        EXPECT_EQ(Listing(at + "/again.docx"), formatted);
+        EXPECT_EQ(ContentListing(at + "/again.docx"), formatted);
 
         // The carried reference is cited and listed with its title, and keeps it through a
         // restyle and back.
         Step({"format", carried, "-o", at + "/carried.docx"}, writer,
              "formatted: 0 temporary citations converted, 0 left; 5 citations;");
-        const std::string cited = Listing(at + "/carried.docx");
+        const std::string cited = ContentListing(at + "/carried.docx");
         ExpectWhole(cited, shown);
         EXPECT_NE(cited.find("<IDText>" + title + "</IDText>"), std::string::npos) << cited;
         EXPECT_NE(cited.find("<Title_Primary>" + title + "</Title_Primary>"), std::string::npos) << cited;
@@ -642,7 +597,7 @@ TEST_F(ScriptsRoundTripTest, EveryCharacterSurvivesFormatUnformatFormat) {
              writer, "");
         Step({"format", at + "/numbered.docx", "-o", at + "/restyled.docx", "--style", "Author-Date"}, writer,
              "");
-        EXPECT_EQ(Listing(at + "/restyled.docx"), cited);
+        EXPECT_EQ(ContentListing(at + "/restyled.docx"), cited);
     }
 }
 
