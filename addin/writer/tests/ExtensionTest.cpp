@@ -16,10 +16,16 @@
 #include "WriterTestNames.h"
 
 #include <com/sun/star/awt/AsyncCallback.hpp>
+#include <com/sun/star/awt/Key.hpp>
+#include <com/sun/star/awt/KeyEvent.hpp>
+#include <com/sun/star/awt/KeyModifier.hpp>
 #include <com/sun/star/awt/XCallback.hpp>
 #include <com/sun/star/beans/NamedValue.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/configuration/theDefaultProvider.hpp>
+#include <com/sun/star/container/NoSuchElementException.hpp>
+#include <com/sun/star/container/XIndexContainer.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/document/XDocumentEventBroadcaster.hpp>
 #include <com/sun/star/document/XDocumentEventListener.hpp>
@@ -34,34 +40,28 @@
 #include <com/sun/star/frame/theGlobalEventBroadcaster.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
-#include <com/sun/star/awt/Key.hpp>
-#include <com/sun/star/awt/KeyEvent.hpp>
-#include <com/sun/star/awt/KeyModifier.hpp>
-#include <com/sun/star/container/NoSuchElementException.hpp>
+#include <com/sun/star/ui/ContextMenuExecuteEvent.hpp>
 #include <com/sun/star/ui/XAcceleratorConfiguration.hpp>
+#include <com/sun/star/ui/XContextMenuInterceptor.hpp>
 #include <com/sun/star/ui/XUIConfigurationManager.hpp>
 #include <com/sun/star/ui/theModuleUIConfigurationManagerSupplier.hpp>
 #include <com/sun/star/ui/theWindowStateConfiguration.hpp>
-#include <com/sun/star/beans/XPropertySet.hpp>
-#include <com/sun/star/container/XIndexContainer.hpp>
-#include <com/sun/star/ui/ContextMenuExecuteEvent.hpp>
-#include <com/sun/star/ui/XContextMenuInterceptor.hpp>
-#include <com/sun/star/text/XTextCursor.hpp>
+#include <com/sun/star/util/URLTransformer.hpp>
 #include <com/sun/star/util/XModifiable2.hpp>
 #include <com/sun/star/util/XSearchable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
-#include <com/sun/star/util/URLTransformer.hpp>
 #include <cppuhelper/implbase1.hxx>
 #include <cppuhelper/implbase2.hxx>
 #include <rtl/ref.hxx>
 
 #include <algorithm>
-#include <map>
 #include <atomic>
 #include <condition_variable>
 #include <csignal>
 #include <future>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
@@ -138,7 +138,7 @@ public:
     struct Shown {
         bool heard = false, enabled = false;
         bool checked = false; // a pressed entry's state
-        int lists = 0; // lists received
+        int lists = 0;        // lists received
         std::vector<std::string> items;
         int selected = -1;
     };
@@ -252,11 +252,7 @@ TEST_F(ExtensionTest, InstalledMenuFormatsTheOpenDocument) {
     // Saved through the host, as a person's save as `.docx` would carry it.
     auto writer = ConnectHost();
     ASSERT_TRUE(writer);
-    std::shared_ptr<wordproc::Document> doc;
-    auto docs = writer->GetDocuments();
-    for (int i = 1; i <= docs->Count() && !doc; ++i)
-        if (vlcom::Utf16ToUtf8(docs->Item(i)->FullName()) == input)
-            doc = docs->Item(i);
+    std::shared_ptr<wordproc::Document> doc = OpenDocument(*writer, input);
     ASSERT_TRUE(doc) << "the document is no longer open in Writer";
     const std::string output = root + "/formatted in writer.docx";
     doc->SaveAs(output);
@@ -278,10 +274,8 @@ TEST_F(ExtensionTest, InstalledMenuFormatsTheOpenDocument) {
     // Saved by Writer itself as a person would (not through the host): the add-in hears the
     // save and the file carries the same citation fields, their data included.
     const std::string ownSave = root + "/saved by writer.docx";
-    css::uno::Sequence<css::beans::PropertyValue> filter(1);
-    filter.getArray()[0].Name = "FilterName";
-    filter.getArray()[0].Value <<= OU("MS Word 2007 XML");
-    Reference<css::frame::XStorable>(model, UNO_QUERY_THROW)->storeAsURL(OU("file://" + ownSave), filter);
+    Reference<css::frame::XStorable>(model, UNO_QUERY_THROW)
+        ->storeAsURL(OU("file://" + ownSave), DocxFilter());
     // The event reaches the add-in on the office's main thread: a command sent after it runs
     // there after it.
     helper->executeDispatch(frame, OU(std::string(kWriterCommandScheme) + "DllUnregisterServer"), OU("_self"),
@@ -478,11 +472,7 @@ TEST_F(ExtensionTest, AFormattedDocumentReopenedEditedAndReformatted) {
                                                    UNO_QUERY_THROW);
     auto writer = ConnectHost();
     ASSERT_TRUE(writer);
-    std::shared_ptr<wordproc::Document> doc;
-    auto docs = writer->GetDocuments();
-    for (int i = 1; i <= docs->Count() && !doc; ++i)
-        if (vlcom::Utf16ToUtf8(docs->Item(i)->FullName()) == formatted)
-            doc = docs->Item(i);
+    std::shared_ptr<wordproc::Document> doc = OpenDocument(*writer, formatted);
     ASSERT_TRUE(doc) << "the document is not open in Writer";
     EXPECT_NE(TextOf(model).find("Tides shape the coast (Smith, 1999)"), std::string::npos) << TextOf(model);
 
@@ -532,8 +522,10 @@ TEST_F(ExtensionTest, AFormattedDocumentReopenedEditedAndReformatted) {
         }
         EXPECT_TRUE(Eventually([&] { return TextOf(model).find("{Jones, 2001}") == std::string::npos; }, 60))
             << TextOf(model) << test::ReadText(officeLog) << program.Log();
-        EXPECT_TRUE(Eventually([&] { return TextOf(model).find("Jones, A. 2001. Salt marsh birds.") != std::string::npos; }, 60))
-            << "the bibliography did not follow\n" << TextOf(model);
+        EXPECT_TRUE(Eventually(
+            [&] { return TextOf(model).find("Jones, A. 2001. Salt marsh birds.") != std::string::npos; }, 60))
+            << "the bibliography did not follow\n"
+            << TextOf(model);
 
         // The only citation of a reference deleted: the menu's command formats the document again.
         std::shared_ptr<wordproc::Field> deleted = fieldShowing("(Smith, 1999)");
@@ -541,9 +533,10 @@ TEST_F(ExtensionTest, AFormattedDocumentReopenedEditedAndReformatted) {
         deleted->Delete();
         css::uno::Sequence<css::beans::PropertyValue> none;
         css::frame::DispatchHelper::create(conn->Remote())
-            ->executeDispatch(frame, OU(std::string(kWriterCommandScheme) + "VLFormatBibliography"), OU("_self"), 0,
-                              none);
-        EXPECT_TRUE(Eventually([&] { return TextOf(model).find("Tides of the North Sea.") == std::string::npos; }, 60))
+            ->executeDispatch(frame, OU(std::string(kWriterCommandScheme) + "VLFormatBibliography"),
+                              OU("_self"), 0, none);
+        EXPECT_TRUE(Eventually(
+            [&] { return TextOf(model).find("Tides of the North Sea.") == std::string::npos; }, 60))
             << TextOf(model) << test::ReadText(officeLog) << program.Log();
     } catch (const css::uno::Exception &e) {
         FAIL() << Utf8(e.Message) << test::ReadText(officeLog);
@@ -553,10 +546,7 @@ TEST_F(ExtensionTest, AFormattedDocumentReopenedEditedAndReformatted) {
 
     // Saved by Writer as `.docx`: the fields as before, one more citation, no field doubled.
     const std::string saved = root + "/reformatted.docx";
-    css::uno::Sequence<css::beans::PropertyValue> filter(1);
-    filter.getArray()[0].Name = "FilterName";
-    filter.getArray()[0].Value <<= OU("MS Word 2007 XML");
-    Reference<css::frame::XStorable>(model, UNO_QUERY_THROW)->storeToURL(OU("file://" + saved), filter);
+    SaveCopyAsDocx(model, saved);
     std::string after;
     ASSERT_EQ(Run({"doc", "list", saved}, after), 0) << after;
     const std::string fieldsBefore = FieldLines(before), fieldsAfter = FieldLines(after);
@@ -601,13 +591,15 @@ public:
         return values[Utf8(name)];
     }
     void SAL_CALL addPropertyChangeListener(const rtl::OUString &,
-                                            const Reference<css::beans::XPropertyChangeListener> &) override {}
-    void SAL_CALL removePropertyChangeListener(const rtl::OUString &,
-                                               const Reference<css::beans::XPropertyChangeListener> &) override {}
+                                            const Reference<css::beans::XPropertyChangeListener> &) override {
+    }
+    void SAL_CALL removePropertyChangeListener(
+        const rtl::OUString &, const Reference<css::beans::XPropertyChangeListener> &) override {}
     void SAL_CALL addVetoableChangeListener(const rtl::OUString &,
-                                            const Reference<css::beans::XVetoableChangeListener> &) override {}
-    void SAL_CALL removeVetoableChangeListener(const rtl::OUString &,
-                                               const Reference<css::beans::XVetoableChangeListener> &) override {}
+                                            const Reference<css::beans::XVetoableChangeListener> &) override {
+    }
+    void SAL_CALL removeVetoableChangeListener(
+        const rtl::OUString &, const Reference<css::beans::XVetoableChangeListener> &) override {}
     std::string kind;
     std::mutex mutex;
     std::map<std::string, css::uno::Any> values;
@@ -617,7 +609,8 @@ class Menu : public cppu::WeakImplHelper2<css::container::XIndexContainer, css::
 public:
     void SAL_CALL insertByIndex(sal_Int32 at, const css::uno::Any &item) override {
         std::lock_guard<std::mutex> hold(m_mutex);
-        m_items.insert(m_items.begin() + std::clamp<sal_Int32>(at, 0, static_cast<sal_Int32>(m_items.size())), item);
+        m_items.insert(m_items.begin() + std::clamp<sal_Int32>(at, 0, static_cast<sal_Int32>(m_items.size())),
+                       item);
     }
     void SAL_CALL removeByIndex(sal_Int32 at) override {
         std::lock_guard<std::mutex> hold(m_mutex);
@@ -635,15 +628,18 @@ public:
         std::lock_guard<std::mutex> hold(m_mutex);
         return m_items.at(static_cast<size_t>(at));
     }
-    css::uno::Type SAL_CALL getElementType() override { return cppu::UnoType<css::beans::XPropertySet>::get(); }
+    css::uno::Type SAL_CALL getElementType() override {
+        return cppu::UnoType<css::beans::XPropertySet>::get();
+    }
     sal_Bool SAL_CALL hasElements() override { return getCount() > 0; }
     Reference<css::uno::XInterface> SAL_CALL createInstance(const rtl::OUString &name) override {
         if (name == "com.sun.star.ui.ActionTriggerContainer")
             return static_cast<cppu::OWeakObject *>(new Menu());
         return static_cast<cppu::OWeakObject *>(new MenuItem(Utf8(name)));
     }
-    Reference<css::uno::XInterface> SAL_CALL createInstanceWithArguments(const rtl::OUString &name,
-                                                                         const css::uno::Sequence<css::uno::Any> &) override {
+    Reference<css::uno::XInterface>
+        SAL_CALL createInstanceWithArguments(const rtl::OUString &name,
+                                             const css::uno::Sequence<css::uno::Any> &) override {
         return createInstance(name);
     }
     css::uno::Sequence<rtl::OUString> SAL_CALL getAvailableServiceNames() override { return {}; }
@@ -686,11 +682,13 @@ private:
 TEST_F(ExtensionTest, ContextMenuFollowsTheCitationAtTheInsertionPoint) {
     const std::string formatted = root + "/formatted.docx";
     std::string out;
-    ASSERT_EQ(Run({"format", input, "-o", formatted, "--style", "Author-Date"}, out), 3) << out << program.Log();
+    ASSERT_EQ(Run({"format", input, "-o", formatted, "--style", "Author-Date"}, out), 3)
+        << out << program.Log();
     START_WRITER();
     Reference<css::frame::XModel> model = OpenBounded(formatted);
     ASSERT_TRUE(model.is());
-    Reference<css::frame::XDispatchProvider> frame(model->getCurrentController()->getFrame(), UNO_QUERY_THROW);
+    Reference<css::frame::XDispatchProvider> frame(model->getCurrentController()->getFrame(),
+                                                   UNO_QUERY_THROW);
     // The first place the document shows the text, as Writer finds it.
     auto findText = [&](const std::string &shown) {
         Reference<css::util::XSearchable> searchable(model, UNO_QUERY_THROW);
@@ -698,7 +696,8 @@ TEST_F(ExtensionTest, ContextMenuFollowsTheCitationAtTheInsertionPoint) {
         what->setSearchString(OU(shown));
         return Reference<css::text::XTextRange>(searchable->findFirst(what), UNO_QUERY);
     };
-    Reference<css::ui::XContextMenuInterceptor> interceptor(conn->Create("vnd.vellicor.penroost.CitationMenu"), UNO_QUERY);
+    Reference<css::ui::XContextMenuInterceptor> interceptor(
+        conn->Create("vnd.vellicor.penroost.CitationMenu"), UNO_QUERY);
     ASSERT_TRUE(interceptor.is()) << test::ReadText(officeLog);
 
     // The menu Writer would show with the insertion point `at` characters into the first
@@ -707,21 +706,25 @@ TEST_F(ExtensionTest, ContextMenuFollowsTheCitationAtTheInsertionPoint) {
         const Reference<css::text::XTextRange> found = findText(shown);
         if (!found.is())
             return std::string("'" + shown + "' is not in the text: " + TextOf(model));
-        Reference<css::text::XTextCursor> caret = found->getText()->createTextCursorByRange(found->getStart());
+        Reference<css::text::XTextCursor> caret =
+            found->getText()->createTextCursorByRange(found->getStart());
         caret->goRight(static_cast<sal_Int16>(at), false);
         Reference<css::view::XSelectionSupplier>(model->getCurrentController(), UNO_QUERY_THROW)
             ->select(css::uno::Any(Reference<css::text::XTextRange>(caret, UNO_QUERY_THROW)));
         rtl::Reference<Menu> menu(new Menu());
-        menu->insertByIndex(0, css::uno::Any(Reference<css::beans::XPropertySet>(new MenuItem("Writer's own"))));
+        menu->insertByIndex(0,
+                            css::uno::Any(Reference<css::beans::XPropertySet>(new MenuItem("Writer's own"))));
         css::ui::ContextMenuExecuteEvent event;
         event.ActionTriggerContainer = menu.get();
         const css::ui::ContextMenuInterceptorAction action = interceptor->notifyContextMenuExecute(event);
-        return std::string(action == css::ui::ContextMenuInterceptorAction_EXECUTE_MODIFIED ? "modified: " : "as is: ") +
+        return std::string(action == css::ui::ContextMenuInterceptorAction_EXECUTE_MODIFIED ? "modified: "
+                                                                                            : "as is: ") +
                menu->Describe();
     };
-    const std::string editMenu = "modified: ~Edit Citation(s) [Edit ~Citation(s)... vnd.vellicor.penroost:VLEditCitations; "
-                                 "Exclude ~Author vnd.vellicor.penroost:VLExcludeAuthor; "
-                                 "Exclude ~Year vnd.vellicor.penroost:VLExcludeYear; ]; -; ; ";
+    const std::string editMenu =
+        "modified: ~Edit Citation(s) [Edit ~Citation(s)... vnd.vellicor.penroost:VLEditCitations; "
+        "Exclude ~Author vnd.vellicor.penroost:VLExcludeAuthor; "
+        "Exclude ~Year vnd.vellicor.penroost:VLExcludeYear; ]; -; ; ";
     try {
         EXPECT_EQ(menuAt("(Smith, 1999)", 2), editMenu) << test::ReadText(officeLog);
         // The exclude entry's status, as the office's menu asks it for the entry.
@@ -754,12 +757,16 @@ TEST_F(ExtensionTest, ContextMenuFollowsTheCitationAtTheInsertionPoint) {
         const Reference<css::text::XTextRange> nobody = findText("{Nobody, 1066}");
         ASSERT_TRUE(nobody.is());
         nobody->setString(OU("")); // one the library cannot resolve would ask
-        Reference<css::text::XText> body = Reference<css::text::XTextDocument>(model, UNO_QUERY_THROW)->getText();
+        Reference<css::text::XText> body =
+            Reference<css::text::XTextDocument>(model, UNO_QUERY_THROW)->getText();
         body->insertString(body->getStart(), OU("Marshes fill {Jones, 2001} slowly. "), false);
-        EXPECT_EQ(menuAt("{Jones, 2001}", 4), "modified: Format Bibliography... vnd.vellicor.penroost:SmartTagFormat; -; ; ");
+        EXPECT_EQ(menuAt("{Jones, 2001}", 4),
+                  "modified: Format Bibliography... vnd.vellicor.penroost:SmartTagFormat; -; ; ");
         css::frame::DispatchHelper::create(conn->Remote())
             ->executeDispatch(frame, Url(kWriterSmartTagFormat).Complete, OU("_self"), 0, none);
-        EXPECT_TRUE(Eventually([&] { return TextOf(model).find("Marshes fill (Jones, 2001) slowly.") != std::string::npos; }, 60))
+        EXPECT_TRUE(Eventually(
+            [&] { return TextOf(model).find("Marshes fill (Jones, 2001) slowly.") != std::string::npos; },
+            60))
             << TextOf(model) << test::ReadText(officeLog) << program.Log();
     } catch (const css::uno::Exception &e) {
         FAIL() << Utf8(e.Message) << test::ReadText(officeLog);

@@ -13,11 +13,13 @@
 #include "WriterMenu.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/frame/DispatchHelper.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/frame/XDispatchProvider.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/util/URLTransformer.hpp>
 
@@ -174,6 +176,42 @@ protected:
             return {};
         }
         return css::uno::Reference<css::frame::XModel>(opened.get(), css::uno::UNO_QUERY_THROW);
+    }
+
+    // The style chosen in the toolbar's list, as the toolbar sends it; the dispatch returns
+    // when the document is formatted.
+    void ChooseStyle(const css::uno::Reference<css::frame::XDispatchProvider> &frame,
+                     const std::string &style) {
+        css::uno::Sequence<css::beans::PropertyValue> choice(1);
+        choice.getArray()[0].Name = "Text";
+        choice.getArray()[0].Value <<= OU(style);
+        css::frame::DispatchHelper::create(conn->Remote())
+            ->executeDispatch(frame, Url("VL.StyleList").Complete, OU("_self"), 0, choice);
+    }
+
+    // Writer's own filter for `.docx`, as a person's "Save As" chooses it.
+    static css::uno::Sequence<css::beans::PropertyValue> DocxFilter() {
+        css::uno::Sequence<css::beans::PropertyValue> filter(1);
+        filter.getArray()[0].Name = "FilterName";
+        filter.getArray()[0].Value <<= OU("MS Word 2007 XML");
+        return filter;
+    }
+
+    // A copy of the document saved by Writer itself as `.docx`; the document stays as it was.
+    static void SaveCopyAsDocx(const css::uno::Reference<css::frame::XModel> &model,
+                               const std::string &path) {
+        css::uno::Reference<css::frame::XStorable>(model, css::uno::UNO_QUERY_THROW)
+            ->storeToURL(OU("file://" + path), DocxFilter());
+    }
+
+    // The document open in the host under that path; null when it is not open.
+    static std::shared_ptr<wordproc::Document> OpenDocument(wordproc::Application &host,
+                                                            const std::string &path) {
+        auto docs = host.GetDocuments();
+        for (int i = 1; i <= docs->Count(); ++i)
+            if (vlcom::Utf16ToUtf8(docs->Item(i)->FullName()) == path)
+                return docs->Item(i);
+        return nullptr;
     }
 
     css::util::URL Url(const std::string &control) {

@@ -7,8 +7,6 @@
 #include "VLServer.h"
 #include "WordModel.h"
 
-#include <com/sun/star/frame/DispatchHelper.hpp>
-#include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 
@@ -79,21 +77,14 @@ TEST_F(ReformatTest, ChosenStyleKeepsThePersonsParagraphAfterTheBibliography) {
     Reference<css::frame::XModel> model = OpenInput(frame);
 
     // The style list's choice, as the toolbar sends it; the dispatch returns when it is done.
-    css::uno::Sequence<css::beans::PropertyValue> choice(1);
-    choice.getArray()[0].Name = "Text";
-    choice.getArray()[0].Value <<= OU(kNumbered);
-    css::frame::DispatchHelper::create(conn->Remote())
-        ->executeDispatch(frame, Url("VL.StyleList").Complete, OU("_self"), 0, choice);
+    ChooseStyle(frame, kNumbered);
     const std::string text =
         test::Utf8(Reference<css::text::XTextDocument>(model, UNO_QUERY_THROW)->getText()->getString());
     ASSERT_NE(text.find("[1]"), std::string::npos) << text << test::ReadText(officeLog) << program.Log();
 
     // Saved by Writer itself, as a person would.
     const std::string saved = root + "/reformatted in writer.docx";
-    css::uno::Sequence<css::beans::PropertyValue> filter(1);
-    filter.getArray()[0].Name = "FilterName";
-    filter.getArray()[0].Value <<= OU("MS Word 2007 XML");
-    Reference<css::frame::XStorable>(model, UNO_QUERY_THROW)->storeToURL(OU("file://" + saved), filter);
+    SaveCopyAsDocx(model, saved);
     Reference<css::lang::XComponent>(model, UNO_QUERY_THROW)->dispose();
 
     EXPECT_EQ(Paragraphs(saved), wanted) << test::ReadText(officeLog);
