@@ -206,20 +206,25 @@ CWebSoapSession &Session() {
     return *SessionSlot();
 }
 
-// A session-checked operation: the check and the call in one job, so that a sign-in in
-// between runs both again.
-template <class R, class Op> R CheckedCall(int type, Op op) {
+// An operation after a check of the session or of the endpoint alone: the check and the
+// call in one job, so that a sign-in in between runs both again.
+template <class R, class Op> R CallAfter(void (CWebSoapSession::*check)(SoapClient &), int type, Op op) {
     CWebSoapSession &s = Session();
-    s.LoadRememberedCredentials();
     auto result = std::make_shared<R>();
     s.Run(
         type,
-        [&s, result, op](SoapClient &client) {
-            s.CheckSession(client);
+        [&s, check, result, op](SoapClient &client) {
+            (s.*check)(client);
             *result = s.Exchange(client, client.Endpoint(), [&] { return op(client); });
         },
         true);
     return *result;
+}
+
+// A session-checked operation, with the remembered address and password.
+template <class R, class Op> R CheckedCall(int type, Op op) {
+    Session().LoadRememberedCredentials();
+    return CallAfter<R>(&CWebSoapSession::CheckSession, type, op);
 }
 
 } // namespace
@@ -337,16 +342,7 @@ namespace {
 
 // An address the service gives once its endpoint is known (no session check).
 template <class Op> std::string EndpointAddress(int type, Op op) {
-    CWebSoapSession &s = Session();
-    auto result = std::make_shared<std::string>();
-    s.Run(
-        type,
-        [&s, result, op](SoapClient &client) {
-            s.EnsureEndpoint(client);
-            *result = s.Exchange(client, client.Endpoint(), [&] { return op(client); });
-        },
-        true);
-    return *result;
+    return CallAfter<std::string>(&CWebSoapSession::EnsureEndpoint, type, op);
 }
 
 std::string ApplicationAddress() {
