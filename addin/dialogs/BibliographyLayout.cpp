@@ -40,7 +40,8 @@ void AddFontAndTitleControls(UiDlgTemplate &tpl, int top, const char *titleLabel
 void AddSpacingControls(UiDlgTemplate &tpl, int top) {
     using K = UiControlKind;
     tpl.Add(K::Static, 0xFFFF, "F&irst line indent:", 7, top + 2, 70, 8)
-        .Add(K::Edit, CBibliographyLayoutBase::kFirstIndentId, "", 80, top, 50, 13, ES_AUTOHSCROLL | WS_TABSTOP)
+        .Add(K::Edit, CBibliographyLayoutBase::kFirstIndentId, "", 80, top, 50, 13,
+             ES_AUTOHSCROLL | WS_TABSTOP)
         .Add(K::Static, 0xFFFF, "&Line spacing:", 140, top + 2, 50, 8)
         .Add(K::ComboBox, CBibliographyLayoutBase::kLineSpacingId, "", 192, top, 60, 60,
              CBS_DROPDOWNLIST | WS_TABSTOP)
@@ -78,16 +79,14 @@ void CBibliographyLayoutBase::LoadLayout(const WT::LayoutSpec &layout) {
 
 void CBibliographyLayoutBase::LoadStyleLayout(const WT::LayoutSpec &layout) {
     m_title = layout.ReflistTitle;
-    for (const auto &n : kStyleNumbers)
-        this->*n.page = layout.*n.layout;
+    ShowLayoutNumbers(*this, kStyleNumbers, layout);
 }
 
 void CBibliographyLayoutBase::StoreLayout(WT::LayoutSpec &layout) const {
     layout.FontName = m_fontName;
     layout.FontSize = m_fontSize;
     layout.ReflistTitle = m_title;
-    for (const auto &n : kStyleNumbers)
-        layout.*n.layout = this->*n.page;
+    TakeLayoutNumbers(*this, kStyleNumbers, layout);
 }
 
 void CBibliographyLayoutBase::SetTitleFont() {
@@ -113,9 +112,8 @@ BOOL CBibliographyLayoutBase::OnInitDialog() {
 
 void CBibliographyLayoutBase::ExchangeFontAndTitle(CDataExchange *pDX) {
     std::string face = Utf8(m_fontName);
-    if (auto *fonts = DynamicDowncast<CComboBox>(GetDlgItem(kFontId)); fonts && !pDX->m_bSaveAndValidate &&
-                                                                         !face.empty() &&
-                                                                         fonts->FindStringExact(-1, face) < 0)
+    if (auto *fonts = DynamicDowncast<CComboBox>(GetDlgItem(kFontId));
+        fonts && !pDX->m_bSaveAndValidate && !face.empty() && fonts->FindStringExact(-1, face) < 0)
         fonts->AddString(face); // a font this system lacks still shows as the document's
     if (!pDX->m_bSaveAndValidate && face.empty()) {
         // No font yet: none is shown (an empty prefix would pick the list's first).
@@ -178,8 +176,8 @@ void CBibliographyLayoutBase::OnTextFormat() {
         return;
     CHARFORMAT out;
     out.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_SIZE | CFM_FACE;
-    out.dwEffects = (dlg.m_bold ? CFE_BOLD : 0) | (dlg.m_italic ? CFE_ITALIC : 0) |
-                    (dlg.m_underline ? CFE_UNDERLINE : 0);
+    out.dwEffects =
+        (dlg.m_bold ? CFE_BOLD : 0) | (dlg.m_italic ? CFE_ITALIC : 0) | (dlg.m_underline ? CFE_UNDERLINE : 0);
     out.szFaceName = Utf8(dlg.m_faceName).substr(0, kMaxFaceChars);
     out.yHeight = static_cast<LONG>(dlg.m_size * 20);
     m_titleEdit.SetSelectionCharFormat(out);

@@ -27,6 +27,18 @@ template <class Page> struct ShownLayoutNumber {
     int32_t WT::LayoutSpec::*layout;
 };
 
+// The layout's numbers into the page's members, and back.
+template <class Page, size_t N>
+void ShowLayoutNumbers(Page &page, const ShownLayoutNumber<Page> (&rows)[N], const WT::LayoutSpec &layout) {
+    for (const ShownLayoutNumber<Page> &row : rows)
+        page.*row.page = layout.*row.layout;
+}
+template <class Page, size_t N>
+void TakeLayoutNumbers(const Page &page, const ShownLayoutNumber<Page> (&rows)[N], WT::LayoutSpec &layout) {
+    for (const ShownLayoutNumber<Page> &row : rows)
+        layout.*row.layout = page.*row.page;
+}
+
 class CBibliographyLayoutBase : public CPropertyPage {
 public:
     enum : UINT {

@@ -227,19 +227,15 @@ CFormatBibliographyDlg::CFormatBibliographyDlg(CWnd *parent, UINT firstPage, Bib
 void CFormatBibliographyDlg::SetLayout(const WT::LayoutSpec &layout) {
     m_bibliography.m_style = layout.Style;
     m_bibliography.LoadLayout(layout);
-    for (const auto &shown : kBibliographyShown)
-        m_bibliography.*shown.page = layout.*shown.layout;
-    for (const auto &shown : kFieldsShown)
-        m_fields.*shown.page = layout.*shown.layout;
+    ShowLayoutNumbers(m_bibliography, kBibliographyShown, layout);
+    ShowLayoutNumbers(m_fields, kFieldsShown, layout);
 }
 
 void CFormatBibliographyDlg::GetLayout(WT::LayoutSpec &layout) const {
     layout.Style = m_bibliography.m_style;
     m_bibliography.StoreLayout(layout);
-    for (const auto &shown : kBibliographyShown)
-        layout.*shown.layout = m_bibliography.*shown.page;
-    for (const auto &shown : kFieldsShown)
-        layout.*shown.layout = m_fields.*shown.page;
+    TakeLayoutNumbers(m_bibliography, kBibliographyShown, layout);
+    TakeLayoutNumbers(m_fields, kFieldsShown, layout);
 }
 
 void CFormatBibliographyDlg::SetInstantFormat(const WT::InstantFormatSpec &spec) {
