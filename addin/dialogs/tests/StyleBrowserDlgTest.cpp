@@ -42,7 +42,8 @@ protected:
         return s;
     }
     // Opens the dialog for a family; the driver sees it running.
-    std::intptr_t Open(int family, std::function<void(CStyleBrowserDlg &)> driver, std::u16string *chosen = nullptr) {
+    std::intptr_t Open(int family, std::function<void(CStyleBrowserDlg &)> driver,
+                       std::u16string *chosen = nullptr) {
         CStyleBrowserDlg dlg;
         dlg.m_family = family;
         prompts->ExpectDialog(CStyleBrowserDlg::kTemplateId,
@@ -53,6 +54,17 @@ protected:
         return result;
     }
 
+    // Opens the dialog for a family, looks at it and closes it with the button.
+    std::intptr_t LookAndClose(int family, int button, Seen &seen, std::u16string *chosen = nullptr) {
+        return Open(
+            family,
+            [&](CStyleBrowserDlg &d) {
+                seen = Look(d);
+                d.ClickButton(button);
+            },
+            chosen);
+    }
+
     UiScriptedPrompts *prompts = nullptr;
     test::StyleServerState state;
 };
@@ -60,13 +72,7 @@ protected:
 TEST_F(StyleBrowserTest, AFreshSiblingListIsSortedByCategoryAndOkPicksTheRow) {
     Seen seen;
     std::u16string chosen;
-    const auto result = Open(
-        0,
-        [&](CStyleBrowserDlg &d) {
-            seen = Look(d);
-            d.ClickButton(IDOK);
-        },
-        &chosen);
+    const auto result = LookAndClose(0, IDOK, seen, &chosen);
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(seen.rows, (std::vector<std::string>{"Chicago", "Vancouver", "apa"}));
     EXPECT_EQ(seen.status, "Showing 3 styles from /styles");
@@ -176,13 +182,7 @@ TEST_F(StyleBrowserTest, WithoutStylesOkStaysDisabled) {
     state.categories.clear();
     Seen seen;
     std::u16string chosen = u"unchanged";
-    const auto result = Open(
-        0,
-        [&](CStyleBrowserDlg &d) {
-            seen = Look(d);
-            d.ClickButton(IDCANCEL);
-        },
-        &chosen);
+    const auto result = LookAndClose(0, IDCANCEL, seen, &chosen);
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(seen.status, "Showing 0 styles from /styles");
     EXPECT_FALSE(seen.okEnabled);
