@@ -162,19 +162,11 @@ public:
                                                   const rtl::OUString &, const rtl::OUString &,
                                                   const Reference<css::frame::XController> &,
                                                   const Reference<css::text::XTextRange> &) override {
-        std::u16string caption;
-        if (m_action.VerbCaptionFromID(id, &caption) != vlcom::S_OK)
-            throw css::lang::IllegalArgumentException("no such verb", static_cast<cppu::OWeakObject *>(this),
-                                                      0);
-        return ToOU(caption);
+        return VerbText(&CCiteAction::VerbCaptionFromID, id);
     }
     rtl::OUString SAL_CALL getActionNameFromID(sal_Int32 id,
                                                const Reference<css::frame::XController> &) override {
-        std::u16string name;
-        if (m_action.VerbNameFromID(id, &name) != vlcom::S_OK)
-            throw css::lang::IllegalArgumentException("no such verb", static_cast<cppu::OWeakObject *>(this),
-                                                      0);
-        return ToOU(name);
+        return VerbText(&CCiteAction::VerbNameFromID, id);
     }
     // Whatever the verb: the document's citations are formatted, as the verb of the context
     // menu does, through the extension's own command (which starts the add-in first if need be).
@@ -218,6 +210,15 @@ public:
 
 private:
     Reference<css::uno::XComponentContext> m_context;
+    // A verb's text from the action; an id it does not have is the caller's error.
+    rtl::OUString VerbText(vlcom::HRESULT (CCiteAction::*text)(int, std::u16string *), sal_Int32 id) {
+        std::u16string out;
+        if ((m_action.*text)(id, &out) != vlcom::S_OK)
+            throw css::lang::IllegalArgumentException("no such verb", static_cast<cppu::OWeakObject *>(this),
+                                                      0);
+        return ToOU(out);
+    }
+
     CCiteAction m_action; // its verb strings, filled once
 };
 
