@@ -156,13 +156,8 @@ std::u16string CommandLabel(const Reference<css::uno::XComponentContext> &contex
 std::optional<std::u16string> LookupShortcut(const Reference<css::uno::XComponentContext> &context,
                                              int wordKeyCode) {
     const uint16_t keyCode = static_cast<uint16_t>(wordKeyCode & 0xFF);
-    uint16_t modifiers = 0;
-    if (wordKeyCode & 1024)
-        modifiers |= kWordAlt;
-    if (wordKeyCode & 512)
-        modifiers |= kWordControl;
-    if (wordKeyCode & 256)
-        modifiers |= kWordShift;
+    // The key code carries the modifiers as the same bits.
+    const auto modifiers = static_cast<uint16_t>(wordKeyCode & (kWordAlt | kWordControl | kWordShift));
     css::awt::KeyEvent event;
     if (!KeyEventOf(keyCode, modifiers, event))
         return std::nullopt;
