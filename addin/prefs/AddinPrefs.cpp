@@ -101,6 +101,11 @@ int32_t ReadNumber(const std::string &section, const std::string &name, int32_t 
     return static_cast<int32_t>(v.number);
 }
 
+// A number is stored as the settings' 32-bit number, a negative one in two's complement.
+bool WriteNumber(const std::string &section, const std::string &name, int32_t value) {
+    return WriteValue(section, name, Value::Number(static_cast<uint32_t>(value)));
+}
+
 } // namespace
 
 std::u16string ReadProfileStringRaw(const std::string &section, const std::string &entry,
@@ -195,9 +200,7 @@ int32_t CPrefInt::GetValue() {
 
 bool CPrefInt::SetValue(int32_t value) {
     EnsureRead();
-    return WriteIfChanged(m_cache, value, [&] {
-        return WriteValue(m_section, m_name, Value::Number(static_cast<uint32_t>(value)));
-    });
+    return WriteIfChanged(m_cache, value, [&] { return WriteNumber(m_section, m_name, value); });
 }
 
 void CPrefInt::Read() {
@@ -229,9 +232,7 @@ int32_t CProfileInt::GetValue() {
 
 bool CProfileInt::SetValue(int32_t value) {
     GetValue();
-    return WriteIfChanged(m_cache, value, [&] {
-        return WriteValue(m_section, m_entry, Value::Number(static_cast<uint32_t>(value)));
-    });
+    return WriteIfChanged(m_cache, value, [&] { return WriteNumber(m_section, m_entry, value); });
 }
 
 bool CProfileBool::GetValue() {
