@@ -401,12 +401,6 @@ void CVLRecordSetWrapper::GetFigure(const WT::RecordID &, WT::Figure &) {}
 
 // The sinks.
 
-VL::IFormatSink *CVLFormatSink::Create(WT::IFormatSink *sink) {
-    if (sink == nullptr)
-        return nullptr;
-    return Kestrelwood::NewCounted<CVLFormatSink>(sink);
-}
-
 bool CVLFormatSink::OnUpdate(const std::u16string &message, int32_t minimum, int32_t maximum, int32_t value) {
     return m_sink->OnUpdate(message, minimum, maximum, value);
 }
@@ -418,12 +412,6 @@ void CVLFormatSink::OnAbort() {
 void CVLFormatSink::OnComplete(VL::IFormatResult *result) {
     auto common = WT::TCounted<WT::IFormatResult>::Adopt(WT::NewFormatResult(ToCommon(result->Result)));
     m_sink->OnComplete(common.Get());
-}
-
-VL::IMDLSink *CMDLSinkWrapper::Create(WT::IMDLSink *sink) {
-    if (sink == nullptr)
-        return nullptr;
-    return Kestrelwood::NewCounted<CMDLSinkWrapper>(sink);
 }
 
 std::u16string CMDLSinkWrapper::GetDocName() {

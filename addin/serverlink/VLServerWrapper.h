@@ -84,36 +84,37 @@ private:
     WT::TCounted<VL::IRecordSet> m_set;
 };
 
-// Forwards the main program's progress and result to the add-in's format sink.
-class CVLFormatSink : public VL::IFormatSink {
+// A main-program sink (Main) that forwards to one of the add-in's (Common), holding a
+// reference of its own to it. Create hands out a new one with one reference; null for a
+// null sink.
+template <class Self, class Main, class Common> class CForwardingSink : public Main {
 public:
-    // Holds a reference of its own to `sink`; null for a null sink.
-    static VL::IFormatSink *Create(WT::IFormatSink *sink);
-    explicit CVLFormatSink(WT::IFormatSink *sink) : m_sink(WT::TCounted<WT::IFormatSink>::Share(sink)) {}
-    virtual ~CVLFormatSink() = default;
+    static Main *Create(Common *sink) { return sink ? Kestrelwood::NewCounted<Self>(sink) : nullptr; }
+    explicit CForwardingSink(Common *sink) : m_sink(WT::TCounted<Common>::Share(sink)) {}
+    virtual ~CForwardingSink() = default;
+
+protected:
+    WT::TCounted<Common> m_sink;
+};
+
+// Forwards the main program's progress and result to the add-in's format sink.
+class CVLFormatSink : public CForwardingSink<CVLFormatSink, VL::IFormatSink, WT::IFormatSink> {
+public:
+    using CForwardingSink::CForwardingSink;
 
     bool OnUpdate(const std::u16string &message, int32_t minimum, int32_t maximum, int32_t value) override;
     void OnAbort() override;
     void OnComplete(VL::IFormatResult *result) override;
-
-private:
-    WT::TCounted<WT::IFormatSink> m_sink;
 };
 
 // The add-in's document sink as the main program asks it.
-class CMDLSinkWrapper : public VL::IMDLSink {
+class CMDLSinkWrapper : public CForwardingSink<CMDLSinkWrapper, VL::IMDLSink, WT::IMDLSink> {
 public:
-    // Null for a null sink.
-    static VL::IMDLSink *Create(WT::IMDLSink *sink);
-    explicit CMDLSinkWrapper(WT::IMDLSink *sink) : m_sink(WT::TCounted<WT::IMDLSink>::Share(sink)) {}
-    virtual ~CMDLSinkWrapper() = default;
+    using CForwardingSink::CForwardingSink;
 
     std::u16string GetDocName() override;
     int32_t GetDocID() override;
     void GetCitations(std::vector<VL::Citation> &citations) override;
-
-private:
-    WT::TCounted<WT::IMDLSink> m_sink;
 };
 
 // A document sink over citations the caller keeps for the length of one export: no name, id 0.
