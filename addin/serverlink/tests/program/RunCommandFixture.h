@@ -59,8 +59,13 @@ protected:
         ProgramLinkTest::SetUp();
         Kestrelwood::CBaseObject<CVLServer> server;
         FillLibrary(server);
-        input = root + "/Coastal.docx";
-        std::filesystem::copy_file(std::string(ADDIN_RUN_TESTS) + "/fixtures/TempCitations.docx", input);
+        input = CopyFixture("TempCitations.docx", "Coastal.docx");
+    }
+    // A copy of a fixture document in the test's folder under the name `as`; its path.
+    std::string CopyFixture(const std::string &fixture, const std::string &as) {
+        const std::string path = root + "/" + as;
+        std::filesystem::copy_file(std::string(ADDIN_RUN_TESTS) + "/fixtures/" + fixture, path);
+        return path;
     }
     // The document as LibreOffice shows it, as plain text.
     std::string AsText(const std::string &docx) {

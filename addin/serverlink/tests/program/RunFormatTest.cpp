@@ -145,8 +145,7 @@ TEST_F(RunFormatTest, FormattedInWriterAsOnTheFileBackend) {
 TEST_F(RunFormatTest, WordCitationsConvertedInWriterAsOnTheFileBackend) {
     if (!vltest::HeadlessWriter::Installed())
         GTEST_SKIP() << "LibreOffice is not installed";
-    const std::string word = root + "/Word citations.docx";
-    std::filesystem::copy_file(std::string(ADDIN_RUN_TESTS) + "/fixtures/WordCitations.docx", word);
+    const std::string word = CopyFixture("WordCitations.docx", "Word citations.docx");
     std::string out;
     const std::string byFile = root + "/by file.docx";
     ASSERT_EQ(Run({"press", "VLConvertWordCitations", word, "-o", byFile}, out), 0) << out << program.Log();
@@ -409,8 +408,7 @@ protected:
 TEST_F(RoundTripTest, FormatUnformatRestyleInWriterAsOnTheFileBackend) {
     if (!vltest::HeadlessWriter::Installed())
         GTEST_SKIP() << "LibreOffice is not installed";
-    const std::string tables = root + "/Tables.docx";
-    std::filesystem::copy_file(std::string(ADDIN_RUN_TESTS) + "/fixtures/TableCitations.docx", tables);
+    const std::string tables = CopyFixture("TableCitations.docx", "Tables.docx");
     vltest::HeadlessWriter office;
     ASSERT_TRUE(office.StartPrepared(root + "/writer")) << "Writer did not start";
     auto writerApp = vltest::HeadlessWriter::ConnectWithin(
@@ -509,8 +507,7 @@ protected:
 };
 
 TEST_F(ScriptsRoundTripTest, EveryCharacterSurvivesFormatUnformatFormat) {
-    const std::string scripts = root + "/Scripts.docx";
-    std::filesystem::copy_file(std::string(ADDIN_RUN_TESTS) + "/fixtures/ScriptCitations.docx", scripts);
+    const std::string scripts = CopyFixture("ScriptCitations.docx", "Scripts.docx");
     const std::string title = "Rzeki \xC5\x81odzi";
     const std::vector<std::string> shown = {
         "Counts in \xC5\x81\xC3\xB3"

@@ -97,7 +97,9 @@ TEST_F(RunPressTest, RemoveFieldCodesAndEditCitations) {
     const std::string text = AsText(copy);
     EXPECT_NE(text.find("Tides shape the coast (Smith, 1999)"), std::string::npos) << text;
     EXPECT_NE(text.find("Reference List"), std::string::npos) << text;
-    EXPECT_NE(AsText(edited).find("Tides shape the coast  and the birds follow them (Jones, 2001; Smith, 2003)"), std::string::npos);
+    EXPECT_NE(
+        AsText(edited).find("Tides shape the coast  and the birds follow them (Jones, 2001; Smith, 2003)"),
+        std::string::npos);
 }
 
 TEST_F(RunPressTest, RefusalsAndTheLibraryProgramsCommands) {
@@ -125,8 +127,6 @@ TEST_F(RunPressTest, RefusalsAndTheLibraryProgramsCommands) {
 
     Press("VLGotoVellicor", root + "/goto.docx", {});
 
-
-
     std::string err;
     EXPECT_EQ(Run({"press", "DllUnregisterServer", formatted, "-o", root + "/no.docx"}, err), 2);
     EXPECT_NE(err.find("is not a command of the add-in; refused"), std::string::npos) << err;
@@ -134,8 +134,7 @@ TEST_F(RunPressTest, RefusalsAndTheLibraryProgramsCommands) {
 }
 
 TEST_F(RunPressTest, TheWordProcessorsOwnCitationsAndInstantFormatting) {
-    const std::string word = root + "/Word citations.docx";
-    std::filesystem::copy_file(std::string(ADDIN_RUN_TESTS) + "/fixtures/WordCitations.docx", word);
+    const std::string word = CopyFixture("WordCitations.docx", "Word citations.docx");
     std::string out;
 
     // Exported into a new library: the two sources the document holds.
@@ -148,12 +147,14 @@ TEST_F(RunPressTest, TheWordProcessorsOwnCitationsAndInstantFormatting) {
 
     // The master list of sources: none kept on this system yet.
     ASSERT_EQ(Run({"press", "VLExportWordMasterList", word, "-o", root + "/list.docx"}, out), 0) << out;
-    EXPECT_NE(out.find("message: The Word 2007 master list does not contain any citations."), std::string::npos)
+    EXPECT_NE(out.find("message: The Word 2007 master list does not contain any citations."),
+              std::string::npos)
         << out;
 
     // Converted without the question a format pass asks: every field becomes this product's.
     const std::string converted = root + "/converted.docx";
-    ASSERT_EQ(Run({"press", "VLConvertWordCitations", word, "-o", converted}, out), 0) << out << program.Log();
+    ASSERT_EQ(Run({"press", "VLConvertWordCitations", word, "-o", converted}, out), 0)
+        << out << program.Log();
     EXPECT_EQ(out.find("Would you like to convert"), std::string::npos) << out;
     const std::string fields = test::FieldLines(Listing(converted));
     EXPECT_EQ(fields.find("type 96"), std::string::npos) << fields << out;
@@ -163,24 +164,27 @@ TEST_F(RunPressTest, TheWordProcessorsOwnCitationsAndInstantFormatting) {
 
     // The instant-formatting dialog: Cancel keeps the document as it was, OK stores the switches.
     ASSERT_EQ(Run({"press", "VLInstantFormattingDlg", word, "-o", root + "/cancelled.docx"}, out), 0) << out;
-    EXPECT_NE(out.find("instant formatting dialog: enabled 1 unformatted 1 changes 1 -> cancel"), std::string::npos)
+    EXPECT_NE(out.find("instant formatting dialog: enabled 1 unformatted 1 changes 1 -> cancel"),
+              std::string::npos)
         << out;
     EXPECT_EQ(Listing(root + "/cancelled.docx"), Listing(word));
     const std::string instant = root + "/instant.docx";
-    ASSERT_EQ(Run({"press", "VLInstantFormattingDlg", converted, "-o", instant, "--instant", "off"}, out), 0) << out;
+    ASSERT_EQ(Run({"press", "VLInstantFormattingDlg", converted, "-o", instant, "--instant", "off"}, out), 0)
+        << out;
     ASSERT_EQ(Run({"press", "VLInstantFormattingDlg", instant, "-o", root + "/again.docx"}, out), 0) << out;
-    EXPECT_NE(out.find("instant formatting dialog: enabled 0 unformatted 0 changes 0 -> cancel"), std::string::npos)
+    EXPECT_NE(out.find("instant formatting dialog: enabled 0 unformatted 0 changes 0 -> cancel"),
+              std::string::npos)
         << out;
 }
 
 // A CITATION field whose source the document no longer holds: converting formats the others,
 // leaves that one as a temporary citation and the program names it to the person.
 TEST_F(RunPressTest, AConvertedCitationWithoutItsSourceIsLeftUnformatted) {
-    const std::string word = root + "/Missing source.docx";
-    std::filesystem::copy_file(std::string(ADDIN_RUN_TESTS) + "/fixtures/WordCitationsMissingSource.docx", word);
+    const std::string word = CopyFixture("WordCitationsMissingSource.docx", "Missing source.docx");
     const std::string converted = root + "/converted.docx";
     std::string out;
-    ASSERT_EQ(Run({"press", "VLConvertWordCitations", word, "-o", converted}, out), 0) << out << program.Log();
+    ASSERT_EQ(Run({"press", "VLConvertWordCitations", word, "-o", converted}, out), 0)
+        << out << program.Log();
     const std::string fields = test::FieldLines(Listing(converted));
     EXPECT_EQ(fields.find("type 96"), std::string::npos) << fields;
     EXPECT_NE(fields.find("citation 1 author \"Smith\" year \"1999\""), std::string::npos) << fields;
