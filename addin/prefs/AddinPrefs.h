@@ -102,32 +102,37 @@ protected:
     bool Write(const std::u16string &value) override;
 };
 
-// A 32-bit number; -1 in the cache counts as not read.
-class CPrefInt : public CPreferenceOf<int32_t> {
+// A preference cached as a 32-bit number; -1 in the cache counts as not read.
+template <class T> class CNumberCachedPref : public CPreferenceOf<T> {
 public:
-    using CPreferenceOf::CPreferenceOf;
-    int32_t GetValue();
-    bool SetValue(int32_t value);
+    using CPreferenceOf<T>::CPreferenceOf;
 
 protected:
-    void Read() override;
     bool IsRead() const override { return m_cache != -1; }
 
     int32_t m_cache = -1;
 };
 
-// A bool kept as the text "T" or "F"; any other text reads as false.
-class CPrefBool : public CPreferenceOf<bool> {
+// A 32-bit number.
+class CPrefInt : public CNumberCachedPref<int32_t> {
 public:
-    using CPreferenceOf::CPreferenceOf;
+    using CNumberCachedPref::CNumberCachedPref;
+    int32_t GetValue();
+    bool SetValue(int32_t value);
+
+protected:
+    void Read() override;
+};
+
+// A bool kept as the text "T" or "F"; any other text reads as false (cached as 1 or 0).
+class CPrefBool : public CNumberCachedPref<bool> {
+public:
+    using CNumberCachedPref::CNumberCachedPref;
     bool GetValue();
     bool SetValue(bool value);
 
 protected:
     void Read() override;
-    bool IsRead() const override { return m_cache != -1; }
-
-    int32_t m_cache = -1;
 };
 
 } // namespace Common
