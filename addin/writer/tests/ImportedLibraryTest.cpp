@@ -23,9 +23,8 @@ using css::uno::Reference;
 using css::uno::UNO_QUERY_THROW;
 using test::FieldLines;
 using test::kCitationsLeft;
+using test::kNumberedStyle;
 using test::OU;
-
-const char kNumbered[] = "Numbered Citation Order";
 
 class ImportedLibraryTest : public test::OfficeExtensionTest {
 protected:
@@ -124,10 +123,10 @@ TEST_F(ImportedLibraryTest, RestyledToNumbersInReadingOrder) {
         EXPECT_NE(said.find("formatted: 7 temporary citations converted, 0 left; 8 citations;"),
                   std::string::npos)
             << said;
-        ASSERT_EQ(RunOn({"format", at + "/dated.docx", "-o", at + "/numbered.docx", "--style",
-                         "Numbered Citation Order"},
-                        backend, said),
-                  0)
+        ASSERT_EQ(
+            RunOn({"format", at + "/dated.docx", "-o", at + "/numbered.docx", "--style", kNumberedStyle},
+                  backend, said),
+            0)
             << said << program.Log();
         shown[backend.empty() ? "file" : "writer"] = Shown(at + "/numbered.docx");
     }
@@ -139,12 +138,12 @@ TEST_F(ImportedLibraryTest, RestyledToNumbersInReadingOrder) {
     // Restyled by a person in Writer: the document formatted by author and date opened there
     // and the numbered style chosen in the toolbar's list, then saved by Writer.
     namespace settings = vl::settings::product;
-    settings::WriteString("Recent Styles", "file1", AddinStylesFolder() + kNumbered + ".os");
+    settings::WriteString("Recent Styles", "file1", AddinStylesFolder() + kNumberedStyle + ".os");
     START_WRITER();
     input = root + "/file/dated.docx";
     Reference<css::frame::XDispatchProvider> frame;
     Reference<css::frame::XModel> model = OpenInput(frame);
-    ChooseStyle(frame, kNumbered);
+    ChooseStyle(frame, kNumberedStyle);
     const std::string saved = root + "/restyled in writer.docx";
     SaveCopyAsDocx(model, saved);
     Reference<css::lang::XComponent>(model, UNO_QUERY_THROW)->dispose();

@@ -18,9 +18,8 @@ namespace {
 namespace css = com::sun::star;
 using css::uno::Reference;
 using css::uno::UNO_QUERY_THROW;
+using test::kNumberedStyle;
 using test::OU;
-
-const char kNumbered[] = "Numbered Citation Order";
 
 // Each paragraph of a `.docx` with text, as "alignment: text", one to a line.
 std::string Paragraphs(const std::string &docx) {
@@ -59,14 +58,14 @@ TEST_F(ReformatTest, ChosenStyleKeepsThePersonsParagraphAfterTheBibliography) {
     const std::string styles = AddinStylesFolder();
     ASSERT_FALSE(styles.empty());
     settings::WriteString("Recent Styles", "file1", styles + "Modern Language Association.os");
-    settings::WriteString("Recent Styles", "file2", styles + kNumbered + ".os");
+    settings::WriteString("Recent Styles", "file2", styles + kNumberedStyle + ".os");
 
     // The `.docx` backend's result of the same file in the same style.
     const std::string fixture = std::string(WRITER_TESTS) + "/fixtures/Libraries.docx";
     const std::string byFile = root + "/by file.docx", expected = root + "/expected.docx";
     std::filesystem::copy_file(fixture, byFile);
     std::string out;
-    ASSERT_EQ(Run({"format", byFile, "-o", expected, "--style", kNumbered}, out), 0) << out;
+    ASSERT_EQ(Run({"format", byFile, "-o", expected, "--style", kNumberedStyle}, out), 0) << out;
     const std::string wanted = Paragraphs(expected);
     ASSERT_NE(wanted.find("and order. Searching is hard"), std::string::npos) << wanted;
 
@@ -77,7 +76,7 @@ TEST_F(ReformatTest, ChosenStyleKeepsThePersonsParagraphAfterTheBibliography) {
     Reference<css::frame::XModel> model = OpenInput(frame);
 
     // The style list's choice, as the toolbar sends it; the dispatch returns when it is done.
-    ChooseStyle(frame, kNumbered);
+    ChooseStyle(frame, kNumberedStyle);
     const std::string text =
         test::Utf8(Reference<css::text::XTextDocument>(model, UNO_QUERY_THROW)->getText()->getString());
     ASSERT_NE(text.find("[1]"), std::string::npos) << text << test::ReadText(officeLog) << program.Log();

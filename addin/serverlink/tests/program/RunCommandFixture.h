@@ -19,6 +19,8 @@ inline constexpr char kOffice[] = "/usr/bin/soffice";
 // penroost-run format's exit status when the document was saved with temporary citations left
 // as typed (the fixture's "{Nobody, 1066}" names no reference).
 inline constexpr int kCitationsLeft = 3;
+// The shipped numbered style the tests restyle documents to.
+inline constexpr char kNumberedStyle[] = "Numbered Citation Order";
 
 // The lines of `penroost-run doc list` that describe fields and their citations.
 inline std::string FieldLines(const std::string &listing) {

@@ -16,6 +16,7 @@ namespace {
 
 using test::FieldLines;
 using test::kCitationsLeft;
+using test::kNumberedStyle;
 using test::kOffice;
 using test::WithoutTrailingBlanks;
 
@@ -436,9 +437,7 @@ TEST_F(RoundTripTest, FormatUnformatRestyleInWriterAsOnTheFileBackend) {
              "formatted: 7 temporary citations converted, 0 left; 8 citations;");
         EXPECT_EQ(ContentListing(at + "/again.docx"), steps.front());
 
-        Step(
-            {"format", at + "/again.docx", "-o", at + "/numbered.docx", "--style", "Numbered Citation Order"},
-            writer);
+        Step({"format", at + "/again.docx", "-o", at + "/numbered.docx", "--style", kNumberedStyle}, writer);
         steps.push_back(ContentListing(at + "/numbered.docx"));
         TypeCitationFirst(at + "/numbered.docx", at + "/typed.docx", writer.empty() ? *fileApp : *writerApp);
         Step({"format", at + "/typed.docx", "-o", at + "/renumbered.docx"}, writer,
@@ -589,9 +588,8 @@ TEST_F(ScriptsRoundTripTest, EveryCharacterSurvivesFormatUnformatFormat) {
         EXPECT_NE(cited.find("<IDText>" + title + "</IDText>"), std::string::npos) << cited;
         EXPECT_NE(cited.find("<Title_Primary>" + title + "</Title_Primary>"), std::string::npos) << cited;
         EXPECT_NE(cited.find("Jones, A. 2001. " + title + "."), std::string::npos) << cited;
-        Step({"format", at + "/carried.docx", "-o", at + "/numbered.docx", "--style",
-              "Numbered Citation Order"},
-             writer, "");
+        Step({"format", at + "/carried.docx", "-o", at + "/numbered.docx", "--style", kNumberedStyle}, writer,
+             "");
         Step({"format", at + "/numbered.docx", "-o", at + "/restyled.docx", "--style", "Author-Date"}, writer,
              "");
         EXPECT_EQ(ContentListing(at + "/restyled.docx"), cited);
