@@ -50,6 +50,14 @@ public:
     std::vector<ReceivedCall> calls;
 };
 
+// A fake dispatch object handed to the code under test as an argument or a result, with the
+// test's own reference.
+inline CBaseObject<FakeDispatchServer> *NewFakeDispatch(int members) {
+    auto *object = new CBaseObject<FakeDispatchServer>(members);
+    object->AddRef();
+    return object;
+}
+
 // The runtime, with the fake registered in this process under `progId`.
 class LinkTest : public AddinSettingsTest {
 protected:
@@ -69,8 +77,7 @@ protected:
     }
     // Serves `members` members as the class `progId` in this process.
     FakeDispatchServer &Serve(const char *progId, int members) {
-        server = new CBaseObject<FakeDispatchServer>(members);
-        server->AddRef();
+        server = NewFakeDispatch(members);
         vlcom::Guid clsid = vlcom::Guid::New();
         CBaseObject<FakeDispatchServer> *s = server;
         EXPECT_EQ(vlcom::ComRegisterClassObject(

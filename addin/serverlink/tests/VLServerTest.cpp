@@ -231,8 +231,7 @@ TEST_F(VLServerTest, AResolvedCitationIsReadBack) {
 
 TEST_F(VLServerTest, SearchAndRecordSet) {
     test::FakeDispatchServer &s = ServeVL();
-    auto *rows = new CBaseObject<test::FakeDispatchServer>(8);
-    rows->AddRef();
+    auto *rows = test::NewFakeDispatch(8);
     rows->handlers[2] = [](DispArgs &a) {
         std::vector<VL::RecordSetRow> out;
         for (int i = a.I4(0); i <= a.I4(1); ++i)
@@ -273,8 +272,7 @@ TEST_F(VLServerTest, SearchAndRecordSet) {
 
 TEST_F(VLServerTest, EveryRecordSetOperationCallsItsOwnDispatchId) {
     test::FakeDispatchServer &s = ServeVL();
-    auto *rows = new CBaseObject<test::FakeDispatchServer>(8);
-    rows->AddRef();
+    auto *rows = test::NewFakeDispatch(8);
     rows->handlers[1] = [](DispArgs &a) {
         a.Out(1) = link::Archived(VL::RecordSetRow{{}, "Smith", "1999", "T"});
     };

@@ -169,8 +169,7 @@ TEST_F(VLServerWrapperTest, RecordIdsSplitIntoHalvesAndJoinAgain) {
 // and a resolve that fails leaves the caller's citation as it was.
 TEST_F(VLServerWrapperTest, SearchAndResolveKeepTheCallersValuesWhenNothingIsFound) {
     test::FakeDispatchServer &s = ServeVL();
-    auto *rows = new CBaseObject<test::FakeDispatchServer>(8);
-    rows->AddRef();
+    auto *rows = test::NewFakeDispatch(8);
     rows->handlers[1] = [](DispArgs &a) {
         a.Out(1) =
             link::Archived(VL::RecordSetRow{::WT::RecordID::FromKey(a.I4(0) + 0x20001u), "A", "Y", "T"});
@@ -309,8 +308,11 @@ TEST_F(VLServerWrapperTest, AStylesLayoutKeepsTheDocumentsFontWhenItSetsNoneAndI
 
 // Each member of a citation crosses into its own member of the other side and back.
 TEST(CitationConversion, EveryMemberCrossesToItsOwnAndBack) {
-    const WT::FormattedCitation c{
-        {u"Author", u"Year", u"12", u"IDText", u"Note", 1, 2, u"Prefix", u"Suffix", u"Pages \u00E9", u"<MDL/>"}, 3, 4, 5};
+    const WT::FormattedCitation c{{u"Author", u"Year", u"12", u"IDText", u"Note", 1, 2, u"Prefix", u"Suffix",
+                                   u"Pages \u00E9", u"<MDL/>"},
+                                  3,
+                                  4,
+                                  5};
     const VL::FormattedCitation v{{"Author", "Year", "12", "IDText", "Note", 1, 2, "Prefix", "Suffix",
                                    link::ToAnsi(u"Pages \u00E9"), "<MDL/>"},
                                   3,

@@ -136,8 +136,7 @@ TEST_F(WTServerTest, AnswersOfFalse) {
 
 TEST_F(WTServerTest, FiguresNeedThreeLines) {
     test::FakeDispatchServer &s = Serve(kSiblingServerProgId, 22);
-    auto *rows = new CBaseObject<test::FakeDispatchServer>(9);
-    rows->AddRef();
+    auto *rows = test::NewFakeDispatch(9);
     std::vector<CStyledString> lines{CStyledString(u"<xml/>"), CStyledString(u"fig1.png"),
                                      CStyledString(u"Figure 1"), CStyledString(u"1")};
     rows->handlers[9] = [&](DispArgs &a) { a.Out(1) = StyledLines(lines); };
@@ -165,8 +164,7 @@ TEST_F(WTServerTest, NoRunningProgramGivesNoSinkAndStartsNothing) {
 }
 
 TEST_F(WTServerTest, TheRunningProgramHearsItsThreeNotifications) {
-    auto *program = new CBaseObject<test::FakeDispatchServer>(3);
-    program->AddRef();
+    auto *program = test::NewFakeDispatch(3);
     const Guid id = Guid::New();
     uint32_t reg = 0;
     ASSERT_EQ(ComRegisterActiveObject(static_cast<IDispatch *>(program), id, &reg), S_OK);
