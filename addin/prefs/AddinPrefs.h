@@ -152,26 +152,29 @@ protected:
     T m_default;
 };
 
-// The application profile's number (-1 in the cache counts as not read).
-class CProfileInt : public CProfileEntry<int32_t> {
+// A profile value cached as a 32-bit number; -1 in the cache counts as not read.
+template <class T> class CNumberCachedEntry : public CProfileEntry<T> {
 public:
-    using CProfileEntry::CProfileEntry;
-    int32_t GetValue();
-    bool SetValue(int32_t value);
+    using CProfileEntry<T>::CProfileEntry;
 
-private:
+protected:
     int32_t m_cache = -1;
 };
 
-// The application profile's bool, kept as the text "T" or "F".
-class CProfileBool : public CProfileEntry<bool> {
+// The application profile's number.
+class CProfileInt : public CNumberCachedEntry<int32_t> {
 public:
-    using CProfileEntry::CProfileEntry;
+    using CNumberCachedEntry::CNumberCachedEntry;
+    int32_t GetValue();
+    bool SetValue(int32_t value);
+};
+
+// The application profile's bool, kept as the text "T" or "F" (cached as 1 or 0).
+class CProfileBool : public CNumberCachedEntry<bool> {
+public:
+    using CNumberCachedEntry::CNumberCachedEntry;
     bool GetValue();
     bool SetValue(bool value);
-
-private:
-    int32_t m_cache = -1;
 };
 
 // The application profile's narrow (UTF-8) string; an empty cache counts as not read.
