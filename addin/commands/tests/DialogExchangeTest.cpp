@@ -1,6 +1,7 @@
 #include "DialogExchange.h"
 #include "AddinPrefs.h"
 #include "CommandsFixture.h"
+#include "DialogTemplates.h"
 #include "ui_controls.h"
 #include "ui_dialog.h"
 #include "ui_dlgtemplate.h"
@@ -16,10 +17,7 @@ class DialogExchangeTest : public CommandsTest {
 protected:
     void SetUp() override {
         CommandsTest::SetUp();
-        UiDlgTemplate t;
-        t.id = kTemplate;
-        t.caption = "exchange";
-        t.cx = 200, t.cy = 60;
+        UiDlgTemplate t = DialogTemplate(kTemplate, "exchange", 200, 60);
         t.Add(UiControlKind::Edit, kEdit, "", 5, 5, 150, 12);
         UiDialogTemplates::Instance().Register(std::move(t));
         dlg = std::make_unique<CDialog>(kTemplate);
