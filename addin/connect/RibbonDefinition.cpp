@@ -1,7 +1,7 @@
 #include "RibbonDefinition.h"
 
-#include "CommandTable.h"
 #include "ComTypes.h"
+#include "CommandTable.h"
 
 #include "XmlReader.h"
 
@@ -34,9 +34,9 @@ bool IsCallbackAttribute(const char *name) {
 
 struct Parser {
     RibbonDefinition *out = nullptr;
-    std::vector<std::string> stack;     // element names
-    std::vector<std::string> groups;    // ids of open groups and tabs
-    std::vector<std::string> holders;   // ids of open containers
+    std::vector<std::string> stack;   // element names
+    std::vector<std::string> groups;  // ids of open groups and tabs
+    std::vector<std::string> holders; // ids of open containers
     std::vector<int> pushedGroup, pushedHolder;
     bool sawRoot = false;
     std::string error;
@@ -157,6 +157,13 @@ bool ParseRibbon(std::string_view xml, RibbonDefinition &out, std::string &error
     return true;
 }
 
+const RibbonControl *FindRibbonControl(const RibbonDefinition &ribbon, const std::string &id) {
+    for (const RibbonControl &c : ribbon.controls)
+        if (c.id == id)
+            return &c;
+    return nullptr;
+}
+
 std::vector<std::string> CheckRibbon(const RibbonDefinition &ribbon) {
     std::vector<std::string> problems;
     auto unknown = [&](const std::string &where, const std::string &name) {
@@ -175,7 +182,9 @@ std::vector<std::string> CheckRibbon(const RibbonDefinition &ribbon) {
     return problems;
 }
 
-std::string_view BuiltinRibbonXml() { return kBuiltinRibbonXml; }
+std::string_view BuiltinRibbonXml() {
+    return kBuiltinRibbonXml;
+}
 
 bool ReadCustomRibbonFile(const std::string &path, std::string &xml, std::string &error) {
     std::ifstream in(path, std::ios::binary);

@@ -16,9 +16,9 @@ namespace penroost {
 
 // The ribbon call-backs of the connection object, in dispatch-id order (1..19).
 inline constexpr const char *kRibbonCallbacks[] = {
-    "OnLoadRibbon",     "OnLoadImage",       "OnButtonPressed",    "GetImage",         "GetLabel",
-    "GetVisible",       "GetStyleEnabled",   "GetStyleCount",      "GetStyleLabel",    "GetStyleScreentip",
-    "GetSelectedStyle", "OnSelectStyle",     "GetButtonEnabled",   "GetButtonLabel",   "GetButtonImage",
+    "OnLoadRibbon",         "OnLoadImage",     "OnButtonPressed",    "GetImage",          "GetLabel",
+    "GetVisible",           "GetStyleEnabled", "GetStyleCount",      "GetStyleLabel",     "GetStyleScreentip",
+    "GetSelectedStyle",     "OnSelectStyle",   "GetButtonEnabled",   "GetButtonLabel",    "GetButtonImage",
     "GetButtonDescription", "GetButtonKeytip", "GetButtonScreentip", "GetButtonSupertip",
 };
 // The dispatch id (1..19) of a call-back name, compared without regard to letter case
@@ -27,8 +27,8 @@ int RibbonCallbackId(std::string_view name);
 
 // One element of the definition that has an id (or idMso), in document order.
 struct RibbonControl {
-    std::string kind;   // element name: tab, group, button, splitButton, menu, dropDown...
-    std::string id;     // id, or idMso for the word processor's own controls
+    std::string kind;     // element name: tab, group, button, splitButton, menu, dropDown...
+    std::string id;       // id, or idMso for the word processor's own controls
     bool builtIn = false; // named by idMso
     std::string tag, label, image, screentip, supertip;
     std::string group;  // the group (or tab, for groups) that holds it
@@ -43,6 +43,9 @@ struct RibbonDefinition {
     std::vector<RibbonControl> controls;
     std::vector<std::string> rootCallbacks; // onLoad, loadImage of customUI
 };
+
+// The control of that id in the definition, or null.
+const RibbonControl *FindRibbonControl(const RibbonDefinition &ribbon, const std::string &id);
 
 // Parses a definition; false with a reason when the text is not well-formed or its root is
 // not customUI.

@@ -23,13 +23,6 @@ std::string WriterLabel(const std::string &ribbonLabel) {
     return out;
 }
 
-const RibbonControl *Find(const RibbonDefinition &ribbon, const std::string &id) {
-    for (const RibbonControl &c : ribbon.controls)
-        if (c.id == id)
-            return &c;
-    return nullptr;
-}
-
 // The groups the product's ribbon shows, in order (never the word processor's own groups
 // nor the promotion, which has no command of its own to offer in a menu).
 std::vector<const RibbonControl *> ShownGroups(const RibbonDefinition &ribbon, int product) {
@@ -46,13 +39,14 @@ WriterMenuEntry Entry(const RibbonControl &c) {
 
 // A group's entries: its buttons in order, a labelled menu as a submenu, the menus inside a
 // split button inline. With `flat`, a labelled menu's entries are left out.
-std::vector<WriterMenuEntry> GroupEntries(const RibbonDefinition &ribbon, const RibbonControl &group, bool flat) {
+std::vector<WriterMenuEntry> GroupEntries(const RibbonDefinition &ribbon, const RibbonControl &group,
+                                          bool flat) {
     std::vector<WriterMenuEntry> out;
     std::map<std::string, size_t> submenus; // menu id -> index in out
     for (const RibbonControl &c : ribbon.controls) {
         if (c.group != group.id || c.builtIn)
             continue;
-        const RibbonControl *holder = c.inside.empty() ? nullptr : Find(ribbon, c.inside);
+        const RibbonControl *holder = c.inside.empty() ? nullptr : FindRibbonControl(ribbon, c.inside);
         const bool topMenu = holder && holder->kind == "menu" && !holder->label.empty();
         if (c.kind == "menu" && !c.label.empty() && c.inside.empty()) {
             if (!flat) {
@@ -78,7 +72,9 @@ std::vector<WriterMenuEntry> GroupEntries(const RibbonDefinition &ribbon, const 
     return out;
 }
 
-std::string Esc(const std::string &s) { return vlcom::Utf16ToUtf8(EscapeXmlText(vlcom::Utf8ToUtf16(s))); }
+std::string Esc(const std::string &s) {
+    return vlcom::Utf16ToUtf8(EscapeXmlText(vlcom::Utf8ToUtf16(s)));
+}
 
 void Prop(std::string &out, const std::string &indent, const char *name, const std::string &value,
           bool localized = false) {
@@ -179,7 +175,7 @@ const RibbonControl *RibbonControlOfUrl(const RibbonDefinition &ribbon, const st
     const std::string scheme = kWriterCommandScheme;
     if (url.compare(0, scheme.size(), scheme) != 0)
         return nullptr;
-    const RibbonControl *c = Find(ribbon, url.substr(scheme.size()));
+    const RibbonControl *c = FindRibbonControl(ribbon, url.substr(scheme.size()));
     return c && c->kind == "button" && c->HasAction() ? c : nullptr;
 }
 
@@ -187,7 +183,7 @@ const RibbonControl *RibbonStyleListOfUrl(const RibbonDefinition &ribbon, const 
     const std::string scheme = kWriterCommandScheme;
     if (url.compare(0, scheme.size(), scheme) != 0)
         return nullptr;
-    const RibbonControl *c = Find(ribbon, url.substr(scheme.size()));
+    const RibbonControl *c = FindRibbonControl(ribbon, url.substr(scheme.size()));
     return c && c->kind == "dropDown" ? c : nullptr;
 }
 
@@ -262,7 +258,8 @@ std::string WriterAddonsXcu(const RibbonDefinition &ribbon, int product, const s
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<!-- Made by the build from the ribbon definition. -->\n"
                       "<oor:component-data xmlns:oor=\"http://openoffice.org/2001/registry\" "
-                      "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" oor:name=\"Addons\" oor:package=\"org.openoffice.Office\">\n"
+                      "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" oor:name=\"Addons\" "
+                      "oor:package=\"org.openoffice.Office\">\n"
                       "  <node oor:name=\"AddonUI\">\n"
                       "    <node oor:name=\"OfficeMenuBar\">\n"
                       "      <node oor:name=\"vnd.vellicor.penroost.menu\" oor:op=\"replace\">\n";

@@ -22,18 +22,14 @@ RibbonDefinition Parsed(std::string_view xml) {
     return r;
 }
 
-const RibbonControl *Find(const RibbonDefinition &r, const std::string &id) {
-    for (const RibbonControl &c : r.controls)
-        if (c.id == id)
-            return &c;
-    return nullptr;
-}
-
-constexpr char kHead[] = R"(<customUI xmlns="http://schemas.microsoft.com/office/2006/01/customui" onLoad="OnLoadRibbon">)"
-                         R"(<ribbon><tabs><tab id="Quiverly"><group id="VL.G">)";
+constexpr char kHead[] =
+    R"(<customUI xmlns="http://schemas.microsoft.com/office/2006/01/customui" onLoad="OnLoadRibbon">)"
+    R"(<ribbon><tabs><tab id="Quiverly"><group id="VL.G">)";
 constexpr char kTail[] = "</group></tab></tabs></ribbon></customUI>";
 
-std::string Custom(const std::string &controls) { return kHead + controls + kTail; }
+std::string Custom(const std::string &controls) {
+    return kHead + controls + kTail;
+}
 
 } // namespace
 
@@ -49,30 +45,30 @@ TEST(Ribbon, BuiltinButtonsAllRunExportsAndCallBacksAreKnown) {
         }
     EXPECT_EQ(actions, 49);
     // The two default buttons run the find command by their tag; the promotion button its own.
-    EXPECT_EQ(Find(r, "FindDefault")->Command(), "QVFindCitations");
-    EXPECT_EQ(Find(r, "VLFindDefault")->Command(), "VLFindCitations");
-    EXPECT_EQ(Find(r, "QVPromoButton")->Command(), "QVPromo");
+    EXPECT_EQ(FindRibbonControl(r, "FindDefault")->Command(), "QVFindCitations");
+    EXPECT_EQ(FindRibbonControl(r, "VLFindDefault")->Command(), "VLFindCitations");
+    EXPECT_EQ(FindRibbonControl(r, "QVPromoButton")->Command(), "QVPromo");
     EXPECT_TRUE(commands.count("VLGotoVellicor"));
 }
 
 TEST(Ribbon, BuiltinControlsCarryTheirTextsAndPlaces) {
     const RibbonDefinition r = Parsed(BuiltinRibbonXml());
-    const RibbonControl *marked = Find(r, "VLInsertMarkedCitations");
+    const RibbonControl *marked = FindRibbonControl(r, "VLInsertMarkedCitations");
     ASSERT_NE(marked, nullptr);
     EXPECT_EQ(marked->label, "Insert &Marked Citation(s)");
     EXPECT_EQ(marked->image, "r_insert_selected_cit.png");
     EXPECT_EQ(marked->inside, "VLInsertMenu");
     EXPECT_EQ(marked->group, "VL.PnrtInsertGroup");
-    const RibbonControl *launcher = Find(r, "VLFormatBibliographyDlg");
+    const RibbonControl *launcher = FindRibbonControl(r, "VLFormatBibliographyDlg");
     EXPECT_EQ(launcher->inside, "dialogBoxLauncher");
-    const RibbonControl *styles = Find(r, "VL.StyleList");
+    const RibbonControl *styles = FindRibbonControl(r, "VL.StyleList");
     ASSERT_NE(styles, nullptr);
     // The item screentip call-back is named in other letter case than the interface's.
     bool screentip = false;
     for (const auto &[attr, name] : styles->callbacks)
         screentip |= attr == "getItemScreentip" && RibbonCallbackId(name) == 10;
     EXPECT_TRUE(screentip);
-    const RibbonControl *own = Find(r, "GroupCitationsAndBibliography");
+    const RibbonControl *own = FindRibbonControl(r, "GroupCitationsAndBibliography");
     EXPECT_TRUE(own->builtIn);
 }
 
@@ -83,7 +79,8 @@ TEST(Ribbon, CustomDefinitionsAreChecked) {
         const char *problem; // empty: accepted
     };
     const Case cases[] = {
-        {"an export of the table", Custom(R"(<button id="VLFormatBibliography" onAction="OnButtonPressed"/>)"), ""},
+        {"an export of the table",
+         Custom(R"(<button id="VLFormatBibliography" onAction="OnButtonPressed"/>)"), ""},
         {"a tag naming an export", Custom(R"(<button id="x" tag="VLHelp" onAction="OnButtonPressed"/>)"), ""},
         {"the library's unregistration entry",
          Custom(R"(<button id="DllUnregisterServer" onAction="OnButtonPressed"/>)"),
@@ -95,7 +92,8 @@ TEST(Ribbon, CustomDefinitionsAreChecked) {
          "'VLGoToVellicor' is not a command"},
         {"an unknown call-back", Custom(R"(<button id="VLHelp" onAction="RunAnything"/>)"),
          "'RunAnything' is not a call-back"},
-        {"an unknown getter", Custom(R"(<button id="VLHelp" getEnabled="dlopen" onAction="OnButtonPressed"/>)"),
+        {"an unknown getter",
+         Custom(R"(<button id="VLHelp" getEnabled="dlopen" onAction="OnButtonPressed"/>)"),
          "'dlopen' is not a call-back"},
     };
     for (const Case &c : cases) {
@@ -163,8 +161,9 @@ TEST_F(CustomRibbonFile, GoodFileIsUsedBadOrMissingFallsBack) {
 }
 
 TEST_F(CustomRibbonFile, Utf16FileWithByteOrderMarkIsRead) {
-    const std::string text = R"(<?xml version="1.0" encoding="utf-16"?>)" +
-                             Custom(R"(<button id="VLHelp" label="Hilfe für Vellicor" onAction="OnButtonPressed"/>)");
+    const std::string text =
+        R"(<?xml version="1.0" encoding="utf-16"?>)" +
+        Custom(R"(<button id="VLHelp" label="Hilfe für Vellicor" onAction="OnButtonPressed"/>)");
     std::string bytes = "\xFF\xFE";
     for (char16_t c : vlcom::Utf8ToUtf16(text)) {
         bytes.push_back(static_cast<char>(c & 0xFF));
@@ -173,7 +172,7 @@ TEST_F(CustomRibbonFile, Utf16FileWithByteOrderMarkIsRead) {
     std::string xml, error;
     ASSERT_TRUE(ReadCustomRibbonFile(Write("wide.xml", bytes), xml, error)) << error;
     const RibbonDefinition r = Parsed(xml);
-    EXPECT_EQ(Find(r, "VLHelp")->label, "Hilfe für Vellicor");
+    EXPECT_EQ(FindRibbonControl(r, "VLHelp")->label, "Hilfe für Vellicor");
 }
 
 TEST(Ribbon, VisibilityFollowsProductAndSwitches) {
