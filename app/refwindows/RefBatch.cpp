@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "ProcessHook.h"
 #include "RefListContext.h"
 #include "RefListIds.h"
 #include "database/access/CDBHRefList.h"
@@ -14,14 +15,22 @@
 
 namespace {
 
-DuplicateCheck &DupCheck() {
-    static DuplicateCheck check;
-    return check;
-}
+// The questions and the progress line that a copy and a move share.
+constexpr char kAskCopy[] = "Copy reference %s from the database %s to the database %s?";
+constexpr char kAskPossibleDuplicate[] =
+    "Ref ID %s is a possible duplicate in the database %s.  Do you still want to copy this reference?";
+constexpr char kAskCopyUnderNewId[] =
+    "Ref ID %s is already in use in the database %s.  If you copy this reference, "
+    "the system will automatically assign a new ID.\n\nCopy reference?";
+constexpr char kCopyingStep[] = "Copy reference %s from %s to %s...";
 
-MainWindowNotifier &Notifier() {
-    static MainWindowNotifier notify;
-    return notify;
+struct DupCheckTag;
+struct NotifierTag;
+using DupCheckHook = ProcessHook<DuplicateCheck, DupCheckTag>;
+using NotifierHook = ProcessHook<MainWindowNotifier, NotifierTag>;
+
+const DuplicateCheck &DupCheck() {
+    return DupCheckHook::Get();
 }
 
 std::string DisplayName(CDBHDatabase &db) {
@@ -40,16 +49,16 @@ struct WriteBracket {
 } // namespace
 
 void SetDuplicateCheck(DuplicateCheck check) {
-    DupCheck() = std::move(check);
+    DupCheckHook::Set(std::move(check));
 }
 
 void SetMainWindowNotifier(MainWindowNotifier notify) {
-    Notifier() = std::move(notify);
+    NotifierHook::Set(std::move(notify));
 }
 
 void NotifyMainWindow(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (Notifier()) {
-        Notifier()(message, wParam, lParam);
+    if (const MainWindowNotifier &notify = NotifierHook::Get()) {
+        notify(message, wParam, lParam);
         return;
     }
     if (CWinApp *app = CWinApp::GetApp(); app && app->m_pMainWnd && app->m_pMainWnd->IsWindow())
@@ -178,11 +187,10 @@ bool CRefTransfer::CopyOrMoveReference(TDBMReference &ref, CDBHDatabase &source,
         plainCopy = true;
     }
     if (!plainCopy && m_copyAnswer != reflist::kYesToAll) {
-        const std::string q = move
-                                  ? StringFormat("Move reference %s from the database %s to the database %s?",
-                                                 id.c_str(), sourceName.c_str(), targetName.c_str())
-                                  : StringFormat("Copy reference %s from the database %s to the database %s?",
-                                                 id.c_str(), sourceName.c_str(), targetName.c_str());
+        const std::string q =
+            move ? StringFormat("Move reference %s from the database %s to the database %s?", id.c_str(),
+                                sourceName.c_str(), targetName.c_str())
+                 : StringFormat(kAskCopy, id.c_str(), sourceName.c_str(), targetName.c_str());
         Ask(m_copyAnswer, q, move ? 14682 : 14681, false, false);
         if (m_cancel)
             return false;
@@ -195,12 +203,8 @@ bool CRefTransfer::CopyOrMoveReference(TDBMReference &ref, CDBHDatabase &source,
         ref.GetRecNum() = TDBMRecNum(0);
         if (DupCheck()(ref, m_target)) {
             if (m_dupAnswer == reflist::kYes || m_dupAnswer == reflist::kNo) {
-                Ask(m_dupAnswer,
-                    StringFormat(
-                        "Ref ID %s is a possible duplicate in the database %s.  Do you still want to "
-                        "copy this reference?",
-                        id.c_str(), targetName.c_str()),
-                    0, false, true);
+                Ask(m_dupAnswer, StringFormat(kAskPossibleDuplicate, id.c_str(), targetName.c_str()), 0,
+                    false, true);
                 if (m_cancel)
                     return false;
             }
@@ -218,10 +222,7 @@ bool CRefTransfer::CopyOrMoveReference(TDBMReference &ref, CDBHDatabase &source,
                            "The Ref ID %s is already in use in the database %s.  If you move this "
                            "reference, the system will automatically assign a new ID.\n\nMove reference?",
                            id.c_str(), targetName.c_str())
-                     : StringFormat(
-                           "Ref ID %s is already in use in the database %s.  If you copy this "
-                           "reference, the system will automatically assign a new ID.\n\nCopy reference?",
-                           id.c_str(), targetName.c_str());
+                     : StringFormat(kAskCopyUnderNewId, id.c_str(), targetName.c_str());
             Ask(m_idAnswer, q, 0, true, false);
             if (m_cancel)
                 return false;
@@ -237,10 +238,10 @@ bool CRefTransfer::CopyOrMoveReference(TDBMReference &ref, CDBHDatabase &source,
         }
     }
     if (m_progress)
-        m_progress->SetMessage(move ? StringFormat("Move reference %s from %s to %s...", id.c_str(),
-                                                   sourceName.c_str(), targetName.c_str())
-                                    : StringFormat("Copy reference %s from %s to %s...", id.c_str(),
-                                                   sourceName.c_str(), targetName.c_str()));
+        m_progress->SetMessage(
+            move ? StringFormat("Move reference %s from %s to %s...", id.c_str(), sourceName.c_str(),
+                                targetName.c_str())
+                 : StringFormat(kCopyingStep, id.c_str(), sourceName.c_str(), targetName.c_str()));
     // A move takes the reference out of its source only once the target holds it.
     if (AddToTarget(ref, id) && move) {
         const WORD_ID sourceId = m_list.GetDatabaseId(&source);
@@ -260,10 +261,8 @@ bool CRefTransfer::CopyReference(TDBMReference &ref, CDBHDatabase &source, uint1
     const std::string id = RefIdText(ref);
     const std::string sourceName = DisplayName(source), targetName = DisplayName(m_target);
     if (m_copyAnswer != reflist::kYesToAll) {
-        if (!Ask(m_copyAnswer,
-                 StringFormat("Copy reference %s from the database %s to the database %s?", id.c_str(),
-                              sourceName.c_str(), targetName.c_str()),
-                 0, false, false)) {
+        if (!Ask(m_copyAnswer, StringFormat(kAskCopy, id.c_str(), sourceName.c_str(), targetName.c_str()), 0,
+                 false, false)) {
             if (!m_cancel)
                 ++m_counts.skipped;
             return FinishStep();
@@ -273,12 +272,8 @@ bool CRefTransfer::CopyReference(TDBMReference &ref, CDBHDatabase &source, uint1
         ref.GetRecNum() = TDBMRecNum(0);
         if (DupCheck()(ref, m_target)) {
             if (m_dupAnswer == reflist::kYes || m_dupAnswer == reflist::kNo)
-                Ask(m_dupAnswer,
-                    StringFormat(
-                        "Ref ID %s is a possible duplicate in the database %s.  Do you still want to "
-                        "copy this reference?",
-                        id.c_str(), targetName.c_str()),
-                    0, false, true);
+                Ask(m_dupAnswer, StringFormat(kAskPossibleDuplicate, id.c_str(), targetName.c_str()), 0,
+                    false, true);
             if (m_dupAnswer != reflist::kYes && m_dupAnswer != reflist::kYesToAll) {
                 if (!m_cancel)
                     ++m_counts.skipped;
@@ -288,12 +283,7 @@ bool CRefTransfer::CopyReference(TDBMReference &ref, CDBHDatabase &source, uint1
     }
     if (RefIdInUse(id)) {
         if (m_idAnswer != reflist::kYesToAll) {
-            Ask(m_idAnswer,
-                StringFormat(
-                    "Ref ID %s is already in use in the database %s.  If you copy this reference, the "
-                    "system will automatically assign a new ID.\n\nCopy reference?",
-                    id.c_str(), targetName.c_str()),
-                0, true, false);
+            Ask(m_idAnswer, StringFormat(kAskCopyUnderNewId, id.c_str(), targetName.c_str()), 0, true, false);
             if (m_idAnswer != reflist::kYes && m_idAnswer != reflist::kYesToAll) {
                 if (!m_cancel)
                     ++m_counts.skipped;
@@ -306,8 +296,8 @@ bool CRefTransfer::CopyReference(TDBMReference &ref, CDBHDatabase &source, uint1
         }
     }
     if (m_progress)
-        m_progress->SetMessage(StringFormat("Copy reference %s from %s to %s...", id.c_str(),
-                                            sourceName.c_str(), targetName.c_str()));
+        m_progress->SetMessage(
+            StringFormat(kCopyingStep, id.c_str(), sourceName.c_str(), targetName.c_str()));
     AddToTarget(ref, id);
     return FinishStep();
 }

@@ -2,6 +2,7 @@
 // changes to the open windows and the duplicates tab's hooks.
 #include "OptionPageBase.h"
 
+#include "ProcessHook.h"
 #include "ProductSettings.h"
 #include "ui_app.h"
 
@@ -74,17 +75,10 @@ void BroadcastOptionMessage(CWnd *fallback, UINT message, WPARAM wParam, LPARAM 
         target->SendMessageToDescendants(message, wParam, lParam, TRUE);
 }
 
-namespace {
-DuplicatesTabHooks &TabHooks() {
-    static DuplicatesTabHooks hooks;
-    return hooks;
-}
-} // namespace
-
 void SetDuplicatesTabHooks(DuplicatesTabHooks hooks) {
-    TabHooks() = std::move(hooks);
+    ProcessHook<DuplicatesTabHooks>::Set(std::move(hooks));
 }
 
 const DuplicatesTabHooks &GetDuplicatesTabHooks() {
-    return TabHooks();
+    return ProcessHook<DuplicatesTabHooks>::Get();
 }
