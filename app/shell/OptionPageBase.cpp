@@ -18,9 +18,12 @@ BOOL COptionPages::OnApply() {
 }
 
 BOOL COptionPages::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const UINT id = LoWord(wParam);
     const int code = static_cast<int16_t>(HiWord(wParam));
+    if (OnControl(id, code))
+        return TRUE;
     for (const Notification &n : m_markedBy)
-        if (n.code == code && n.id == LoWord(wParam)) {
+        if (n.code == code && n.id == id) {
             MarkModified();
             return TRUE;
         }

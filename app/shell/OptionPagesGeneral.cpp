@@ -109,16 +109,14 @@ void CGeneralPage::DoDataExchange(CDataExchange *pDX) {
         mustExist(IDC_GEN_VIEW_STYLE, m_viewStyle);
 }
 
-BOOL CGeneralPage::OnCommand(WPARAM wParam, LPARAM lParam) {
-    const UINT id = LoWord(wParam);
-    const int code = static_cast<int16_t>(HiWord(wParam));
+bool CGeneralPage::OnControl(UINT id, int code) {
     if (code == BN_CLICKED && (id == IDC_GEN_EDITABLE || id == IDC_GEN_OS_DISPLAY)) {
         m_editable = id == IDC_GEN_EDITABLE ? 1 : 0;
         EnableViewStyle();
         MarkModified();
-        return TRUE;
+        return true;
     }
-    return COptionPages::OnCommand(wParam, lParam);
+    return false;
 }
 
 bool CGeneralPage::ApplyChanges() {
@@ -219,13 +217,11 @@ void CRetrievalPage::Enable() {
         GetDlgItem(id)->EnableWindow(k3);
 }
 
-BOOL CRetrievalPage::OnCommand(WPARAM wParam, LPARAM lParam) {
-    const UINT id = LoWord(wParam);
-    const int code = static_cast<int16_t>(HiWord(wParam));
+bool CRetrievalPage::OnControl(UINT id, int code) {
     if (code == CBN_SELCHANGE && (id == IDC_RET_SORT1 || id == IDC_RET_SORT2 || id == IDC_RET_SORT3)) {
         Enable();
         MarkModified();
-        return TRUE;
+        return true;
     }
     if (code == BN_CLICKED) {
         const UINT pairs[4][2] = {{IDC_RET_COMPLETE, IDC_RET_CUSTOM},
@@ -241,10 +237,10 @@ BOOL CRetrievalPage::OnCommand(WPARAM wParam, LPARAM lParam) {
                 last = choice;
                 MarkModified();
             }
-            return TRUE;
+            return true;
         }
     }
-    return COptionPages::OnCommand(wParam, lParam);
+    return false;
 }
 
 bool CRetrievalPage::ApplyChanges() {

@@ -91,9 +91,7 @@ BOOL CCapturePage::OnSetActive() {
     return COptionPages::OnSetActive();
 }
 
-BOOL CCapturePage::OnCommand(WPARAM wParam, LPARAM lParam) {
-    const UINT id = LoWord(wParam);
-    const int code = static_cast<int16_t>(HiWord(wParam));
+bool CCapturePage::OnControl(UINT id, int code) {
     if (code == BN_CLICKED) {
         switch (id) {
         case IDC_CAP_DUP_IMPORT:
@@ -101,20 +99,20 @@ BOOL CCapturePage::OnCommand(WPARAM wParam, LPARAM lParam) {
         case IDC_CAP_DUP_DB:
             MarkModified();
             EnablePath();
-            return TRUE;
+            return true;
         case IDC_CAP_DUP_BROWSE:
             if (std::string chosen = BrowseDuplicatesDatabase(this); !chosen.empty())
                 SetDlgItemText(IDC_CAP_DUP_PATH, chosen);
-            return TRUE;
+            return true;
         default:
             break;
         }
     } else if (code == EN_CHANGE && id == IDC_CAP_DUP_PATH) {
         m_pathChanged = true;
         MarkModified();
-        return TRUE;
+        return true;
     }
-    return COptionPages::OnCommand(wParam, lParam);
+    return false;
 }
 
 bool CCapturePage::ApplyChanges() {

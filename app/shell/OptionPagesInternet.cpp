@@ -119,9 +119,8 @@ void CFileAttachPage::Browse() {
     MarkModified();
 }
 
-BOOL CFileAttachPage::OnCommand(WPARAM wParam, LPARAM lParam) {
-    const UINT id = LoWord(wParam);
-    if (static_cast<int16_t>(HiWord(wParam)) == BN_CLICKED) {
+bool CFileAttachPage::OnControl(UINT id, int code) {
+    if (code == BN_CLICKED) {
         if (id == IDC_ATT_ENABLE) {
             m_enabled = IsDlgButtonChecked(IDC_ATT_ENABLE);
             if (!m_enabled && !m_stored.empty()) {
@@ -130,14 +129,14 @@ BOOL CFileAttachPage::OnCommand(WPARAM wParam, LPARAM lParam) {
             }
             EnableFolder();
             MarkModified();
-            return TRUE;
+            return true;
         }
         if (id == IDC_ATT_BROWSE) {
             Browse();
-            return TRUE;
+            return true;
         }
     }
-    return COptionPages::OnCommand(wParam, lParam);
+    return false;
 }
 
 bool CFileAttachPage::ApplyChanges() {
@@ -231,20 +230,18 @@ void CInternetPage::RestoreDefaults() {
     EnableFields();
 }
 
-BOOL CInternetPage::OnCommand(WPARAM wParam, LPARAM lParam) {
-    const UINT id = LoWord(wParam);
-    const int code = static_cast<int16_t>(HiWord(wParam));
+bool CInternetPage::OnControl(UINT id, int code) {
     if (code == BN_CLICKED && (id == IDC_NET_ENABLE || id == IDC_NET_AUTO)) {
         EnableFields();
         if (id == IDC_NET_AUTO)
             MarkModified();
-        return TRUE;
+        return true;
     }
     if (code == BN_CLICKED && id == IDC_NET_RESTORE) {
         RestoreDefaults();
-        return TRUE;
+        return true;
     }
-    return COptionPages::OnCommand(wParam, lParam);
+    return false;
 }
 
 bool CInternetPage::ApplyChanges() {
