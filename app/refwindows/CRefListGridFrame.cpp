@@ -67,12 +67,18 @@ DWORD CTabBeamDropTarget::OnDragEnter(CWnd *, COleDataObject *data, DWORD, CPoin
     return DROPEFFECT_COPY;
 }
 
-DWORD CTabBeamDropTarget::OnDragOver(CWnd *, COleDataObject *data, DWORD keyState, CPoint pt) {
+int CTabBeamDropTarget::TargetTab(const COleDataObject *data, CPoint pt) {
     const int tab = m_tabs.Beam().HitTest(pt);
-    if (!m_accepted || !data || tab < 0) {
-        Forget();
+    if (m_accepted && data && tab >= 0)
+        return tab;
+    Forget();
+    return -1;
+}
+
+DWORD CTabBeamDropTarget::OnDragOver(CWnd *, COleDataObject *data, DWORD keyState, CPoint pt) {
+    const int tab = TargetTab(data, pt);
+    if (tab < 0)
         return DROPEFFECT_NONE;
-    }
     CRefListGridView *view = m_tabs.GetTab(tab).view;
     const DWORD effect = view ? view->QueryDropEffect(*data, keyState) : DROPEFFECT_NONE;
     if (effect != DROPEFFECT_COPY && effect != DROPEFFECT_MOVE)
@@ -89,11 +95,9 @@ DWORD CTabBeamDropTarget::OnDragOver(CWnd *, COleDataObject *data, DWORD keyStat
 }
 
 BOOL CTabBeamDropTarget::OnDrop(CWnd *, COleDataObject *data, DWORD effect, CPoint pt) {
-    const int tab = m_tabs.Beam().HitTest(pt);
-    if (!m_accepted || !data || tab < 0) {
-        Forget();
+    const int tab = TargetTab(data, pt);
+    if (tab < 0)
         return FALSE;
-    }
     if (tab != m_tabs.GetActive())
         m_tabs.ActivateTab(tab);
     CRefListGridView *view = m_tabs.GetTab(tab).view;
