@@ -657,8 +657,12 @@ void CBrowserFrame::OnCombineTerms() {
         if (!Report(edit.Combine(terms[0], terms[i]), "Combine Terms: " + terms[i]))
             break;
     }
+    ShowEditedTerm(terms[0]);
+}
+
+void CBrowserFrame::ShowEditedTerm(const std::string &term) {
     BroadcastReferenceChanged(0, 0);
-    m_listView->SelectTerm(terms[0]);
+    m_listView->SelectTerm(term);
     LoadSynonymsOfCurrentTerm();
 }
 
@@ -678,9 +682,7 @@ void CBrowserFrame::OnAddSynonym() {
     if (rc == termlists::kTextInUse)
         rc = edit.Combine(term, dlg.m_text);
     Report(rc, std::string(kCaptionSynonyms) + ": " + dlg.m_text);
-    BroadcastReferenceChanged(0, 0);
-    m_listView->SelectTerm(term);
-    LoadSynonymsOfCurrentTerm();
+    ShowEditedTerm(term);
 }
 
 void CBrowserFrame::OnAddTerm() {
@@ -703,9 +705,7 @@ void CBrowserFrame::OnAddTerm() {
     if (rc == 0)
         rc = write.End();
     Report(rc, "Add Term: " + dlg.m_text);
-    BroadcastReferenceChanged(0, 0);
-    m_listView->SelectTerm(dlg.m_text);
-    LoadSynonymsOfCurrentTerm();
+    ShowEditedTerm(dlg.m_text);
 }
 
 void CBrowserFrame::OnExtractSynonym() {
