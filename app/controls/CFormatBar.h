@@ -70,6 +70,8 @@ public:
 
 private:
     void ApplyChar(const CHARFORMAT &cf);
+    // Turns a character effect over: `state` flips and the edit takes the effect or loses it.
+    void ToggleEffect(int &state, DWORD mask, DWORD effect);
     void RunFontDialog();
     void RunInsertSymbol();
     void FocusEdit();
