@@ -415,8 +415,7 @@ std::string CRefEditDoc::GetDateText(int row, bool yearOnly, bool fromWorkingCop
 }
 
 TVuzDate CRefEditDoc::GetDateValue(int row) const {
-    const auto *value =
-        dynamic_cast<const TDBMPubDateType *>(m_working.GetField(m_rows[static_cast<size_t>(row)].field));
+    const auto *value = WorkingField<TDBMPubDateType>(row);
     TVuzDate date;
     if (value && !value->IsEmpty() && value->GetDate().GetYear() != TVuzDate::kNoYear)
         date = value->GetDate();
@@ -429,20 +428,17 @@ bool CRefEditDoc::IsYearOnlyDate(int row) const {
 }
 
 std::string CRefEditDoc::GetDateOther(int row) const {
-    const auto *value =
-        dynamic_cast<const TDBMPubDateType *>(m_working.GetField(m_rows[static_cast<size_t>(row)].field));
+    const auto *value = WorkingField<TDBMPubDateType>(row);
     return value ? std::string(value->GetDate().GetOtherInfo().data()) : std::string();
 }
 
 int CRefEditDoc::GetReprintStatus(int row) const {
-    const auto *value =
-        dynamic_cast<const TDBMReprintType *>(m_working.GetField(m_rows[static_cast<size_t>(row)].field));
+    const auto *value = WorkingField<TDBMReprintType>(row);
     return value && !value->IsEmpty() ? value->GetStatus() : 0;
 }
 
 TVuzDate CRefEditDoc::GetReprintDate(int row) const {
-    const auto *value =
-        dynamic_cast<const TDBMReprintType *>(m_working.GetField(m_rows[static_cast<size_t>(row)].field));
+    const auto *value = WorkingField<TDBMReprintType>(row);
     TVuzDate date;
     if (value && !value->IsEmpty() && value->GetRequestDate().GetYear() != TVuzDate::kNoYear)
         date = value->GetRequestDate();
