@@ -11,6 +11,8 @@ VL_IMPLEMENT_DYNAMIC(COptionPages, CPropertyPage)
 BOOL COptionPages::OnApply() {
     if (!m_modified && !m_applyUnchanged)
         return TRUE;
+    if (m_readControlsFirst && !UpdateData(TRUE))
+        return FALSE;
     if (!ApplyChanges())
         return FALSE;
     m_modified = 0;

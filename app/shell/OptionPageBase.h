@@ -70,6 +70,8 @@ protected:
     virtual bool ApplyChanges() = 0;
     // The page stores its settings on every apply, changed or not.
     bool m_applyUnchanged = false;
+    // Apply first reads the controls into the page (their checks may refuse it).
+    bool m_readControlsFirst = false;
 
 private:
     struct Notification {

@@ -104,6 +104,7 @@ bool IsAuthorField(int field) {
 // ---- Reference Edit ----
 
 CRefEditPage::CRefEditPage() : COptionPages(IDD_OPT_REFEDIT) {
+    m_readControlsFirst = true;
     MarkedBy(BN_CLICKED, {IDC_RE_SORT_KW});
     MarkedBy(CBN_SELCHANGE, {IDC_RE_COLOUR});
     m_autoId = optset::GetInt(kSection, "Ref ID Auto-assign", 1);
@@ -245,8 +246,6 @@ bool CRefEditPage::OnControl(UINT id, int code) {
 }
 
 bool CRefEditPage::ApplyChanges() {
-    if (!UpdateData(TRUE))
-        return false;
     optset::SetInt(kSection, "Ref ID Auto-assign", m_autoId);
     optset::SetInt(kSection, "Check Dup Ref", m_checkDup);
     SettleScope(*this, IDC_RE_OWN_DB);

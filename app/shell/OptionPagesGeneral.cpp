@@ -36,6 +36,7 @@ bool IsIndexedField(int field) {
 // ---- General ----
 
 CGeneralPage::CGeneralPage() : COptionPages(IDD_OPT_GENERAL) {
+    m_readControlsFirst = true;
     MarkedBy(BN_CLICKED, {IDC_GEN_POPUP});
     for (int code : {CBN_SELCHANGE, CBN_EDITCHANGE})
         MarkedBy(code, {IDC_GEN_FACE, IDC_GEN_SIZE, IDC_GEN_CLIP_STYLE, IDC_GEN_VIEW_STYLE, IDC_GEN_ACCESS});
@@ -120,8 +121,6 @@ bool CGeneralPage::OnControl(UINT id, int code) {
 }
 
 bool CGeneralPage::ApplyChanges() {
-    if (!UpdateData(TRUE))
-        return false;
     SetDefaultAccessRights(m_access);
     if (IShellServices *app = Services())
         app->SetDisplayFont(m_face, m_size);

@@ -36,6 +36,7 @@ std::string BrowseDuplicatesDatabase(CWnd *owner) {
 } // namespace
 
 CCapturePage::CCapturePage() : COptionPages(IDD_OPT_CAPTURE) {
+    m_readControlsFirst = true;
     MarkedBy(BN_CLICKED, {IDC_CAP_PROMPT, IDC_CAP_CLEAR, IDC_CAP_APPEND, IDC_CAP_CONFIRM});
     m_confirm = optset::GetInt(kSection, "ConfirmImport", 0);
     m_previous = optset::GetInt(kSection, "PreviousCapture", 0);
@@ -116,8 +117,6 @@ bool CCapturePage::OnControl(UINT id, int code) {
 }
 
 bool CCapturePage::ApplyChanges() {
-    if (!UpdateData(TRUE))
-        return false;
     optset::SetInt(kSection, "ConfirmImport", m_confirm);
     optset::SetInt(kSection, "PreviousCapture", m_previous);
     optset::SetInt(kSection, "DuplicateReference", m_duplicates);

@@ -153,6 +153,7 @@ bool CFileAttachPage::ApplyChanges() {
 // ---- Internet Search ----
 
 CInternetPage::CInternetPage() : COptionPages(IDD_OPT_INTERNET) {
+    m_readControlsFirst = true;
     m_applyUnchanged = true; // validates and writes on every apply
     MarkedBy(EN_CHANGE, {IDC_NET_PATH, IDC_NET_PARAMS, IDC_NET_COUNT});
 }
@@ -245,8 +246,6 @@ bool CInternetPage::OnControl(UINT id, int code) {
 }
 
 bool CInternetPage::ApplyChanges() {
-    if (!UpdateData(TRUE))
-        return false;
     if (m_path.empty())
         m_path = DefaultOpenUrlPath();
     if (m_params.empty())
