@@ -24,6 +24,11 @@ constexpr char kAskCopyUnderNewId[] =
     "the system will automatically assign a new ID.\n\nCopy reference?";
 constexpr char kCopyingStep[] = "Copy reference %s from %s to %s...";
 
+// Yes, once or to all.
+bool IsYes(int answer) {
+    return answer == reflist::kYes || answer == reflist::kYesToAll;
+}
+
 struct DupCheckTag;
 struct NotifierTag;
 using DupCheckHook = ProcessHook<DuplicateCheck, DupCheckTag>;
@@ -106,8 +111,10 @@ bool CRefTransfer::RefIdInUse(const std::string &id) {
 
 bool CRefTransfer::GiveNewRefId(TDBMReference &ref) {
     TDBMBasicSimpKeyType made;
-    if (m_target.MakeReferenceID(ref, made) != 0)
+    if (m_target.MakeReferenceID(ref, made) != 0) {
+        ++m_counts.failed;
         return false;
+    }
     auto label = std::make_unique<TDBMRefLabelType>();
     label->SetText(made.GetText());
     ref.SetField(2, std::move(label));
@@ -195,7 +202,7 @@ bool CRefTransfer::CopyOrMoveReference(TDBMReference &ref, CDBHDatabase &source,
         if (m_cancel)
             return false;
     }
-    if (m_copyAnswer != reflist::kYes && m_copyAnswer != reflist::kYesToAll) {
+    if (!IsYes(m_copyAnswer)) {
         ++m_counts.skipped;
         return FinishStep();
     }
@@ -208,7 +215,7 @@ bool CRefTransfer::CopyOrMoveReference(TDBMReference &ref, CDBHDatabase &source,
                 if (m_cancel)
                     return false;
             }
-            if (m_dupAnswer != reflist::kYes && m_dupAnswer != reflist::kYesToAll) {
+            if (!IsYes(m_dupAnswer)) {
                 ++m_counts.skipped;
                 return FinishStep();
             }
@@ -228,14 +235,12 @@ bool CRefTransfer::CopyOrMoveReference(TDBMReference &ref, CDBHDatabase &source,
                 return false;
             answer = m_idAnswer;
         }
-        if (answer != reflist::kYes && answer != reflist::kYesToAll) {
+        if (!IsYes(answer)) {
             ++m_counts.skipped;
             return FinishStep();
         }
-        if (!GiveNewRefId(ref)) {
-            ++m_counts.failed;
+        if (!GiveNewRefId(ref))
             return FinishStep();
-        }
     }
     if (m_progress)
         m_progress->SetMessage(
@@ -274,7 +279,7 @@ bool CRefTransfer::CopyReference(TDBMReference &ref, CDBHDatabase &source, uint1
             if (m_dupAnswer == reflist::kYes || m_dupAnswer == reflist::kNo)
                 Ask(m_dupAnswer, StringFormat(kAskPossibleDuplicate, id.c_str(), targetName.c_str()), 0,
                     false, true);
-            if (m_dupAnswer != reflist::kYes && m_dupAnswer != reflist::kYesToAll) {
+            if (!IsYes(m_dupAnswer)) {
                 if (!m_cancel)
                     ++m_counts.skipped;
                 return FinishStep();
@@ -284,16 +289,14 @@ bool CRefTransfer::CopyReference(TDBMReference &ref, CDBHDatabase &source, uint1
     if (RefIdInUse(id)) {
         if (m_idAnswer != reflist::kYesToAll) {
             Ask(m_idAnswer, StringFormat(kAskCopyUnderNewId, id.c_str(), targetName.c_str()), 0, true, false);
-            if (m_idAnswer != reflist::kYes && m_idAnswer != reflist::kYesToAll) {
+            if (!IsYes(m_idAnswer)) {
                 if (!m_cancel)
                     ++m_counts.skipped;
                 return FinishStep();
             }
         }
-        if (!GiveNewRefId(ref)) {
-            ++m_counts.failed;
+        if (!GiveNewRefId(ref))
             return FinishStep();
-        }
     }
     if (m_progress)
         m_progress->SetMessage(
