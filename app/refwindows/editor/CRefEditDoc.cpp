@@ -22,6 +22,11 @@ VL_IMPLEMENT_DYNCREATE(CRefEditDoc, CRefEditDocBase)
 using namespace refedit;
 
 namespace {
+// `date` when it has a year, else the empty date.
+TVuzDate DateWithYear(const TVuzDate &date) {
+    return date.GetYear() != TVuzDate::kNoYear ? date : TVuzDate{};
+}
+
 // The word-processor add-in hears of a changed first author, year or title (its
 // citations may name the reference by them): the stored texts, then the new ones.
 std::string FirstAuthorLastName(const TDBMReference &ref);
@@ -416,10 +421,7 @@ std::string CRefEditDoc::GetDateText(int row, bool yearOnly, bool fromWorkingCop
 
 TVuzDate CRefEditDoc::GetDateValue(int row) const {
     const auto *value = WorkingField<TDBMPubDateType>(row);
-    TVuzDate date;
-    if (value && !value->IsEmpty() && value->GetDate().GetYear() != TVuzDate::kNoYear)
-        date = value->GetDate();
-    return date;
+    return value && !value->IsEmpty() ? DateWithYear(value->GetDate()) : TVuzDate{};
 }
 
 bool CRefEditDoc::IsYearOnlyDate(int row) const {
@@ -439,10 +441,7 @@ int CRefEditDoc::GetReprintStatus(int row) const {
 
 TVuzDate CRefEditDoc::GetReprintDate(int row) const {
     const auto *value = WorkingField<TDBMReprintType>(row);
-    TVuzDate date;
-    if (value && !value->IsEmpty() && value->GetRequestDate().GetYear() != TVuzDate::kNoYear)
-        date = value->GetRequestDate();
-    return date;
+    return value && !value->IsEmpty() ? DateWithYear(value->GetRequestDate()) : TVuzDate{};
 }
 
 int CRefEditDoc::GetFieldMaxLength(int row, int column) const {
