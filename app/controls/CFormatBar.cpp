@@ -14,6 +14,22 @@ VL_IMPLEMENT_DYNAMIC(CRichComboBox, CComboBox)
 namespace {
 CFormatBar *g_bar = nullptr;
 constexpr const char *kSymbolFace = "Symbol";
+
+// The bar's toggle buttons: the edit's format flag that allows each, and the edit's state
+// it shows pressed.
+struct ToggleButton {
+    UINT id;
+    DWORD allow;
+    bool (CRISEditExt::*isOn)() const;
+};
+constexpr ToggleButton kToggles[] = {
+    {ID_FMT_BOLD, kAllowBold, &CRISEditExt::IsBold},
+    {ID_FMT_ITALIC, kAllowItalic, &CRISEditExt::IsItalic},
+    {ID_FMT_UNDERLINE, kAllowUnderline, &CRISEditExt::IsUnderline},
+    {ID_FMT_SUPERSCRIPT, kAllowScripts, &CRISEditExt::IsSuperscript},
+    {ID_FMT_SUBSCRIPT, kAllowScripts, &CRISEditExt::IsSubscript},
+    {ID_FMT_GREEK, kAllowSymbolFont, &CRISEditExt::IsSymbolFont},
+};
 } // namespace
 
 CFormatBar::CFormatBar() {
@@ -113,33 +129,13 @@ void CFormatBar::RefreshButtons() {
         UINT id = GetItemID(i);
         bool enabled = false, checked = false;
         if (m_edit) {
-            DWORD flags = m_edit->GetValidationFlags();
-            switch (id) {
-            case ID_FMT_FONT:
-            case ID_FMT_INSERT_SYMBOL:
+            if (id == ID_FMT_FONT || id == ID_FMT_INSERT_SYMBOL)
                 enabled = m_edit->GetFontDialogAllowed();
-                break;
-            case ID_FMT_BOLD:
-                enabled = flags & kAllowBold, checked = m_edit->IsBold();
-                break;
-            case ID_FMT_ITALIC:
-                enabled = flags & kAllowItalic, checked = m_edit->IsItalic();
-                break;
-            case ID_FMT_UNDERLINE:
-                enabled = flags & kAllowUnderline, checked = m_edit->IsUnderline();
-                break;
-            case ID_FMT_SUPERSCRIPT:
-                enabled = flags & kAllowScripts, checked = m_edit->IsSuperscript();
-                break;
-            case ID_FMT_SUBSCRIPT:
-                enabled = flags & kAllowScripts, checked = m_edit->IsSubscript();
-                break;
-            case ID_FMT_GREEK:
-                enabled = flags & kAllowSymbolFont, checked = m_edit->IsSymbolFont();
-                break;
-            default:
-                break;
-            }
+            for (const ToggleButton &t : kToggles)
+                if (t.id == id) {
+                    enabled = m_edit->GetValidationFlags() & t.allow;
+                    checked = (m_edit->*t.isOn)();
+                }
         }
         SetButtonState(i, enabled, enabled && checked);
     }
@@ -177,25 +173,26 @@ void CFormatBar::ApplyChar(const CHARFORMAT &cf) {
         m_edit->ApplyFormat(m_record);
 }
 
+void CFormatBar::ToggleEffect(int &state, DWORD mask, DWORD effect) {
+    state = !state;
+    CHARFORMAT cf = CFormatRecord::Cleared().cf;
+    cf.dwMask = mask, cf.dwEffects = state ? effect : 0;
+    ApplyChar(cf);
+}
+
 int CFormatBar::ExecuteCommand(UINT id) {
     if (!m_edit)
         return 1;
     CHARFORMAT cf = CFormatRecord::Cleared().cf;
     switch (id) {
     case ID_FMT_BOLD:
-        m_bold = !m_bold;
-        cf.dwMask = CFM_BOLD, cf.dwEffects = m_bold ? CFE_BOLD : 0;
-        ApplyChar(cf);
+        ToggleEffect(m_bold, CFM_BOLD, CFE_BOLD);
         break;
     case ID_FMT_ITALIC:
-        m_italic = !m_italic;
-        cf.dwMask = CFM_ITALIC, cf.dwEffects = m_italic ? CFE_ITALIC : 0;
-        ApplyChar(cf);
+        ToggleEffect(m_italic, CFM_ITALIC, CFE_ITALIC);
         break;
     case ID_FMT_UNDERLINE:
-        m_underline = !m_underline;
-        cf.dwMask = CFM_UNDERLINE, cf.dwEffects = m_underline ? CFE_UNDERLINE : 0;
-        ApplyChar(cf);
+        ToggleEffect(m_underline, CFM_UNDERLINE, CFE_UNDERLINE);
         break;
     case ID_FMT_SUPERSCRIPT:
     case ID_FMT_SUBSCRIPT: {

@@ -19,14 +19,16 @@
 #include <array>
 
 // The format bar's commands.
-inline constexpr UINT ID_FMT_FONT = 1032;
-inline constexpr UINT ID_FMT_BOLD = 1033;
-inline constexpr UINT ID_FMT_ITALIC = 1034;
-inline constexpr UINT ID_FMT_UNDERLINE = 1035;
-inline constexpr UINT ID_FMT_SUPERSCRIPT = 1036;
-inline constexpr UINT ID_FMT_SUBSCRIPT = 1037;
-inline constexpr UINT ID_FMT_GREEK = 1038;
-inline constexpr UINT ID_FMT_INSERT_SYMBOL = 40010;
+enum : UINT {
+    ID_FMT_FONT = 1032,
+    ID_FMT_BOLD,
+    ID_FMT_ITALIC,
+    ID_FMT_UNDERLINE,
+    ID_FMT_SUPERSCRIPT,
+    ID_FMT_SUBSCRIPT,
+    ID_FMT_GREEK,
+    ID_FMT_INSERT_SYMBOL = 40010,
+};
 
 class CFormatBar : public CRISToolBar {
     VL_DECLARE_DYNAMIC(CFormatBar)
@@ -68,6 +70,8 @@ public:
 
 private:
     void ApplyChar(const CHARFORMAT &cf);
+    // Turns a character effect over: `state` flips and the edit takes the effect or loses it.
+    void ToggleEffect(int &state, DWORD mask, DWORD effect);
     void RunFontDialog();
     void RunInsertSymbol();
     void FocusEdit();

@@ -8,14 +8,16 @@
 #include "CRISEditExt.h"
 #include "ui_dialog.h"
 
-inline constexpr UINT IDD_RIS_FONT = 111;
-inline constexpr UINT IDC_FONT_PREVIEW = 1001;
-inline constexpr UINT IDC_FONT_FACE = 1003;
-inline constexpr UINT IDC_FONT_BOLD = 1006;
-inline constexpr UINT IDC_FONT_ITALIC = 1007;
-inline constexpr UINT IDC_FONT_UNDERLINE = 1008;
-inline constexpr UINT IDC_FONT_SUPERSCRIPT = 1009;
-inline constexpr UINT IDC_FONT_SUBSCRIPT = 1010;
+enum : UINT {
+    IDD_RIS_FONT = 111,
+    IDC_FONT_PREVIEW = 1001,
+    IDC_FONT_FACE = 1003,
+    IDC_FONT_BOLD = 1006,
+    IDC_FONT_ITALIC,
+    IDC_FONT_UNDERLINE,
+    IDC_FONT_SUPERSCRIPT,
+    IDC_FONT_SUBSCRIPT,
+};
 
 class CRISFontDlg : public CDialog {
     VL_DECLARE_DYNAMIC(CRISFontDlg)

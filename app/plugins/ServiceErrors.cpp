@@ -1,16 +1,13 @@
 // Texts of the service statuses and the raising of a service error.
 #include "plugins/ServiceErrors.h"
 
+#include "foundation/CodeTextTable.h"
+
 namespace KWServices {
 
 namespace {
 
-struct ErrorText {
-    uint16_t code;
-    const char *text;
-};
-
-constexpr ErrorText kTexts[] = {
+constexpr CodeTextRow<uint16_t> kTexts[] = {
     {23001, "Service Error: Record Locked"},
     {23002, "Service Error: Need Lock"},
     {23003, "Service Error: Busy"},
@@ -57,13 +54,8 @@ constexpr ErrorText kTexts[] = {
 } // namespace
 
 const char *ServiceErrorText(int status) {
-    uint16_t code = uint16_t(status);
-    if (code == 0)
-        return "";
-    for (const ErrorText &e : kTexts)
-        if (e.code == code)
-            return e.text;
-    return "Service Error: Generic";
+    const uint16_t code = uint16_t(status);
+    return code == 0 ? "" : TextOfCode(kTexts, code, "Service Error: Generic");
 }
 
 void ThrowServiceError(int status) {

@@ -8,6 +8,7 @@
 #include "CRefListOSView.h"
 #include "CRefListSettingsDlg.h"
 #include "CZorlSettings.h"
+#include "CodeTextTable.h"
 #include "OptionPageBase.h"
 #include "RefListContext.h"
 #include "RefListFormats.h"
@@ -34,24 +35,14 @@ constexpr UINT kBeamId = 1;
 constexpr const char *kSplitterSection = "ReferenceList";
 constexpr const char *kSplitterValue = "SplitterWindow";
 
-std::string PseudoLabel(uint16_t id) {
-    switch (id) {
-    case reflist::kDuplicatesId:
-        return "Duplicates";
-    case reflist::kImportedId:
-        return "Imported";
-    case reflist::kRetrievedId:
-        return "Retrieved";
-    default:
-        return {};
-    }
-}
+constexpr CodeTextRow<uint16_t> kPseudoLabels[] = {
+    {reflist::kDuplicatesId, "Duplicates"},
+    {reflist::kImportedId, "Imported"},
+    {reflist::kRetrievedId, "Retrieved"},
+};
 
-int SettingInt(unsigned section, unsigned value, int fallback) {
-    int v = fallback;
-    if (CZorlSettings *s = GetAppSettings())
-        s->GetProfileInt(section, value, v);
-    return v;
+std::string PseudoLabel(uint16_t id) {
+    return TextOfCode(kPseudoLabels, id);
 }
 
 } // namespace
@@ -76,12 +67,18 @@ DWORD CTabBeamDropTarget::OnDragEnter(CWnd *, COleDataObject *data, DWORD, CPoin
     return DROPEFFECT_COPY;
 }
 
-DWORD CTabBeamDropTarget::OnDragOver(CWnd *, COleDataObject *data, DWORD keyState, CPoint pt) {
+int CTabBeamDropTarget::TargetTab(const COleDataObject *data, CPoint pt) {
     const int tab = m_tabs.Beam().HitTest(pt);
-    if (!m_accepted || !data || tab < 0) {
-        Forget();
+    if (m_accepted && data && tab >= 0)
+        return tab;
+    Forget();
+    return -1;
+}
+
+DWORD CTabBeamDropTarget::OnDragOver(CWnd *, COleDataObject *data, DWORD keyState, CPoint pt) {
+    const int tab = TargetTab(data, pt);
+    if (tab < 0)
         return DROPEFFECT_NONE;
-    }
     CRefListGridView *view = m_tabs.GetTab(tab).view;
     const DWORD effect = view ? view->QueryDropEffect(*data, keyState) : DROPEFFECT_NONE;
     if (effect != DROPEFFECT_COPY && effect != DROPEFFECT_MOVE)
@@ -98,11 +95,9 @@ DWORD CTabBeamDropTarget::OnDragOver(CWnd *, COleDataObject *data, DWORD keyStat
 }
 
 BOOL CTabBeamDropTarget::OnDrop(CWnd *, COleDataObject *data, DWORD effect, CPoint pt) {
-    const int tab = m_tabs.Beam().HitTest(pt);
-    if (!m_accepted || !data || tab < 0) {
-        Forget();
+    const int tab = TargetTab(data, pt);
+    if (tab < 0)
         return FALSE;
-    }
     if (tab != m_tabs.GetActive())
         m_tabs.ActivateTab(tab);
     CRefListGridView *view = m_tabs.GetTab(tab).view;
@@ -319,7 +314,7 @@ int CRefListGridFrame::OnCreate() {
     if (!m_status.Create(this, WS_CHILD | WS_VISIBLE, kStatusBarId))
         return -1;
     m_status.SetIndicators({0, kPaneMarked, kPaneRecord});
-    if (!SettingInt(shellstr::kSecReferenceList, shellstr::kValViewStatusBar, 1))
+    if (!GetAppSettingInt(shellstr::kSecReferenceList, shellstr::kValViewStatusBar, 1))
         m_status.ShowWindow(SW_HIDE);
     SetContextMenu(0);
     // Save (its menu item reads "&Save\tCtrl+S"): the docked editor's, from any pane.

@@ -39,6 +39,8 @@ public:
 
 private:
     void Forget() { m_point = CPoint{-1, -1}; }
+    // The tab under `pt` when the dragged data may go there; otherwise -1, the hover forgotten.
+    int TargetTab(const COleDataObject *data, CPoint pt);
     CRISGXTabWnd &m_tabs;
     bool m_accepted = false;
     CPoint m_point{-1, -1};

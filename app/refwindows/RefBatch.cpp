@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "ProcessHook.h"
 #include "RefListContext.h"
 #include "RefListIds.h"
 #include "database/access/CDBHRefList.h"
@@ -14,14 +15,27 @@
 
 namespace {
 
-DuplicateCheck &DupCheck() {
-    static DuplicateCheck check;
-    return check;
+// The questions and the progress line that a copy and a move share.
+constexpr char kAskCopy[] = "Copy reference %s from the database %s to the database %s?";
+constexpr char kAskPossibleDuplicate[] =
+    "Ref ID %s is a possible duplicate in the database %s.  Do you still want to copy this reference?";
+constexpr char kAskCopyUnderNewId[] =
+    "Ref ID %s is already in use in the database %s.  If you copy this reference, "
+    "the system will automatically assign a new ID.\n\nCopy reference?";
+constexpr char kCopyingStep[] = "Copy reference %s from %s to %s...";
+
+// Yes, once or to all.
+bool IsYes(int answer) {
+    return answer == reflist::kYes || answer == reflist::kYesToAll;
 }
 
-MainWindowNotifier &Notifier() {
-    static MainWindowNotifier notify;
-    return notify;
+struct DupCheckTag;
+struct NotifierTag;
+using DupCheckHook = ProcessHook<DuplicateCheck, DupCheckTag>;
+using NotifierHook = ProcessHook<MainWindowNotifier, NotifierTag>;
+
+const DuplicateCheck &DupCheck() {
+    return DupCheckHook::Get();
 }
 
 std::string DisplayName(CDBHDatabase &db) {
@@ -40,16 +54,16 @@ struct WriteBracket {
 } // namespace
 
 void SetDuplicateCheck(DuplicateCheck check) {
-    DupCheck() = std::move(check);
+    DupCheckHook::Set(std::move(check));
 }
 
 void SetMainWindowNotifier(MainWindowNotifier notify) {
-    Notifier() = std::move(notify);
+    NotifierHook::Set(std::move(notify));
 }
 
 void NotifyMainWindow(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (Notifier()) {
-        Notifier()(message, wParam, lParam);
+    if (const MainWindowNotifier &notify = NotifierHook::Get()) {
+        notify(message, wParam, lParam);
         return;
     }
     if (CWinApp *app = CWinApp::GetApp(); app && app->m_pMainWnd && app->m_pMainWnd->IsWindow())
@@ -97,8 +111,10 @@ bool CRefTransfer::RefIdInUse(const std::string &id) {
 
 bool CRefTransfer::GiveNewRefId(TDBMReference &ref) {
     TDBMBasicSimpKeyType made;
-    if (m_target.MakeReferenceID(ref, made) != 0)
+    if (m_target.MakeReferenceID(ref, made) != 0) {
+        ++m_counts.failed;
         return false;
+    }
     auto label = std::make_unique<TDBMRefLabelType>();
     label->SetText(made.GetText());
     ref.SetField(2, std::move(label));
@@ -178,16 +194,15 @@ bool CRefTransfer::CopyOrMoveReference(TDBMReference &ref, CDBHDatabase &source,
         plainCopy = true;
     }
     if (!plainCopy && m_copyAnswer != reflist::kYesToAll) {
-        const std::string q = move
-                                  ? StringFormat("Move reference %s from the database %s to the database %s?",
-                                                 id.c_str(), sourceName.c_str(), targetName.c_str())
-                                  : StringFormat("Copy reference %s from the database %s to the database %s?",
-                                                 id.c_str(), sourceName.c_str(), targetName.c_str());
+        const std::string q =
+            move ? StringFormat("Move reference %s from the database %s to the database %s?", id.c_str(),
+                                sourceName.c_str(), targetName.c_str())
+                 : StringFormat(kAskCopy, id.c_str(), sourceName.c_str(), targetName.c_str());
         Ask(m_copyAnswer, q, move ? 14682 : 14681, false, false);
         if (m_cancel)
             return false;
     }
-    if (m_copyAnswer != reflist::kYes && m_copyAnswer != reflist::kYesToAll) {
+    if (!IsYes(m_copyAnswer)) {
         ++m_counts.skipped;
         return FinishStep();
     }
@@ -195,16 +210,12 @@ bool CRefTransfer::CopyOrMoveReference(TDBMReference &ref, CDBHDatabase &source,
         ref.GetRecNum() = TDBMRecNum(0);
         if (DupCheck()(ref, m_target)) {
             if (m_dupAnswer == reflist::kYes || m_dupAnswer == reflist::kNo) {
-                Ask(m_dupAnswer,
-                    StringFormat(
-                        "Ref ID %s is a possible duplicate in the database %s.  Do you still want to "
-                        "copy this reference?",
-                        id.c_str(), targetName.c_str()),
-                    0, false, true);
+                Ask(m_dupAnswer, StringFormat(kAskPossibleDuplicate, id.c_str(), targetName.c_str()), 0,
+                    false, true);
                 if (m_cancel)
                     return false;
             }
-            if (m_dupAnswer != reflist::kYes && m_dupAnswer != reflist::kYesToAll) {
+            if (!IsYes(m_dupAnswer)) {
                 ++m_counts.skipped;
                 return FinishStep();
             }
@@ -218,29 +229,24 @@ bool CRefTransfer::CopyOrMoveReference(TDBMReference &ref, CDBHDatabase &source,
                            "The Ref ID %s is already in use in the database %s.  If you move this "
                            "reference, the system will automatically assign a new ID.\n\nMove reference?",
                            id.c_str(), targetName.c_str())
-                     : StringFormat(
-                           "Ref ID %s is already in use in the database %s.  If you copy this "
-                           "reference, the system will automatically assign a new ID.\n\nCopy reference?",
-                           id.c_str(), targetName.c_str());
+                     : StringFormat(kAskCopyUnderNewId, id.c_str(), targetName.c_str());
             Ask(m_idAnswer, q, 0, true, false);
             if (m_cancel)
                 return false;
             answer = m_idAnswer;
         }
-        if (answer != reflist::kYes && answer != reflist::kYesToAll) {
+        if (!IsYes(answer)) {
             ++m_counts.skipped;
             return FinishStep();
         }
-        if (!GiveNewRefId(ref)) {
-            ++m_counts.failed;
+        if (!GiveNewRefId(ref))
             return FinishStep();
-        }
     }
     if (m_progress)
-        m_progress->SetMessage(move ? StringFormat("Move reference %s from %s to %s...", id.c_str(),
-                                                   sourceName.c_str(), targetName.c_str())
-                                    : StringFormat("Copy reference %s from %s to %s...", id.c_str(),
-                                                   sourceName.c_str(), targetName.c_str()));
+        m_progress->SetMessage(
+            move ? StringFormat("Move reference %s from %s to %s...", id.c_str(), sourceName.c_str(),
+                                targetName.c_str())
+                 : StringFormat(kCopyingStep, id.c_str(), sourceName.c_str(), targetName.c_str()));
     // A move takes the reference out of its source only once the target holds it.
     if (AddToTarget(ref, id) && move) {
         const WORD_ID sourceId = m_list.GetDatabaseId(&source);
@@ -260,10 +266,8 @@ bool CRefTransfer::CopyReference(TDBMReference &ref, CDBHDatabase &source, uint1
     const std::string id = RefIdText(ref);
     const std::string sourceName = DisplayName(source), targetName = DisplayName(m_target);
     if (m_copyAnswer != reflist::kYesToAll) {
-        if (!Ask(m_copyAnswer,
-                 StringFormat("Copy reference %s from the database %s to the database %s?", id.c_str(),
-                              sourceName.c_str(), targetName.c_str()),
-                 0, false, false)) {
+        if (!Ask(m_copyAnswer, StringFormat(kAskCopy, id.c_str(), sourceName.c_str(), targetName.c_str()), 0,
+                 false, false)) {
             if (!m_cancel)
                 ++m_counts.skipped;
             return FinishStep();
@@ -273,13 +277,9 @@ bool CRefTransfer::CopyReference(TDBMReference &ref, CDBHDatabase &source, uint1
         ref.GetRecNum() = TDBMRecNum(0);
         if (DupCheck()(ref, m_target)) {
             if (m_dupAnswer == reflist::kYes || m_dupAnswer == reflist::kNo)
-                Ask(m_dupAnswer,
-                    StringFormat(
-                        "Ref ID %s is a possible duplicate in the database %s.  Do you still want to "
-                        "copy this reference?",
-                        id.c_str(), targetName.c_str()),
-                    0, false, true);
-            if (m_dupAnswer != reflist::kYes && m_dupAnswer != reflist::kYesToAll) {
+                Ask(m_dupAnswer, StringFormat(kAskPossibleDuplicate, id.c_str(), targetName.c_str()), 0,
+                    false, true);
+            if (!IsYes(m_dupAnswer)) {
                 if (!m_cancel)
                     ++m_counts.skipped;
                 return FinishStep();
@@ -288,26 +288,19 @@ bool CRefTransfer::CopyReference(TDBMReference &ref, CDBHDatabase &source, uint1
     }
     if (RefIdInUse(id)) {
         if (m_idAnswer != reflist::kYesToAll) {
-            Ask(m_idAnswer,
-                StringFormat(
-                    "Ref ID %s is already in use in the database %s.  If you copy this reference, the "
-                    "system will automatically assign a new ID.\n\nCopy reference?",
-                    id.c_str(), targetName.c_str()),
-                0, true, false);
-            if (m_idAnswer != reflist::kYes && m_idAnswer != reflist::kYesToAll) {
+            Ask(m_idAnswer, StringFormat(kAskCopyUnderNewId, id.c_str(), targetName.c_str()), 0, true, false);
+            if (!IsYes(m_idAnswer)) {
                 if (!m_cancel)
                     ++m_counts.skipped;
                 return FinishStep();
             }
         }
-        if (!GiveNewRefId(ref)) {
-            ++m_counts.failed;
+        if (!GiveNewRefId(ref))
             return FinishStep();
-        }
     }
     if (m_progress)
-        m_progress->SetMessage(StringFormat("Copy reference %s from %s to %s...", id.c_str(),
-                                            sourceName.c_str(), targetName.c_str()));
+        m_progress->SetMessage(
+            StringFormat(kCopyingStep, id.c_str(), sourceName.c_str(), targetName.c_str()));
     AddToTarget(ref, id);
     return FinishStep();
 }

@@ -63,6 +63,7 @@ private:
     bool AddToTarget(TDBMReference &ref, const std::string &oldId);
     void PutOldRefId(TDBMReference &ref, const std::string &oldId);
     bool RefIdInUse(const std::string &id);
+    // A new Ref ID from the target for `ref`; false (counted as failed) when none can be made.
     bool GiveNewRefId(TDBMReference &ref);
 
     CDBHDatabaseList &m_list;

@@ -1,6 +1,7 @@
 // The list of open databases that the reference list window works on.
 #include "RefListContext.h"
 
+#include "ProcessHook.h"
 #include "ShellServices.h"
 #include "database/access/CDBHDatabaseList.h"
 
@@ -48,16 +49,14 @@ int ListRecordAt(CDBHDatabaseList &list, uint16_t id, int position, TDBMRecNum &
 }
 
 namespace {
-RecordLinkOpener &LinkOpener() {
-    static RecordLinkOpener opener;
-    return opener;
-}
+struct LinkOpenerTag;
+using LinkOpener = ProcessHook<RecordLinkOpener, LinkOpenerTag>;
 } // namespace
 
 void SetRecordLinkOpener(RecordLinkOpener opener) {
-    LinkOpener() = std::move(opener);
+    LinkOpener::Set(std::move(opener));
 }
 
 const RecordLinkOpener &GetRecordLinkOpener() {
-    return LinkOpener();
+    return LinkOpener::Get();
 }

@@ -11,23 +11,25 @@
 namespace reflist {
 
 // User messages (WM_APP + n) between the program's windows.
-inline constexpr UINT kMsgActivateTab = WM_APP + 0x64;
-inline constexpr UINT kMsgActiveDbChanged = WM_APP + 0x65;
-inline constexpr UINT kMsgMayCloseDb = WM_APP + 0x66;
-inline constexpr UINT kMsgDbClosed = WM_APP + 0x67;
-inline constexpr UINT kMsgRecordAdded = WM_APP + 0x68;
-inline constexpr UINT kMsgRecordDeleted = WM_APP + 0x69;
-inline constexpr UINT kMsgRecordUpdated = WM_APP + 0x6A;
-inline constexpr UINT kMsgRefChanged = WM_APP + 0x6C;
-inline constexpr UINT kMsgFontChanged = WM_APP + 0x72;
-inline constexpr UINT kMsgColumnsChanged = WM_APP + 0x73;
-inline constexpr UINT kMsgWidthsChanged = WM_APP + 0x74;
-inline constexpr UINT kMsgViewModeChanged = WM_APP + 0x75;
-inline constexpr UINT kMsgResultListEmpty = WM_APP + 0x76;
-inline constexpr UINT kMsgDragRefused = WM_APP + 0x77;
-// The list window to its docked editor: check the spelling of the shown reference from
-// its third row and save it; answers 1 to go on, 0 when the person stopped.
-inline constexpr UINT kMsgSpellCheckRecord = WM_APP + 0x2B13;
+enum : UINT {
+    kMsgActivateTab = WM_APP + 0x64,
+    kMsgActiveDbChanged,
+    kMsgMayCloseDb,
+    kMsgDbClosed,
+    kMsgRecordAdded,
+    kMsgRecordDeleted,
+    kMsgRecordUpdated,
+    kMsgRefChanged = WM_APP + 0x6C,
+    kMsgFontChanged = WM_APP + 0x72,
+    kMsgColumnsChanged,
+    kMsgWidthsChanged,
+    kMsgViewModeChanged,
+    kMsgResultListEmpty,
+    kMsgDragRefused,
+    // The list window to its docked editor: check the spelling of the shown reference from
+    // its third row and save it; answers 1 to go on, 0 when the person stopped.
+    kMsgSpellCheckRecord = WM_APP + 0x2B13,
+};
 
 // Update hints to the views that share the list's document.
 inline constexpr UINT kHintShowRecord = 1;
@@ -41,9 +43,11 @@ inline constexpr int kYesToAll = 1016;
 inline constexpr int kNoToAll = 14845;
 
 // List ids of the pseudo lists.
-inline constexpr uint16_t kDuplicatesId = 253;
-inline constexpr uint16_t kImportedId = 254;
-inline constexpr uint16_t kRetrievedId = 255;
+enum : uint16_t {
+    kDuplicatesId = 253,
+    kImportedId,
+    kRetrievedId,
+};
 inline bool IsPseudoList(uint16_t id) {
     return id >= kDuplicatesId;
 }

@@ -391,6 +391,14 @@ int TRTETaskNode::ApplyOutcome(const TRTETaskSearchInfo &info, bool outcome, uin
     return 0;
 }
 
+bool TRTETaskNode::ReadForTest(TDBMDataBase &db, uint32_t rec, TDBMReference &ref) {
+    TDBMRecNum n(rec);
+    if (db.ReadReference(n, ref, fRequest, 0) == 0)
+        return true;
+    ++fDriver.fUnreadable;
+    return false;
+}
+
 int TRTETaskNode::TestInfos(const TDBMReference &ref, uint16_t &steps) {
     for (size_t i = 0; i < fCount; ++i) {
         const TRTETaskSearchInfo &info = *fInfos[i];
@@ -444,11 +452,8 @@ int TRTETaskSeq::Scan(const std::vector<uint32_t> &records) {
         if (rs.GetStepSet(rec, steps) != 0 || !Passes(steps))
             continue;
         TDBMReference ref;
-        TDBMRecNum n(rec);
-        if (db.ReadReference(n, ref, fRequest, 0) != 0) {
-            ++fDriver.fUnreadable;
+        if (!ReadForTest(db, rec, ref))
             continue;
-        }
         const uint16_t before = steps;
         if ((rc = TestInfos(ref, steps)) != 0)
             break;
@@ -562,11 +567,8 @@ int TRTETaskSeq::WordIndexRun(int operand) {
                     break;
                 }
                 TDBMReference ref;
-                TDBMRecNum n(rec);
-                if (db.ReadReference(n, ref, fRequest, 0) != 0) {
-                    ++fDriver.fUnreadable;
+                if (!ReadForTest(db, rec, ref))
                     continue;
-                }
                 outcome = Matches(info, ref);
             }
             const uint16_t before = steps;

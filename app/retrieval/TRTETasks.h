@@ -129,6 +129,8 @@ protected:
     // Tests one read record against every info (line combination stays with the
     // operations). Answers 0, rte::kCancelled or rte::kBadConnector.
     int TestInfos(const TDBMReference &ref, uint16_t &steps);
+    // Reads record `rec` with the fields the infos test; an unreadable one is counted.
+    bool ReadForTest(TDBMDataBase &db, uint32_t rec, TDBMReference &ref);
     // Sets a single line's bit to the outcome of a record test, or combines an element's
     // outcome by its connector (rte::kBadConnector for one outside 0..3). Counts a match.
     int ApplyOutcome(const TRTETaskSearchInfo &info, bool outcome, uint16_t &steps);

@@ -2,6 +2,7 @@
 // dictionary and the periodical term dictionary.
 #include "CListDlg.h"
 
+#include "CodeTextTable.h"
 #include "ShellText.h"
 
 #include <cctype>
@@ -37,22 +38,11 @@ void RegisterTemplate() {
 } // namespace
 
 std::string WordListMessage(int id) {
-    switch (id) {
-    case 1212:
-        return "Cannot allocate memory";
-    case 1213:
-        return "Cannot open file";
-    case 1216:
-        return "Cannot write to file.";
-    case 1217:
-        return "Cannot add term";
-    case 1218:
-        return "Cannot delete term.";
-    case 1219:
-        return "Cannot replace term.";
-    default:
-        return "Cannot save the list.";
-    }
+    static constexpr CodeTextRow<int> kMessages[] = {
+        {1212, "Cannot allocate memory"}, {1213, "Cannot open file"},    {1216, "Cannot write to file."},
+        {1217, "Cannot add term"},        {1218, "Cannot delete term."}, {1219, "Cannot replace term."},
+    };
+    return TextOfCode(kMessages, id, "Cannot save the list.");
 }
 
 // ---- the dialog ----

@@ -2,6 +2,8 @@
 // and the keys it takes from the edit.
 #include "CStaticBrowser.h"
 
+#include "CodeTextTable.h"
+#include "ProcessHook.h"
 #include "ShellText.h"
 
 #include <algorithm>
@@ -16,9 +18,11 @@ namespace {
 
 constexpr UINT kListId = 1053;
 
-CStaticBrowser::ListProvider &Provider() {
-    static CStaticBrowser::ListProvider provider;
-    return provider;
+struct ListProviderTag;
+using ListProviderHook = ProcessHook<CStaticBrowser::ListProvider, ListProviderTag>;
+
+const CStaticBrowser::ListProvider &Provider() {
+    return ListProviderHook::Get();
 }
 
 // Compares without regard to case over the shorter one's length.
@@ -27,25 +31,21 @@ int ComparePrefix(const std::string &a, const std::string &b) {
     return LowerAscii(a.substr(0, n)).compare(LowerAscii(b.substr(0, n)));
 }
 
+constexpr CodeTextRow<int> kCaptions[] = {
+    {CStaticBrowser::kRefTypes, "RefType"},
+    {CStaticBrowser::kReprints, "Reprint Stat"},
+    {CStaticBrowser::kConnectors, "Connector"},
+    {CStaticBrowser::kIndexes, "Reference Index"},
+};
+
 const char *Caption(int kind) {
-    switch (kind) {
-    case CStaticBrowser::kRefTypes:
-        return "RefType";
-    case CStaticBrowser::kReprints:
-        return "Reprint Stat";
-    case CStaticBrowser::kConnectors:
-        return "Connector";
-    case CStaticBrowser::kIndexes:
-        return "Reference Index";
-    default:
-        return "Field";
-    }
+    return TextOfCode(kCaptions, kind, "Field");
 }
 
 } // namespace
 
 void CStaticBrowser::SetListProvider(ListProvider provider) {
-    Provider() = std::move(provider);
+    ListProviderHook::Set(std::move(provider));
 }
 
 CStaticBrowser::CStaticBrowser() = default;

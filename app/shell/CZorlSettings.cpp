@@ -26,6 +26,13 @@ void SetAppSettings(CZorlSettings *settings) {
     gAppSettings = settings;
 }
 
+int GetAppSettingInt(unsigned sectionId, unsigned valueId, int fallback) {
+    int v = fallback;
+    if (gAppSettings)
+        gAppSettings->GetProfileInt(sectionId, valueId, v);
+    return v;
+}
+
 bool CZorlSettings::SetRegistryKey(unsigned companyId, unsigned appTitleId) {
     std::string company, title;
     if (!CStringTable::Instance().Load(companyId, company) ||

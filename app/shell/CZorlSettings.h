@@ -74,6 +74,8 @@ BOOL ParseWindowPlacement(const std::string &text, CRect *rect, int *flags);
 // The application's settings store (set by the application object; tests may set theirs).
 CZorlSettings *GetAppSettings();
 void SetAppSettings(CZorlSettings *settings);
+// An integer of the application's settings; `fallback` when it is missing or there is no store.
+int GetAppSettingInt(unsigned sectionId, unsigned valueId, int fallback);
 
 // Rows of the settings table read and written through the application's store.
 std::string GetReferenceViewStyleName();

@@ -2,6 +2,7 @@
 // changes to the open windows and the duplicates tab's hooks.
 #include "OptionPageBase.h"
 
+#include "ProcessHook.h"
 #include "ProductSettings.h"
 #include "ui_app.h"
 
@@ -10,6 +11,8 @@ VL_IMPLEMENT_DYNAMIC(COptionPages, CPropertyPage)
 BOOL COptionPages::OnApply() {
     if (!m_modified && !m_applyUnchanged)
         return TRUE;
+    if (m_readControlsFirst && !UpdateData(TRUE))
+        return FALSE;
     if (!ApplyChanges())
         return FALSE;
     m_modified = 0;
@@ -17,9 +20,12 @@ BOOL COptionPages::OnApply() {
 }
 
 BOOL COptionPages::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const UINT id = LoWord(wParam);
     const int code = static_cast<int16_t>(HiWord(wParam));
+    if (OnControl(id, code))
+        return TRUE;
     for (const Notification &n : m_markedBy)
-        if (n.code == code && n.id == LoWord(wParam)) {
+        if (n.code == code && n.id == id) {
             MarkModified();
             return TRUE;
         }
@@ -74,17 +80,10 @@ void BroadcastOptionMessage(CWnd *fallback, UINT message, WPARAM wParam, LPARAM 
         target->SendMessageToDescendants(message, wParam, lParam, TRUE);
 }
 
-namespace {
-DuplicatesTabHooks &TabHooks() {
-    static DuplicatesTabHooks hooks;
-    return hooks;
-}
-} // namespace
-
 void SetDuplicatesTabHooks(DuplicatesTabHooks hooks) {
-    TabHooks() = std::move(hooks);
+    ProcessHook<DuplicatesTabHooks>::Set(std::move(hooks));
 }
 
 const DuplicatesTabHooks &GetDuplicatesTabHooks() {
-    return TabHooks();
+    return ProcessHook<DuplicatesTabHooks>::Get();
 }

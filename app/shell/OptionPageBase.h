@@ -51,7 +51,8 @@ public:
     // A page with changes stores them; when it refuses, the sheet stays on the page.
     // Stored, its changes count as applied.
     BOOL OnApply() final;
-    // A notification of a control listed by MarkedBy marks the page changed.
+    // A notification goes to the page's OnControl first; one of a control listed by
+    // MarkedBy marks the page changed.
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     int m_modified = 0;
 
@@ -62,10 +63,15 @@ protected:
         for (UINT id : ids)
             m_markedBy.push_back({code, id});
     }
+    // A notification `code` of control `id`, offered before MarkedBy's: true when the
+    // page took it.
+    virtual bool OnControl(UINT id, int code) { return false; }
     // Checks and stores the page's settings; false when they cannot be stored.
     virtual bool ApplyChanges() = 0;
     // The page stores its settings on every apply, changed or not.
     bool m_applyUnchanged = false;
+    // Apply first reads the controls into the page (their checks may refuse it).
+    bool m_readControlsFirst = false;
 
 private:
     struct Notification {

@@ -107,7 +107,7 @@ public:
     CGeneralPage();
     BOOL OnInitDialog() override;
     bool ApplyChanges() override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    bool OnControl(UINT id, int code) override;
 
     std::string m_face;
     int m_size = 10;
@@ -129,7 +129,7 @@ public:
     CRetrievalPage();
     BOOL OnInitDialog() override;
     bool ApplyChanges() override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    bool OnControl(UINT id, int code) override;
 
     int m_typeList = 0;
     // The stored "DefaultSortOrder" as field and direction of three keys.
@@ -149,7 +149,7 @@ public:
     BOOL OnInitDialog() override;
     bool ApplyChanges() override;
     BOOL OnSetActive() override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    bool OnControl(UINT id, int code) override;
 
     int m_confirm = 0;
     int m_previous = 0;
@@ -170,7 +170,7 @@ public:
     CRefEditPage();
     BOOL OnInitDialog() override;
     bool ApplyChanges() override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    bool OnControl(UINT id, int code) override;
 
     int m_autoId = 1, m_checkDup = 1, m_scan = 1, m_sortKeywords = 1, m_idMode = 0;
     // The working copies of the three term-state formats (Active, New, Invalid).
@@ -193,7 +193,7 @@ public:
     BOOL OnInitDialog() override;
     bool ApplyChanges() override;
     void OnReset() override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    bool OnControl(UINT id, int code) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam) override;
 
     // The field whose options are on show (0 before initialisation).
@@ -215,7 +215,7 @@ public:
     CFileAttachPage();
     BOOL OnInitDialog() override;
     bool ApplyChanges() override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    bool OnControl(UINT id, int code) override;
 
     int m_enabled = 0;
     std::string m_folder;
@@ -232,7 +232,7 @@ public:
     CInternetPage();
     BOOL OnInitDialog() override;
     bool ApplyChanges() override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    bool OnControl(UINT id, int code) override;
     void RestoreDefaults();
 
     std::string m_path, m_params, m_count = "0";

@@ -104,6 +104,7 @@ bool IsAuthorField(int field) {
 // ---- Reference Edit ----
 
 CRefEditPage::CRefEditPage() : COptionPages(IDD_OPT_REFEDIT) {
+    m_readControlsFirst = true;
     MarkedBy(BN_CLICKED, {IDC_RE_SORT_KW});
     MarkedBy(CBN_SELCHANGE, {IDC_RE_COLOUR});
     m_autoId = optset::GetInt(kSection, "Ref ID Auto-assign", 1);
@@ -191,9 +192,8 @@ void CRefEditPage::DoDataExchange(CDataExchange *pDX) {
     DDX_Radio(pDX, IDC_RE_NUMERIC, m_idMode);
 }
 
-BOOL CRefEditPage::OnCommand(WPARAM wParam, LPARAM lParam) {
-    const UINT id = LoWord(wParam);
-    if (static_cast<int16_t>(HiWord(wParam)) == BN_CLICKED) {
+bool CRefEditPage::OnControl(UINT id, int code) {
+    if (code == BN_CLICKED) {
         switch (id) {
         case IDC_RE_OWN_DB:
         case IDC_RE_ALL_DB:
@@ -201,17 +201,17 @@ BOOL CRefEditPage::OnCommand(WPARAM wParam, LPARAM lParam) {
         case IDC_RE_SCAN:
             MarkModified();
             ScopeClicked(*this, IDC_RE_OWN_DB);
-            return TRUE;
+            return true;
         case IDC_RE_CHECK_DUP:
             MarkModified();
             UpdateData(TRUE);
             optset::SetInt(kSection, "TempDuplicateCheck", m_checkDup);
-            return TRUE;
+            return true;
         case IDC_RE_NUMERIC:
         case IDC_RE_AUTHOR_DATE:
             if ((id == IDC_RE_AUTHOR_DATE ? 1 : 0) != m_idMode)
                 MarkModified();
-            return TRUE;
+            return true;
         case IDC_RE_NONE:
         case IDC_RE_BOLD:
         case IDC_RE_ITALIC:
@@ -227,27 +227,25 @@ BOOL CRefEditPage::OnCommand(WPARAM wParam, LPARAM lParam) {
                 f.effects = effects;
                 MarkModified();
             }
-            return TRUE;
+            return true;
         }
         default:
             break;
         }
     }
-    if (static_cast<int16_t>(HiWord(wParam)) == CBN_SELCHANGE) {
+    if (code == CBN_SELCHANGE) {
         if (id == IDC_RE_STATE) {
             StoreShownState();
             const CComboBox *states = Combo(*this, IDC_RE_STATE);
             const int sel = states ? states->GetCurSel() : 0;
             ShowState(sel >= 0 && sel < kStoredTermStates ? sel : 0);
-            return TRUE;
+            return true;
         }
     }
-    return COptionPages::OnCommand(wParam, lParam);
+    return false;
 }
 
 bool CRefEditPage::ApplyChanges() {
-    if (!UpdateData(TRUE))
-        return false;
     optset::SetInt(kSection, "Ref ID Auto-assign", m_autoId);
     optset::SetInt(kSection, "Check Dup Ref", m_checkDup);
     SettleScope(*this, IDC_RE_OWN_DB);
@@ -404,27 +402,25 @@ BOOL CDupCheckPage::OnNotify(WPARAM wParam, LPARAM lParam) {
     return TRUE;
 }
 
-BOOL CDupCheckPage::OnCommand(WPARAM wParam, LPARAM lParam) {
-    const UINT id = LoWord(wParam);
-    const int code = static_cast<int16_t>(HiWord(wParam));
+bool CDupCheckPage::OnControl(UINT id, int code) {
     if (code == BN_CLICKED) {
         switch (id) {
         case IDC_DUP_OWN_DB:
         case IDC_DUP_ALL_DB:
             MarkModified();
             ScopeClicked(*this, IDC_DUP_OWN_DB);
-            return TRUE;
+            return true;
         case IDC_DUP_LAST_NAME:
             if (!IsDlgButtonChecked(IDC_DUP_LAST_NAME))
                 CheckDlgButton(IDC_DUP_FIRST_INITIAL, 0);
             GetDlgItem(IDC_DUP_FIRST_INITIAL)->EnableWindow(IsDlgButtonChecked(IDC_DUP_LAST_NAME));
             MarkModified();
-            return TRUE;
+            return true;
         default:
             break;
         }
     }
-    return COptionPages::OnCommand(wParam, lParam);
+    return false;
 }
 
 bool CDupCheckPage::ApplyChanges() {

@@ -36,6 +36,7 @@ bool IsIndexedField(int field) {
 // ---- General ----
 
 CGeneralPage::CGeneralPage() : COptionPages(IDD_OPT_GENERAL) {
+    m_readControlsFirst = true;
     MarkedBy(BN_CLICKED, {IDC_GEN_POPUP});
     for (int code : {CBN_SELCHANGE, CBN_EDITCHANGE})
         MarkedBy(code, {IDC_GEN_FACE, IDC_GEN_SIZE, IDC_GEN_CLIP_STYLE, IDC_GEN_VIEW_STYLE, IDC_GEN_ACCESS});
@@ -109,21 +110,17 @@ void CGeneralPage::DoDataExchange(CDataExchange *pDX) {
         mustExist(IDC_GEN_VIEW_STYLE, m_viewStyle);
 }
 
-BOOL CGeneralPage::OnCommand(WPARAM wParam, LPARAM lParam) {
-    const UINT id = LoWord(wParam);
-    const int code = static_cast<int16_t>(HiWord(wParam));
+bool CGeneralPage::OnControl(UINT id, int code) {
     if (code == BN_CLICKED && (id == IDC_GEN_EDITABLE || id == IDC_GEN_OS_DISPLAY)) {
         m_editable = id == IDC_GEN_EDITABLE ? 1 : 0;
         EnableViewStyle();
         MarkModified();
-        return TRUE;
+        return true;
     }
-    return COptionPages::OnCommand(wParam, lParam);
+    return false;
 }
 
 bool CGeneralPage::ApplyChanges() {
-    if (!UpdateData(TRUE))
-        return false;
     SetDefaultAccessRights(m_access);
     if (IShellServices *app = Services())
         app->SetDisplayFont(m_face, m_size);
@@ -219,13 +216,11 @@ void CRetrievalPage::Enable() {
         GetDlgItem(id)->EnableWindow(k3);
 }
 
-BOOL CRetrievalPage::OnCommand(WPARAM wParam, LPARAM lParam) {
-    const UINT id = LoWord(wParam);
-    const int code = static_cast<int16_t>(HiWord(wParam));
+bool CRetrievalPage::OnControl(UINT id, int code) {
     if (code == CBN_SELCHANGE && (id == IDC_RET_SORT1 || id == IDC_RET_SORT2 || id == IDC_RET_SORT3)) {
         Enable();
         MarkModified();
-        return TRUE;
+        return true;
     }
     if (code == BN_CLICKED) {
         const UINT pairs[4][2] = {{IDC_RET_COMPLETE, IDC_RET_CUSTOM},
@@ -241,10 +236,10 @@ BOOL CRetrievalPage::OnCommand(WPARAM wParam, LPARAM lParam) {
                 last = choice;
                 MarkModified();
             }
-            return TRUE;
+            return true;
         }
     }
-    return COptionPages::OnCommand(wParam, lParam);
+    return false;
 }
 
 bool CRetrievalPage::ApplyChanges() {

@@ -36,6 +36,7 @@ std::string BrowseDuplicatesDatabase(CWnd *owner) {
 } // namespace
 
 CCapturePage::CCapturePage() : COptionPages(IDD_OPT_CAPTURE) {
+    m_readControlsFirst = true;
     MarkedBy(BN_CLICKED, {IDC_CAP_PROMPT, IDC_CAP_CLEAR, IDC_CAP_APPEND, IDC_CAP_CONFIRM});
     m_confirm = optset::GetInt(kSection, "ConfirmImport", 0);
     m_previous = optset::GetInt(kSection, "PreviousCapture", 0);
@@ -91,9 +92,7 @@ BOOL CCapturePage::OnSetActive() {
     return COptionPages::OnSetActive();
 }
 
-BOOL CCapturePage::OnCommand(WPARAM wParam, LPARAM lParam) {
-    const UINT id = LoWord(wParam);
-    const int code = static_cast<int16_t>(HiWord(wParam));
+bool CCapturePage::OnControl(UINT id, int code) {
     if (code == BN_CLICKED) {
         switch (id) {
         case IDC_CAP_DUP_IMPORT:
@@ -101,25 +100,23 @@ BOOL CCapturePage::OnCommand(WPARAM wParam, LPARAM lParam) {
         case IDC_CAP_DUP_DB:
             MarkModified();
             EnablePath();
-            return TRUE;
+            return true;
         case IDC_CAP_DUP_BROWSE:
             if (std::string chosen = BrowseDuplicatesDatabase(this); !chosen.empty())
                 SetDlgItemText(IDC_CAP_DUP_PATH, chosen);
-            return TRUE;
+            return true;
         default:
             break;
         }
     } else if (code == EN_CHANGE && id == IDC_CAP_DUP_PATH) {
         m_pathChanged = true;
         MarkModified();
-        return TRUE;
+        return true;
     }
-    return COptionPages::OnCommand(wParam, lParam);
+    return false;
 }
 
 bool CCapturePage::ApplyChanges() {
-    if (!UpdateData(TRUE))
-        return false;
     optset::SetInt(kSection, "ConfirmImport", m_confirm);
     optset::SetInt(kSection, "PreviousCapture", m_previous);
     optset::SetInt(kSection, "DuplicateReference", m_duplicates);

@@ -119,9 +119,8 @@ void CFileAttachPage::Browse() {
     MarkModified();
 }
 
-BOOL CFileAttachPage::OnCommand(WPARAM wParam, LPARAM lParam) {
-    const UINT id = LoWord(wParam);
-    if (static_cast<int16_t>(HiWord(wParam)) == BN_CLICKED) {
+bool CFileAttachPage::OnControl(UINT id, int code) {
+    if (code == BN_CLICKED) {
         if (id == IDC_ATT_ENABLE) {
             m_enabled = IsDlgButtonChecked(IDC_ATT_ENABLE);
             if (!m_enabled && !m_stored.empty()) {
@@ -130,14 +129,14 @@ BOOL CFileAttachPage::OnCommand(WPARAM wParam, LPARAM lParam) {
             }
             EnableFolder();
             MarkModified();
-            return TRUE;
+            return true;
         }
         if (id == IDC_ATT_BROWSE) {
             Browse();
-            return TRUE;
+            return true;
         }
     }
-    return COptionPages::OnCommand(wParam, lParam);
+    return false;
 }
 
 bool CFileAttachPage::ApplyChanges() {
@@ -154,6 +153,7 @@ bool CFileAttachPage::ApplyChanges() {
 // ---- Internet Search ----
 
 CInternetPage::CInternetPage() : COptionPages(IDD_OPT_INTERNET) {
+    m_readControlsFirst = true;
     m_applyUnchanged = true; // validates and writes on every apply
     MarkedBy(EN_CHANGE, {IDC_NET_PATH, IDC_NET_PARAMS, IDC_NET_COUNT});
 }
@@ -231,25 +231,21 @@ void CInternetPage::RestoreDefaults() {
     EnableFields();
 }
 
-BOOL CInternetPage::OnCommand(WPARAM wParam, LPARAM lParam) {
-    const UINT id = LoWord(wParam);
-    const int code = static_cast<int16_t>(HiWord(wParam));
+bool CInternetPage::OnControl(UINT id, int code) {
     if (code == BN_CLICKED && (id == IDC_NET_ENABLE || id == IDC_NET_AUTO)) {
         EnableFields();
         if (id == IDC_NET_AUTO)
             MarkModified();
-        return TRUE;
+        return true;
     }
     if (code == BN_CLICKED && id == IDC_NET_RESTORE) {
         RestoreDefaults();
-        return TRUE;
+        return true;
     }
-    return COptionPages::OnCommand(wParam, lParam);
+    return false;
 }
 
 bool CInternetPage::ApplyChanges() {
-    if (!UpdateData(TRUE))
-        return false;
     if (m_path.empty())
         m_path = DefaultOpenUrlPath();
     if (m_params.empty())

@@ -360,20 +360,25 @@ void CZorlDoc::ShowResultList(uint16_t id, uint16_t databaseId) {
     list->SelectCurrentDatabase(databaseId);
 }
 
+int CZorlDoc::ShowFilledList(CDBHDatabaseList &list, uint16_t id, uint16_t databaseId) {
+    const int count = list.GetRecordCount(id);
+    SetModifiedFlag();
+    if (IRefListFrame *frame = GetListFrame())
+        frame->ShowDatabaseTab(id);
+    list.SetCurrentDatabase(id);
+    if (CGridHandler *param = m_gridParams.Lookup(id))
+        param->m_nRows = static_cast<ROWCOL>(count);
+    ShowResultList(id, databaseId);
+    return count;
+}
+
 int CZorlDoc::ShowImportedList() {
     IShellServices *app = Services();
     CDBHDatabaseList *list = app ? app->GetDatabaseList() : nullptr;
     if (!list)
         return 1;
-    const int count = list->GetRecordCount(CDBHDatabaseList::kImportId);
-    SetModifiedFlag();
-    if (IRefListFrame *frame = GetListFrame())
-        frame->ShowDatabaseTab(CDBHDatabaseList::kImportId);
-    list->SetCurrentDatabase(CDBHDatabaseList::kImportId);
-    if (CGridHandler *param = m_gridParams.Lookup(CDBHDatabaseList::kImportId))
-        param->m_nRows = static_cast<ROWCOL>(count);
     CDBHDatabase *import = list->GetImportDatabase();
-    ShowResultList(CDBHDatabaseList::kImportId, import ? list->GetDatabaseId(import) : 0);
+    ShowFilledList(*list, CDBHDatabaseList::kImportId, import ? list->GetDatabaseId(import) : 0);
     return 1;
 }
 
@@ -391,14 +396,7 @@ int CZorlDoc::ShowDuplicatesList(int replace) {
         list->ResultSetQueryA(step, CDBHDatabaseList::kDupCheckId);
     if (list->ResultSetQueryB(step, CDBHDatabaseList::kDupCheckId) != 0)
         return 0;
-    const int count = list->GetRecordCount(CDBHDatabaseList::kDupCheckId);
-    SetModifiedFlag();
-    if (IRefListFrame *frame = GetListFrame())
-        frame->ShowDatabaseTab(CDBHDatabaseList::kDupCheckId);
-    list->SetCurrentDatabase(CDBHDatabaseList::kDupCheckId);
-    if (CGridHandler *param = m_gridParams.Lookup(CDBHDatabaseList::kDupCheckId))
-        param->m_nRows = static_cast<ROWCOL>(count);
-    ShowResultList(CDBHDatabaseList::kDupCheckId, dup->GetDbId());
+    const int count = ShowFilledList(*list, CDBHDatabaseList::kDupCheckId, dup->GetDbId());
     // Every reference is marked but the ones to keep (else the lowest Ref ID).
     static const int32_t byRefId[6] = {2, 1, 0, 1, 0, 1};
     const WORD_ID id = CDBHDatabaseList::kDupCheckId;

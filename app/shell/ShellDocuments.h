@@ -122,6 +122,8 @@ public:
 private:
     // The common end of showing a result list.
     void ShowResultList(uint16_t id, uint16_t databaseId);
+    // Shows the tab of list `id`, just filled, with its row count; answers the count.
+    int ShowFilledList(CDBHDatabaseList &list, uint16_t id, uint16_t databaseId);
 
     std::unique_ptr<CRefEditDocBase> m_dockedEditor;
     CGHGridParamList m_gridParams;

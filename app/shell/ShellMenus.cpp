@@ -5,6 +5,7 @@
 
 #include "COptionsPropSheet.h"
 #include "COrvidPayPerView.h"
+#include "ProcessHook.h"
 #include "ui_menu.h"
 #include <algorithm>
 
@@ -170,14 +171,13 @@ bool ApplyPluginMenuRule(CMenu &menu, const std::vector<std::string> &pluginComm
 }
 
 namespace {
-PluginCommandSource &CommandSource() {
-    static PluginCommandSource source;
-    return source;
+const PluginCommandSource &CommandSource() {
+    return ProcessHook<PluginCommandSource>::Get();
 }
 } // namespace
 
 void SetPluginCommandSource(PluginCommandSource source) {
-    CommandSource() = std::move(source);
+    ProcessHook<PluginCommandSource>::Set(std::move(source));
 }
 
 std::vector<std::string> GetPluginCommandTexts() {

@@ -22,6 +22,11 @@ VL_IMPLEMENT_DYNCREATE(CRefEditDoc, CRefEditDocBase)
 using namespace refedit;
 
 namespace {
+// `date` when it has a year, else the empty date.
+TVuzDate DateWithYear(const TVuzDate &date) {
+    return date.GetYear() != TVuzDate::kNoYear ? date : TVuzDate{};
+}
+
 // The word-processor add-in hears of a changed first author, year or title (its
 // citations may name the reference by them): the stored texts, then the new ones.
 std::string FirstAuthorLastName(const TDBMReference &ref);
@@ -415,12 +420,8 @@ std::string CRefEditDoc::GetDateText(int row, bool yearOnly, bool fromWorkingCop
 }
 
 TVuzDate CRefEditDoc::GetDateValue(int row) const {
-    const auto *value =
-        dynamic_cast<const TDBMPubDateType *>(m_working.GetField(m_rows[static_cast<size_t>(row)].field));
-    TVuzDate date;
-    if (value && !value->IsEmpty() && value->GetDate().GetYear() != TVuzDate::kNoYear)
-        date = value->GetDate();
-    return date;
+    const auto *value = WorkingField<TDBMPubDateType>(row);
+    return value && !value->IsEmpty() ? DateWithYear(value->GetDate()) : TVuzDate{};
 }
 
 bool CRefEditDoc::IsYearOnlyDate(int row) const {
@@ -429,24 +430,18 @@ bool CRefEditDoc::IsYearOnlyDate(int row) const {
 }
 
 std::string CRefEditDoc::GetDateOther(int row) const {
-    const auto *value =
-        dynamic_cast<const TDBMPubDateType *>(m_working.GetField(m_rows[static_cast<size_t>(row)].field));
+    const auto *value = WorkingField<TDBMPubDateType>(row);
     return value ? std::string(value->GetDate().GetOtherInfo().data()) : std::string();
 }
 
 int CRefEditDoc::GetReprintStatus(int row) const {
-    const auto *value =
-        dynamic_cast<const TDBMReprintType *>(m_working.GetField(m_rows[static_cast<size_t>(row)].field));
+    const auto *value = WorkingField<TDBMReprintType>(row);
     return value && !value->IsEmpty() ? value->GetStatus() : 0;
 }
 
 TVuzDate CRefEditDoc::GetReprintDate(int row) const {
-    const auto *value =
-        dynamic_cast<const TDBMReprintType *>(m_working.GetField(m_rows[static_cast<size_t>(row)].field));
-    TVuzDate date;
-    if (value && !value->IsEmpty() && value->GetRequestDate().GetYear() != TVuzDate::kNoYear)
-        date = value->GetRequestDate();
-    return date;
+    const auto *value = WorkingField<TDBMReprintType>(row);
+    return value && !value->IsEmpty() ? DateWithYear(value->GetRequestDate()) : TVuzDate{};
 }
 
 int CRefEditDoc::GetFieldMaxLength(int row, int column) const {

@@ -196,6 +196,10 @@ private:
     bool ReserveId(const std::string &text);
     void GenerateRefId(bool numeric, bool reserve);
     void SetRefIdText(const std::string &text);
+    // The working copy's field of `row` as a `Field`, or null.
+    template <class Field> const Field *WorkingField(int row) const {
+        return dynamic_cast<const Field *>(m_working.GetField(m_rows[static_cast<size_t>(row)].field));
+    }
 
     TDBMDataBase *m_db = nullptr;
     const TDBMRefDefType *m_typeDef = nullptr;

@@ -26,12 +26,12 @@ CZorlSettings *Settings() {
     CStringTable &t = CStringTable::Instance();
     if (!t.Contains(kValDynaLink)) {
         const std::pair<unsigned, const char *> names[] = {
-            {kValDynaLink, "BrowserDynaLinkEnabled"},        {kValPubYearFormat, "Pub Year Field Format"},
-            {kValPubYear2Format, "Pub Year2 Field Format"},  {kValLastRefType, "Last Ref Type"},
-            {kValLastReprint, "Last Reprint Status"},        {kValRepositoryEnabled, "RepositoryEnabled"},
-            {kValRepositoryPath, "RepositoryPath"},          {kValPasteFields, "PasteSpecialFields"},
-            {kValActiveState, "Simp Active State"},          {kValNewState, "Simp New State"},
-            {kValInvalidState, "Simp Invalid State"},        {kValDuplicateFields, "DuplicateRefInclFlds"},
+            {kValDynaLink, "BrowserDynaLinkEnabled"},       {kValPubYearFormat, "Pub Year Field Format"},
+            {kValPubYear2Format, "Pub Year2 Field Format"}, {kValLastRefType, "Last Ref Type"},
+            {kValLastReprint, "Last Reprint Status"},       {kValRepositoryEnabled, "RepositoryEnabled"},
+            {kValRepositoryPath, "RepositoryPath"},         {kValPasteFields, "PasteSpecialFields"},
+            {kValActiveState, "Simp Active State"},         {kValNewState, "Simp New State"},
+            {kValInvalidState, "Simp Invalid State"},       {kValDuplicateFields, "DuplicateRefInclFlds"},
         };
         for (const auto &[id, name] : names)
             if (!t.Contains(id))
@@ -41,10 +41,20 @@ CZorlSettings *Settings() {
 }
 
 int ReadInt(unsigned section, unsigned value, int fallback) {
-    int v = fallback;
+    Settings(); // its value names first
+    return GetAppSettingInt(section, value, fallback);
+}
+
+std::string ReadString(unsigned section, unsigned value) {
+    std::string text;
     if (CZorlSettings *s = Settings())
-        s->GetProfileInt(section, value, v);
-    return v;
+        s->GetProfileString(section, value, text);
+    return text;
+}
+
+void WriteString(unsigned section, unsigned value, const std::string &text) {
+    if (CZorlSettings *s = Settings())
+        s->WriteProfileString(section, value, text.c_str());
 }
 } // namespace
 
@@ -94,27 +104,19 @@ std::string LoadRepositoryFolder() {
 }
 
 std::string LoadPasteFieldChoice() {
-    std::string choice;
-    if (CZorlSettings *s = Settings())
-        s->GetProfileString(shellstr::kSecClipboard, kValPasteFields, choice);
-    return choice;
+    return ReadString(shellstr::kSecClipboard, kValPasteFields);
 }
 
 void SavePasteFieldChoice(const std::string &choice) {
-    if (CZorlSettings *s = Settings())
-        s->WriteProfileString(shellstr::kSecClipboard, kValPasteFields, choice.c_str());
+    WriteString(shellstr::kSecClipboard, kValPasteFields, choice);
 }
 
 std::string LoadDuplicateFieldChoice() {
-    std::string choice;
-    if (CZorlSettings *s = Settings())
-        s->GetProfileString(shellstr::kSecReferenceList, kValDuplicateFields, choice);
-    return choice;
+    return ReadString(shellstr::kSecReferenceList, kValDuplicateFields);
 }
 
 void SaveDuplicateFieldChoice(const std::string &choice) {
-    if (CZorlSettings *s = Settings())
-        s->WriteProfileString(shellstr::kSecReferenceList, kValDuplicateFields, choice.c_str());
+    WriteString(shellstr::kSecReferenceList, kValDuplicateFields, choice);
 }
 
 KeyTermStateTexts LoadKeyTermStateTexts() {

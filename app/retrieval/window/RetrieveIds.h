@@ -28,14 +28,16 @@ constexpr UINT kTimerProgress = 4014;
 constexpr UINT kProgressPeriodMs = 100;
 
 // The program's user messages the window reacts to.
-constexpr UINT kMsgDatabaseChanged = 0x8065;
-constexpr UINT kMsgDatabaseClosing = 0x8067;
-constexpr UINT kMsgReferenceChanged = 0x806C;
-constexpr UINT kMsgDefinitionsChanged = 0x806D;
-constexpr UINT kMsgSettingsChanged1 = 0x806E;
-constexpr UINT kMsgSettingsChanged2 = 0x806F;
-constexpr UINT kMsgSettingsChanged3 = 0x8070;
-constexpr UINT kMsgOnlineSearchEnded = 0x8078;
+enum : UINT {
+    kMsgDatabaseChanged = 0x8065,
+    kMsgDatabaseClosing = 0x8067,
+    kMsgReferenceChanged = 0x806C,
+    kMsgDefinitionsChanged,
+    kMsgSettingsChanged1,
+    kMsgSettingsChanged2,
+    kMsgSettingsChanged3,
+    kMsgOnlineSearchEnded = 0x8078,
+};
 
 // Connector texts and codes (1 AND, 2 OR, 3 NOT).
 inline constexpr const char *kOr = "OR";

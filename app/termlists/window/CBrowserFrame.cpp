@@ -13,6 +13,7 @@
 #include "COptionsPropSheet.h"
 #include "CRetrieveServices.h"
 #include "CSynonymView.h"
+#include "CodeTextTable.h"
 #include "ProgramHelpers.h"
 #include "RetSettings.h"
 #include "ShellStrings.h"
@@ -44,27 +45,22 @@ constexpr UINT kSplitterBar = 3199;
 constexpr int kLeastPane = 40;
 
 // What a person reads when a term-list change could not be made.
+constexpr CodeTextRow<int> kCodeTexts[] = {
+    {termlists::kSourceNotFound, "No term of the list matches."},
+    {termlists::kNoDestination, "Please enter the new term."},
+    {termlists::kJournalInUse, "The periodical is used by references and cannot be deleted."},
+    {termlists::kNoKey, "The database has no such term list."},
+    {termlists::kPatternToNewJournal,
+     "Periodicals matched by a pattern can only be replaced by a stored periodical."},
+    {termlists::kSynonymLimit, "A synonym list cannot hold more than 255 terms."},
+    {termlists::kNothingToCombine, "These terms cannot be combined."},
+    {termlists::kTextInUse, "The text is a term of the list already."},
+};
+
 std::string CodeText(int code) {
-    switch (code) {
-    case termlists::kSourceNotFound:
-        return "No term of the list matches.";
-    case termlists::kNoDestination:
-        return "Please enter the new term.";
-    case termlists::kJournalInUse:
-        return "The periodical is used by references and cannot be deleted.";
-    case termlists::kNoKey:
-        return "The database has no such term list.";
-    case termlists::kPatternToNewJournal:
-        return "Periodicals matched by a pattern can only be replaced by a stored periodical.";
-    case termlists::kSynonymLimit:
-        return "A synonym list cannot hold more than 255 terms.";
-    case termlists::kNothingToCombine:
-        return "These terms cannot be combined.";
-    case termlists::kTextInUse:
-        return "The text is a term of the list already.";
-    default:
-        return "The database reported error " + std::to_string(code) + "; nothing was changed.";
-    }
+    if (const char *text = TextOfCode(kCodeTexts, code, nullptr))
+        return text;
+    return "The database reported error " + std::to_string(code) + "; nothing was changed.";
 }
 
 } // namespace
@@ -661,8 +657,12 @@ void CBrowserFrame::OnCombineTerms() {
         if (!Report(edit.Combine(terms[0], terms[i]), "Combine Terms: " + terms[i]))
             break;
     }
+    ShowEditedTerm(terms[0]);
+}
+
+void CBrowserFrame::ShowEditedTerm(const std::string &term) {
     BroadcastReferenceChanged(0, 0);
-    m_listView->SelectTerm(terms[0]);
+    m_listView->SelectTerm(term);
     LoadSynonymsOfCurrentTerm();
 }
 
@@ -682,9 +682,7 @@ void CBrowserFrame::OnAddSynonym() {
     if (rc == termlists::kTextInUse)
         rc = edit.Combine(term, dlg.m_text);
     Report(rc, std::string(kCaptionSynonyms) + ": " + dlg.m_text);
-    BroadcastReferenceChanged(0, 0);
-    m_listView->SelectTerm(term);
-    LoadSynonymsOfCurrentTerm();
+    ShowEditedTerm(term);
 }
 
 void CBrowserFrame::OnAddTerm() {
@@ -707,9 +705,7 @@ void CBrowserFrame::OnAddTerm() {
     if (rc == 0)
         rc = write.End();
     Report(rc, "Add Term: " + dlg.m_text);
-    BroadcastReferenceChanged(0, 0);
-    m_listView->SelectTerm(dlg.m_text);
-    LoadSynonymsOfCurrentTerm();
+    ShowEditedTerm(dlg.m_text);
 }
 
 void CBrowserFrame::OnExtractSynonym() {

@@ -51,6 +51,9 @@ public:
     // The current term in the search box (while the box follows the list).
     void ShowCurrentTermInSearchBox();
     void LoadSynonymsOfCurrentTerm();
+    // After a change of the terms: the windows reread their references, the list shows
+    // `term` and the synonym pane follows it.
+    void ShowEditedTerm(const std::string &term);
     // The list settled on a row: the synonym pane follows, and the search box unless the
     // move came from typing in it.
     void OnListSettled(bool showInSearchBox = true);

@@ -264,6 +264,15 @@ protected:
     std::string Attr(ROWCOL row, UINT id) {
         return grid->ComposeStyleRowCol(row, CRefEditGrid::kDataCol).GetUserAttribute(id);
     }
+    // The date stored in record `rec`'s date field is year/month/day.
+    void ExpectStoredDate(uint32_t rec, int year, int month, int day) {
+        TDBMReference ref;
+        const TDBMPubDateType *stored = nullptr;
+        ASSERT_NO_FATAL_FAILURE(ReadStoredField(rec, kFieldDate, ref, stored));
+        EXPECT_EQ(stored->GetDate().GetYear(), year);
+        EXPECT_EQ(stored->GetDate().GetMonth(), month);
+        EXPECT_EQ(stored->GetDate().GetDay(), day);
+    }
     std::vector<std::pair<std::string, std::optional<std::string>>> saved;
 };
 
@@ -337,12 +346,7 @@ TEST_F(EditorDateCellTest, EveryTypedFormIsStoredAsReadAndShownSoAgain) {
         const ROWCOL date = RowOf(kFieldDate);
         ASSERT_TRUE(grid->UserEditCell(date, CRefEditGrid::kDataCol, c.typed));
         ASSERT_EQ(grid->OnSave(), kSaved);
-        TDBMReference ref;
-        const TDBMPubDateType *stored = nullptr;
-        ASSERT_NO_FATAL_FAILURE(ReadStoredField(rec, kFieldDate, ref, stored));
-        EXPECT_EQ(stored->GetDate().GetYear(), c.year);
-        EXPECT_EQ(stored->GetDate().GetMonth(), c.month);
-        EXPECT_EQ(stored->GetDate().GetDay(), c.day);
+        ASSERT_NO_FATAL_FAILURE(ExpectStoredDate(rec, c.year, c.month, c.day));
 
         Show(rec);
         const std::string value = grid->GetValueRowCol(date, CRefEditGrid::kDataCol);
@@ -389,17 +393,14 @@ TEST_F(EditorDateCellTest, SavedYearOnlyEditKeepsTheStoredMonthAndDay) {
     ASSERT_TRUE(grid->UserEditCell(RowOf(kFieldTitle), CRefEditGrid::kDataCol, "Changed"));
     grid->UserKey(VK_TAB);
     ASSERT_EQ(grid->OnSave(), kSaved);
-    TDBMReference ref;
-    const TDBMPubDateType *stored = nullptr;
-    ASSERT_NO_FATAL_FAILURE(ReadStoredField(rec, kFieldDate, ref, stored));
-    EXPECT_EQ(stored->GetDate().GetYear(), 2001);
-    EXPECT_EQ(stored->GetDate().GetMonth(), 5);
-    EXPECT_EQ(stored->GetDate().GetDay(), 3);
+    ASSERT_NO_FATAL_FAILURE(ExpectStoredDate(rec, 2001, 5, 3));
     // A new year in the year-only cell is saved without the old month and day.
     Show(rec, 1);
     ASSERT_TRUE(grid->UserEditCell(date, CRefEditGrid::kDataCol, "1998"));
     grid->UserKey(VK_TAB);
     ASSERT_EQ(grid->OnSave(), kSaved);
+    TDBMReference ref;
+    const TDBMPubDateType *stored = nullptr;
     ASSERT_NO_FATAL_FAILURE(ReadStoredField(rec, kFieldDate, ref, stored));
     EXPECT_EQ(stored->GetDate().GetYear(), 1998);
     EXPECT_EQ(stored->GetDate().GetMonth(), 0);
@@ -450,12 +451,7 @@ TEST_F(EditorDateCellTest, AYearTypedOverAWholeDateIsStoredAsTheYearAlone) {
         if (!c.saveFromTheCell)
             grid->UserKey(VK_TAB);
         ASSERT_EQ(grid->OnSave(), kSaved);
-        TDBMReference ref;
-        const TDBMPubDateType *stored = nullptr;
-        ASSERT_NO_FATAL_FAILURE(ReadStoredField(rec, kFieldDate, ref, stored));
-        EXPECT_EQ(stored->GetDate().GetYear(), c.year);
-        EXPECT_EQ(stored->GetDate().GetMonth(), c.month);
-        EXPECT_EQ(stored->GetDate().GetDay(), c.day);
+        ASSERT_NO_FATAL_FAILURE(ExpectStoredDate(rec, c.year, c.month, c.day));
     }
 }
 

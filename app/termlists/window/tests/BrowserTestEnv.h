@@ -14,6 +14,7 @@
 #include "CBrowserFrame.h"
 #include "CBrowserView.h"
 #include "CRetrieveServices.h"
+#include "database/model/TDBMDataBase.h"
 #include "retrieval/window/tests/RetrieveServicesForTests.h"
 #include "shell/testsupport/WindowTestBase.h"
 #include "ui_app.h"
@@ -65,6 +66,18 @@ protected:
                     .Year(2001)
                     .Keywords({"mice"}));
         return id;
+    }
+
+    // The browser's keyword list over database `name` whose one reference holds `count`
+    // keywords "k<first>", "k<first + 1>", ...
+    void ShowNumberedKeywords(const char *name, int count, int first) {
+        const uint16_t id = OpenDatabase(name);
+        std::vector<std::string> keywords;
+        for (int i = 0; i < count; ++i)
+            keywords.push_back("k" + std::to_string(first + i));
+        Add(id, RefBuilder().Id("1").Keywords(keywords));
+        OpenBrowser();
+        ShowKind(TDBMDataBase::kKeyKeywords);
     }
 
     // The term browser opened through its template under a main frame.

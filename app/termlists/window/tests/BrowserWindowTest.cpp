@@ -310,13 +310,7 @@ TEST_F(BrowserTest, AddTermAndAddSynonymGrowTheList) {
 }
 
 TEST_F(BrowserTest, MoreThanTwentyFiveTermsAreNotCombined) {
-    const uint16_t id = OpenDatabase("Many");
-    std::vector<std::string> many;
-    for (int i = 0; i < 26; ++i)
-        many.push_back("k" + std::to_string(10 + i));
-    Add(id, RefBuilder().Id("1").Keywords(many));
-    OpenBrowser();
-    ShowKind(kKeywords);
+    ShowNumberedKeywords("Many", 26, 10);
     for (int r = 0; r < 26; ++r)
         view->List().UserSelect(r, r > 0);
     prompts->ExpectMessageBox("You cannot combine more than 25 terms at once!", IDOK);
@@ -443,13 +437,7 @@ TEST_F(BrowserTest, AnUnwritableExportFileIsReported) {
 }
 
 TEST_F(BrowserTest, PrintingPutsTheTermsOnThePrinterPages) {
-    const uint16_t id = OpenDatabase("Print");
-    std::vector<std::string> many;
-    for (int i = 0; i < 95; ++i)
-        many.push_back("k" + std::to_string(100 + i));
-    Add(id, RefBuilder().Id("1").Keywords(many));
-    OpenBrowser();
-    ShowKind(kKeywords);
+    ShowNumberedKeywords("Print", 95, 100);
     UiPrinter::Instance().Clear();
     prompts->ExpectDialog(CListPrintOptions::kTemplateId, [](CDialog &d) { d.ClickButton(IDOK); });
     view->SendMessage(WM_COMMAND, kCmdPrint, 0);
