@@ -6,6 +6,7 @@
 #include "CLanguageSort.h"
 #include "COutputStyleDoc.h"
 #include "CPubDate.h"
+#include "CodeTable.h"
 #include "database/model/VLDBRecord.h"
 
 static constexpr char kSep = '\x01';
@@ -176,20 +177,9 @@ void SortRecordIndexes(std::vector<uint32_t> &order, const std::vector<std::stri
 }
 
 int SortTypeOfStyleOrder(int order) {
-    switch (order) {
-    case kSortAuthorDate:
-        return kSortKeyAuthorYearTitle2;
-    case kSortAuthorDateTitle:
-        return kSortKeyAuthorYearTitle;
-    case kSortAuthorTitle:
-        return kSortKeyAuthorTitle;
-    case kSortAuthorTitleDate:
-        return kSortKeyAuthorTitleYear;
-    case kSortDateAscending:
-        return kSortKeyYearAscending;
-    case kSortDateDescending:
-        return kSortKeyYearDescending;
-    default:
-        return kSortKeyInput;
-    }
+    static constexpr vl::CodeRow<int> kSortTypes[] = {
+        {kSortAuthorDate, kSortKeyAuthorYearTitle2}, {kSortAuthorDateTitle, kSortKeyAuthorYearTitle},
+        {kSortAuthorTitle, kSortKeyAuthorTitle},     {kSortAuthorTitleDate, kSortKeyAuthorTitleYear},
+        {kSortDateAscending, kSortKeyYearAscending}, {kSortDateDescending, kSortKeyYearDescending}};
+    return vl::LookupCode(kSortTypes, order, kSortKeyInput);
 }
