@@ -37,4 +37,14 @@ void AppendFlagValues(Out &out, const CodeRow<Value> (&rows)[N], unsigned flags)
     ForEachFlagValue(rows, flags, [&out](const Value &value) { out += value; });
 }
 
+// The values of the rows whose code bits are all set in `flags`, or-ed together (one set
+// of flag bits translated into another).
+template <class Value, size_t N> constexpr Value MapFlags(const CodeRow<Value> (&rows)[N], unsigned flags) {
+    Value out{};
+    for (const CodeRow<Value> &row : rows)
+        if ((flags & static_cast<unsigned>(row.code)) == static_cast<unsigned>(row.code))
+            out = static_cast<Value>(out | row.value);
+    return out;
+}
+
 } // namespace vl

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <unordered_map>
+#include <utility>
 
 namespace penroost {
 
@@ -139,13 +140,16 @@ CRTFOutput::~CRTFOutput() {
 }
 
 void CRTFOutput::Put(char16_t c, const RtfCharProps &p) {
+    // The character properties and the run flag each sets; super- and subscript exclude
+    // each other, superscript first.
+    static constexpr std::pair<uint8_t RtfCharProps::*, uint16_t> kPropFlags[] = {
+        {&RtfCharProps::bold, kStyleBold},
+        {&RtfCharProps::italic, kStyleItalic},
+        {&RtfCharProps::underline, kStyleUnderline}};
     CWideStyleRun run;
-    if (p.bold)
-        run.flags |= kStyleBold;
-    if (p.italic)
-        run.flags |= kStyleItalic;
-    if (p.underline)
-        run.flags |= kStyleUnderline;
+    for (const auto &[prop, flag] : kPropFlags)
+        if (p.*prop)
+            run.flags |= flag;
     if (p.superscript)
         run.flags |= kStyleSuperscript;
     else if (p.subscript)

@@ -7,6 +7,7 @@
 #include "CodeTable.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 // The control word of each style a run's group turns on, in the order they are written.
@@ -15,6 +16,13 @@ constexpr vl::CodeRow<const char *> kStyleWords[] = {{kStyleBold, "\\b"},
                                                      {kStyleUnderline, "\\ul"},
                                                      {kStyleSuperscript, "\\super"},
                                                      {kStyleSubscript, "\\sub"}};
+// The character properties the parser reads and the run flag each sets.
+constexpr std::pair<uint8_t RTFCharProps::*, uint16_t> kPropFlags[] = {
+    {&RTFCharProps::bold, kStyleBold},
+    {&RTFCharProps::underline, kStyleUnderline},
+    {&RTFCharProps::italic, kStyleItalic},
+    {&RTFCharProps::superscript, kStyleSuperscript},
+    {&RTFCharProps::subscript, kStyleSubscript}};
 // Characters of a run's text written as control words or escapes.
 constexpr vl::CodeRow<const char *> kEscapedChars[] = {
     {'\n', "\\par "}, {'\\', "\\\\"}, {'{', "\\{"}, {'}', "\\}"}};
@@ -65,16 +73,9 @@ void CSStrRTFConverter::FlushRun() {
     if (fPendingText.empty() || !fOut)
         return;
     CStyleRun run;
-    if (fPending.bold)
-        run.flags |= kStyleBold;
-    if (fPending.underline)
-        run.flags |= kStyleUnderline;
-    if (fPending.italic)
-        run.flags |= kStyleItalic;
-    if (fPending.superscript)
-        run.flags |= kStyleSuperscript;
-    if (fPending.subscript)
-        run.flags |= kStyleSubscript;
+    for (const auto &[prop, flag] : kPropFlags)
+        if (fPending.*prop)
+            run.flags |= flag;
     if (fPending.fontIndex != fDefaultFont && fPending.fontIndex >= 0 &&
         fPending.fontIndex < FontTable().Count())
         run.SetFace(FontTable().At(fPending.fontIndex).faceName);

@@ -200,8 +200,7 @@ CStyledString JournalStyled(const std::string &text, uint16_t style) {
                                                                {0x0040, kStyleItalic},
                                                                {0x0200, kStyleSuperscript},
                                                                {0x0400, kStyleSubscript}};
-    uint16_t flags = 0;
-    vl::ForEachFlagValue(kJournalStyles, style, [&flags](uint16_t flag) { flags |= flag; });
+    const uint16_t flags = vl::MapFlags(kJournalStyles, style);
     CStyledString s;
     CStyleRun run;
     run.flags = flags;
