@@ -25,7 +25,7 @@ constexpr Value LookupCode(const CodeRow<Value> (&rows)[N], int code, std::type_
 // Calls `use` with the value of each row whose code bits are all set in `flags`, in row
 // order (the control words or attributes of a set of style flags).
 template <class Value, size_t N, class Use>
-void ForEachFlagValue(const CodeRow<Value> (&rows)[N], unsigned flags, Use &&use) {
+constexpr void ForEachFlagValue(const CodeRow<Value> (&rows)[N], unsigned flags, Use &&use) {
     for (const CodeRow<Value> &row : rows)
         if ((flags & static_cast<unsigned>(row.code)) == static_cast<unsigned>(row.code))
             use(row.value);
@@ -41,9 +41,7 @@ void AppendFlagValues(Out &out, const CodeRow<Value> (&rows)[N], unsigned flags)
 // of flag bits translated into another).
 template <class Value, size_t N> constexpr Value MapFlags(const CodeRow<Value> (&rows)[N], unsigned flags) {
     Value out{};
-    for (const CodeRow<Value> &row : rows)
-        if ((flags & static_cast<unsigned>(row.code)) == static_cast<unsigned>(row.code))
-            out = static_cast<Value>(out | row.value);
+    ForEachFlagValue(rows, flags, [&out](const Value &value) { out = static_cast<Value>(out | value); });
     return out;
 }
 
