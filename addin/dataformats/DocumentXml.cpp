@@ -71,20 +71,14 @@ std::u16string *CiteField(WT::Citation &c, int name) {
 class CitePersist : public XMLPersistBase {
 public:
     explicit CitePersist(WT::Citation *c) : m_c(c) {}
-    void WriteAttributes(CXmlTextWriter &w) override {
-        WriteIntAttribute(w, u"ExcludeAuth", m_c->ExcludeAuth);
-        WriteIntAttribute(w, u"ExcludeYear", m_c->ExcludeYear);
-    }
+    void WriteAttributes(CXmlTextWriter &w) override { WriteCitationAttributes(w, *m_c); }
     void WriteContent(CXmlTextWriter &w) override {
         WriteStringElement(w, u"Author", m_c->Author);
         WriteStringElement(w, u"Year", m_c->Year);
         WriteStringElement(w, u"RecNum", m_c->RecNum);
         WriteStringElement(w, u"IDText", m_c->IDText);
         WriteStringElement(w, u"Note", m_c->Note);
-        WriteStringElement(w, u"Prefix", m_c->Prefix);
-        WriteStringElement(w, u"Suffix", m_c->Suffix);
-        WriteStringElement(w, u"Pages", m_c->Pages);
-        w.WriteRaw(m_c->MDL); // already whole MDL and record elements
+        WriteCitationAffixes(w, *m_c);
     }
     void StartChild(CXMLPersistParser &p, const std::u16string &name) override {
         const int n = FindName(kCiteNames, std::size(kCiteNames), name);
@@ -319,6 +313,18 @@ private:
 };
 
 } // namespace
+
+void WriteCitationAttributes(CXmlTextWriter &w, const WT::Citation &c) {
+    WriteIntAttribute(w, u"ExcludeAuth", c.ExcludeAuth);
+    WriteIntAttribute(w, u"ExcludeYear", c.ExcludeYear);
+}
+
+void WriteCitationAffixes(CXmlTextWriter &w, const WT::Citation &c) {
+    WriteStringElement(w, u"Prefix", c.Prefix);
+    WriteStringElement(w, u"Suffix", c.Suffix);
+    WriteStringElement(w, u"Pages", c.Pages);
+    w.WriteRaw(c.MDL); // already whole MDL and record elements
+}
 
 std::u16string CitationXmlRoot() {
     return IsThisProductActive() ? u"Vellicor" : u"Quiverly";

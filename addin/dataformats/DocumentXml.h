@@ -17,6 +17,13 @@
 
 namespace penroost {
 
+class CXmlTextWriter;
+
+// A citation element's attributes, and its prefix, suffix, pages and MDL elements, as the
+// document's citations and the web service's format requests both write them.
+void WriteCitationAttributes(CXmlTextWriter &w, const WT::Citation &c);
+void WriteCitationAffixes(CXmlTextWriter &w, const WT::Citation &c);
+
 // The citation root of the active product.
 std::u16string CitationXmlRoot();
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <unordered_map>
+#include <utility>
 
 namespace penroost {
 
@@ -139,13 +140,16 @@ CRTFOutput::~CRTFOutput() {
 }
 
 void CRTFOutput::Put(char16_t c, const RtfCharProps &p) {
+    // The character properties and the run flag each sets; super- and subscript exclude
+    // each other, superscript first.
+    static constexpr std::pair<uint8_t RtfCharProps::*, uint16_t> kPropFlags[] = {
+        {&RtfCharProps::bold, kStyleBold},
+        {&RtfCharProps::italic, kStyleItalic},
+        {&RtfCharProps::underline, kStyleUnderline}};
     CWideStyleRun run;
-    if (p.bold)
-        run.flags |= kStyleBold;
-    if (p.italic)
-        run.flags |= kStyleItalic;
-    if (p.underline)
-        run.flags |= kStyleUnderline;
+    for (const auto &[prop, flag] : kPropFlags)
+        if (p.*prop)
+            run.flags |= flag;
     if (p.superscript)
         run.flags |= kStyleSuperscript;
     else if (p.subscript)
@@ -342,19 +346,28 @@ int CRTFReader::Keyword(const std::string &word, bool hasParam, long param) {
             m_chp.red = m_chp.green = m_chp.blue = 0;
         }
         return kRtfOk;
-    case kProperty:
+    case kProperty: {
         if (m_dest == kSkip)
             return kRtfOk;
+        // The character switches and the paragraph lengths a word sets, one member each.
+        static constexpr std::pair<int, uint8_t RtfCharProps::*> kSwitches[] = {
+            {pBold, &RtfCharProps::bold},
+            {pItalic, &RtfCharProps::italic},
+            {pUnderline, &RtfCharProps::underline},
+            {pProtect, &RtfCharProps::protect}};
+        static constexpr std::pair<int, int32_t Para::*> kLengths[] = {
+            {pLeft, &Para::left}, {pRight, &Para::right}, {pFirst, &Para::first}};
+        for (const auto &[index, prop] : kSwitches)
+            if (k.index == index) {
+                m_chp.*prop = static_cast<uint8_t>(value != 0);
+                return kRtfOk;
+            }
+        for (const auto &[index, prop] : kLengths)
+            if (k.index == index) {
+                m_pap.*prop = static_cast<int32_t>(value);
+                return kRtfOk;
+            }
         switch (k.index) {
-        case pBold:
-            m_chp.bold = static_cast<uint8_t>(value != 0);
-            break;
-        case pItalic:
-            m_chp.italic = static_cast<uint8_t>(value != 0);
-            break;
-        case pUnderline:
-            m_chp.underline = static_cast<uint8_t>(value != 0);
-            break;
         case pSuper:
             m_chp.superscript = static_cast<uint8_t>(value != 0);
             if (value == 0)
@@ -365,24 +378,12 @@ int CRTFReader::Keyword(const std::string &word, bool hasParam, long param) {
             if (value == 0)
                 m_chp.superscript = 0;
             break;
-        case pProtect:
-            m_chp.protect = static_cast<uint8_t>(value != 0);
-            break;
         case pSize:
             m_chp.halfPoints = static_cast<int32_t>(std::clamp(value, 0L, 0x1FFFEL));
             break;
         case pPlain:
             m_chp = RtfCharProps();
             m_chp.font = FontOf(m_defaultFont);
-            break;
-        case pLeft:
-            m_pap.left = static_cast<int32_t>(value);
-            break;
-        case pRight:
-            m_pap.right = static_cast<int32_t>(value);
-            break;
-        case pFirst:
-            m_pap.first = static_cast<int32_t>(value);
             break;
         case pJustify:
             m_pap.justify = static_cast<uint8_t>(value);
@@ -394,6 +395,7 @@ int CRTFReader::Keyword(const std::string &word, bool hasParam, long param) {
             break; // section and document properties do not reach styled text
         }
         return kRtfOk;
+    }
     }
     return kRtfAssertion;
 }

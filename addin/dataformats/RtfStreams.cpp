@@ -1,5 +1,6 @@
 #include "RtfStreams.h"
 
+#include "CodeTable.h"
 #include "VlCodePage.h"
 
 #include <algorithm>
@@ -33,18 +34,22 @@ std::string Num(long v) {
     return std::to_string(v);
 }
 
+// Paragraph alignments 1 to 3 (left is the default and has no word).
+constexpr vl::CodeRow<const char *> kAlignmentWords[] = {{1, "\\qc"}, {2, "\\qr"}, {3, "\\qj"}};
+
 const char *AlignmentControl(int a) {
-    switch (a) {
-    case 1:
-        return "\\qc";
-    case 2:
-        return "\\qr";
-    case 3:
-        return "\\qj";
-    default:
-        return "";
-    }
+    return vl::LookupCode(kAlignmentWords, a, "");
 }
+
+// Style flags a character group turns on; super- and subscript are written apart, as
+// they exclude each other.
+constexpr vl::CodeRow<const char *> kStyleWords[] = {
+    {kStyleBold, "\\b"}, {kStyleItalic, "\\i"}, {kStyleUnderline, "\\ul"}};
+
+// Characters written as control words.
+constexpr vl::CodeRow<const char16_t *> kEscapedChars[] = {
+    {9, u"\\tab "},   {10, u"\\line "}, {12, u"\\page \r\n"}, {13, u"\\par "},
+    {u'\\', u"\\\\"}, {u'{', u"\\{"},   {u'}', u"\\}"}};
 
 bool IsSuperOrSub(uint32_t flags) {
     return flags & (kStyleSuperscript | kStyleSubscript);
@@ -269,12 +274,7 @@ void CRTFStream::WriteCharGroup() {
     if (!font.face.empty())
         s += "\\f" + Num(FontNumber(font));
     s += "\\fs" + Num(FontSizeControl(font));
-    if (font.flags & kStyleBold)
-        s += "\\b";
-    if (font.flags & kStyleItalic)
-        s += "\\i";
-    if (font.flags & kStyleUnderline)
-        s += "\\ul";
+    vl::AppendFlagValues(s, kStyleWords, font.flags);
     if (font.flags & kStyleSuperscript)
         s += "\\super";
     else if (font.flags & kStyleSubscript)
@@ -290,35 +290,13 @@ std::string CRTFStream::Escaped(std::u16string_view text) const {
     std::u16string out;
     out.reserve(text.size());
     for (char16_t c : text) {
-        switch (c) {
-        case 9:
-            out += u"\\tab ";
-            break;
-        case 10:
-            out += u"\\line ";
-            break;
-        case 12:
-            out += u"\\page \r\n";
-            break;
-        case 13:
-            out += u"\\par ";
-            break;
-        case u'\\':
-            out += u"\\\\";
-            break;
-        case u'{':
-            out += u"\\{";
-            break;
-        case u'}':
-            out += u"\\}";
-            break;
-        default:
-            if (m_flavour == 0 && c > 0x7F) {
-                const std::string n = "\\u" + Num(static_cast<unsigned>(c)) + "?";
-                out.append(n.begin(), n.end());
-            } else {
-                out.push_back(c);
-            }
+        if (const char16_t *word = vl::LookupCode(kEscapedChars, c, nullptr)) {
+            out += word;
+        } else if (m_flavour == 0 && c > 0x7F) {
+            const std::string n = "\\u" + Num(static_cast<unsigned>(c)) + "?";
+            out.append(n.begin(), n.end());
+        } else {
+            out.push_back(c);
         }
     }
     return vl::os::WideToUtf8(out);

@@ -1,5 +1,7 @@
 #include "VLRecords.h"
 
+#include "CodeTable.h"
+
 #include <algorithm>
 
 namespace penroost::VL {
@@ -10,23 +12,21 @@ constexpr uint16_t kMainSuperscript = 0x100;
 constexpr uint16_t kMainSubscript = 0x200;
 constexpr uint16_t kMainKnownFlags = 0x307; // bold, italic, underline, superscript, subscript
 
+// Where super- and subscript stand in the add-in's flags and in the main program's.
+constexpr vl::CodeRow<uint16_t> kToMain[] = {{kStyleSuperscript, kMainSuperscript},
+                                             {kStyleSubscript, kMainSubscript}};
+constexpr vl::CodeRow<uint16_t> kFromMain[] = {{kMainSuperscript, kStyleSuperscript},
+                                               {kMainSubscript, kStyleSubscript}};
+
 uint16_t ToMainFlags(uint16_t flags) {
-    uint16_t out = flags & ~(kStyleSuperscript | kStyleSubscript);
-    if (flags & kStyleSuperscript)
-        out |= kMainSuperscript;
-    if (flags & kStyleSubscript)
-        out |= kMainSubscript;
-    return out;
+    return static_cast<uint16_t>((flags & ~(kStyleSuperscript | kStyleSubscript)) |
+                                 vl::MapFlags(kToMain, flags));
 }
 
 uint16_t FromMainFlags(uint16_t flags) {
     flags &= kMainKnownFlags;
-    uint16_t out = flags & ~(kMainSuperscript | kMainSubscript);
-    if (flags & kMainSuperscript)
-        out |= kStyleSuperscript;
-    if (flags & kMainSubscript)
-        out |= kStyleSubscript;
-    return out;
+    return static_cast<uint16_t>((flags & ~(kMainSuperscript | kMainSubscript)) |
+                                 vl::MapFlags(kFromMain, flags));
 }
 
 } // namespace

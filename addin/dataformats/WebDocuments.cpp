@@ -1,5 +1,6 @@
 #include "WebDocuments.h"
 
+#include "DocumentXml.h"
 #include "XmlPersist.h"
 
 #include <string>
@@ -13,15 +14,9 @@ namespace {
 class CitePersist : public XMLPersistBase {
 public:
     explicit CitePersist(const WT::FormattedCitation *c) : m_c(c) {}
-    void WriteAttributes(CXmlTextWriter &w) override {
-        WriteIntAttribute(w, u"ExcludeAuth", m_c->ExcludeAuth);
-        WriteIntAttribute(w, u"ExcludeYear", m_c->ExcludeYear);
-    }
+    void WriteAttributes(CXmlTextWriter &w) override { WriteCitationAttributes(w, *m_c); }
     void WriteContent(CXmlTextWriter &w) override {
-        WriteStringElement(w, u"Prefix", m_c->Prefix);
-        WriteStringElement(w, u"Suffix", m_c->Suffix);
-        WriteStringElement(w, u"Pages", m_c->Pages);
-        w.WriteRaw(m_c->MDL);
+        WriteCitationAffixes(w, *m_c);
         WriteIntElement(w, u"Footnote", m_c->Footnote);
         WriteIntElement(w, u"Contiguous", m_c->Contiguous);
         WriteIntElement(w, u"NoteID", m_c->NoteID);

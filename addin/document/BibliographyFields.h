@@ -2,7 +2,7 @@
 // test of a sibling ADDIN field, and the word processor's table of figures. The document
 // object's own operations (HasReferenceList, GetReferenceList, FindReferenceListPlaceholder,
 // IsInReferenceList, InsertListField, GetListField) are declared in DocumentObject.h and
-// built in DocumentObjectReferenceList.cpp.
+// built in WTDocumentImp.cpp.
 //
 // The bibliography, its placeholder and older bibliography fields are looked for in the
 // main text only, from its last field backwards; list fields and their placeholders in

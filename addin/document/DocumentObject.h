@@ -179,7 +179,7 @@ public:
     void ReplaceRangeText(wordproc::Range &range, const std::u16string &text,
                           const std::vector<WT::Citation> &citations = {});
 
-    // Bibliography and list fields (DocumentObjectReferenceList.cpp).
+    // Bibliography and list fields.
     // The bibliography field: the last one of the main text, cached in the state.
     bool HasReferenceList();
     // The bibliography object. A missing field is made in place of an older bibliography,

@@ -2,6 +2,7 @@
 
 #include "CitationScan.h"
 #include "CitationWriter.h"
+#include "CodeTable.h"
 #include "ComTypes.h"
 #include "DocumentObject.h"
 #include "DocumentXml.h"
@@ -354,27 +355,13 @@ std::u16string PlaceOf(const wordproc::Range &range) {
     for (size_t i = 0; i < end; ++i)
         if (text[i] == wordproc::kParagraphMark)
             ++paragraph;
-    const char16_t *name = u"the document";
-    switch (range.StoryType()) {
-    case wordproc::wdMainTextStory:
-        name = u"the main text";
-        break;
-    case wordproc::wdFootnotesStory:
-        name = u"the footnotes";
-        break;
-    case wordproc::wdEndnotesStory:
-        name = u"the endnotes";
-        break;
-    case wordproc::wdCommentsStory:
-        name = u"the comments";
-        break;
-    case wordproc::wdTextFrameStory:
-        name = u"a text frame";
-        break;
-    default:
-        name = u"a header or footer";
-        break;
-    }
+    static constexpr vl::CodeRow<const char16_t *> kStoryNames[] = {
+        {wordproc::wdMainTextStory, u"the main text"},
+        {wordproc::wdFootnotesStory, u"the footnotes"},
+        {wordproc::wdEndnotesStory, u"the endnotes"},
+        {wordproc::wdCommentsStory, u"the comments"},
+        {wordproc::wdTextFrameStory, u"a text frame"}};
+    const char16_t *name = vl::LookupCode(kStoryNames, range.StoryType(), u"a header or footer");
     return u"in " + std::u16string(name) + u", paragraph " + Number(paragraph);
 }
 

@@ -91,14 +91,21 @@ void TrimHyphens(CStyledString &s) {
     s.TrimRightChars("-");
 }
 
-} // namespace
-
-std::pair<int, int> FindNextAuthorSpan(const std::string &text) {
+// Where the next author or keyword begins: past line ends, blanks, slashes and semicolons.
+int SpanStart(const std::string &text) {
     const int n = static_cast<int>(text.size());
     int b = 0;
     while (b < n && std::strchr("\n\r /;", text[static_cast<size_t>(b)]) && text[static_cast<size_t>(b)])
         ++b;
-    int e = b;
+    return b;
+}
+
+} // namespace
+
+std::pair<int, int> FindNextAuthorSpan(const std::string &text) {
+    const int n = static_cast<int>(text.size());
+    int e = SpanStart(text);
+    const int b = e;
     while (e < n) {
         char c = text[static_cast<size_t>(e)];
         if (c == '\n' || c == '\r' || c == ';')
@@ -112,10 +119,8 @@ std::pair<int, int> FindNextAuthorSpan(const std::string &text) {
 
 std::pair<int, int> FindNextKeywordSpan(const std::string &text) {
     const int n = static_cast<int>(text.size());
-    int b = 0;
-    while (b < n && std::strchr("\n\r /;", text[static_cast<size_t>(b)]) && text[static_cast<size_t>(b)])
-        ++b;
-    int e = b;
+    int e = SpanStart(text);
+    const int b = e;
     while (e < n && !std::strchr("\n\r/;", text[static_cast<size_t>(e)]))
         ++e;
     return {b, e};

@@ -4,7 +4,29 @@
 // non-plain run.
 #include "CSStrRTFConverter.h"
 
+#include "CodeTable.h"
+
 #include <algorithm>
+#include <utility>
+
+namespace {
+// The control word of each style a run's group turns on, in the order they are written.
+constexpr vl::CodeRow<const char *> kStyleWords[] = {{kStyleBold, "\\b"},
+                                                     {kStyleItalic, "\\i"},
+                                                     {kStyleUnderline, "\\ul"},
+                                                     {kStyleSuperscript, "\\super"},
+                                                     {kStyleSubscript, "\\sub"}};
+// The character properties the parser reads and the run flag each sets.
+constexpr std::pair<uint8_t RTFCharProps::*, uint16_t> kPropFlags[] = {
+    {&RTFCharProps::bold, kStyleBold},
+    {&RTFCharProps::underline, kStyleUnderline},
+    {&RTFCharProps::italic, kStyleItalic},
+    {&RTFCharProps::superscript, kStyleSuperscript},
+    {&RTFCharProps::subscript, kStyleSubscript}};
+// Characters of a run's text written as control words or escapes.
+constexpr vl::CodeRow<const char *> kEscapedChars[] = {
+    {'\n', "\\par "}, {'\\', "\\\\"}, {'{', "\\{"}, {'}', "\\}"}};
+} // namespace
 
 CSStrRTFConverter::CSStrRTFConverter() {
     SetDefaultFontAndSize("Courier New", 20);
@@ -51,16 +73,9 @@ void CSStrRTFConverter::FlushRun() {
     if (fPendingText.empty() || !fOut)
         return;
     CStyleRun run;
-    if (fPending.bold)
-        run.flags |= kStyleBold;
-    if (fPending.underline)
-        run.flags |= kStyleUnderline;
-    if (fPending.italic)
-        run.flags |= kStyleItalic;
-    if (fPending.superscript)
-        run.flags |= kStyleSuperscript;
-    if (fPending.subscript)
-        run.flags |= kStyleSubscript;
+    for (const auto &[prop, flag] : kPropFlags)
+        if (fPending.*prop)
+            run.flags |= flag;
     if (fPending.fontIndex != fDefaultFont && fPending.fontIndex >= 0 &&
         fPending.fontIndex < FontTable().Count())
         run.SetFace(FontTable().At(fPending.fontIndex).faceName);
@@ -143,37 +158,16 @@ int CSStrRTFConverter::WriteStyledString(std::string &out, const CStyledString &
             s += "{\\f" + std::to_string(font);
             if (run.size != 0)
                 s += "\\fs" + std::to_string(run.size);
-            if (run.flags & kStyleBold)
-                s += "\\b";
-            if (run.flags & kStyleItalic)
-                s += "\\i";
-            if (run.flags & kStyleUnderline)
-                s += "\\ul";
-            if (run.flags & kStyleSuperscript)
-                s += "\\super";
-            if (run.flags & kStyleSubscript)
-                s += "\\sub";
+            vl::AppendFlagValues(s, kStyleWords, run.flags);
             s += ' ';
         }
         size_t end = std::min(text.size(), pos + static_cast<size_t>(run.length < 0 ? 0 : run.length));
         for (; pos < end; ++pos) {
             char c = text[pos];
-            switch (c) {
-            case '\n':
-                s += "\\par ";
-                break;
-            case '\\':
-                s += "\\\\";
-                break;
-            case '{':
-                s += "\\{";
-                break;
-            case '}':
-                s += "\\}";
-                break;
-            default:
+            if (const char *escaped = vl::LookupCode(kEscapedChars, c, nullptr))
+                s += escaped;
+            else
                 s += c;
-            }
         }
         if (group)
             s += '}';

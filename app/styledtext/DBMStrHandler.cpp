@@ -6,28 +6,6 @@
 #include <algorithm>
 #include <iterator>
 
-namespace StyleCode {
-bool IsStyleCommand(uint8_t c) {
-    switch (c) {
-    case kBoldOn:
-    case kBoldOff:
-    case kUnderlineOn:
-    case kUnderlineOff:
-    case kItalicOn:
-    case kItalicOff:
-    case kSuperOn:
-    case kSuperOff:
-    case kSubOn:
-    case kSubOff:
-    case kProtectOn:
-    case kProtectOff:
-        return true;
-    default:
-        return false;
-    }
-}
-} // namespace StyleCode
-
 bool IsStyledText(const std::string &text) {
     return text.compare(0, 5, "{\\rtf") == 0;
 }
@@ -72,7 +50,21 @@ constexpr CharStyle kCharStyles[] = {
     {&RTFCharProps::subscript, StyleCode::kSubOn, StyleCode::kSubOff, "\\sub"},
     {&RTFCharProps::protect, StyleCode::kProtectOn, StyleCode::kProtectOff, "\\protect"},
 };
+
+// The style whose on or off code `c` is, or null.
+const CharStyle *StyleOfCode(int c) {
+    for (const CharStyle &style : kCharStyles)
+        if (c == style.on || c == style.off)
+            return &style;
+    return nullptr;
+}
 } // namespace
+
+namespace StyleCode {
+bool IsStyleCommand(uint8_t c) {
+    return StyleOfCode(c) != nullptr;
+}
+} // namespace StyleCode
 
 DBMStrHandler::DBMStrHandler() : fPrivateTable(RTFFontTableCapacity()) {
     for (int i = 0; i < 256; ++i)
@@ -345,28 +337,17 @@ void DBMStrHandler::CodesToRTF(const std::string &codes, std::string &out) {
     WriteByte(' ');
     for (int c = GetChar(); c != 0; c = GetChar()) {
         RTFCharProps &f = fCodeFormat;
+        if (const CharStyle *style = StyleOfCode(c)) {
+            const bool on = c == style->on;
+            f.*style->prop = on ? 1 : 0;
+            // Turning a style on starts a group at once; turning one off waits for the
+            // next visible character, so that runs of codes make one group.
+            if (on)
+                RewriteGroup();
+            fOffPending = !on;
+            continue;
+        }
         switch (c) {
-        case kBoldOn:
-        case kProtectOn:
-        case kItalicOn:
-        case kSuperOn:
-        case kUnderlineOn:
-        case kSubOn:
-            if (c == kBoldOn)
-                f.bold = 1;
-            else if (c == kProtectOn)
-                f.protect = 1;
-            else if (c == kItalicOn)
-                f.italic = 1;
-            else if (c == kSuperOn)
-                f.superscript = 1;
-            else if (c == kUnderlineOn)
-                f.underline = 1;
-            else
-                f.subscript = 1;
-            RewriteGroup();
-            fOffPending = false;
-            break;
         case kFont: {
             int n = GetChar();
             if (n == 0) {
@@ -379,32 +360,8 @@ void DBMStrHandler::CodesToRTF(const std::string &codes, std::string &out) {
             fOffPending = false;
             break;
         }
-        case kBoldOff:
-            f.bold = 0;
-            fOffPending = true;
-            break;
         case kDefaultFont:
             f.fontIndex = fDefaultFont;
-            fOffPending = true;
-            break;
-        case kProtectOff:
-            f.protect = 0;
-            fOffPending = true;
-            break;
-        case kItalicOff:
-            f.italic = 0;
-            fOffPending = true;
-            break;
-        case kSubOff:
-            f.subscript = 0;
-            fOffPending = true;
-            break;
-        case kUnderlineOff:
-            f.underline = 0;
-            fOffPending = true;
-            break;
-        case kSuperOff:
-            f.superscript = 0;
             fOffPending = true;
             break;
         default:

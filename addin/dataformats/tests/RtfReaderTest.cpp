@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace penroost;
 
 namespace {
@@ -20,13 +22,26 @@ CStyledString Read(const std::string &rtf, int *rc = nullptr, CFontSpec def = De
     return s;
 }
 
-TEST(RtfReader, RunsFromBoldAndPlain) {
-    const CStyledString s = Read("{\\rtf1\\unknownword a\\b b\\b0 c\\par}");
-    EXPECT_EQ(s.Text(), u"abc"); // the final paragraph mark is removed
-    ASSERT_EQ(s.Runs().GetSize(), 3u);
-    EXPECT_EQ(s.Runs()[0].flags, 0);
-    EXPECT_EQ(s.Runs()[1].flags, kStyleBold);
-    EXPECT_EQ(s.Runs()[2].flags, 0);
+TEST(RtfReader, RunsOfStyleChanges) {
+    struct Case {
+        const char *rtf;
+        std::u16string text;
+        std::vector<uint16_t> flags; // of each run
+    } cases[] = {
+        // The final paragraph mark is removed; unknown words are passed over.
+        {"{\\rtf1\\unknownword a\\b b\\b0 c\\par}", u"abc", {0, kStyleBold, 0}},
+        {"{a\\super b\\nosupersub c\\sub d\\sub0 e}",
+         u"abcde",
+         {0, kStyleSuperscript, 0, kStyleSubscript, 0}},
+    };
+    for (const Case &c : cases) {
+        const CStyledString s = Read(c.rtf);
+        EXPECT_EQ(s.Text(), c.text) << c.rtf;
+        std::vector<uint16_t> flags;
+        for (size_t i = 0; i < s.Runs().GetSize(); ++i)
+            flags.push_back(s.Runs()[i].flags);
+        EXPECT_EQ(flags, c.flags) << c.rtf;
+    }
 }
 
 TEST(RtfReader, CharactersFromEscapes) {
@@ -66,15 +81,6 @@ TEST(RtfReader, FontsSizesAndColours) {
     // Arial as the default face reads as an empty face.
     const CStyledString d = Read(table + "\\f1 x}", nullptr, DefaultFont(u"Arial"));
     EXPECT_EQ(d.Runs()[0].Face(), u"");
-}
-
-TEST(RtfReader, SuperAndSubscript) {
-    const CStyledString s = Read("{a\\super b\\nosupersub c\\sub d\\sub0 e}");
-    ASSERT_EQ(s.Runs().GetSize(), 5u);
-    EXPECT_EQ(s.Runs()[1].flags, kStyleSuperscript);
-    EXPECT_EQ(s.Runs()[2].flags, 0);
-    EXPECT_EQ(s.Runs()[3].flags, kStyleSubscript);
-    EXPECT_EQ(s.Runs()[4].flags, 0);
 }
 
 TEST(RtfReader, ErrorsKeepWhatWasRead) {

@@ -5,6 +5,7 @@
 // field, [f]/[t]/[g] their placeholders and the figure-legends one, [W] the word
 // processor's own bibliography, [C] a table of figures.
 #include "BibliographyFields.h"
+#include "CodeTable.h"
 #include "DocumentHostFixture.h"
 #include "DocxPackage.h"
 #include "FieldObjects.h"
@@ -21,12 +22,19 @@ using namespace wordproc;
 void AddTagged(WTDocumentImp &obj, Range &at, char tag) {
     auto fields = at.GetFields();
     auto coded = [&](const std::u16string &code) { fields->Add(at, wdFieldAddin)->Code()->SetText(code); };
+    // The placeholders a person types: macro buttons with these texts.
+    static constexpr vl::CodeRow<const char16_t *> kPlaceholders[] = {
+        {'P', u"NoMacro [Insert Reference List here]"},
+        {'f', u"NoMacro [Insert Figures here]"},
+        {'t', u"NoMacro [Insert Tables here]"},
+        {'g', u"NoMacro [Insert Figure Legends here]"}};
+    if (const char16_t *placeholder = vl::LookupCode(kPlaceholders, tag, nullptr)) {
+        fields->Add(at, wdFieldMacroButton, placeholder);
+        return;
+    }
     switch (tag) {
     case 'B':
         coded(ReferenceListCodePrefix(obj.Prefixes().addinKeyword));
-        break;
-    case 'P':
-        fields->Add(at, wdFieldMacroButton, u"NoMacro [Insert Reference List here]");
         break;
     case 'O':
         fields->Add(at, wdFieldAddin, u"QVBib ");
@@ -34,15 +42,6 @@ void AddTagged(WTDocumentImp &obj, Range &at, char tag) {
     case 'F':
     case 'T':
         coded(GetFigureListFieldCode(obj, tag == 'T' ? kTable : kFigure));
-        break;
-    case 'f':
-        fields->Add(at, wdFieldMacroButton, u"NoMacro [Insert Figures here]");
-        break;
-    case 't':
-        fields->Add(at, wdFieldMacroButton, u"NoMacro [Insert Tables here]");
-        break;
-    case 'g':
-        fields->Add(at, wdFieldMacroButton, u"NoMacro [Insert Figure Legends here]");
         break;
     case 'W':
         fields->Add(at, wdFieldBibliography);

@@ -19,11 +19,11 @@
 // Layout symbol kinds, in the order the conversions run.
 enum StyleSymbolKind : int {
     kSymSpace = 0,
-    kSymLineBreak = 1,
-    kSymNewParagraph = 2,
-    kSymPageBreak = 3,
-    kSymTab = 4,
-    kSymCount = 5,
+    kSymLineBreak,
+    kSymNewParagraph,
+    kSymPageBreak,
+    kSymTab,
+    kSymCount,
 };
 
 // The stored character of a kind and its shown form in the rich text model (whose

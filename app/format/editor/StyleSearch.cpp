@@ -37,26 +37,18 @@ void PutU32(std::string &out, uint32_t v) {
 class Reader {
 public:
     explicit Reader(const std::string &b) : m_b(b) {}
-    bool U8(uint32_t &v) {
-        if (m_pos + 1 > m_b.size())
+    // A little-endian number of `size` bytes.
+    bool Number(size_t size, uint32_t &v) {
+        if (size > m_b.size() - m_pos)
             return false;
-        v = static_cast<uint8_t>(m_b[m_pos++]);
+        v = 0;
+        for (size_t i = 0; i < size; ++i)
+            v |= static_cast<uint32_t>(static_cast<uint8_t>(m_b[m_pos++])) << (8 * i);
         return true;
     }
-    bool U16(uint32_t &v) {
-        uint32_t lo, hi;
-        if (!U8(lo) || !U8(hi))
-            return false;
-        v = lo | (hi << 8);
-        return true;
-    }
-    bool U32(uint32_t &v) {
-        uint32_t lo, hi;
-        if (!U16(lo) || !U16(hi))
-            return false;
-        v = lo | (hi << 16);
-        return true;
-    }
+    bool U8(uint32_t &v) { return Number(1, v); }
+    bool U16(uint32_t &v) { return Number(2, v); }
+    bool U32(uint32_t &v) { return Number(4, v); }
     bool Bytes(size_t n, std::string &out) {
         if (n > m_b.size() - m_pos)
             return false;

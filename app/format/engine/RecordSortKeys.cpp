@@ -1,11 +1,13 @@
 #include "RecordSortKeys.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "CAuthor.h"
 #include "CLanguageSort.h"
 #include "COutputStyleDoc.h"
 #include "CPubDate.h"
+#include "CodeTable.h"
 #include "database/model/VLDBRecord.h"
 
 static constexpr char kSep = '\x01';
@@ -59,6 +61,27 @@ static void StyleAuthorLimits(const COutputStyleDoc *style, const VLDBRecord &re
     }
 }
 
+namespace {
+// The parts of each sort key type, in order; kSep stands between them and before the
+// record's position, which ends every key.
+enum SortPart : uint8_t { kNoPart, kAuthors, kFirstAuthor, kAuthorCount, kYearUp, kYearDown, kTitle };
+struct SortKeyLayout {
+    int type;
+    SortPart parts[3];
+};
+constexpr SortKeyLayout kSortKeyLayouts[] = {
+    {kSortKeyAuthorYearTitle, {kAuthors, kYearUp, kTitle}},
+    {kSortKeyAuthorYearTitle2, {kAuthors, kYearUp, kTitle}},
+    {kSortKeyStyleAuthors, {kAuthors, kYearUp, kTitle}}, // authors shortened as the style's citations are
+    {kSortKeyYearAscending, {kYearUp}},
+    {kSortKeyYearDescending, {kYearDown}},
+    {kSortKeyAuthorTitle, {kAuthors, kTitle}},
+    {kSortKeyAuthorTitleYear, {kAuthors, kTitle, kYearUp}},
+    {kSortKeyFirstAuthorCountYear, {kFirstAuthor, kAuthorCount, kYearUp}},
+    {kSortKeyFirstAuthorYearCount, {kFirstAuthor, kYearUp, kAuthorCount}},
+};
+} // namespace
+
 CStyledString MakeSortKeyText(int type, const VLDBRecord &record, long position, char yearSuffix,
                               const COutputStyleDoc *style) {
     char pos[24];
@@ -66,57 +89,40 @@ CStyledString MakeSortKeyText(int type, const VLDBRecord &record, long position,
     if (type == kSortKeyInput)
         return CStyledString(pos);
     CStyledString key;
-    auto sep = [&] { key += kSep; };
-    switch (type) {
-    case kSortKeyAuthorYearTitle:
-    case kSortKeyAuthorYearTitle2:
-    case kSortKeyStyleAuthors: {
+    for (const SortKeyLayout &layout : kSortKeyLayouts) {
+        if (layout.type != type)
+            continue;
         int threshold = 255, count = 255;
         if (type == kSortKeyStyleAuthors)
             StyleAuthorLimits(style, record, threshold, count);
-        key += AuthorPart(record, threshold, count);
-        sep();
-        key += GetYearSortText(record, true, yearSuffix).c_str();
-        sep();
-        key += record.GetField(3);
-        break;
+        for (size_t i = 0; i < std::size(layout.parts) && layout.parts[i] != kNoPart; ++i) {
+            if (i > 0)
+                key += kSep;
+            switch (layout.parts[i]) {
+            case kAuthors:
+                key += AuthorPart(record, threshold, count);
+                break;
+            case kFirstAuthor:
+                key += AuthorPart(record, 1, 1);
+                break;
+            case kAuthorCount:
+                key += AuthorCount(record).c_str();
+                break;
+            case kYearUp:
+                key += GetYearSortText(record, true, yearSuffix).c_str();
+                break;
+            case kYearDown:
+                key += GetYearSortText(record, false, yearSuffix).c_str();
+                break;
+            case kTitle:
+                key += record.GetField(3);
+                break;
+            case kNoPart:
+                break;
+            }
+        }
     }
-    case kSortKeyYearAscending:
-        key += GetYearSortText(record, true, yearSuffix).c_str();
-        break;
-    case kSortKeyYearDescending:
-        key += GetYearSortText(record, false, yearSuffix).c_str();
-        break;
-    case kSortKeyAuthorTitle:
-        key += AuthorPart(record, 255, 255);
-        sep();
-        key += record.GetField(3);
-        break;
-    case kSortKeyAuthorTitleYear:
-        key += AuthorPart(record, 255, 255);
-        sep();
-        key += record.GetField(3);
-        sep();
-        key += GetYearSortText(record, true, yearSuffix).c_str();
-        break;
-    case kSortKeyFirstAuthorCountYear:
-        key += AuthorPart(record, 1, 1);
-        sep();
-        key += AuthorCount(record).c_str();
-        sep();
-        key += GetYearSortText(record, true, yearSuffix).c_str();
-        break;
-    case kSortKeyFirstAuthorYearCount:
-        key += AuthorPart(record, 1, 1);
-        sep();
-        key += GetYearSortText(record, true, yearSuffix).c_str();
-        sep();
-        key += AuthorCount(record).c_str();
-        break;
-    default:
-        break;
-    }
-    sep();
+    key += kSep;
     key += pos;
     return key;
 }
@@ -176,20 +182,9 @@ void SortRecordIndexes(std::vector<uint32_t> &order, const std::vector<std::stri
 }
 
 int SortTypeOfStyleOrder(int order) {
-    switch (order) {
-    case kSortAuthorDate:
-        return kSortKeyAuthorYearTitle2;
-    case kSortAuthorDateTitle:
-        return kSortKeyAuthorYearTitle;
-    case kSortAuthorTitle:
-        return kSortKeyAuthorTitle;
-    case kSortAuthorTitleDate:
-        return kSortKeyAuthorTitleYear;
-    case kSortDateAscending:
-        return kSortKeyYearAscending;
-    case kSortDateDescending:
-        return kSortKeyYearDescending;
-    default:
-        return kSortKeyInput;
-    }
+    static constexpr vl::CodeRow<int> kSortTypes[] = {
+        {kSortAuthorDate, kSortKeyAuthorYearTitle2}, {kSortAuthorDateTitle, kSortKeyAuthorYearTitle},
+        {kSortAuthorTitle, kSortKeyAuthorTitle},     {kSortAuthorTitleDate, kSortKeyAuthorTitleYear},
+        {kSortDateAscending, kSortKeyYearAscending}, {kSortDateDescending, kSortKeyYearDescending}};
+    return vl::LookupCode(kSortTypes, order, kSortKeyInput);
 }

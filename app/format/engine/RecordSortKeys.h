@@ -16,14 +16,14 @@ class COutputStyleDoc;
 
 enum RecordSortType : int {
     kSortKeyInput = 0,
-    kSortKeyAuthorYearTitle = 1,
-    kSortKeyYearAscending = 2,
-    kSortKeyYearDescending = 3,
-    kSortKeyAuthorYearTitle2 = 4,
-    kSortKeyAuthorTitle = 5,
-    kSortKeyAuthorTitleYear = 6,
-    kSortKeyFirstAuthorCountYear = 7,
-    kSortKeyFirstAuthorYearCount = 8,
+    kSortKeyAuthorYearTitle,
+    kSortKeyYearAscending,
+    kSortKeyYearDescending,
+    kSortKeyAuthorYearTitle2,
+    kSortKeyAuthorTitle,
+    kSortKeyAuthorTitleYear,
+    kSortKeyFirstAuthorCountYear,
+    kSortKeyFirstAuthorYearCount,
     kSortKeyStyleAuthors = 99,
 };
 

@@ -95,16 +95,16 @@ bool RenderCitationSample(CFormatStream &stream, VLDBRecord &record, const COutp
                                number);
             text(layout.m_rightDelimiter);
         } else {
-            text(CStyledString("First citation: "));
-            text(layout.m_leftDelimiter);
-            text(FormatOneCitation(style, record, 1, true));
-            text(layout.m_rightDelimiter);
+            auto citation = [&](const char *label, bool first) {
+                text(CStyledString(label));
+                text(layout.m_leftDelimiter);
+                text(FormatOneCitation(style, record, 1, first));
+                text(layout.m_rightDelimiter);
+            };
+            citation("First citation: ", true);
             writer.Flush();
             stream.WriteChar('\r');
-            text(CStyledString("Subsequent citation: "));
-            text(layout.m_leftDelimiter);
-            text(FormatOneCitation(style, record, 1, false));
-            text(layout.m_rightDelimiter);
+            citation("Subsequent citation: ", false);
         }
         writer.Flush();
         stream.WriteChar('\r');

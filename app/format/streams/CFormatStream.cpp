@@ -7,18 +7,21 @@
 #include <strings.h>
 
 #include "CTwipsDC.h"
+#include "CodeTable.h"
 
 bool CStreamFont::operator==(const CStreamFont &o) const {
     return strcasecmp(face.c_str(), o.face.c_str()) == 0 && style == o.style && size == o.size;
 }
 
+namespace {
+// Bold, italic and underline are the same bits in both; super- and subscript are not.
+constexpr vl::CodeRow<uint16_t> kRunFlagsOfStyle[] = {{kFontSuperscript, kStyleSuperscript},
+                                                      {kFontSubscript, kStyleSubscript}};
+} // namespace
+
 uint16_t RunFlagsFromStyleBits(int style) {
-    uint16_t flags = static_cast<uint16_t>(style & 0x07);
-    if (style & kFontSuperscript)
-        flags |= kStyleSuperscript;
-    if (style & kFontSubscript)
-        flags |= kStyleSubscript;
-    return flags;
+    return static_cast<uint16_t>((style & 0x07) |
+                                 vl::MapFlags(kRunFlagsOfStyle, static_cast<unsigned>(style)));
 }
 
 int StyleBitsFromRunFlags(unsigned flags) {

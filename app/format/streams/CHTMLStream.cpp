@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "AnsiMarkup.h"
+#include "CodeTable.h"
 
 namespace {
 const CStreamFont kNoSpan{"", 0, 0};
@@ -40,6 +41,13 @@ void CHTMLStream::EndBody() {
     Output("</html>\r\n");
 }
 
+namespace {
+// The declaration of each style a span turns on; super- and subscript exclude each other.
+constexpr vl::CodeRow<const char *> kStyleDeclarations[] = {{kFontBold, "font-weight: bold; "},
+                                                            {kFontItalic, "font-style: italic; "},
+                                                            {kFontUnderline, "text-decoration: underline; "}};
+} // namespace
+
 void CHTMLStream::WriteSpan() {
     if (m_font == m_span)
         return;
@@ -54,12 +62,7 @@ void CHTMLStream::WriteSpan() {
         int pct = raised ? m_font.size * 60 / m_setup.baseSize : m_font.size * 100 / m_setup.baseSize;
         decl += "font-size: " + std::to_string(pct) + "%; ";
     }
-    if (m_font.style & kFontBold)
-        decl += "font-weight: bold; ";
-    if (m_font.style & kFontItalic)
-        decl += "font-style: italic; ";
-    if (m_font.style & kFontUnderline)
-        decl += "text-decoration: underline; ";
+    vl::AppendFlagValues(decl, kStyleDeclarations, m_font.style);
     if (m_font.style & kFontSuperscript)
         decl += "vertical-align: super; ";
     else if (m_font.style & kFontSubscript)

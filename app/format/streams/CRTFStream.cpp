@@ -2,6 +2,8 @@
 // and each paragraph with the control words of its changed formats.
 #include "CRTFStream.h"
 
+#include "CodeTable.h"
+
 #include <cstdio>
 #include <strings.h>
 
@@ -23,41 +25,23 @@ const std::vector<CInstalledFont> &GetPrinterFontFamilies() {
 namespace {
 const char *const kFamilyWords[] = {"\\fnil",    "\\froman", "\\fswiss", "\\fmodern",
                                     "\\fscript", "\\fdecor", "\\ftech",  "\\fbidi"};
+constexpr vl::CodeRow<const char *> kAlignWords[] = {
+    {kAlignCenter, "\\qc"}, {kAlignRight, "\\qr"}, {kAlignJustify, "\\qj"}};
+constexpr vl::CodeRow<const char *> kTabWords[] = {
+    {kTabCenter, "\\tqc"}, {kTabRight, "\\tqr"}, {kTabDecimal, "\\tqd"}};
+// Styles a character group turns on; super- and subscript exclude each other.
+constexpr vl::CodeRow<const char *> kStyleWords[] = {
+    {kFontBold, "\\b"}, {kFontItalic, "\\i"}, {kFontUnderline, "\\ul"}};
 const char *AlignWord(int alignment) {
-    switch (alignment) {
-    case kAlignCenter:
-        return "\\qc";
-    case kAlignRight:
-        return "\\qr";
-    case kAlignJustify:
-        return "\\qj";
-    default:
-        return "";
-    }
+    return vl::LookupCode(kAlignWords, alignment, "");
 }
 const char *TabWord(int kind) {
-    switch (kind) {
-    case kTabCenter:
-        return "\\tqc";
-    case kTabRight:
-        return "\\tqr";
-    case kTabDecimal:
-        return "\\tqd";
-    default:
-        return "";
-    }
+    return vl::LookupCode(kTabWords, kind, "");
 }
 std::string EscapeChar(unsigned char c) {
-    switch (c) {
-    case '\\':
-        return "\\\\";
-    case '{':
-        return "\\{";
-    case '}':
-        return "\\}";
-    default:
-        break;
-    }
+    static constexpr vl::CodeRow<const char *> kEscapes[] = {{'\\', "\\\\"}, {'{', "\\{"}, {'}', "\\}"}};
+    if (const char *escaped = vl::LookupCode(kEscapes, c, nullptr))
+        return escaped;
     if (c >= 0x80) {
         char buf[8];
         std::snprintf(buf, sizeof buf, "\\'%02x", c);
@@ -223,12 +207,7 @@ void CRTFStream::WriteCharFormat() {
     if (int f = FontNumber(m_font.face))
         Control("\\f" + std::to_string(f));
     Control("\\fs" + std::to_string(FontSizeHalfPoints()));
-    if (m_font.style & kFontBold)
-        Control("\\b");
-    if (m_font.style & kFontItalic)
-        Control("\\i");
-    if (m_font.style & kFontUnderline)
-        Control("\\ul");
+    vl::ForEachFlagValue(kStyleWords, m_font.style, [this](const char *word) { Control(word); });
     if (m_font.style & kFontSuperscript)
         Control("\\super");
     else if (m_font.style & kFontSubscript)

@@ -5,6 +5,7 @@
 
 #include "CHTMLStream.h"
 #include "CRTFStream.h"
+#include "CodeTable.h"
 #include "VlFolders.h"
 #include "ui_context.h"
 #include "ui_prompt.h"
@@ -38,14 +39,8 @@ int TypeOfPath(const std::string &path, int shown) {
 } // namespace
 
 const char *FormatStreamExtension(int type) {
-    switch (type) {
-    case kFormatHTML:
-        return "HTM";
-    case kFormatText:
-        return "TXT";
-    default:
-        return "RTF";
-    }
+    static constexpr vl::CodeRow<const char *> kExtensions[] = {{kFormatHTML, "HTM"}, {kFormatText, "TXT"}};
+    return vl::LookupCode(kExtensions, type, "RTF");
 }
 
 void SetWordProcessorFormatSetting(CWordProcessorFormatSetting setting) {

@@ -11,11 +11,20 @@ using namespace styles_ar;
 STYLDLG_AuthorList::STYLDLG_AuthorList()
     : m_abbreviationText(" and others"), m_substituteText("Anon."), m_replacementText("-----") {}
 
+namespace {
+// One abbreviation group of an author list: abbreviated (byte), list first N (word), if N
+// or more (word), abbreviation text.
+void AbbreviationGroup(VLArchive &ar, int &abbreviated, int &listFirst, int &ifMoreThan,
+                       CStyledString &text) {
+    ByteInt(ar, abbreviated);
+    UWordInt(ar, listFirst);
+    UWordInt(ar, ifMoreThan);
+    Styled(ar, text);
+}
+} // namespace
+
 void STYLDLG_AuthorList::Serialize(VLArchive &ar, int) {
-    ByteInt(ar, m_abbreviated);
-    UWordInt(ar, m_listFirst);
-    UWordInt(ar, m_ifMoreThan);
-    Styled(ar, m_abbreviationText);
+    AbbreviationGroup(ar, m_abbreviated, m_listFirst, m_ifMoreThan, m_abbreviationText);
     ByteInt(ar, m_ifEmpty);
     Styled(ar, m_substituteText);
     ByteInt(ar, m_subsequentWorks);
@@ -25,14 +34,8 @@ void STYLDLG_AuthorList::Serialize(VLArchive &ar, int) {
 // Both abbreviation groups (byte, word, word, styled each), then if empty (byte)
 // and the substitute text.
 void STYLDLG_AuthorList_Manuscript::Serialize(VLArchive &ar, int) {
-    ByteInt(ar, m_abbreviated);
-    UWordInt(ar, m_listFirst);
-    UWordInt(ar, m_ifMoreThan);
-    Styled(ar, m_abbreviationText);
-    ByteInt(ar, m_abbreviated2);
-    UWordInt(ar, m_listFirst2);
-    UWordInt(ar, m_ifMoreThan2);
-    Styled(ar, m_abbreviationText2);
+    AbbreviationGroup(ar, m_abbreviated, m_listFirst, m_ifMoreThan, m_abbreviationText);
+    AbbreviationGroup(ar, m_abbreviated2, m_listFirst2, m_ifMoreThan2, m_abbreviationText2);
     ByteInt(ar, m_ifEmpty);
     Styled(ar, m_substituteText);
 }

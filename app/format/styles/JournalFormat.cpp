@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "COutputStyleDoc.h"
+#include "CodeTable.h"
 #include "StyleCodes.h"
 #include "VlFiles.h"
 
@@ -81,27 +82,28 @@ JFMSnglName ReadName(Reader &r) {
     return n;
 }
 
+// The kinds whose entries begin with the common part (enabled, data style, prefix, suffix).
+bool HasCommonPart(int kind) {
+    return kind == 3 || kind == 4 || kind == 5 || kind == 7 || kind == 8 || kind == 9;
+}
+
 void ReadBody(Reader &r, JFMFieldInFormat &e, uint16_t length, bool aug92) {
+    if (HasCommonPart(e.kind))
+        ReadCommon(r, e);
     switch (e.kind) {
     case 9:
-        ReadCommon(r, e);
         break;
     case 4:
-        ReadCommon(r, e);
-        r.Byte();
+        r.Skip(1);
         break;
     case 7:
-        ReadCommon(r, e);
         e.pageFlag1 = r.Byte();
         e.pageFlag2 = r.Byte();
         break;
     case 8:
-        ReadCommon(r, e);
-        r.Byte();
-        r.Byte();
+        r.Skip(2);
         break;
     case 5:
-        ReadCommon(r, e);
         e.choice1 = r.Byte();
         e.choice2 = r.Byte();
         r.Word();
@@ -109,7 +111,6 @@ void ReadBody(Reader &r, JFMFieldInFormat &e, uint16_t length, bool aug92) {
         r.Text();
         break;
     case 3:
-        ReadCommon(r, e);
         if (aug92) {
             // The older files had no year settings: these are the fixed ones.
             r.Byte();
@@ -193,17 +194,13 @@ void ReadList(Reader &r, std::vector<JFMFieldInFormat> &list, bool aug92) {
 } // namespace
 
 CStyledString JournalStyled(const std::string &text, uint16_t style) {
-    uint16_t flags = 0;
-    if (style & 0x0008)
-        flags |= kStyleBold;
-    if (style & 0x0010)
-        flags |= kStyleUnderline;
-    if (style & 0x0040)
-        flags |= kStyleItalic;
-    if (style & 0x0200)
-        flags |= kStyleSuperscript;
-    if (style & 0x0400)
-        flags |= kStyleSubscript;
+    // The journal file's style bits and the styles they stand for.
+    static constexpr vl::CodeRow<uint16_t> kJournalStyles[] = {{0x0008, kStyleBold},
+                                                               {0x0010, kStyleUnderline},
+                                                               {0x0040, kStyleItalic},
+                                                               {0x0200, kStyleSuperscript},
+                                                               {0x0400, kStyleSubscript}};
+    const uint16_t flags = vl::MapFlags(kJournalStyles, style);
     CStyledString s;
     CStyleRun run;
     run.flags = flags;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "COutputStyleDoc.h"
+#include "CodeTable.h"
 #include "StyleTemplates.h"
 
 namespace {
@@ -30,39 +31,14 @@ enum : uint16_t {
 };
 
 // Generic labels of the fields the templates use (index = field number).
+constexpr vl::CodeRow<const char *> kFieldLabels[] = {
+    {3, "Title, primary"}, {4, "Authors, primary"},  {5, "Date, primary"},       {11, "Periodical"},
+    {12, "Volume"},        {13, "Title, secondary"}, {14, "Authors, secondary"}, {15, "Issue"},
+    {16, "Pub Place"},     {17, "Publisher"},        {28, "Date, secondary"},    {29, "Misc 1"},
+    {30, "Misc 2"},        {33, "Web/URL"}};
+
 const char *FieldLabel(int field) {
-    switch (field) {
-    case 3:
-        return "Title, primary";
-    case 4:
-        return "Authors, primary";
-    case 5:
-        return "Date, primary";
-    case 11:
-        return "Periodical";
-    case 12:
-        return "Volume";
-    case 13:
-        return "Title, secondary";
-    case 14:
-        return "Authors, secondary";
-    case 15:
-        return "Issue";
-    case 16:
-        return "Pub Place";
-    case 17:
-        return "Publisher";
-    case 28:
-        return "Date, secondary";
-    case 29:
-        return "Misc 1";
-    case 30:
-        return "Misc 2";
-    case 33:
-        return "Web/URL";
-    default:
-        return nullptr;
-    }
+    return vl::LookupCode(kFieldLabels, field, nullptr);
 }
 
 // The short form expanded to a displayed template with its italic runs.

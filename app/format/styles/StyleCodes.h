@@ -41,31 +41,34 @@ inline constexpr size_t kMaxStyleBlob = 0xFFFF;
 // Field codes of templates beyond the record fields 1 to 37.
 enum StyleFieldCode : int {
     kFieldPageNumbers = 249,
-    kFieldAnyAuthorTitle = 250,
-    kFieldCitationNumber = 251,
+    kFieldAnyAuthorTitle, // 250
+    kFieldCitationNumber, // 251
     kFieldAnyDate = 253,
-    kFieldAnyTitle = 254,
-    kFieldAnyAuthor = 255,
+    kFieldAnyTitle,  // 254
+    kFieldAnyAuthor, // 255
     // "No field" in style classification records and queries.
     kFieldNone = 9999,
 };
+// The codes are stored in templates: they never change.
+static_assert(kFieldCitationNumber == 251 && kFieldAnyAuthor == 255);
 
 // Result codes of style documents and journal formats (0 = success).
 enum StyleStatus : int {
     kStyleOk = 0,
-    kStyleCannotOpen = 2,         // the file cannot be opened
-    kStyleBadJournalTags = 999,   // journal format: the header tags are not an accepted pair
-    kStyleBadSchema = 7001,       // bad magic, application code, document type or record schema
-    kStyleBadVersion = 7002,      // wrong kind, or a version newer than this program reads
-    kStyleDamaged = 7003,         // the file ends early or a count runs past its end
-    kStyleBlobTooLarge = 7004,    // a template's encoded form exceeds 65,535 bytes
-    kStyleDamagedTemplate = 7005, // a stored template cannot be decoded
-    kStyleWriteFailed = 7006,     // the file cannot be written
-    kStyleAccessDenied = 7007,    // the file is in use or not writable
-    kStyleBadJournalType = 7009,  // journal format: a reference-type index of 34 or more
-    kStyleNotAFile = 7408,        // "Invalid file format. File is not a Vellicor file."
-    kStyleFileTooLarge = 7010,    // the file is larger than kMaxStyleFileBytes, and is not read
+    kStyleCannotOpen = 2,        // the file cannot be opened
+    kStyleBadJournalTags = 999,  // journal format: the header tags are not an accepted pair
+    kStyleBadSchema = 7001,      // bad magic, application code, document type or record schema
+    kStyleBadVersion,            // 7002: wrong kind, or a version newer than this program reads
+    kStyleDamaged,               // 7003: the file ends early or a count runs past its end
+    kStyleBlobTooLarge,          // 7004: a template's encoded form exceeds 65,535 bytes
+    kStyleDamagedTemplate,       // 7005: a stored template cannot be decoded
+    kStyleWriteFailed,           // 7006: the file cannot be written
+    kStyleAccessDenied,          // 7007: the file is in use or not writable
+    kStyleBadJournalType = 7009, // journal format: a reference-type index of 34 or more
+    kStyleNotAFile = 7408,       // "Invalid file format. File is not a Vellicor file."
+    kStyleFileTooLarge = 7010,   // the file is larger than kMaxStyleFileBytes, and is not read
 };
+static_assert(kStyleAccessDenied == 7007);
 
 // The largest output style read: three maps of templates of at most 65,535 bytes each for the
 // reference types make a few megabytes at most; a larger file is refused before it is read.

@@ -38,11 +38,13 @@ std::string BuildStylePath(const std::string &name, const std::string &stylesFol
 
 enum OSCitationKind : int {
     kCiteAuthorYear = 0,
-    kCiteNumeric = 1,
-    kCiteNumericStyled = 2,
-    kCiteFullReference = 3,
+    kCiteNumeric,
+    kCiteNumericStyled,
+    kCiteFullReference,
     kCiteOther = 5,
 };
+// The kinds are stored in the classification records of style files.
+static_assert(kCiteFullReference == 3);
 
 // Classification of one style file. Archive form: kind, sort order, fields 1 to 4,
 // time high, time low (eight 32-bit values).

@@ -52,10 +52,10 @@ CVLWorkformServer &StyleWorkforms();
 
 enum TemplateSegmentKind : uint8_t {
     kSegField = 0,
-    kSegBeginGroup = 1,
-    kSegEndGroup = 2,
-    kSegSeparator = 3,
-    kSegLiteral = 4,
+    kSegBeginGroup,
+    kSegEndGroup,
+    kSegSeparator,
+    kSegLiteral,
 };
 
 // One piece of a template. Positions by kind:

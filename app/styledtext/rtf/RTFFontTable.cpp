@@ -3,6 +3,8 @@
 // of several hundred fonts stay cheap to search for every font change.
 #include "RTFFontTable.h"
 
+#include "CodeTable.h"
+
 #include <algorithm>
 #include <map>
 
@@ -78,18 +80,7 @@ void RegisterInstalledFont(const std::string &faceName, uint8_t charSet) {
 }
 
 const char *RTFFamilyWord(uint8_t family) {
-    switch (family) {
-    case 0x10:
-        return "\\froman";
-    case 0x20:
-        return "\\fswiss";
-    case 0x30:
-        return "\\fmodern";
-    case 0x40:
-        return "\\fscript";
-    case 0x50:
-        return "\\fdecor";
-    default:
-        return "\\fnil";
-    }
+    static constexpr vl::CodeRow<const char *> kFamilyWords[] = {
+        {0x10, "\\froman"}, {0x20, "\\fswiss"}, {0x30, "\\fmodern"}, {0x40, "\\fscript"}, {0x50, "\\fdecor"}};
+    return vl::LookupCode(kFamilyWords, family, "\\fnil");
 }

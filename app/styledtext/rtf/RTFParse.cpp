@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -505,18 +506,53 @@ void RTFParse::HandleChar(int ch) {
     }
 }
 
+namespace {
+// Sets the member the row for `index` names, if there is one.
+template <class S, class M, size_t N>
+bool Assign(const std::pair<int, M S::*> (&rows)[N], int index, S &target, M value) {
+    for (const auto &[rowIndex, member] : rows)
+        if (rowIndex == index) {
+            target.*member = value;
+            return true;
+        }
+    return false;
+}
+} // namespace
+
 void RTFParse::ApplyProperty(const Keyword &kw, int value) {
+    // The properties that set one member each: byte-sized switches and numbers.
+    static constexpr std::pair<int, uint8_t RTFCharProps::*> kCharBytes[] = {
+        {pBold, &RTFCharProps::bold},
+        {pUnderline, &RTFCharProps::underline},
+        {pItalic, &RTFCharProps::italic},
+        {pProtect, &RTFCharProps::protect}};
+    static constexpr std::pair<int, int RTFCharProps::*> kCharInts[] = {{pFontSize, &RTFCharProps::fontSize}};
+    static constexpr std::pair<int, int RTFParaProps::*> kParaInts[] = {
+        {pLeftIndent, &RTFParaProps::leftIndent},
+        {pRightIndent, &RTFParaProps::rightIndent},
+        {pFirstIndent, &RTFParaProps::firstIndent}};
+    static constexpr std::pair<int, uint8_t RTFParaProps::*> kParaBytes[] = {
+        {pJustify, &RTFParaProps::justification}};
+    static constexpr std::pair<int, int RTFSectProps::*> kSectInts[] = {{pColumns, &RTFSectProps::columns},
+                                                                        {pPgnX, &RTFSectProps::pageNumberX},
+                                                                        {pPgnY, &RTFSectProps::pageNumberY}};
+    static constexpr std::pair<int, uint8_t RTFSectProps::*> kSectBytes[] = {
+        {pBreakKind, &RTFSectProps::breakKind}, {pPgnFormat, &RTFSectProps::pageNumberFormat}};
+    static constexpr std::pair<int, int RTFDocProps::*> kDocInts[] = {
+        {pPaperW, &RTFDocProps::paperWidth}, {pPaperH, &RTFDocProps::paperHeight},
+        {pMargL, &RTFDocProps::marginLeft},  {pMargR, &RTFDocProps::marginRight},
+        {pMargT, &RTFDocProps::marginTop},   {pMargB, &RTFDocProps::marginBottom},
+        {pPgnStart, &RTFDocProps::firstPage}};
+    static constexpr std::pair<int, uint8_t RTFDocProps::*> kDocBytes[] = {
+        {pFacing, &RTFDocProps::facingPages}, {pLandscape, &RTFDocProps::landscape}};
+    const int index = kw.index;
     uint8_t b = static_cast<uint8_t>(value);
-    switch (kw.index) {
-    case pBold:
-        fChar.bold = b;
-        break;
-    case pUnderline:
-        fChar.underline = b;
-        break;
-    case pItalic:
-        fChar.italic = b;
-        break;
+    if (Assign(kCharBytes, index, fChar, b) || Assign(kCharInts, index, fChar, value) ||
+        Assign(kParaInts, index, fPara, value) || Assign(kParaBytes, index, fPara, b) ||
+        Assign(kSectInts, index, fSect, value) || Assign(kSectBytes, index, fSect, b) ||
+        Assign(kDocInts, index, fDoc, value) || Assign(kDocBytes, index, fDoc, b))
+        return;
+    switch (index) {
     case pSuper:
         fChar.superscript = b;
         if (b == 0)
@@ -531,72 +567,12 @@ void RTFParse::ApplyProperty(const Keyword &kw, int value) {
         fChar.superscript = 0;
         fChar.subscript = 0;
         break;
-    case pProtect:
-        fChar.protect = b;
-        break;
-    case pFontSize:
-        fChar.fontSize = value;
-        break;
     case pPlain:
         fChar = RTFCharProps{};
         fChar.fontIndex = ResolveFontNumber(fDefaultFontNumber);
         break;
     case pPard:
         fPara = RTFParaProps{};
-        break;
-    case pLeftIndent:
-        fPara.leftIndent = value;
-        break;
-    case pRightIndent:
-        fPara.rightIndent = value;
-        break;
-    case pFirstIndent:
-        fPara.firstIndent = value;
-        break;
-    case pJustify:
-        fPara.justification = b;
-        break;
-    case pColumns:
-        fSect.columns = value;
-        break;
-    case pBreakKind:
-        fSect.breakKind = b;
-        break;
-    case pPgnX:
-        fSect.pageNumberX = value;
-        break;
-    case pPgnY:
-        fSect.pageNumberY = value;
-        break;
-    case pPgnFormat:
-        fSect.pageNumberFormat = b;
-        break;
-    case pPaperW:
-        fDoc.paperWidth = value;
-        break;
-    case pPaperH:
-        fDoc.paperHeight = value;
-        break;
-    case pMargL:
-        fDoc.marginLeft = value;
-        break;
-    case pMargR:
-        fDoc.marginRight = value;
-        break;
-    case pMargT:
-        fDoc.marginTop = value;
-        break;
-    case pMargB:
-        fDoc.marginBottom = value;
-        break;
-    case pPgnStart:
-        fDoc.firstPage = value;
-        break;
-    case pFacing:
-        fDoc.facingPages = b;
-        break;
-    case pLandscape:
-        fDoc.landscape = b;
         break;
     }
 }

@@ -6,9 +6,9 @@
 #include "Bibliography.h"
 #include "COutputStyleDoc.h"
 #include "CRefFormatter.h"
+#include "EngineTestSupport.h"
 #include "RecordSortKeys.h"
 #include "StyleTemplates.h"
-#include "EngineTestSupport.h"
 #include "database/model/VLDBRecord.h"
 
 namespace {
@@ -243,16 +243,33 @@ TEST(SortKeys, KeyTextsPerType) {
         const char *expected;
     } cases[] = {
         {0, "0000000007"},
+        {1, "Smith,J.  Jones,K.\x01"
+            "1990\x01T\x01"
+            "0000000007"},
         {2, "1990\x01"
             "0000000007"},
         {3, "8009\x01"
             "0000000007"},
         {5, "Smith,J.  Jones,K.\x01T\x01"
             "0000000007"},
+        {4, "Smith,J.  Jones,K.\x01"
+            "1990\x01T\x01"
+            "0000000007"},
+        {6, "Smith,J.  Jones,K.\x01T\x01"
+            "1990\x01"
+            "0000000007"},
         {7, "Smith,J.\x01"
             "002\x01"
             "1990\x01"
             "0000000007"},
+        {8, "Smith,J.\x01"
+            "1990\x01"
+            "002\x01"
+            "0000000007"},
+        // Without a style the style's author limits are the plain ones.
+        {99, "Smith,J.  Jones,K.\x01"
+             "1990\x01T\x01"
+             "0000000007"},
         {42, "\x01"
              "0000000007"},
     };

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <initializer_list>
+#include <string>
 
 #include "COutputStyleDoc.h"
 #include "StyleFiles.h"
@@ -130,35 +132,40 @@ TEST(TemplateTokenizer, LongestNameWinsAndTokens) {
     EXPECT_FALSE(ConvertDisplayToStored(twoInOneItem, false));
 }
 
+namespace {
+
+// The bytes of a reference layout record: version 0, the flags, the title, three values,
+// the number format run when flag 1 is set, prefix, suffix and five more values.
+std::string ReferenceLayoutBytes(uint16_t flags, const char *title, std::initializer_list<uint32_t> values,
+                                 const char *prefix, const char *suffix, uint32_t rest) {
+    VLArchive ar;
+    ar.WriteWord(0);
+    ar.WriteWord(flags);
+    ar << CStyledString(title);
+    for (uint32_t v : values)
+        ar.WriteDWord(v);
+    if (flags & 1) {
+        CStyleRun number;
+        number.length = 1;
+        ar << number;
+    }
+    ar << CStyledString(prefix) << CStyledString(suffix);
+    for (int i = 0; i < 5; ++i)
+        ar.WriteDWord(rest);
+    return ar.Buffer();
+}
+
+} // namespace
+
 TEST(LayoutRecords, ReferenceLayoutDefaultBytes) {
     VLArchive ar;
     OSReferenceLayout().Serialize(ar);
-    VLArchive expect;
-    expect.WriteWord(0);
-    expect.WriteWord(1);
-    expect << CStyledString("Reference List");
-    for (uint32_t v : {0u, 1u, 1u})
-        expect.WriteDWord(v);
-    CStyleRun number;
-    number.length = 1;
-    expect << number;
-    expect << CStyledString("") << CStyledString(". ");
-    for (int i = 0; i < 5; ++i)
-        expect.WriteDWord(0);
-    EXPECT_EQ(ar.Buffer(), expect.Buffer());
+    EXPECT_EQ(ar.Buffer(), ReferenceLayoutBytes(1, "Reference List", {0u, 1u, 1u}, "", ". ", 0));
 
     // Flags 0: no number format; it keeps its default.
-    VLArchive noFormat;
-    noFormat.WriteWord(0);
-    noFormat.WriteWord(0);
-    noFormat << CStyledString("T");
-    for (uint32_t v : {3u, 0u, 5u})
-        noFormat.WriteDWord(v);
-    noFormat << CStyledString("[") << CStyledString("]");
-    for (int i = 0; i < 5; ++i)
-        noFormat.WriteDWord(2);
+    const std::string noFormat = ReferenceLayoutBytes(0, "T", {3u, 0u, 5u}, "[", "]", 2);
     OSReferenceLayout read;
-    VLArchive in(noFormat.Buffer());
+    VLArchive in(noFormat);
     read.Serialize(in);
     EXPECT_EQ(read.m_numberFormat.length, 1);
     EXPECT_EQ(read.m_firstNumber, 5);

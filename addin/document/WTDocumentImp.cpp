@@ -1,9 +1,17 @@
+// The add-in's document object: its citations and fields, the stories it walks, the settings
+// it keeps in document variables, and its bibliography and list fields (finding the
+// bibliography field, making it where the document has none, its placeholder, and the list
+// fields of figures and tables; their placeholder texts and field tests are
+// BibliographyFields.h).
 #include "DocumentObject.h"
 
 #include "AddinPrefs.h"
+#include "AddinUtility.h"
+#include "BibliographyFields.h"
 #include "CitationWriter.h"
 #include "DocumentXml.h"
 #include "FieldObjects.h"
+#include "FigureFields.h"
 #include "LayoutSpec.h"
 #include "ServerInterfaces.h"
 #include "TempCitationFinder.h"
@@ -57,45 +65,6 @@ std::u16string LibrariesVariableName() {
 
 void SetConvertPrompt(ConvertPrompt prompt) {
     Prompt() = std::move(prompt);
-}
-
-// ---- document state ----
-
-void DocumentState::AddSkippedCitation(const std::u16string &text) {
-    m_skipped.insert(std::lower_bound(m_skipped.begin(), m_skipped.end(), text), text);
-}
-
-bool DocumentState::IsSkippedCitation(const std::u16string &text) const {
-    return std::binary_search(m_skipped.begin(), m_skipped.end(), text);
-}
-
-bool DocumentState::IsInstantFormattingSuspended() const {
-    return m_suspended != 0 || GetActiveApplication() == kSiblingWeb;
-}
-
-// ---- variables ----
-
-bool WTDocumentVariableImp::Exists() const {
-    auto vars = m_doc->GetVariables();
-    for (int i = 1, n = vars->Count(); i <= n; ++i)
-        if (vars->Item(i)->Name() == m_name)
-            return true;
-    return false;
-}
-
-std::u16string WTDocumentVariableImp::GetValue() const {
-    return Exists() ? m_doc->GetVariables()->Item(m_name)->Value() : std::u16string();
-}
-
-void WTDocumentVariableImp::SetValue(const std::u16string &value) {
-    auto vars = m_doc->GetVariables();
-    if (!Exists())
-        vars->Add(m_name);
-    vars->Item(m_name)->SetValue(value);
-}
-
-void WTDocumentVariableImp::Delete() {
-    m_doc->GetVariables()->Item(m_name)->Delete();
 }
 
 // ---- document object ----
@@ -289,38 +258,6 @@ void WTDocumentImp::ReplaceRangeText(Range &range, const std::u16string &text,
     }
 }
 
-// ---- the selection ----
-
-CSelectionInfo CurrentSelectionInfo(WTDocumentImp &doc) {
-    CSelectionInfo info;
-    auto sel = doc.GetSelection();
-    info.insertionPoint = sel && sel->Start() == sel->End();
-    return info;
-}
-
-KeptSelection::KeptSelection(WTDocumentImp &doc) : m_doc(doc) {
-    try {
-        if (auto sel = doc.GetSelection())
-            m_at = sel->Duplicate();
-    } catch (const wordproc::WordError &) {
-        m_at.reset(); // no selection to keep (no window)
-    }
-}
-
-KeptSelection::~KeptSelection() {
-    if (!m_at)
-        return;
-    try {
-        auto now = m_doc.GetSelection();
-        if (now && now->StoryType() == m_at->StoryType() && now->Start() == m_at->Start() &&
-            now->End() == m_at->End())
-            return;
-        m_at->Select();
-    } catch (const wordproc::WordError &) {
-        // the document went away meanwhile: nothing to put back
-    }
-}
-
 // ---- settings ----
 
 std::shared_ptr<WTDocumentVariableImp> WTDocumentImp::GetVariable(const std::u16string &name) {
@@ -492,20 +429,178 @@ const WordSources &WTDocumentImp::LoadSources() {
     });
 }
 
-// ---- change of the active document ----
+// ---- the bibliography and list fields ----
 
-bool ActiveDocumentWatch::Update(Application &app) {
-    std::shared_ptr<Document> active;
-    try {
-        active = app.ActiveDocument();
-    } catch (const WordError &) {
-        m_last.reset();
-        return true;
-    }
-    if (!m_last.owner_before(active) && !active.owner_before(m_last) && !m_last.expired())
+bool WTDocumentImp::IsCachedReferenceListValid() {
+    auto &cached = m_state->referenceListField;
+    if (!cached)
         return false;
-    m_last = active;
-    return true;
+    try {
+        // A field the user deleted answers with an error; the code test also turns a
+        // bibliography kept as a QUOTE field into the ADDIN form.
+        if (IsReferenceListField(*cached))
+            return true;
+    } catch (const WordError &) {
+    }
+    cached.reset();
+    return false;
+}
+
+bool WTDocumentImp::HasReferenceList() {
+    if (IsCachedReferenceListValid())
+        return true;
+    auto fields = m_doc->GetFields();
+    if (fields->Count() < 1)
+        return false;
+    for (auto f = fields->Item(fields->Count()); f; f = f->Previous())
+        if (IsReferenceListField(*f)) {
+            m_state->referenceListField = f;
+            return true;
+        }
+    return false;
+}
+
+std::shared_ptr<WTReferenceListImp> WTDocumentImp::GetReferenceList() {
+    if (IsCachedReferenceListValid())
+        return std::make_shared<WTReferenceListImp>(m_state->referenceListField, m_doc, m_app);
+
+    std::shared_ptr<Field> found, old, placeholder, list, own;
+    const size_t keyword = Prefixes().addinKeyword.size();
+    auto fields = m_doc->GetFields();
+    for (auto c = fields->Count() > 0 ? fields->Item(fields->Count()) : nullptr; c; c = c->Previous()) {
+        if (IsReferenceListField(*c)) {
+            found = c;
+            break;
+        }
+        // A citation field's code names it: it is never an older bibliography, whose marker
+        // would otherwise be read through the selection, field by field.
+        if (!old && !IsSiblingAddinField(*this, *c) && !IsCitationField(*c)) {
+            WordOlderFieldHost host(c, m_doc);
+            if (IsOlderReferenceListField(host, keyword))
+                old = c;
+        }
+        if (IsFigureListField(*this, *c, kFigure) || IsFigureListField(*this, *c, kTable))
+            list = c; // the earliest list field wins
+        if (!placeholder && IsPlaceholderField(*c, kPlaceholderReferenceList))
+            placeholder = c; // the last placeholder
+        if (IsWord2007BibliographyField(*c) && AskConvertWord2007Citations())
+            own = c; // the earliest of the word processor's own
+    }
+
+    if (!found) {
+        std::shared_ptr<Range> r;
+        if (old) {
+            r = old->Result();
+            old->Delete();
+        } else if (placeholder) {
+            r = placeholder->Result();
+            placeholder->Delete();
+        } else if (list) {
+            // Before the list field, with a paragraph mark between the two.
+            r = list->Code();
+            const int s = r->Start();
+            r->SetRange(s - 1, s - 1);
+            r->InsertAfter(u"\r");
+            r->Collapse(wdCollapseStart);
+        } else if (own) {
+            // The last of the word processor's own bibliographies gives the place; it and
+            // every other one go, and nothing else of the document is touched.
+            std::shared_ptr<Field> last;
+            for (auto c = fields->Item(fields->Count()); c;) {
+                auto previous = c->Previous();
+                if (IsWord2007BibliographyField(*c)) {
+                    if (last)
+                        c->Delete();
+                    else
+                        last = c;
+                }
+                c = previous;
+            }
+            r = GetWholeFieldRange(*last);
+            r->Delete();
+            own.reset();
+        }
+        if (!r) {
+            r = m_doc->GetStoryRanges()->Item(wdMainTextStory);
+            r->Collapse(wdCollapseEnd);
+            r->SetText(u"\r\r");
+            r->Collapse(wdCollapseEnd);
+        }
+        found = r->GetFields()->Add(*r, wdFieldQuote, u".");
+        found->Code()->SetText(ReferenceListCodePrefix(Prefixes().addinKeyword));
+        found->Update();
+    }
+    m_state->referenceListField = found;
+    if (own)
+        own->Delete();
+    return std::make_shared<WTReferenceListImp>(found, m_doc, m_app);
+}
+
+std::shared_ptr<Range> WTDocumentImp::FindReferenceListPlaceholder() {
+    auto fields = m_doc->GetFields();
+    if (fields->Count() < 1)
+        return nullptr;
+    for (auto f = fields->Item(fields->Count()); f; f = f->Previous())
+        if (IsPlaceholderField(*f, kPlaceholderReferenceList))
+            return f->Result();
+    return nullptr;
+}
+
+bool WTDocumentImp::IsInReferenceList(const Range &x) {
+    if (!HasReferenceList() || !IsCachedReferenceListValid())
+        return false;
+    auto &field = *m_state->referenceListField;
+    auto code = field.Code();
+    auto result = field.Result();
+    return x.InRange(*code) || x.InRange(*result) || code->InRange(x) || result->InRange(x);
+}
+
+std::shared_ptr<Field> WTDocumentImp::InsertListField(Range &range, const std::u16string &code,
+                                                      unsigned titleId) {
+    auto f = range.GetFields()->Add(range, wdFieldQuote, u".");
+    auto r = f->Result();
+    if (titleId != 0) {
+        Font font = r->GetFont();
+        font.Bold = true;
+        r->SetText(LoadResourceString(titleId) + u"\r");
+        r->SetFont(font);
+    } else {
+        r->SetText(u"");
+    }
+    f->Code()->SetText(code);
+    f->Update();
+    return f;
+}
+
+std::shared_ptr<Field> WTDocumentImp::GetListField(int kind) {
+    std::shared_ptr<Field> list, listPlaceholder, legends;
+    const PlaceholderKind own = ListPlaceholderOf(kind);
+    for (auto story = GetFirstStory(); story; story = GetNextStory(*story)) {
+        auto fields = story->GetFields();
+        if (fields->Count() < 1)
+            continue;
+        for (auto p = fields->Item(1); p; p = p->Next()) {
+            if (!list && IsFigureListField(*this, *p, kind))
+                list = p;
+            else if (!listPlaceholder && IsPlaceholderField(*p, own))
+                listPlaceholder = p;
+            else if (!legends && IsPlaceholderField(*p, kPlaceholderFigureLegends))
+                legends = p;
+        }
+    }
+    if (legends) {
+        auto r = legends->Result();
+        legends->Delete();
+        AddTableOfFigures(*r);
+    }
+    if (list)
+        return list;
+    if (listPlaceholder) {
+        auto r = listPlaceholder->Result();
+        listPlaceholder->Delete();
+        return InsertListField(*r, GetFigureListFieldCode(*this, kind), 0);
+    }
+    return nullptr;
 }
 
 } // namespace penroost
