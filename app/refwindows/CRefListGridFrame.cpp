@@ -8,7 +8,7 @@
 #include "CRefListOSView.h"
 #include "CRefListSettingsDlg.h"
 #include "CZorlSettings.h"
-#include "CodeTextTable.h"
+#include "CodeTable.h"
 #include "OptionPageBase.h"
 #include "RefListContext.h"
 #include "RefListFormats.h"
@@ -35,14 +35,14 @@ constexpr UINT kBeamId = 1;
 constexpr const char *kSplitterSection = "ReferenceList";
 constexpr const char *kSplitterValue = "SplitterWindow";
 
-constexpr CodeTextRow<uint16_t> kPseudoLabels[] = {
+constexpr vl::CodeRow<const char *> kPseudoLabels[] = {
     {reflist::kDuplicatesId, "Duplicates"},
     {reflist::kImportedId, "Imported"},
     {reflist::kRetrievedId, "Retrieved"},
 };
 
 std::string PseudoLabel(uint16_t id) {
-    return TextOfCode(kPseudoLabels, id);
+    return vl::LookupCode(kPseudoLabels, id, "");
 }
 
 } // namespace
