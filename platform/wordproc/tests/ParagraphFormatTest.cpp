@@ -4,6 +4,7 @@
 // page's text width of a `.docx`.
 #include "DocxPackage.h"
 #include "ParagraphProps.h"
+#include "TestFolder.h"
 #include "WordModel.h"
 
 #include <gtest/gtest.h>
@@ -91,16 +92,10 @@ std::vector<std::pair<std::string, std::optional<std::string>>> StyledPackage(co
 
 class ParagraphFormatTest : public ::testing::TestWithParam<bool> {
 protected:
-    std::filesystem::path dir;
+    test::TestFolder folder;
+    const std::filesystem::path &dir = folder.path;
     std::shared_ptr<Application> app = CreateFileApplication();
     int saved = 0;
-
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("vl-para-" + std::to_string(getpid()) + "-" +
-                                                        std::to_string(reinterpret_cast<uintptr_t>(this)));
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
     std::string Write(const std::string &body) {
         const std::string path = (dir / ("styled" + std::to_string(++saved) + ".docx")).string();
@@ -368,6 +363,56 @@ TEST(ParagraphProps, ChangeRulesOnTheElement) {
                                  "</w:pPr>"),
         "<w:pPr><w:pStyle w:val=\"A\"/><w:rPr><w:b/></w:rPr></w:pPr>");
     EXPECT_EQ(ResetParagraphProperties("<w:pPr><w:jc w:val=\"center\"/></w:pPr>"), "");
+}
+
+// The names of the alignments in w:jc and w:tab: each is written by its own name, and the
+// other names a file may use are read as the nearest alignment.
+TEST(ParagraphProps, AlignmentNamesBothWays) {
+    struct Case {
+        const char *val;
+        int paragraph, tab;
+    };
+    const Case cases[] = {
+        {"left", wdAlignParagraphLeft, wdAlignTabLeft},
+        {"start", wdAlignParagraphLeft, wdAlignTabLeft},
+        {"center", wdAlignParagraphCenter, wdAlignTabCenter},
+        {"right", wdAlignParagraphRight, wdAlignTabRight},
+        {"end", wdAlignParagraphRight, wdAlignTabRight},
+        {"both", wdAlignParagraphJustify, wdAlignTabLeft},
+        {"distribute", wdAlignParagraphJustify, wdAlignTabLeft},
+        {"decimal", wdAlignParagraphLeft, wdAlignTabDecimal},
+        {"Center", wdAlignParagraphLeft, wdAlignTabLeft}, // values are in exact case
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.val);
+        const std::string val = std::string("w:val=\"") + c.val + "\"";
+        ParagraphFormat read;
+        ReadParagraphProperties(
+            "<w:pPr><w:tabs><w:tab " + val + " w:pos=\"720\"/></w:tabs><w:jc " + val + "/></w:pPr>", read);
+        EXPECT_EQ(read.Alignment, c.paragraph);
+        ASSERT_EQ(read.TabStops.size(), 1u);
+        EXPECT_EQ(read.TabStops[0].Alignment, c.tab);
+    }
+    const std::pair<int, const char *> written[] = {{wdAlignParagraphLeft, "left"},
+                                                    {wdAlignParagraphCenter, "center"},
+                                                    {wdAlignParagraphRight, "right"},
+                                                    {wdAlignParagraphJustify, "both"}};
+    for (const auto &[alignment, name] : written) {
+        ParagraphFormatChange change;
+        change.Alignment = alignment;
+        EXPECT_EQ(ApplyParagraphChange("", change, {}),
+                  std::string("<w:pPr><w:jc w:val=\"") + name + "\"/></w:pPr>");
+    }
+    const std::pair<int, const char *> tabs[] = {{wdAlignTabLeft, "left"},
+                                                 {wdAlignTabCenter, "center"},
+                                                 {wdAlignTabRight, "right"},
+                                                 {wdAlignTabDecimal, "decimal"}};
+    for (const auto &[alignment, name] : tabs) {
+        ParagraphFormatChange change;
+        change.AddTabStops = {{36, alignment}};
+        EXPECT_EQ(ApplyParagraphChange("", change, {}), std::string("<w:pPr><w:tabs><w:tab w:val=\"") + name +
+                                                            "\" w:pos=\"720\"/></w:tabs></w:pPr>");
+    }
 }
 
 } // namespace
