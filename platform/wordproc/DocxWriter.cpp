@@ -123,16 +123,11 @@ private:
             Story &s = *sp;
             auto &code = inCode[&s];
             code.assign(s.cells.size(), 0);
-            std::vector<bool> open;
+            FieldCodeTracker fields;
             for (size_t i = 0; i < s.cells.size(); ++i) {
                 const char16_t ch = s.cells[i].ch;
-                if (ch == kFieldBegin)
-                    open.push_back(true);
-                else if (ch == kFieldSeparator && !open.empty())
-                    open.back() = false;
-                else if (ch == kFieldEnd && !open.empty())
-                    open.pop_back();
-                code[i] = !open.empty() && open.back();
+                fields.Step(ch);
+                code[i] = fields.InCode();
                 if (ch == kParagraphMark && m.paras[s.cells[i].info].node)
                     paraAt[m.paras[s.cells[i].info].node] = {&s, static_cast<int>(i)};
             }
