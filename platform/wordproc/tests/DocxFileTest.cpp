@@ -2,6 +2,7 @@
 // over runs, simple fields, field data, variables, notes, a text box written twice, a
 // header, the word processor's own citation with its sources, and XML nothing here reads.
 #include "DocxPackage.h"
+#include "TestFolder.h"
 #include "WordModel.h"
 
 #include <gtest/gtest.h>
@@ -114,24 +115,17 @@ std::map<std::string, std::string> FixtureParts() {
     return p;
 }
 
-class DocxFile : public ::testing::Test {
+class DocxFile : public test::FileHostTest {
 protected:
-    std::filesystem::path dir;
     std::string fixture;
-    std::shared_ptr<Application> app = CreateFileApplication();
 
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("vl-docx-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
         fixture = (dir / "fixture.docx").string();
         std::vector<std::pair<std::string, std::optional<std::string>>> parts;
         for (auto &[name, bytes] : FixtureParts())
             parts.emplace_back(name, bytes);
         WritePackage(fixture, nullptr, parts);
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
     static DocxPackage Package(const std::string &path) {
         DocxPackage p;

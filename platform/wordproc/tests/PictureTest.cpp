@@ -3,6 +3,7 @@
 // cross-references to the caption's label and number.
 #include "DocxPackage.h"
 #include "ImageHeader.h"
+#include "TestFolder.h"
 #include "WordModel.h"
 
 #include <gtest/gtest.h>
@@ -55,17 +56,8 @@ TEST(ImageHeaderTest, SizesComeFromEachTypesHeader) {
     }
 }
 
-class PictureTest : public ::testing::Test {
+class PictureTest : public test::FileHostTest {
 protected:
-    std::filesystem::path dir;
-    std::shared_ptr<Application> app = CreateFileApplication();
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("vl-picture-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
     std::string Write(const std::string &name, const std::string &bytes) {
         const std::string path = (dir / name).string();
         std::ofstream(path, std::ios::binary) << bytes;
