@@ -2,7 +2,7 @@
 // over runs, simple fields, field data, variables, notes, a text box written twice, a
 // header, the word processor's own citation with its sources, and XML nothing here reads.
 #include "DocxPackage.h"
-#include "TestFolder.h"
+#include "FileHostTest.h"
 #include "WordModel.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // saves leave beside a document: the next save or open removes those of that document only.
 #include "Docx.h"
 #include "DocxPackage.h"
-#include "TestFolder.h"
+#include "VlTestSupport.h"
 #include "WordModel.h"
 
 #include <gtest/gtest.h>
@@ -55,8 +55,8 @@ std::vector<std::string> Temporaries(const fs::path &dir) {
 
 class DocxSave : public ::testing::Test {
 protected:
-    test::TestFolder folder;
-    const fs::path &dir = folder.path;
+    vltest::TempDir folder;
+    const fs::path dir{folder.path()};
 };
 
 // In a child with a mount namespace of its own, a 1 MB file system holds a saved document; a

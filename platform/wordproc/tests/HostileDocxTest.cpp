@@ -5,8 +5,8 @@
 #include "Docx.h"
 #include "DocxPackage.h"
 #include "DocxSource.h"
+#include "FileHostTest.h"
 #include "RawXml.h"
-#include "TestFolder.h"
 #include "WordModel.h"
 
 #include <gtest/gtest.h>

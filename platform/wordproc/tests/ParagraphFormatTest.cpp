@@ -4,12 +4,13 @@
 // page's text width of a `.docx`.
 #include "DocxPackage.h"
 #include "ParagraphProps.h"
-#include "TestFolder.h"
+#include "VlTestSupport.h"
 #include "WordModel.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <unistd.h>
 
 using namespace wordproc;
@@ -92,8 +93,8 @@ std::vector<std::pair<std::string, std::optional<std::string>>> StyledPackage(co
 
 class ParagraphFormatTest : public ::testing::TestWithParam<bool> {
 protected:
-    test::TestFolder folder;
-    const std::filesystem::path &dir = folder.path;
+    vltest::TempDir folder;
+    const std::filesystem::path dir{folder.path()};
     std::shared_ptr<Application> app = CreateFileApplication();
     int saved = 0;
 
@@ -393,25 +394,32 @@ TEST(ParagraphProps, AlignmentNamesBothWays) {
         ASSERT_EQ(read.TabStops.size(), 1u);
         EXPECT_EQ(read.TabStops[0].Alignment, c.tab);
     }
-    const std::pair<int, const char *> written[] = {{wdAlignParagraphLeft, "left"},
-                                                    {wdAlignParagraphCenter, "center"},
-                                                    {wdAlignParagraphRight, "right"},
-                                                    {wdAlignParagraphJustify, "both"}};
-    for (const auto &[alignment, name] : written) {
+    // Written, each by its own name.
+    struct Written {
+        const char *val;
+        std::optional<int> paragraph, tab;
+    };
+    const Written written[] = {
+        {"left", wdAlignParagraphLeft, wdAlignTabLeft},
+        {"center", wdAlignParagraphCenter, wdAlignTabCenter},
+        {"right", wdAlignParagraphRight, wdAlignTabRight},
+        {"both", wdAlignParagraphJustify, {}},
+        {"decimal", {}, wdAlignTabDecimal},
+    };
+    for (const Written &w : written) {
+        SCOPED_TRACE(w.val);
+        const std::string val = std::string("w:val=\"") + w.val + "\"";
         ParagraphFormatChange change;
-        change.Alignment = alignment;
-        EXPECT_EQ(ApplyParagraphChange("", change, {}),
-                  std::string("<w:pPr><w:jc w:val=\"") + name + "\"/></w:pPr>");
-    }
-    const std::pair<int, const char *> tabs[] = {{wdAlignTabLeft, "left"},
-                                                 {wdAlignTabCenter, "center"},
-                                                 {wdAlignTabRight, "right"},
-                                                 {wdAlignTabDecimal, "decimal"}};
-    for (const auto &[alignment, name] : tabs) {
-        ParagraphFormatChange change;
-        change.AddTabStops = {{36, alignment}};
-        EXPECT_EQ(ApplyParagraphChange("", change, {}), std::string("<w:pPr><w:tabs><w:tab w:val=\"") + name +
-                                                            "\" w:pos=\"720\"/></w:tabs></w:pPr>");
+        std::string want = "<w:pPr>";
+        if (w.tab) {
+            change.AddTabStops = {{36, *w.tab}};
+            want += "<w:tabs><w:tab " + val + " w:pos=\"720\"/></w:tabs>";
+        }
+        if (w.paragraph) {
+            change.Alignment = *w.paragraph;
+            want += "<w:jc " + val + "/>";
+        }
+        EXPECT_EQ(ApplyParagraphChange("", change, {}), want + "</w:pPr>");
     }
 }
 

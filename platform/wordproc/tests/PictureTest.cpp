@@ -2,8 +2,8 @@
 // written as inline drawings with their image part, captions with their SEQ number, and
 // cross-references to the caption's label and number.
 #include "DocxPackage.h"
+#include "FileHostTest.h"
 #include "ImageHeader.h"
-#include "TestFolder.h"
 #include "WordModel.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // opened again before the check.
 #include "WordModel.h"
 #include "FileDocument.h"
-#include "TestFolder.h"
+#include "VlTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ struct Case {
 class BothBackends : public ::testing::TestWithParam<bool> {
 protected:
     std::shared_ptr<Application> app = CreateFileApplication();
-    test::TestFolder dir;
+    vltest::TempDir dir;
 
     // Runs a case: in memory, or on a `.docx` that is saved and opened again.
     void Run(const Case &c) {
@@ -44,11 +44,11 @@ protected:
             return;
         }
         // Start from a package written here, so that the edits run on the file backend.
-        const std::string empty = (dir.path / "empty.docx").string();
+        const std::string empty = dir / "empty.docx";
         app->GetDocuments()->Add()->SaveAs(empty);
         auto doc = app->GetDocuments()->Open(empty);
         c.build(*doc);
-        const std::string path = (dir.path / (std::string(c.name) + ".docx")).string();
+        const std::string path = dir / (std::string(c.name) + ".docx");
         doc->SaveAs(path);
         doc->Close();
         auto again = app->GetDocuments()->Open(path);
