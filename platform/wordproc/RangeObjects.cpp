@@ -159,13 +159,10 @@ public:
     std::shared_ptr<Fields> GetFields() override { return MakeFields(m_doc, S(), Start(), End()); }
 
     bool Find(const FindOptions &options) override {
-        const auto [from, to] = FindSpanOf(Start(), End(), static_cast<int>(S().cells.size()), options.Forward);
-        int at = 0, length = 0;
-        if (!FindInStory(M(), S(), from, to, options, at, length))
-            return false;
-        m_pos->start = from + at;
-        m_pos->end = from + at + length;
-        return true;
+        return FindAndSelect(*m_pos, Start(), End(), static_cast<int>(S().cells.size()), options.Forward,
+                             [&](int from, int to, int &at, int &length) {
+                                 return FindInStory(M(), S(), from, to, options, at, length);
+                             });
     }
 
     std::vector<FormattedRun> FormattedText() const override {
