@@ -3,6 +3,7 @@
 // header, the word processor's own citation with its sources, and XML nothing here reads.
 #include "DocxPackage.h"
 #include "FileHostTest.h"
+#include "HostChecks.h"
 #include "WordModel.h"
 
 #include <gtest/gtest.h>
@@ -350,9 +351,8 @@ TEST_F(DocxFile, DamagedPackagesAreRefused) {
 
 // A document whose main part refers to subdocuments is a master document; others are not.
 TEST(MasterDocumentTest, SubdocumentRelationshipMakesAMasterDocument) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("vl-master-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    vltest::TempDir folder;
+    const std::filesystem::path dir{folder.path()};
     auto app = CreateFileApplication();
     auto doc = app->GetDocuments()->Add();
     doc->Content()->InsertBefore(u"Chapters follow.");
@@ -372,12 +372,5 @@ TEST(MasterDocumentTest, SubdocumentRelationshipMakesAMasterDocument) {
     const std::string master = (dir / "master.docx").string();
     WritePackage(master, &pkg, {{"word/_rels/document.xml.rels", rels}});
 
-    auto a = app->GetDocuments()->Open(plain);
-    EXPECT_FALSE(a->IsMasterDocument());
-    a->Close();
-    auto b = app->GetDocuments()->Open(master);
-    EXPECT_TRUE(b->IsMasterDocument());
-    EXPECT_EQ(b->Content()->Text(), u"Chapters follow.\r");
-    b->Close();
-    std::filesystem::remove_all(dir);
+    test::ExpectMasterDocument(*app, plain, master);
 }

@@ -3,6 +3,7 @@
 // cross-references to the caption's label and number.
 #include "DocxPackage.h"
 #include "FileHostTest.h"
+#include "HostChecks.h"
 #include "ImageHeader.h"
 #include "WordModel.h"
 
@@ -165,18 +166,11 @@ TEST(FileUrlTest, PathsAndUrlsRoundTrip) {
 TEST_F(PictureTest, OnlyPicturesAreAdded) {
     const std::string cases[] = {Write("t.png", "plain text"), (dir / "missing.png").string(), dir.string(),
                                  Write("i.tif", "II*\0\x08\0\0\0")};
-    for (const std::string &path : cases) {
-        auto doc = app->GetDocuments()->Add();
-        doc->Content()->InsertBefore(u"Text.");
-        auto at = doc->GetRange(0, 0);
-        try {
-            at->GetInlineShapes()->AddPicture(path, true, true, *at);
-            ADD_FAILURE() << path;
-        } catch (const WordError &e) {
-            EXPECT_EQ(e.Code(), kErrFile) << path;
-        }
-        EXPECT_EQ(doc->Content()->Text(), u"Text.\r") << path;
-    }
+    auto doc = app->GetDocuments()->Add();
+    doc->Content()->InsertBefore(u"Text.");
+    test::ExpectFilesRefused(
+        *doc, {std::begin(cases), std::end(cases)},
+        [](Range &at, const std::string &path) { at.GetInlineShapes()->AddPicture(path, true, true, at); });
 }
 
 TEST_F(PictureTest, CrossReferenceNamesTheCaptionsLabelAndNumber) {
