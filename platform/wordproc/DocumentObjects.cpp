@@ -91,24 +91,28 @@ int FindReference(Model &m, int storyType, const std::string &id) {
     return -1;
 }
 
-// The start and end marks of a deleted comment's range go with it.
-void RemoveCommentMarks(Model &m, const std::string &id) {
+// Takes the anchors `drop` picks from the main text's characters; a character whose anchors
+// change gets a list of its own, since lists may be shared.
+template <class Drop> void RemoveMainAnchors(Model &m, Drop drop) {
     Story &main = m.Main();
-    const std::string key = "w:id=\"" + id + "\"";
     for (int i = 0; i < Size(main); ++i) {
         if (!main.cells[i].anchors)
             continue;
         auto list = m.anchorLists[main.cells[i].anchors];
-        const size_t before = list.size();
-        std::erase_if(list, [&](const Anchor &a) {
-            return a.raw.rfind("<w:commentRange", 0) == 0 && a.raw.find(key) != std::string::npos;
-        });
-        if (list.size() != before) {
-            m.anchorLists.push_back(std::move(list));
-            main.cells[i].anchors = static_cast<uint32_t>(m.anchorLists.size() - 1);
-            m.Touch(main, i, i + 1);
-        }
+        if (std::erase_if(list, drop) == 0)
+            continue;
+        m.anchorLists.push_back(std::move(list));
+        main.cells[i].anchors = static_cast<uint32_t>(m.anchorLists.size() - 1);
+        m.Touch(main, i, i + 1);
     }
+}
+
+// The start and end marks of a deleted comment's range go with it.
+void RemoveCommentMarks(Model &m, const std::string &id) {
+    const std::string key = "w:id=\"" + id + "\"";
+    RemoveMainAnchors(m, [&](const Anchor &a) {
+        return a.raw.rfind("<w:commentRange", 0) == 0 && a.raw.find(key) != std::string::npos;
+    });
 }
 
 class ModelNote : public Note {
@@ -267,21 +271,9 @@ const std::vector<BookmarkPlace> &FindBookmarks(Model &m) {
 }
 
 void RemoveBookmarkAnchors(Model &m, const std::string &id) {
-    Story &s = m.Main();
-    for (int i = 0; i < Size(s); ++i) {
-        if (!s.cells[i].anchors)
-            continue;
-        auto list = m.anchorLists[s.cells[i].anchors];
-        const size_t before = list.size();
-        std::erase_if(list, [&](const Anchor &a) {
-            return (a.kind == Anchor::BookmarkStart || a.kind == Anchor::BookmarkEnd) && a.id == id;
-        });
-        if (list.size() != before) {
-            m.anchorLists.push_back(list);
-            s.cells[i].anchors = static_cast<uint32_t>(m.anchorLists.size() - 1);
-            m.Touch(s, i, i + 1);
-        }
-    }
+    RemoveMainAnchors(m, [&](const Anchor &a) {
+        return (a.kind == Anchor::BookmarkStart || a.kind == Anchor::BookmarkEnd) && a.id == id;
+    });
 }
 
 class ModelBookmark : public Bookmark, public NamedPartOf<FileDocument> {
