@@ -4,9 +4,12 @@
 // it answers "deleted" once the part has gone.
 #pragma once
 
+#include "WordModel.h"
+
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace wordproc {
 
@@ -25,6 +28,24 @@ public:
 
 protected:
     std::u16string m_name;
+};
+
+// A range's pictures as a host finds them: Count and Item answer from the positions of the
+// pictures in the range, each read at the call.
+class PicturesAt : public InlineShapes {
+public:
+    int Count() const override { return static_cast<int>(Positions().size()); }
+    std::shared_ptr<InlineShape> Item(int index) const override {
+        const auto at = Positions();
+        if (index < 1 || index > static_cast<int>(at.size()))
+            throw WordError(kErrNoMember, "the range has no picture " + std::to_string(index));
+        return ShapeAt(at[index - 1]);
+    }
+
+protected:
+    // The positions of the pictures in the range, in order.
+    virtual std::vector<int> Positions() const = 0;
+    virtual std::shared_ptr<InlineShape> ShapeAt(int position) const = 0;
 };
 
 } // namespace wordproc

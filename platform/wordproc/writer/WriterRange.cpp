@@ -1,4 +1,5 @@
 // Ranges and fields of the Writer host.
+#include "DocumentPart.h"
 #include "DocxPackage.h"
 #include "ImageHeader.h"
 #include "TextModel.h"
@@ -210,11 +211,11 @@ private:
     std::shared_ptr<LivePos> m_pos;
 };
 
-class WriterInlineShapes : public InlineShapes {
+class WriterInlineShapes : public PicturesAt {
 public:
     WriterInlineShapes(std::shared_ptr<WriterDoc> doc, int type, int index, int start, int end)
         : m_doc(std::move(doc)), m_type(type), m_index(index), m_pos(m_doc->Track(type, index, start, end)) {}
-    std::vector<int> Positions() const {
+    std::vector<int> Positions() const override {
         const StoryView &view = m_doc->Story(m_type, m_index);
         std::vector<int> out;
         for (int i = m_pos->start; i < m_pos->end && i < static_cast<int>(view.cells.size()); ++i)
@@ -222,12 +223,8 @@ public:
                 out.push_back(i);
         return out;
     }
-    int Count() const override { return static_cast<int>(Positions().size()); }
-    std::shared_ptr<InlineShape> Item(int index) const override {
-        const auto at = Positions();
-        if (index < 1 || index > static_cast<int>(at.size()))
-            throw WordError(kErrNoMember, "the range has no picture " + std::to_string(index));
-        return std::make_shared<WriterInlineShape>(m_doc, m_type, m_index, at[index - 1]);
+    std::shared_ptr<InlineShape> ShapeAt(int position) const override {
+        return std::make_shared<WriterInlineShape>(m_doc, m_type, m_index, position);
     }
     // The picture goes in as a graphic anchored as a character. Linked, Writer keeps the link
     // alone (its documents hold no copy beside a link); embedded, the picture's bytes.
