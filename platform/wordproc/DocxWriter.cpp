@@ -151,18 +151,15 @@ private:
             parts.push_back({RPrRank("w:rFonts"), "<w:rFonts w:ascii=\"" + Attr(font.Name) + "\" w:hAnsi=\"" +
                                                       Attr(font.Name) + "\" w:cs=\"" + Attr(font.Name) +
                                                       "\"/>"});
-        if (font.Bold)
-            parts.push_back({RPrRank("w:b"), "<w:b/>"});
-        if (font.Italic)
-            parts.push_back({RPrRank("w:i"), "<w:i/>"});
-        if (font.AllCaps)
-            parts.push_back({RPrRank("w:caps"), "<w:caps/>"});
-        if (font.SmallCaps)
-            parts.push_back({RPrRank("w:smallCaps"), "<w:smallCaps/>"});
-        if (f.noProof)
-            parts.push_back({RPrRank("w:noProof"), "<w:noProof/>"});
-        if (font.Hidden)
-            parts.push_back({RPrRank("w:vanish"), "<w:vanish/>"});
+        // The properties that are on or off: an empty element when on.
+        const std::pair<bool, const char *> toggles[] = {
+            {font.Bold, "w:b"},       {font.Italic, "w:i"},
+            {font.AllCaps, "w:caps"}, {font.SmallCaps, "w:smallCaps"},
+            {f.noProof, "w:noProof"}, {font.Hidden, "w:vanish"},
+        };
+        for (const auto &[on, name] : toggles)
+            if (on)
+                parts.push_back({RPrRank(name), "<" + std::string(name) + "/>"});
         if (font.Size > 0)
             parts.push_back(
                 {RPrRank("w:sz"),
