@@ -2,6 +2,9 @@
 // layer. Nothing here keeps state.
 #include "ComTypes.h"
 
+#include "VlCodePage.h"
+#include "VlNameTable.h"
+
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -15,67 +18,41 @@ namespace vlcom {
 const Guid IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 const Guid IID_IDispatch = {0x00020400, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
+// The texts of the status codes the automation layer reports.
+constexpr vl::os::NamedValue<HRESULT> kStatusTexts[] = {
+    {S_OK, "Success."},
+    {S_FALSE, "Success (false)."},
+    {E_NOTIMPL, "Not implemented."},
+    {E_NOINTERFACE, "No such interface supported."},
+    {E_POINTER, "Invalid pointer."},
+    {E_FAIL, "Unspecified error."},
+    {E_UNEXPECTED, "Catastrophic failure."},
+    {E_ACCESSDENIED, "Access is denied."},
+    {E_OUTOFMEMORY, "Out of memory."},
+    {E_INVALIDARG, "The parameter is incorrect."},
+    {DISP_E_MEMBERNOTFOUND, "Member not found."},
+    {DISP_E_PARAMNOTFOUND, "Parameter not found."},
+    {DISP_E_TYPEMISMATCH, "Type mismatch."},
+    {DISP_E_UNKNOWNNAME, "Unknown name."},
+    {DISP_E_BADVARTYPE, "Bad variable type."},
+    {DISP_E_EXCEPTION, "Exception occurred."},
+    {DISP_E_OVERFLOW, "Out of present range."},
+    {DISP_E_BADPARAMCOUNT, "Invalid number of parameters."},
+    {CO_E_NOTINITIALIZED, "The automation layer has not been initialised."},
+    {CO_E_CLASSSTRING, "Invalid class string."},
+    {MK_E_UNAVAILABLE, "Operation unavailable: no such active object."},
+    {REGDB_E_CLASSNOTREG, "Class not registered."},
+    {CO_E_SERVER_EXEC_FAILURE, "Server execution failed."},
+    {RPC_E_SERVER_DIED, "The server process has ended."},
+    {RPC_E_DISCONNECTED, "The object has disconnected from its clients."},
+    {RPC_E_WRONG_THREAD, "The call was made on a thread other than the automation thread."},
+    {RPC_E_TIMEOUT, "The call timed out."},
+    {RPC_E_UNAVAILABLE, "Cross-process automation is not available (no session bus)."},
+};
+
 std::string HResultText(HRESULT hr) {
-    switch (hr) {
-    case S_OK:
-        return "Success.";
-    case S_FALSE:
-        return "Success (false).";
-    case E_NOTIMPL:
-        return "Not implemented.";
-    case E_NOINTERFACE:
-        return "No such interface supported.";
-    case E_POINTER:
-        return "Invalid pointer.";
-    case E_FAIL:
-        return "Unspecified error.";
-    case E_UNEXPECTED:
-        return "Catastrophic failure.";
-    case E_ACCESSDENIED:
-        return "Access is denied.";
-    case E_OUTOFMEMORY:
-        return "Out of memory.";
-    case E_INVALIDARG:
-        return "The parameter is incorrect.";
-    case DISP_E_MEMBERNOTFOUND:
-        return "Member not found.";
-    case DISP_E_PARAMNOTFOUND:
-        return "Parameter not found.";
-    case DISP_E_TYPEMISMATCH:
-        return "Type mismatch.";
-    case DISP_E_UNKNOWNNAME:
-        return "Unknown name.";
-    case DISP_E_BADVARTYPE:
-        return "Bad variable type.";
-    case DISP_E_EXCEPTION:
-        return "Exception occurred.";
-    case DISP_E_OVERFLOW:
-        return "Out of present range.";
-    case DISP_E_BADPARAMCOUNT:
-        return "Invalid number of parameters.";
-    case CO_E_NOTINITIALIZED:
-        return "The automation layer has not been initialised.";
-    case CO_E_CLASSSTRING:
-        return "Invalid class string.";
-    case MK_E_UNAVAILABLE:
-        return "Operation unavailable: no such active object.";
-    case REGDB_E_CLASSNOTREG:
-        return "Class not registered.";
-    case CO_E_SERVER_EXEC_FAILURE:
-        return "Server execution failed.";
-    case RPC_E_SERVER_DIED:
-        return "The server process has ended.";
-    case RPC_E_DISCONNECTED:
-        return "The object has disconnected from its clients.";
-    case RPC_E_WRONG_THREAD:
-        return "The call was made on a thread other than the automation thread.";
-    case RPC_E_TIMEOUT:
-        return "The call timed out.";
-    case RPC_E_UNAVAILABLE:
-        return "Cross-process automation is not available (no session bus).";
-    default:
-        break;
-    }
+    if (const char *text = vl::os::NameOf(kStatusTexts, hr))
+        return text;
     char buf[48];
     std::snprintf(buf, sizeof buf, "Error 0x%08X.", static_cast<uint32_t>(hr));
     return buf;
@@ -101,18 +78,6 @@ std::string Guid::ToHex() const {
     return out;
 }
 
-// The automation layer stands below the os layer, so it keeps its own digit reader
-// (vl::os::HexDigitValue serves the rest).
-static int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool Guid::Parse(std::string_view text, Guid &out) {
     if (text.size() == 38) {
         if (text.front() != '{' || text.back() != '}')
@@ -126,7 +91,7 @@ bool Guid::Parse(std::string_view text, Guid &out) {
     for (int i = 0; i < 16; ++i) {
         if (text[pos] == '-')
             ++pos;
-        int hi = HexValue(text[pos]), lo = HexValue(text[pos + 1]);
+        int hi = vl::os::HexDigitValue(text[pos]), lo = vl::os::HexDigitValue(text[pos + 1]);
         if (hi < 0 || lo < 0)
             return false;
         bytes[i] = static_cast<uint8_t>(hi * 16 + lo);

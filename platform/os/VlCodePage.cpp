@@ -3,6 +3,8 @@
 // by two threads at once.
 #include "VlCodePage.h"
 
+#include "VlNameTable.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <iconv.h>
@@ -12,34 +14,17 @@
 namespace vl::os {
 namespace {
 
-// The iconv name of a code page, or null when it has none here.
+// The iconv names of the code pages whose names do not follow from their numbers.
+constexpr NamedValue<unsigned> kIconvNames[] = {
+    {kCodePageUtf8, "UTF-8"}, {kCodePageMac, "MACINTOSH"}, {10007, "MAC-CYRILLIC"}, {20127, "ASCII"},
+    {20866, "KOI8-R"},        {21866, "KOI8-U"},           {28603, "ISO-8859-13"},  {28605, "ISO-8859-15"},
+    {51932, "EUC-JP"},        {54936, "GB18030"},          {65000, "UTF-7"},
+};
+
+// The iconv name of a code page.
 std::string IconvName(unsigned cp) {
-    switch (cp) {
-    case kCodePageUtf8:
-        return "UTF-8";
-    case kCodePageMac:
-        return "MACINTOSH";
-    case 10007:
-        return "MAC-CYRILLIC";
-    case 20127:
-        return "ASCII";
-    case 20866:
-        return "KOI8-R";
-    case 21866:
-        return "KOI8-U";
-    case 28603:
-        return "ISO-8859-13";
-    case 28605:
-        return "ISO-8859-15";
-    case 51932:
-        return "EUC-JP";
-    case 54936:
-        return "GB18030";
-    case 65000:
-        return "UTF-7";
-    default:
-        break;
-    }
+    if (const char *name = NameOf(kIconvNames, cp))
+        return name;
     if (cp >= 28591 && cp <= 28599)
         return "ISO-8859-" + std::to_string(cp - 28590);
     return "CP" + std::to_string(cp);

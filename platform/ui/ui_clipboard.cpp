@@ -1,32 +1,25 @@
 // Data sources, clipboard formats and the clipboard.
 #include "ui_clipboard.h"
 
+#include "ui_registerednames.h"
+
 #include <algorithm>
 
 VL_IMPLEMENT_DYNAMIC(COleDataSource, CCmdTarget)
 
 namespace {
-std::map<std::string, UINT> &FormatIds() {
-    static std::map<std::string, UINT> ids;
-    return ids;
+UiRegisteredNames &FormatNames() {
+    static UiRegisteredNames names;
+    return names;
 }
 } // namespace
 
 UINT RegisterClipboardFormat(const std::string &name) {
-    auto &ids = FormatIds();
-    auto it = ids.find(name);
-    if (it != ids.end())
-        return it->second;
-    UINT id = 0xC000 + static_cast<UINT>(ids.size());
-    ids[name] = id;
-    return id;
+    return FormatNames().Register(name);
 }
 
 std::string GetClipboardFormatName(UINT format) {
-    for (const auto &[name, id] : FormatIds())
-        if (id == format)
-            return name;
-    return {};
+    return FormatNames().NameOf(format);
 }
 
 UiBytes TextToBytes(const std::string &text) {

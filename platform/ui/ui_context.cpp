@@ -137,12 +137,7 @@ CWnd *UiContext::FromHandle(HWND hwnd) const {
 }
 
 UINT UiContext::RegisterWindowMessage(const std::string &name) {
-    auto it = m_registeredMessages.find(name);
-    if (it != m_registeredMessages.end())
-        return it->second;
-    UINT id = 0xC000 + static_cast<UINT>(m_registeredMessages.size());
-    m_registeredMessages[name] = id;
-    return id;
+    return m_registeredMessages.Register(name);
 }
 
 std::vector<CWnd *> UiContext::TopLevelWindows() const {

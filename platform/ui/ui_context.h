@@ -12,6 +12,7 @@
 
 #include "ui_backend.h"
 #include "ui_prompt.h"
+#include "ui_registerednames.h"
 #include "ui_types.h"
 
 #include <chrono>
@@ -161,7 +162,7 @@ private:
     int m_quitCode = 0;
 
     std::vector<Timer> m_timers;
-    std::map<std::string, UINT> m_registeredMessages;
+    UiRegisteredNames m_registeredMessages;
     HWND m_focus = 0;
     UINT m_modifiers = 0;
 };

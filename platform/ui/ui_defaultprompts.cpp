@@ -4,26 +4,18 @@
 #include "ui_menu.h"
 #include "ui_prompt.h"
 
+#include "VlNameTable.h"
+
 namespace {
+// The names the log gives the answers.
+constexpr vl::os::NamedValue<int> kAnswerNames[] = {
+    {IDOK, "OK"},         {IDCANCEL, "Cancel"}, {IDABORT, "Abort"}, {IDRETRY, "Retry"},
+    {IDIGNORE, "Ignore"}, {IDYES, "Yes"},       {IDNO, "No"},
+};
+
 std::string AnswerName(int id) {
-    switch (id) {
-    case IDOK:
-        return "OK";
-    case IDCANCEL:
-        return "Cancel";
-    case IDABORT:
-        return "Abort";
-    case IDRETRY:
-        return "Retry";
-    case IDIGNORE:
-        return "Ignore";
-    case IDYES:
-        return "Yes";
-    case IDNO:
-        return "No";
-    default:
-        return std::to_string(id);
-    }
+    const char *name = vl::os::NameOf(kAnswerNames, id);
+    return name ? name : std::to_string(id);
 }
 } // namespace
 

@@ -1,50 +1,21 @@
 // The dialog template registry and dialog-unit conversion.
 #include "ui_dlgtemplate.h"
 
+#include <iterator>
+
+namespace {
+// The kinds' names, in the order of UiControlKind.
+constexpr const char *kControlKindNames[] = {
+    "Static",   "Edit",     "PushButton", "DefPushButton", "CheckBox", "RadioButton", "GroupBox",
+    "ComboBox", "ListBox",  "ListView",   "TreeView",      "Tab",      "Spin",        "Progress",
+    "DateTime", "RichEdit", "Grid",       "HotKey",        "Picture",  "Custom"};
+static_assert(std::size(kControlKindNames) == static_cast<size_t>(UiControlKind::Custom) + 1,
+              "every control kind has a name");
+} // namespace
+
 const char *UiControlKindName(UiControlKind kind) {
-    switch (kind) {
-    case UiControlKind::Static:
-        return "Static";
-    case UiControlKind::Edit:
-        return "Edit";
-    case UiControlKind::PushButton:
-        return "PushButton";
-    case UiControlKind::DefPushButton:
-        return "DefPushButton";
-    case UiControlKind::CheckBox:
-        return "CheckBox";
-    case UiControlKind::RadioButton:
-        return "RadioButton";
-    case UiControlKind::GroupBox:
-        return "GroupBox";
-    case UiControlKind::ComboBox:
-        return "ComboBox";
-    case UiControlKind::ListBox:
-        return "ListBox";
-    case UiControlKind::ListView:
-        return "ListView";
-    case UiControlKind::TreeView:
-        return "TreeView";
-    case UiControlKind::Tab:
-        return "Tab";
-    case UiControlKind::Spin:
-        return "Spin";
-    case UiControlKind::Progress:
-        return "Progress";
-    case UiControlKind::DateTime:
-        return "DateTime";
-    case UiControlKind::RichEdit:
-        return "RichEdit";
-    case UiControlKind::Grid:
-        return "Grid";
-    case UiControlKind::HotKey:
-        return "HotKey";
-    case UiControlKind::Picture:
-        return "Picture";
-    case UiControlKind::Custom:
-        return "Custom";
-    }
-    return "?";
+    const auto index = static_cast<size_t>(kind);
+    return index < std::size(kControlKindNames) ? kControlKindNames[index] : "?";
 }
 
 UiDlgTemplate &UiDlgTemplate::Add(UiControlKind kind, UINT cid, std::string text, int x, int y, int w, int h,

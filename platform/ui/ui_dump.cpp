@@ -3,7 +3,16 @@
 
 #include "ui_window.h"
 
+#include "VlNameTable.h"
+
 namespace {
+// The words of the window states the dump shows beside its visibility.
+constexpr vl::os::NamedValue<DWORD> kStateWords[] = {
+    {WS_DISABLED, " disabled"},
+    {WS_MAXIMIZE, " maximized"},
+    {WS_MINIMIZE, " minimized"},
+};
+
 void DumpOne(const CWnd *w, int depth, std::string &out) {
     out.append(static_cast<size_t>(depth) * 2, ' ');
     out += w->GetRuntimeClass()->m_lpszClassName;
@@ -17,12 +26,7 @@ void DumpOne(const CWnd *w, int depth, std::string &out) {
     out += " \"" + text + "\"";
     DWORD st = w->GetStyle();
     out += (st & WS_VISIBLE) ? " visible" : " hidden";
-    if (st & WS_DISABLED)
-        out += " disabled";
-    if (st & WS_MAXIMIZE)
-        out += " maximized";
-    if (st & WS_MINIMIZE)
-        out += " minimized";
+    out += vl::os::FlagNames(kStateWords, st);
     if (CWnd::GetFocus() == w)
         out += " focus";
     if (w->GetFont().weight >= 600)

@@ -1,6 +1,8 @@
 // The hot-key control.
 #include "ui_hotkey.h"
 
+#include "VlNameTable.h"
+
 #include <map>
 
 VL_IMPLEMENT_DYNAMIC(CHotKeyCtrl, CWnd)
@@ -21,6 +23,13 @@ const std::map<WORD, const char *> &KeyNames() {
     };
     return names;
 }
+
+// How a key's name starts for each modifier held with it.
+constexpr vl::os::NamedValue<WORD> kModifierNames[] = {
+    {HOTKEYF_CONTROL, "Ctrl+"},
+    {HOTKEYF_SHIFT, "Shift+"},
+    {HOTKEYF_ALT, "Alt+"},
+};
 
 bool IsModifierKey(UINT vk) {
     return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU;
@@ -51,13 +60,7 @@ WORD CombinationBit(WORD flags) {
 std::string UiHotKeyName(WORD vk, WORD flags) {
     if (vk == 0)
         return {};
-    std::string text;
-    if (flags & HOTKEYF_CONTROL)
-        text += "Ctrl+";
-    if (flags & HOTKEYF_SHIFT)
-        text += "Shift+";
-    if (flags & HOTKEYF_ALT)
-        text += "Alt+";
+    std::string text = vl::os::FlagNames(kModifierNames, flags);
     if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z'))
         text += static_cast<char>(vk);
     else if (vk >= VK_F1 && vk < VK_F1 + 24)

@@ -12,12 +12,16 @@ constexpr std::uint64_t kTypeAheadMs = 1000;
 } // namespace
 
 void COwnerDataListCtrl::OnColumnClick(int column) {
+    NMLISTVIEW nm;
+    nm.iSubItem = column;
+    SendListNotify(LVN_COLUMNCLICK, nm);
+}
+
+void COwnerDataListCtrl::SendListNotify(int code, NMLISTVIEW &nm) {
     CWnd *parent = GetParent();
     if (!parent)
         return;
-    NMLISTVIEW nm;
-    nm.hdr = NMHDR{GetSafeHwnd(), GetDlgCtrlID(), LVN_COLUMNCLICK};
-    nm.iSubItem = column;
+    nm.hdr = NMHDR{GetSafeHwnd(), GetDlgCtrlID(), code};
     parent->SendMessage(WM_NOTIFY, GetDlgCtrlID(), reinterpret_cast<LPARAM>(&nm));
 }
 
@@ -207,14 +211,10 @@ void COwnerDataListCtrl::ViewScrolled(int top, int perPage) {
 
 void COwnerDataListCtrl::NotifyItemChanged(int row) {
     NotifyPeer(UiPeerChange::Content);
-    CWnd *parent = GetParent();
-    if (!parent)
-        return;
     NMLISTVIEW nm;
-    nm.hdr = NMHDR{GetSafeHwnd(), GetDlgCtrlID(), LVN_ITEMCHANGED};
     nm.iItem = row;
     nm.uNewState = GetItemState(row, LVIS_SELECTED | LVIS_FOCUSED);
-    parent->SendMessage(WM_NOTIFY, GetDlgCtrlID(), reinterpret_cast<LPARAM>(&nm));
+    SendListNotify(LVN_ITEMCHANGED, nm);
 }
 
 void COwnerDataListCtrl::MoveFocus(int row, bool select, bool extend) {

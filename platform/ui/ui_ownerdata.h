@@ -89,6 +89,8 @@ private:
     void MoveFocus(int row, bool select, bool extend);
     void Hint(int first, int last);
     void NotifyItemChanged(int row);
+    // Sends the notification `code` with `nm` (its header filled here) to the parent, if any.
+    void SendListNotify(int code, NMLISTVIEW &nm);
 
     UiListColumns m_columns;
     std::vector<char> m_selected; // one per row

@@ -1,4 +1,5 @@
 // Variables, notes, comments, bookmarks, stories and the document of the file host.
+#include "DocumentPart.h"
 #include "FileApplication.h"
 #include "FileDocument.h"
 #include "VlCodePage.h"
@@ -14,10 +15,9 @@ int Size(const Story &s) {
     return static_cast<int>(s.cells.size());
 }
 
-class ModelVariable : public Variable {
+class ModelVariable : public Variable, public NamedPartOf<FileDocument> {
 public:
-    ModelVariable(std::shared_ptr<FileDocument> doc, std::u16string name)
-        : m_doc(std::move(doc)), m_name(std::move(name)) {}
+    using NamedPartOf::NamedPartOf;
     std::pair<std::u16string, std::u16string> &Entry() const {
         m_doc->CheckOpen();
         for (auto &v : m_doc->model.variables)
@@ -46,15 +46,11 @@ public:
         if (m.onChange)
             m.onChange();
     }
-
-private:
-    std::shared_ptr<FileDocument> m_doc;
-    std::u16string m_name;
 };
 
-class ModelVariables : public Variables {
+class ModelVariables : public Variables, public PartsOf<FileDocument> {
 public:
-    explicit ModelVariables(std::shared_ptr<FileDocument> doc) : m_doc(std::move(doc)) {}
+    using PartsOf::PartsOf;
     int Count() const override {
         m_doc->CheckOpen();
         return static_cast<int>(m_doc->model.variables.size());
@@ -81,9 +77,6 @@ public:
         v->Changed();
         return v;
     }
-
-private:
-    std::shared_ptr<FileDocument> m_doc;
 };
 
 // The reference character of a note or comment in the main text, or -1.
@@ -98,24 +91,28 @@ int FindReference(Model &m, int storyType, const std::string &id) {
     return -1;
 }
 
-// The start and end marks of a deleted comment's range go with it.
-void RemoveCommentMarks(Model &m, const std::string &id) {
+// Takes the anchors `drop` picks from the main text's characters; a character whose anchors
+// change gets a list of its own, since lists may be shared.
+template <class Drop> void RemoveMainAnchors(Model &m, Drop drop) {
     Story &main = m.Main();
-    const std::string key = "w:id=\"" + id + "\"";
     for (int i = 0; i < Size(main); ++i) {
         if (!main.cells[i].anchors)
             continue;
         auto list = m.anchorLists[main.cells[i].anchors];
-        const size_t before = list.size();
-        std::erase_if(list, [&](const Anchor &a) {
-            return a.raw.rfind("<w:commentRange", 0) == 0 && a.raw.find(key) != std::string::npos;
-        });
-        if (list.size() != before) {
-            m.anchorLists.push_back(std::move(list));
-            main.cells[i].anchors = static_cast<uint32_t>(m.anchorLists.size() - 1);
-            m.Touch(main, i, i + 1);
-        }
+        if (std::erase_if(list, drop) == 0)
+            continue;
+        m.anchorLists.push_back(std::move(list));
+        main.cells[i].anchors = static_cast<uint32_t>(m.anchorLists.size() - 1);
+        m.Touch(main, i, i + 1);
     }
+}
+
+// The start and end marks of a deleted comment's range go with it.
+void RemoveCommentMarks(Model &m, const std::string &id) {
+    const std::string key = "w:id=\"" + id + "\"";
+    RemoveMainAnchors(m, [&](const Anchor &a) {
+        return a.raw.rfind("<w:commentRange", 0) == 0 && a.raw.find(key) != std::string::npos;
+    });
 }
 
 class ModelNote : public Note {
@@ -274,27 +271,14 @@ const std::vector<BookmarkPlace> &FindBookmarks(Model &m) {
 }
 
 void RemoveBookmarkAnchors(Model &m, const std::string &id) {
-    Story &s = m.Main();
-    for (int i = 0; i < Size(s); ++i) {
-        if (!s.cells[i].anchors)
-            continue;
-        auto list = m.anchorLists[s.cells[i].anchors];
-        const size_t before = list.size();
-        std::erase_if(list, [&](const Anchor &a) {
-            return (a.kind == Anchor::BookmarkStart || a.kind == Anchor::BookmarkEnd) && a.id == id;
-        });
-        if (list.size() != before) {
-            m.anchorLists.push_back(list);
-            s.cells[i].anchors = static_cast<uint32_t>(m.anchorLists.size() - 1);
-            m.Touch(s, i, i + 1);
-        }
-    }
+    RemoveMainAnchors(m, [&](const Anchor &a) {
+        return (a.kind == Anchor::BookmarkStart || a.kind == Anchor::BookmarkEnd) && a.id == id;
+    });
 }
 
-class ModelBookmark : public Bookmark {
+class ModelBookmark : public Bookmark, public NamedPartOf<FileDocument> {
 public:
-    ModelBookmark(std::shared_ptr<FileDocument> doc, std::u16string name)
-        : m_doc(std::move(doc)), m_name(std::move(name)) {}
+    using NamedPartOf::NamedPartOf;
     BookmarkPlace Place() const {
         m_doc->CheckOpen();
         for (const auto &b : FindBookmarks(m_doc->model))
@@ -308,15 +292,11 @@ public:
         return MakeRange(m_doc, m_doc->model.Main(), p.start, std::max(p.start, p.end));
     }
     void Delete() override { RemoveBookmarkAnchors(m_doc->model, Place().id); }
-
-private:
-    std::shared_ptr<FileDocument> m_doc;
-    std::u16string m_name;
 };
 
-class ModelBookmarks : public Bookmarks {
+class ModelBookmarks : public Bookmarks, public PartsOf<FileDocument> {
 public:
-    explicit ModelBookmarks(std::shared_ptr<FileDocument> doc) : m_doc(std::move(doc)) {}
+    using PartsOf::PartsOf;
     int Count() const override {
         m_doc->CheckOpen();
         return static_cast<int>(FindBookmarks(m_doc->model).size());
@@ -366,14 +346,11 @@ public:
         m.Touch(s, at.Start(), at.End() + 1);
         return std::make_shared<ModelBookmark>(m_doc, name);
     }
-
-private:
-    std::shared_ptr<FileDocument> m_doc;
 };
 
-class ModelStoryRanges : public StoryRanges {
+class ModelStoryRanges : public StoryRanges, public PartsOf<FileDocument> {
 public:
-    explicit ModelStoryRanges(std::shared_ptr<FileDocument> doc) : m_doc(std::move(doc)) {}
+    using PartsOf::PartsOf;
     Story *Find(int type) const {
         m_doc->CheckOpen();
         Story *s = m_doc->model.FindStory(type);
@@ -394,9 +371,6 @@ public:
             throw WordError(kErrNoMember, "the document has no story of type " + std::to_string(type));
         return MakeRange(m_doc, *s, 0, Size(*s));
     }
-
-private:
-    std::shared_ptr<FileDocument> m_doc;
 };
 
 } // namespace

@@ -123,16 +123,11 @@ private:
             Story &s = *sp;
             auto &code = inCode[&s];
             code.assign(s.cells.size(), 0);
-            std::vector<bool> open;
+            FieldCodeTracker fields;
             for (size_t i = 0; i < s.cells.size(); ++i) {
                 const char16_t ch = s.cells[i].ch;
-                if (ch == kFieldBegin)
-                    open.push_back(true);
-                else if (ch == kFieldSeparator && !open.empty())
-                    open.back() = false;
-                else if (ch == kFieldEnd && !open.empty())
-                    open.pop_back();
-                code[i] = !open.empty() && open.back();
+                fields.Step(ch);
+                code[i] = fields.InCode();
                 if (ch == kParagraphMark && m.paras[s.cells[i].info].node)
                     paraAt[m.paras[s.cells[i].info].node] = {&s, static_cast<int>(i)};
             }
@@ -156,18 +151,15 @@ private:
             parts.push_back({RPrRank("w:rFonts"), "<w:rFonts w:ascii=\"" + Attr(font.Name) + "\" w:hAnsi=\"" +
                                                       Attr(font.Name) + "\" w:cs=\"" + Attr(font.Name) +
                                                       "\"/>"});
-        if (font.Bold)
-            parts.push_back({RPrRank("w:b"), "<w:b/>"});
-        if (font.Italic)
-            parts.push_back({RPrRank("w:i"), "<w:i/>"});
-        if (font.AllCaps)
-            parts.push_back({RPrRank("w:caps"), "<w:caps/>"});
-        if (font.SmallCaps)
-            parts.push_back({RPrRank("w:smallCaps"), "<w:smallCaps/>"});
-        if (f.noProof)
-            parts.push_back({RPrRank("w:noProof"), "<w:noProof/>"});
-        if (font.Hidden)
-            parts.push_back({RPrRank("w:vanish"), "<w:vanish/>"});
+        // The properties that are on or off: an empty element when on.
+        const std::pair<bool, const char *> toggles[] = {
+            {font.Bold, "w:b"},       {font.Italic, "w:i"},
+            {font.AllCaps, "w:caps"}, {font.SmallCaps, "w:smallCaps"},
+            {f.noProof, "w:noProof"}, {font.Hidden, "w:vanish"},
+        };
+        for (const auto &[on, name] : toggles)
+            if (on)
+                parts.push_back({RPrRank(name), "<" + std::string(name) + "/>"});
         if (font.Size > 0)
             parts.push_back(
                 {RPrRank("w:sz"),

@@ -2,6 +2,7 @@
 
 #include "RawXml.h"
 #include "VlCodePage.h"
+#include "VlNameTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -142,41 +143,17 @@ void Put(std::vector<Child> &children, const std::string &name, std::string byte
     children.push_back({name, std::move(bytes)});
 }
 
-const char *AlignmentText(int alignment) {
-    switch (alignment) {
-    case wdAlignParagraphCenter:
-        return "center";
-    case wdAlignParagraphRight:
-        return "right";
-    case wdAlignParagraphJustify:
-        return "both";
-    default:
-        return "left";
-    }
-}
-
-const char *TabText(int alignment) {
-    switch (alignment) {
-    case wdAlignTabCenter:
-        return "center";
-    case wdAlignTabRight:
-        return "right";
-    case wdAlignTabDecimal:
-        return "decimal";
-    default:
-        return "left";
-    }
-}
-
-int TabAlignmentOf(const std::string &v) {
-    if (v == "center")
-        return wdAlignTabCenter;
-    if (v == "right" || v == "end")
-        return wdAlignTabRight;
-    if (v == "decimal")
-        return wdAlignTabDecimal;
-    return wdAlignTabLeft;
-}
+// The values of w:jc and of a tab stop's w:val: the first name of each alignment is the one
+// written; the others ("end", "distribute") are read as the nearest alignment of ours.
+constexpr vl::os::NamedValue<int> kParagraphAlignments[] = {
+    {wdAlignParagraphLeft, "left"},    {wdAlignParagraphCenter, "center"},
+    {wdAlignParagraphRight, "right"},  {wdAlignParagraphRight, "end"},
+    {wdAlignParagraphJustify, "both"}, {wdAlignParagraphJustify, "distribute"},
+};
+constexpr vl::os::NamedValue<int> kTabAlignments[] = {
+    {wdAlignTabLeft, "left"}, {wdAlignTabCenter, "center"},   {wdAlignTabRight, "right"},
+    {wdAlignTabRight, "end"}, {wdAlignTabDecimal, "decimal"},
+};
 
 bool SamePosition(double a, double b) {
     return std::lround(a * 20) == std::lround(b * 20);
@@ -228,10 +205,7 @@ void ReadParagraphProperties(std::string_view pPr, ParagraphFormat &format) {
         return;
     if (const XmlNode *jc = Find(p, "w:jc"); jc && jc->Attr("w:val")) {
         const std::string &v = *jc->Attr("w:val");
-        format.Alignment = v == "center"                      ? wdAlignParagraphCenter
-                           : v == "right" || v == "end"       ? wdAlignParagraphRight
-                           : v == "both" || v == "distribute" ? wdAlignParagraphJustify
-                                                              : wdAlignParagraphLeft;
+        format.Alignment = vl::os::ValueOf(kParagraphAlignments, v, wdAlignParagraphLeft);
     }
     if (const XmlNode *ind = Find(p, "w:ind")) {
         if (const std::string *v = ind->Attr("w:left") ? ind->Attr("w:left") : ind->Attr("w:start"))
@@ -275,7 +249,8 @@ void ReadParagraphProperties(std::string_view pPr, ParagraphFormat &format) {
             std::erase_if(format.TabStops, [&](const TabStop &s) { return SamePosition(s.Position, at); });
             if (val && (*val == "clear" || *val == "bar" || *val == "num"))
                 continue;
-            format.TabStops.push_back({at, val ? TabAlignmentOf(*val) : wdAlignTabLeft});
+            format.TabStops.push_back(
+                {at, val ? vl::os::ValueOf(kTabAlignments, *val, wdAlignTabLeft) : wdAlignTabLeft});
         }
         SortTabs(format.TabStops);
     }
@@ -289,7 +264,9 @@ std::string ApplyParagraphChange(std::string_view pPr, const ParagraphFormatChan
     ReadParagraphProperties(pPr, current);
 
     if (change.Alignment)
-        Put(children, "w:jc", std::string("<w:jc w:val=\"") + AlignmentText(*change.Alignment) + "\"/>");
+        Put(children, "w:jc",
+            std::string("<w:jc w:val=\"") + vl::os::NameOf(kParagraphAlignments, *change.Alignment, "left") +
+                "\"/>");
 
     if (change.LeftIndent || change.FirstLineIndent) {
         const XmlNode *ind = Find(p, "w:ind");
@@ -373,7 +350,7 @@ std::string ApplyParagraphChange(std::string_view pPr, const ParagraphFormatChan
         }
         for (const TabStop &s : change.AddTabStops) {
             std::erase_if(entries, [&](const Entry &e) { return SamePosition(e.at, s.Position); });
-            entries.push_back({s.Position, TabText(s.Alignment)});
+            entries.push_back({s.Position, vl::os::NameOf(kTabAlignments, s.Alignment, "left")});
         }
         std::stable_sort(entries.begin(), entries.end(),
                          [](const Entry &a, const Entry &b) { return a.at < b.at; });

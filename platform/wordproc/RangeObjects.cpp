@@ -1,4 +1,5 @@
 // Range, Field and Fields of the file host: views over a story of the shared content model.
+#include "DocumentPart.h"
 #include "FileDocument.h"
 #include "ImageHeader.h"
 #include "WordFind.h"
@@ -159,13 +160,10 @@ public:
     std::shared_ptr<Fields> GetFields() override { return MakeFields(m_doc, S(), Start(), End()); }
 
     bool Find(const FindOptions &options) override {
-        const auto [from, to] = FindSpanOf(Start(), End(), static_cast<int>(S().cells.size()), options.Forward);
-        int at = 0, length = 0;
-        if (!FindInStory(M(), S(), from, to, options, at, length))
-            return false;
-        m_pos->start = from + at;
-        m_pos->end = from + at + length;
-        return true;
+        return FindAndSelect(*m_pos, Start(), End(), static_cast<int>(S().cells.size()), options.Forward,
+                             [&](int from, int to, int &at, int &length) {
+                                 return FindInStory(M(), S(), from, to, options, at, length);
+                             });
     }
 
     std::vector<FormattedRun> FormattedText() const override {
@@ -478,11 +476,11 @@ private:
     std::shared_ptr<LiveRange> m_pos;
 };
 
-class ModelInlineShapes : public InlineShapes {
+class ModelInlineShapes : public PicturesAt {
 public:
     ModelInlineShapes(std::shared_ptr<FileDocument> doc, Story &story, int start, int end)
         : m_doc(std::move(doc)), m_story(&story), m_pos(m_doc->model.Track(story, start, end)) {}
-    std::vector<int> Positions() const {
+    std::vector<int> Positions() const override {
         m_doc->CheckOpen();
         std::vector<int> out;
         for (int i = m_pos->start; i < m_pos->end && i < static_cast<int>(m_story->cells.size()); ++i)
@@ -490,12 +488,8 @@ public:
                 out.push_back(i);
         return out;
     }
-    int Count() const override { return static_cast<int>(Positions().size()); }
-    std::shared_ptr<InlineShape> Item(int index) const override {
-        const auto at = Positions();
-        if (index < 1 || index > static_cast<int>(at.size()))
-            throw WordError(kErrNoMember, "the range has no picture " + std::to_string(index));
-        return std::make_shared<ModelInlineShape>(m_doc, *m_story, at[index - 1]);
+    std::shared_ptr<InlineShape> ShapeAt(int position) const override {
+        return std::make_shared<ModelInlineShape>(m_doc, *m_story, position);
     }
     std::shared_ptr<InlineShape> AddPicture(const std::string &path, bool linkToFile, bool saveWithDocument,
                                             const Range &at) override {

@@ -140,17 +140,11 @@ const std::vector<BookmarkPlace> &Model::MainBookmarks() {
 
 std::u16string Model::VisibleText(const Story &s, int from, int to) const {
     std::u16string out;
-    std::vector<bool> inCode; // per open field: still in its code
+    FieldCodeTracker fields;
     for (int i = from; i < to; ++i) {
         const char16_t c = CharAt(s, i);
-        if (c == kFieldBegin)
-            inCode.push_back(true);
-        else if (c == kFieldSeparator && !inCode.empty())
-            inCode.back() = false;
-        else if (c == kFieldEnd && !inCode.empty())
-            inCode.pop_back();
-        else if ((inCode.empty() || !inCode.back()) && c != kContentControlStart && c != kContentControlEnd &&
-                 c != kObjectChar)
+        if (!fields.Step(c) && !fields.InCode() && c != kContentControlStart && c != kContentControlEnd &&
+            c != kObjectChar)
             out.push_back(c);
     }
     return out;

@@ -129,6 +129,29 @@ struct FieldSpan {
     int begin = -1, separator = -1, end = -1;
 };
 
+// Follows the field marks of a story read in order: whether the text stands in a field's
+// code (after its begin mark, before its separator), fields nested in fields included.
+class FieldCodeTracker {
+public:
+    // Takes the next character; true when it is a field mark that opens, splits or closes a
+    // field (a separator or an end with no field open is none).
+    bool Step(char16_t c) {
+        if (c == kFieldBegin)
+            m_open.push_back(true);
+        else if (c == kFieldSeparator && !m_open.empty())
+            m_open.back() = false;
+        else if (c == kFieldEnd && !m_open.empty())
+            m_open.pop_back();
+        else
+            return false;
+        return true;
+    }
+    bool InCode() const { return !m_open.empty() && m_open.back(); }
+
+private:
+    std::vector<bool> m_open; // per open field: still in its code
+};
+
 // A bookmark of the main text: its name, the id pairing its start and end, its positions.
 struct BookmarkPlace {
     std::u16string name;

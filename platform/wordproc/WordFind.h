@@ -31,6 +31,19 @@ inline FindSpan FindSpanOf(int start, int end, int size, bool forward) {
     return forward ? FindSpan{start, size} : FindSpan{0, start};
 }
 
+// A range's Find: `find(from, to, at, length)` looks through the range's span (at counts from
+// `from`); a match becomes the range, whose place `pos` holds (start and end of the story).
+template <class Pos, class Finder>
+bool FindAndSelect(Pos &pos, int start, int end, int size, bool forward, Finder find) {
+    const auto [from, to] = FindSpanOf(start, end, size, forward);
+    int at = 0, length = 0;
+    if (!find(from, to, at, length))
+        return false;
+    pos.start = from + at;
+    pos.end = from + at + length;
+    return true;
+}
+
 // The regular expression (ECMAScript) of a wildcard pattern.
 std::wstring WildcardToRegex(const std::u16string &pattern);
 

@@ -126,22 +126,16 @@ int UiQtPrompts::MessageBox(const UiMessageBoxRequest &req) {
     QMessageBox box(OwnerWidget(req.owner));
     box.setWindowTitle(UiQtFromCp1252(req.caption));
     box.setText(UiQtFromCp1252Lines(req.text));
-    switch (req.type & MB_ICONMASK) {
-    case MB_ICONERROR:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    case MB_ICONQUESTION:
-        box.setIcon(QMessageBox::Question);
-        break;
-    case MB_ICONEXCLAMATION:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    case MB_ICONINFORMATION:
-        box.setIcon(QMessageBox::Information);
-        break;
-    default:
-        break;
-    }
+    // The box's icon; other icon codes give none.
+    static constexpr std::pair<UINT, QMessageBox::Icon> kIcons[] = {
+        {MB_ICONERROR, QMessageBox::Critical},
+        {MB_ICONQUESTION, QMessageBox::Question},
+        {MB_ICONEXCLAMATION, QMessageBox::Warning},
+        {MB_ICONINFORMATION, QMessageBox::Information},
+    };
+    for (const auto &[code, icon] : kIcons)
+        if ((req.type & MB_ICONMASK) == code)
+            box.setIcon(icon);
     struct Choice {
         int id;
         QMessageBox::StandardButton button;

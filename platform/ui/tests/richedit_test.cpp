@@ -4,9 +4,18 @@
 #include "ui_richedit.h"
 #include "ui_test_support.h"
 
+#include "VlNameTable.h"
+
 #include <functional>
 
 namespace {
+
+constexpr vl::os::NamedValue<DWORD> kEffectLetters[] = {
+    {CFE_BOLD, "b"},
+    {CFE_ITALIC, "i"},
+    {CFE_UNDERLINE, "u"},
+    {CFE_STRIKEOUT, "s"},
+};
 
 // The text as runs of equal format: "text{attrs}" joined by '|', a paragraph mark as
 // '/', attributes b i u s, a face other than Arial, size in twips other than 200 and
@@ -14,15 +23,7 @@ namespace {
 std::string Describe(const UiRichText &m) {
     std::string out, run, attrs, prevAttrs;
     auto attrsOf = [](const CHARFORMAT &f) {
-        std::string a;
-        if (f.dwEffects & CFE_BOLD)
-            a += "b";
-        if (f.dwEffects & CFE_ITALIC)
-            a += "i";
-        if (f.dwEffects & CFE_UNDERLINE)
-            a += "u";
-        if (f.dwEffects & CFE_STRIKEOUT)
-            a += "s";
+        std::string a = vl::os::FlagNames(kEffectLetters, f.dwEffects);
         if (f.szFaceName != "Arial")
             a += (a.empty() ? "" : ",") + f.szFaceName;
         if (f.yHeight != 200)

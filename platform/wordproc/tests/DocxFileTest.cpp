@@ -2,6 +2,8 @@
 // over runs, simple fields, field data, variables, notes, a text box written twice, a
 // header, the word processor's own citation with its sources, and XML nothing here reads.
 #include "DocxPackage.h"
+#include "FileHostTest.h"
+#include "HostChecks.h"
 #include "WordModel.h"
 
 #include <gtest/gtest.h>
@@ -114,24 +116,17 @@ std::map<std::string, std::string> FixtureParts() {
     return p;
 }
 
-class DocxFile : public ::testing::Test {
+class DocxFile : public test::FileHostTest {
 protected:
-    std::filesystem::path dir;
     std::string fixture;
-    std::shared_ptr<Application> app = CreateFileApplication();
 
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("vl-docx-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
         fixture = (dir / "fixture.docx").string();
         std::vector<std::pair<std::string, std::optional<std::string>>> parts;
         for (auto &[name, bytes] : FixtureParts())
             parts.emplace_back(name, bytes);
         WritePackage(fixture, nullptr, parts);
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
     static DocxPackage Package(const std::string &path) {
         DocxPackage p;
@@ -356,9 +351,8 @@ TEST_F(DocxFile, DamagedPackagesAreRefused) {
 
 // A document whose main part refers to subdocuments is a master document; others are not.
 TEST(MasterDocumentTest, SubdocumentRelationshipMakesAMasterDocument) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("vl-master-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    vltest::TempDir folder;
+    const std::filesystem::path dir{folder.path()};
     auto app = CreateFileApplication();
     auto doc = app->GetDocuments()->Add();
     doc->Content()->InsertBefore(u"Chapters follow.");
@@ -378,12 +372,5 @@ TEST(MasterDocumentTest, SubdocumentRelationshipMakesAMasterDocument) {
     const std::string master = (dir / "master.docx").string();
     WritePackage(master, &pkg, {{"word/_rels/document.xml.rels", rels}});
 
-    auto a = app->GetDocuments()->Open(plain);
-    EXPECT_FALSE(a->IsMasterDocument());
-    a->Close();
-    auto b = app->GetDocuments()->Open(master);
-    EXPECT_TRUE(b->IsMasterDocument());
-    EXPECT_EQ(b->Content()->Text(), u"Chapters follow.\r");
-    b->Close();
-    std::filesystem::remove_all(dir);
+    test::ExpectMasterDocument(*app, plain, master);
 }

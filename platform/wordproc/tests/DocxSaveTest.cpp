@@ -2,6 +2,7 @@
 // saves leave beside a document: the next save or open removes those of that document only.
 #include "Docx.h"
 #include "DocxPackage.h"
+#include "VlTestSupport.h"
 #include "WordModel.h"
 
 #include <gtest/gtest.h>
@@ -54,13 +55,8 @@ std::vector<std::string> Temporaries(const fs::path &dir) {
 
 class DocxSave : public ::testing::Test {
 protected:
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("vl-docxsave-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    vltest::TempDir folder;
+    const fs::path dir{folder.path()};
 };
 
 // In a child with a mount namespace of its own, a 1 MB file system holds a saved document; a

@@ -5,6 +5,7 @@
 #include "Docx.h"
 #include "DocxPackage.h"
 #include "DocxSource.h"
+#include "FileHostTest.h"
 #include "RawXml.h"
 #include "WordModel.h"
 
@@ -70,19 +71,8 @@ size_t Occurrences(const std::string &text, const std::string &needle) {
     return n;
 }
 
-class HostileDocx : public ::testing::Test {
+class HostileDocx : public test::FileHostTest {
 protected:
-    std::filesystem::path dir;
-    std::shared_ptr<Application> app = CreateFileApplication();
-
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("vl-hostile-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
     std::string Write(const std::string &name, const std::string &body, const std::string &docRels = "") {
         const std::string path = (dir / name).string();
         WritePackage(path, nullptr, Parts(body, docRels));

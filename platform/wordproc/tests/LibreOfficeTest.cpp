@@ -1,5 +1,6 @@
 // `.docx` files written here open in LibreOffice (headless, its own profile) with the text
 // expected, and files LibreOffice wrote are read here.
+#include "VlTestSupport.h"
 #include "WordModel.h"
 
 #include <gtest/gtest.h>
@@ -45,11 +46,16 @@ protected:
             (std::filesystem::path(out) / std::filesystem::path(file).stem()).string() + "." + ext;
         return std::filesystem::exists(result) ? result : std::string();
     }
-    static std::string Slurp(const std::string &path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
+    std::string Log() const { return vltest::ReadWholeFile((dir / "soffice.log").string()); }
+    // What LibreOffice reads in a file, as its plain-text export; empty, with a failure that
+    // shows LibreOffice's log, when it could not convert the file.
+    std::string TextOf(const std::string &file) {
+        const std::string txt = Convert(file, "txt:Text", "txt");
+        if (txt.empty()) {
+            ADD_FAILURE() << Log();
+            return {};
+        }
+        return vltest::ReadWholeFile(txt);
     }
 };
 
@@ -86,9 +92,8 @@ TEST_F(LibreOffice, OpensWhatIsWrittenHere) {
 
     for (const std::string &file : {first, second}) {
         SCOPED_TRACE(file);
-        const std::string txt = Convert(file, "txt:Text", "txt");
-        ASSERT_FALSE(txt.empty()) << Slurp((dir / "soffice.log").string());
-        const std::string text = Slurp(txt);
+        const std::string text = TextOf(file);
+        ASSERT_FALSE(text.empty());
         EXPECT_NE(text.find("Hello world"), std::string::npos) << text;
         EXPECT_NE(text.find("(Smith, 1999)"), std::string::npos) << text;
         EXPECT_EQ(text.find("ADDIN"), std::string::npos) << text;
@@ -119,7 +124,7 @@ TEST_F(LibreOffice, ReadsWhatLibreOfficeWrote) {
 </office:text></office:body></office:document>
 )";
     const std::string docx = Convert(fodt, "docx:\"MS Word 2007 XML\"", "docx");
-    ASSERT_FALSE(docx.empty()) << Slurp((dir / "soffice.log").string());
+    ASSERT_FALSE(docx.empty()) << Log();
 
     auto doc = app->GetDocuments()->Open(docx);
     const std::u16string main = doc->Content()->Text();
@@ -147,16 +152,15 @@ TEST_F(LibreOffice, ReadsWhatLibreOfficeWrote) {
     start->InsertBefore(u"Added first. ");
     const std::string edited = (dir / "edited.docx").string();
     doc->SaveAs(edited);
-    const std::string txt = Convert(edited, "txt:Text", "txt");
-    ASSERT_FALSE(txt.empty()) << Slurp((dir / "soffice.log").string());
-    const std::string text = Slurp(txt);
+    const std::string text = TextOf(edited);
+    ASSERT_FALSE(text.empty());
     EXPECT_NE(text.find("Added first. Alpha paragraph"), std::string::npos) << text;
     EXPECT_NE(text.find("shows it."), std::string::npos) << text;
     EXPECT_NE(text.find("Cell text"), std::string::npos) << text;
     EXPECT_NE(text.find("a link"), std::string::npos) << text;
     const std::string fodt2 = Convert(edited, "fodt", "fodt");
     ASSERT_FALSE(fodt2.empty());
-    EXPECT_NE(Slurp(fodt2).find("Framed words"), std::string::npos);
+    EXPECT_NE(vltest::ReadWholeFile(fodt2).find("Framed words"), std::string::npos);
     auto back = app->GetDocuments()->Open(edited);
     EXPECT_EQ(back->GetVariables()->Item(u"TOLVEX.Libraries")->Value(),
               u"<QVLibraries><Library>refs</Library></QVLibraries>");

@@ -4,11 +4,13 @@
 // page's text width of a `.docx`.
 #include "DocxPackage.h"
 #include "ParagraphProps.h"
+#include "VlTestSupport.h"
 #include "WordModel.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <unistd.h>
 
 using namespace wordproc;
@@ -91,16 +93,10 @@ std::vector<std::pair<std::string, std::optional<std::string>>> StyledPackage(co
 
 class ParagraphFormatTest : public ::testing::TestWithParam<bool> {
 protected:
-    std::filesystem::path dir;
+    vltest::TempDir folder;
+    const std::filesystem::path dir{folder.path()};
     std::shared_ptr<Application> app = CreateFileApplication();
     int saved = 0;
-
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("vl-para-" + std::to_string(getpid()) + "-" +
-                                                        std::to_string(reinterpret_cast<uintptr_t>(this)));
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
     std::string Write(const std::string &body) {
         const std::string path = (dir / ("styled" + std::to_string(++saved) + ".docx")).string();
@@ -368,6 +364,63 @@ TEST(ParagraphProps, ChangeRulesOnTheElement) {
                                  "</w:pPr>"),
         "<w:pPr><w:pStyle w:val=\"A\"/><w:rPr><w:b/></w:rPr></w:pPr>");
     EXPECT_EQ(ResetParagraphProperties("<w:pPr><w:jc w:val=\"center\"/></w:pPr>"), "");
+}
+
+// The names of the alignments in w:jc and w:tab: each is written by its own name, and the
+// other names a file may use are read as the nearest alignment.
+TEST(ParagraphProps, AlignmentNamesBothWays) {
+    struct Case {
+        const char *val;
+        int paragraph, tab;
+    };
+    const Case cases[] = {
+        {"left", wdAlignParagraphLeft, wdAlignTabLeft},
+        {"start", wdAlignParagraphLeft, wdAlignTabLeft},
+        {"center", wdAlignParagraphCenter, wdAlignTabCenter},
+        {"right", wdAlignParagraphRight, wdAlignTabRight},
+        {"end", wdAlignParagraphRight, wdAlignTabRight},
+        {"both", wdAlignParagraphJustify, wdAlignTabLeft},
+        {"distribute", wdAlignParagraphJustify, wdAlignTabLeft},
+        {"decimal", wdAlignParagraphLeft, wdAlignTabDecimal},
+        {"Center", wdAlignParagraphLeft, wdAlignTabLeft}, // values are in exact case
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.val);
+        const std::string val = std::string("w:val=\"") + c.val + "\"";
+        ParagraphFormat read;
+        ReadParagraphProperties(
+            "<w:pPr><w:tabs><w:tab " + val + " w:pos=\"720\"/></w:tabs><w:jc " + val + "/></w:pPr>", read);
+        EXPECT_EQ(read.Alignment, c.paragraph);
+        ASSERT_EQ(read.TabStops.size(), 1u);
+        EXPECT_EQ(read.TabStops[0].Alignment, c.tab);
+    }
+    // Written, each by its own name.
+    struct Written {
+        const char *val;
+        std::optional<int> paragraph, tab;
+    };
+    const Written written[] = {
+        {"left", wdAlignParagraphLeft, wdAlignTabLeft},
+        {"center", wdAlignParagraphCenter, wdAlignTabCenter},
+        {"right", wdAlignParagraphRight, wdAlignTabRight},
+        {"both", wdAlignParagraphJustify, {}},
+        {"decimal", {}, wdAlignTabDecimal},
+    };
+    for (const Written &w : written) {
+        SCOPED_TRACE(w.val);
+        const std::string val = std::string("w:val=\"") + w.val + "\"";
+        ParagraphFormatChange change;
+        std::string want = "<w:pPr>";
+        if (w.tab) {
+            change.AddTabStops = {{36, *w.tab}};
+            want += "<w:tabs><w:tab " + val + " w:pos=\"720\"/></w:tabs>";
+        }
+        if (w.paragraph) {
+            change.Alignment = *w.paragraph;
+            want += "<w:jc " + val + "/>";
+        }
+        EXPECT_EQ(ApplyParagraphChange("", change, {}), want + "</w:pPr>");
+    }
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // written as inline drawings with their image part, captions with their SEQ number, and
 // cross-references to the caption's label and number.
 #include "DocxPackage.h"
+#include "FileHostTest.h"
+#include "HostChecks.h"
 #include "ImageHeader.h"
 #include "WordModel.h"
 
@@ -55,17 +57,8 @@ TEST(ImageHeaderTest, SizesComeFromEachTypesHeader) {
     }
 }
 
-class PictureTest : public ::testing::Test {
+class PictureTest : public test::FileHostTest {
 protected:
-    std::filesystem::path dir;
-    std::shared_ptr<Application> app = CreateFileApplication();
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("vl-picture-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
     std::string Write(const std::string &name, const std::string &bytes) {
         const std::string path = (dir / name).string();
         std::ofstream(path, std::ios::binary) << bytes;
@@ -173,18 +166,11 @@ TEST(FileUrlTest, PathsAndUrlsRoundTrip) {
 TEST_F(PictureTest, OnlyPicturesAreAdded) {
     const std::string cases[] = {Write("t.png", "plain text"), (dir / "missing.png").string(), dir.string(),
                                  Write("i.tif", "II*\0\x08\0\0\0")};
-    for (const std::string &path : cases) {
-        auto doc = app->GetDocuments()->Add();
-        doc->Content()->InsertBefore(u"Text.");
-        auto at = doc->GetRange(0, 0);
-        try {
-            at->GetInlineShapes()->AddPicture(path, true, true, *at);
-            ADD_FAILURE() << path;
-        } catch (const WordError &e) {
-            EXPECT_EQ(e.Code(), kErrFile) << path;
-        }
-        EXPECT_EQ(doc->Content()->Text(), u"Text.\r") << path;
-    }
+    auto doc = app->GetDocuments()->Add();
+    doc->Content()->InsertBefore(u"Text.");
+    test::ExpectFilesRefused(
+        *doc, {std::begin(cases), std::end(cases)},
+        [](Range &at, const std::string &path) { at.GetInlineShapes()->AddPicture(path, true, true, at); });
 }
 
 TEST_F(PictureTest, CrossReferenceNamesTheCaptionsLabelAndNumber) {

@@ -3,6 +3,7 @@
 // opened again before the check.
 #include "WordModel.h"
 #include "FileDocument.h"
+#include "VlTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +16,6 @@
 using namespace wordproc;
 
 namespace {
-
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        path = std::filesystem::temp_directory_path() / ("vl-wordproc-" + std::to_string(getpid()) + "-" +
-                                                         std::to_string(reinterpret_cast<uintptr_t>(this)));
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-};
 
 // The whole range of a field as the add-in computes it.
 std::pair<int, int> WholeField(const Field &f) {
@@ -41,7 +32,7 @@ struct Case {
 class BothBackends : public ::testing::TestWithParam<bool> {
 protected:
     std::shared_ptr<Application> app = CreateFileApplication();
-    TempDir dir;
+    vltest::TempDir dir;
 
     // Runs a case: in memory, or on a `.docx` that is saved and opened again.
     void Run(const Case &c) {
@@ -53,11 +44,11 @@ protected:
             return;
         }
         // Start from a package written here, so that the edits run on the file backend.
-        const std::string empty = (dir.path / "empty.docx").string();
+        const std::string empty = dir / "empty.docx";
         app->GetDocuments()->Add()->SaveAs(empty);
         auto doc = app->GetDocuments()->Open(empty);
         c.build(*doc);
-        const std::string path = (dir.path / (std::string(c.name) + ".docx")).string();
+        const std::string path = dir / (std::string(c.name) + ".docx");
         doc->SaveAs(path);
         doc->Close();
         auto again = app->GetDocuments()->Open(path);

@@ -83,6 +83,14 @@ std::vector<Reference<text::XText>> TextsOf(const Reference<text::XTextDocument>
     return texts;
 }
 
+// Brings [start, end) inside the story, an empty range at its end at the most; the story's size.
+int ClampToStory(const StoryView &v, int &start, int &end) {
+    const int n = static_cast<int>(v.cells.size());
+    start = std::clamp(start, 0, n);
+    end = std::clamp(end, start, n);
+    return n;
+}
+
 } // namespace
 
 namespace {
@@ -623,9 +631,7 @@ void StoryViews::FormatChanged(int type, int index, int start, int end) {
     if (it == m_views.end())
         return;
     auto &cells = it->second.cells;
-    const int n = static_cast<int>(cells.size());
-    start = std::clamp(start, 0, n);
-    end = std::clamp(end, start, n);
+    const int n = ClampToStory(it->second, start, end);
     // Every cell of a portion that was touched: the portion's formatting is mixed now.
     int from = start, to = end;
     while (from > 0 && cells[from - 1].role != CellRole::ParagraphMark)
@@ -839,9 +845,7 @@ constexpr int kStepsWalked = 8;
 Reference<text::XTextCursor> StoryViews::Cursor(int type, int index, int start, int end) {
     return Guarded("WriterDoc::Cursor", [&] {
         const StoryView &v = Story(type, index);
-        const int n = static_cast<int>(v.cells.size());
-        start = std::clamp(start, 0, n);
-        end = std::clamp(end, start, n);
+        const int n = ClampToStory(v, start, end);
         const int t = start < n ? v.cells[start].text : static_cast<int>(v.LastOwnText());
         // A range ending on a paragraph mark takes the mark: it ends at the next paragraph's start.
         Reference<text::XTextCursor> cur;
@@ -884,9 +888,7 @@ Reference<text::XTextCursor> StoryViews::Cursor(int type, int index, int start, 
 Reference<text::XTextCursor> StoryViews::ParagraphsCursor(int type, int index, int start, int end) {
     return Guarded("WriterDoc::ParagraphsCursor", [&] {
         const StoryView &v = Story(type, index);
-        const int n = static_cast<int>(v.cells.size());
-        start = std::clamp(start, 0, n);
-        end = std::clamp(end, start, n);
+        const int n = ClampToStory(v, start, end);
         auto isMark = [&](int i) { return i < n && v.cells[i].role == CellRole::ParagraphMark; };
         // The paragraphs of the characters the range holds: one that ends on a paragraph mark
         // does not reach the paragraph after it (Writer's cursor ending at that paragraph's

@@ -84,22 +84,19 @@ void WriterApp::Forget(const WriterDoc *doc) {
 }
 
 void WriterApp::Fire(const std::function<void(DocumentEvents &)> &event) {
-    OnceEvent kind;
-    const Document *doc = nullptr;
-    if (EventsOnce::Classify(event, kind, doc)) {
-        std::lock_guard<std::recursive_mutex> hold(m_mutex);
-        if (!m_once.FromHost(doc, kind))
-            return;
-    }
-    Deliver(event);
+    DeliverOnce(event, false);
 }
 
 bool WriterApp::FireFromOffice(const std::function<void(DocumentEvents &)> &event) {
+    return DeliverOnce(event, true);
+}
+
+bool WriterApp::DeliverOnce(const std::function<void(DocumentEvents &)> &event, bool fromOffice) {
     OnceEvent kind;
     const Document *doc = nullptr;
     if (EventsOnce::Classify(event, kind, doc)) {
         std::lock_guard<std::recursive_mutex> hold(m_mutex);
-        if (!m_once.FromOffice(doc, kind))
+        if (!(fromOffice ? m_once.FromOffice(doc, kind) : m_once.FromHost(doc, kind)))
             return false;
     }
     Deliver(event);

@@ -80,6 +80,9 @@ private:
     bool m_turnWaits = false; // the office's loop turned during one
     mutable std::recursive_mutex m_mutex;
     void Deliver(const std::function<void(DocumentEvents &)> &event);
+    // Delivers the event unless it is a document's once-only event that the other side (the
+    // host, or Writer) reported already; whether it was delivered.
+    bool DeliverOnce(const std::function<void(DocumentEvents &)> &event, bool fromOffice);
 };
 
 } // namespace wordproc::writer

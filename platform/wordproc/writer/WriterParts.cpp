@@ -1,6 +1,7 @@
 // Variables, bookmarks, notes and stories of the Writer host.
 #include "WriterParts.h"
 
+#include "DocumentPart.h"
 #include "Uno.h"
 #include "WriterDoc.h"
 
@@ -41,10 +42,9 @@ std::vector<std::u16string> VariableNames(const std::shared_ptr<WriterDoc> &doc)
     });
 }
 
-class WriterVariable : public Variable {
+class WriterVariable : public Variable, public NamedPartOf<WriterDoc> {
 public:
-    WriterVariable(std::shared_ptr<WriterDoc> doc, std::u16string name)
-        : m_doc(std::move(doc)), m_name(std::move(name)) {}
+    using NamedPartOf::NamedPartOf;
     std::u16string Name() const override { return m_name; }
     std::u16string Value() const override {
         return Guarded("Value", [&] {
@@ -82,15 +82,11 @@ public:
             return props;
         });
     }
-
-private:
-    std::shared_ptr<WriterDoc> m_doc;
-    std::u16string m_name;
 };
 
-class WriterVariables : public Variables {
+class WriterVariables : public Variables, public PartsOf<WriterDoc> {
 public:
-    explicit WriterVariables(std::shared_ptr<WriterDoc> doc) : m_doc(std::move(doc)) {}
+    using PartsOf::PartsOf;
     int Count() const override { return static_cast<int>(VariableNames(m_doc).size()); }
     std::shared_ptr<Variable> Item(int index) const override {
         const auto names = VariableNames(m_doc);
@@ -119,9 +115,6 @@ public:
             return std::make_shared<WriterVariable>(m_doc, name);
         });
     }
-
-private:
-    std::shared_ptr<WriterDoc> m_doc;
 };
 
 // --- Bookmarks ----------------------------------------------------------------------------------
@@ -132,10 +125,9 @@ Reference<container::XNameAccess> BookmarkAccess(const std::shared_ptr<WriterDoc
     });
 }
 
-class WriterBookmark : public Bookmark {
+class WriterBookmark : public Bookmark, public NamedPartOf<WriterDoc> {
 public:
-    WriterBookmark(std::shared_ptr<WriterDoc> doc, std::u16string name)
-        : m_doc(std::move(doc)), m_name(std::move(name)) {}
+    using NamedPartOf::NamedPartOf;
     std::u16string Name() const override { return m_name; }
     std::shared_ptr<Range> GetRange() const override {
         for (const auto &b : m_doc->Story(wdMainTextStory).bookmarks)
@@ -164,15 +156,11 @@ public:
         else
             m_doc->Invalidate();
     }
-
-private:
-    std::shared_ptr<WriterDoc> m_doc;
-    std::u16string m_name;
 };
 
-class WriterBookmarks : public Bookmarks {
+class WriterBookmarks : public Bookmarks, public PartsOf<WriterDoc> {
 public:
-    explicit WriterBookmarks(std::shared_ptr<WriterDoc> doc) : m_doc(std::move(doc)) {}
+    using PartsOf::PartsOf;
     // The bookmarks of the main text, by position.
     int Count() const override { return static_cast<int>(m_doc->Story(wdMainTextStory).bookmarks.size()); }
     std::shared_ptr<Bookmark> Item(int index) const override {
@@ -208,9 +196,6 @@ public:
             return std::make_shared<WriterBookmark>(m_doc, name);
         });
     }
-
-private:
-    std::shared_ptr<WriterDoc> m_doc;
 };
 
 // --- Footnotes and endnotes -------------------------------------------------------------------------
@@ -313,9 +298,9 @@ public:
     std::shared_ptr<Note> Add(const Range &, const std::u16string &) override { NotOnWriter("Comments.Add"); }
 };
 
-class WriterStories : public StoryRanges {
+class WriterStories : public StoryRanges, public PartsOf<WriterDoc> {
 public:
-    explicit WriterStories(std::shared_ptr<WriterDoc> doc) : m_doc(std::move(doc)) {}
+    using PartsOf::PartsOf;
     int Count() const override {
         int n = 0;
         for (int type = wdMainTextStory; type <= kLastStoryType; ++type)
@@ -328,9 +313,6 @@ public:
         const int n = static_cast<int>(m_doc->Story(storyType).cells.size());
         return m_doc->MakeRange(storyType, 0, 0, n);
     }
-
-private:
-    std::shared_ptr<WriterDoc> m_doc;
 };
 
 } // namespace

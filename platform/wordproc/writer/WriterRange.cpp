@@ -1,4 +1,5 @@
 // Ranges and fields of the Writer host.
+#include "DocumentPart.h"
 #include "DocxPackage.h"
 #include "ImageHeader.h"
 #include "TextModel.h"
@@ -210,11 +211,11 @@ private:
     std::shared_ptr<LivePos> m_pos;
 };
 
-class WriterInlineShapes : public InlineShapes {
+class WriterInlineShapes : public PicturesAt {
 public:
     WriterInlineShapes(std::shared_ptr<WriterDoc> doc, int type, int index, int start, int end)
         : m_doc(std::move(doc)), m_type(type), m_index(index), m_pos(m_doc->Track(type, index, start, end)) {}
-    std::vector<int> Positions() const {
+    std::vector<int> Positions() const override {
         const StoryView &view = m_doc->Story(m_type, m_index);
         std::vector<int> out;
         for (int i = m_pos->start; i < m_pos->end && i < static_cast<int>(view.cells.size()); ++i)
@@ -222,12 +223,8 @@ public:
                 out.push_back(i);
         return out;
     }
-    int Count() const override { return static_cast<int>(Positions().size()); }
-    std::shared_ptr<InlineShape> Item(int index) const override {
-        const auto at = Positions();
-        if (index < 1 || index > static_cast<int>(at.size()))
-            throw WordError(kErrNoMember, "the range has no picture " + std::to_string(index));
-        return std::make_shared<WriterInlineShape>(m_doc, m_type, m_index, at[index - 1]);
+    std::shared_ptr<InlineShape> ShapeAt(int position) const override {
+        return std::make_shared<WriterInlineShape>(m_doc, m_type, m_index, position);
     }
     // The picture goes in as a graphic anchored as a character. Linked, Writer keeps the link
     // alone (its documents hold no copy beside a link); embedded, the picture's bytes.
@@ -239,10 +236,7 @@ public:
             throw WordError(kErrInvalidArg, "the range is not in this story");
         ImageHeader header = CheckPicture(path);
         const std::string url = FileUrlOf(path);
-        const int size = static_cast<int>(m_doc->Story(m_type, m_index).cells.size());
-        const int start = std::min(info->start, size - 1);
-        if (info->end > start)
-            m_doc->MakeRange(m_type, m_index, start, info->end)->SetText(u"");
+        const int start = ClearForObject(info->start, info->end);
         Reference<text::XTextContent> content(m_doc->CreateInDocument("com.sun.star.text.TextGraphicObject"),
                                               UNO_QUERY_THROW);
         try {
@@ -263,14 +257,10 @@ public:
             // At its size at 96 pixels to the inch, as the .docx backend places it.
             props->setPropertyValue("Size",
                                     Any(css::awt::Size(header.width * 2540 / 96, header.height * 2540 / 96)));
-            WriterDoc::OwnEdit own(*m_doc);
-            auto cursor = m_doc->Cursor(m_type, m_index, start, start);
-            cursor->getText()->insertTextContent(cursor.get(), content, false);
         } catch (const css::uno::Exception &e) {
             throw CallError(e, kErrFile, path + ": Writer cannot add the picture");
         }
-        m_doc->Changed(m_type, m_index, start, start);
-        return std::make_shared<WriterInlineShape>(m_doc, m_type, m_index, start);
+        return InsertObject(start, content, path + ": Writer cannot add the picture");
     }
 
     // A file that is no picture goes in as an object linked to it, anchored as a character,
@@ -287,22 +277,33 @@ public:
             throw WordError(kErrFile, path + ": not a readable file");
         // Made before the range is touched: a file Writer cannot show changes nothing.
         const Reference<text::XTextContent> content = MakeFileObject(*m_doc, FileUrlOf(path), linkToFile);
+        return InsertObject(ClearForObject(info->start, info->end), content,
+                            path + ": Writer cannot add the object");
+    }
+
+private:
+    // Where an object added over [start, end) goes: at the start, kept before the story's last
+    // paragraph mark, once the range's text is removed.
+    int ClearForObject(int start, int end) {
         const int size = static_cast<int>(m_doc->Story(m_type, m_index).cells.size());
-        const int start = std::min(info->start, size - 1);
-        if (info->end > start)
-            m_doc->MakeRange(m_type, m_index, start, info->end)->SetText(u"");
+        start = std::min(start, size - 1);
+        if (end > start)
+            m_doc->MakeRange(m_type, m_index, start, end)->SetText(u"");
+        return start;
+    }
+    // Inserts the object as a character at `start`; `failure` says what Writer could not do.
+    std::shared_ptr<InlineShape> InsertObject(int start, const Reference<text::XTextContent> &content,
+                                              const std::string &failure) {
         try {
             WriterDoc::OwnEdit own(*m_doc);
             auto cursor = m_doc->Cursor(m_type, m_index, start, start);
             cursor->getText()->insertTextContent(cursor.get(), content, false);
         } catch (const css::uno::Exception &e) {
-            throw CallError(e, kErrFile, path + ": Writer cannot add the object");
+            throw CallError(e, kErrFile, failure);
         }
         m_doc->Changed(m_type, m_index, start, start);
         return std::make_shared<WriterInlineShape>(m_doc, m_type, m_index, start);
     }
-
-private:
     // The file must be a picture Writer and the .docx backend both take.
     static ImageHeader CheckPicture(const std::string &path) {
         std::error_code ec;
@@ -396,13 +397,10 @@ public:
     }
 
     bool Find(const FindOptions &options) override {
-        const auto [from, to] = FindSpanOf(Start(), End(), Size(), options.Forward);
-        int at = 0, length = 0;
-        if (!FindInText(View().Text(from, to), options, at, length))
-            return false;
-        m_pos->start = from + at;
-        m_pos->end = from + at + length;
-        return true;
+        return FindAndSelect(*m_pos, Start(), End(), Size(), options.Forward,
+                             [&](int from, int to, int &at, int &length) {
+                                 return FindInText(View().Text(from, to), options, at, length);
+                             });
     }
 
     std::vector<FormattedRun> FormattedText() const override {

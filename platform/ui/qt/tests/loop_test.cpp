@@ -160,15 +160,21 @@ TEST_F(LoopTest, QtMessageBoxesReturnThePersonsButton) {
         UINT type;
         QMessageBox::StandardButton press;
         int answer;
+        QMessageBox::Icon icon;
     };
     for (Case c :
-         {Case{MB_YESNOCANCEL, QMessageBox::No, IDNO}, Case{MB_OKCANCEL, QMessageBox::Cancel, IDCANCEL},
-          Case{MB_RETRYCANCEL | MB_ICONERROR, QMessageBox::Retry, IDRETRY}}) {
+         {Case{MB_YESNOCANCEL | MB_ICONQUESTION, QMessageBox::No, IDNO, QMessageBox::Question},
+          Case{MB_OKCANCEL | MB_ICONEXCLAMATION, QMessageBox::Cancel, IDCANCEL, QMessageBox::Warning},
+          Case{MB_RETRYCANCEL | MB_ICONERROR, QMessageBox::Retry, IDRETRY, QMessageBox::Critical},
+          Case{MB_OK | MB_ICONINFORMATION, QMessageBox::Ok, IDOK, QMessageBox::Information},
+          Case{MB_OK, QMessageBox::Ok, IDOK, QMessageBox::NoIcon}}) {
         bool pressed = false;
+        QMessageBox::Icon shown = QMessageBox::NoIcon;
         QTimer::singleShot(0, [&] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
                 if (QAbstractButton *b = box->button(c.press)) {
                     pressed = true;
+                    shown = box->icon();
                     b->click();
                 }
         });
@@ -181,6 +187,7 @@ TEST_F(LoopTest, QtMessageBoxesReturnThePersonsButton) {
         req.type = c.type;
         EXPECT_EQ(qt.MessageBox(req), c.answer);
         EXPECT_TRUE(pressed);
+        EXPECT_EQ(shown, c.icon) << c.type;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "WordModel.h"
 #include "WriterDoc.h"
 
+#include "../../tests/HostChecks.h"
 #include "HeadlessWriter.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
@@ -803,16 +804,9 @@ TEST_F(WriterHost, PicturesAreAddedLinkedOrEmbedded) {
     doc->Content()->InsertBefore(u"Text.");
     const std::string text = dir / "t.png";
     std::ofstream(text) << "plain text";
-    for (const std::string &path : {text, std::string(dir / "missing.png")}) {
-        auto at = doc->GetRange(0, 0);
-        try {
-            at->GetInlineShapes()->AddPicture(path, true, true, *at);
-            ADD_FAILURE() << path;
-        } catch (const WordError &e) {
-            EXPECT_EQ(e.Code(), kErrFile) << path;
-        }
-    }
-    EXPECT_EQ(doc->Content()->Text(), u"Text.\r");
+    wordproc::test::ExpectFilesRefused(
+        *doc, {text, dir / "missing.png"},
+        [](Range &at, const std::string &path) { at.GetInlineShapes()->AddPicture(path, true, true, at); });
     doc->Close();
 }
 
@@ -890,16 +884,9 @@ TEST_F(WriterHost, FilesThatAreNoPicturesAreAddedAsLinkedObjects) {
     other->Content()->InsertBefore(u"Text.");
     const std::string unknown = dir / "samples.dat";
     std::ofstream(unknown, std::ios::binary) << std::string("\x00\x01\x02\xff\xfe binary", 13);
-    for (const std::string &path : {unknown, std::string(dir / "missing.ods")}) {
-        auto place = other->GetRange(0, 0);
-        try {
-            place->GetInlineShapes()->AddOLEObject(path, true, *place);
-            ADD_FAILURE() << path;
-        } catch (const WordError &e) {
-            EXPECT_EQ(e.Code(), kErrFile) << path;
-        }
-    }
-    EXPECT_EQ(other->Content()->Text(), u"Text.\r");
+    wordproc::test::ExpectFilesRefused(
+        *other, {unknown, dir / "missing.ods"},
+        [](Range &at, const std::string &path) { at.GetInlineShapes()->AddOLEObject(path, true, at); });
     other->Close();
 }
 
@@ -924,13 +911,7 @@ TEST_F(WriterHost, GlobalDocumentIsAMasterDocument) {
     const std::string master = dir / "master.odm";
     wordproc::WritePackage(master, &pkg, {{"mimetype", odm}, {"META-INF/manifest.xml", manifest}});
 
-    auto a = writer->GetDocuments()->Open(text);
-    EXPECT_FALSE(a->IsMasterDocument());
-    a->Close();
-    auto b = writer->GetDocuments()->Open(master);
-    EXPECT_TRUE(b->IsMasterDocument());
-    EXPECT_EQ(b->Content()->Text(), u"Chapters follow.\r");
-    b->Close();
+    wordproc::test::ExpectMasterDocument(*writer, text, master);
 }
 
 // The person types in the window: the host reads the document again when the active

@@ -29,6 +29,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char **environ;
 
@@ -94,35 +95,47 @@ constexpr UINT ID_REF_NEW = 32900, ID_REF_EDIT = 32901, ID_REF_DELETE = 32902, I
                ID_TOOLS_FORMAT = 32904, ID_TOOLS_SPELL = 32905;
 
 void RegisterResources() {
-    CMenu file, edit, refs, tools, window, help;
-    file.AppendMenu(MF_STRING, ID_FILE_NEW, "&New Library...\tCtrl+N");
-    file.AppendMenu(MF_STRING, ID_FILE_OPEN, "&Open Library...\tCtrl+O");
-    file.AppendMenu(MF_STRING, ID_FILE_CLOSE, "&Close");
-    file.AppendMenu(MF_SEPARATOR);
-    file.AppendMenu(MF_STRING, ID_FILE_PRINT, "&Print...\tCtrl+P");
-    file.AppendMenu(MF_SEPARATOR);
-    file.AppendMenu(MF_STRING, ID_APP_EXIT, "E&xit");
-    edit.AppendMenu(MF_STRING, ID_EDIT_UNDO, "&Undo\tCtrl+Z");
-    edit.AppendMenu(MF_SEPARATOR);
-    edit.AppendMenu(MF_STRING, ID_EDIT_CUT, "Cu&t\tCtrl+X");
-    edit.AppendMenu(MF_STRING, ID_EDIT_COPY, "&Copy\tCtrl+C");
-    edit.AppendMenu(MF_STRING, ID_EDIT_PASTE, "&Paste\tCtrl+V");
-    refs.AppendMenu(MF_STRING, ID_REF_NEW, "&New Reference\tIns");
-    refs.AppendMenu(MF_STRING, ID_REF_EDIT, "&Edit Reference\tEnter");
-    refs.AppendMenu(MF_STRING, ID_REF_DELETE, "&Delete Reference\tDel");
-    refs.AppendMenu(MF_SEPARATOR);
-    refs.AppendMenu(MF_STRING, ID_REF_FIND, "&Find...\tCtrl+F");
-    tools.AppendMenu(MF_STRING, ID_TOOLS_FORMAT, "&Format Bibliography...");
-    tools.AppendMenu(MF_STRING, ID_TOOLS_SPELL, "&Spell Check");
-    window.AppendMenu(MF_STRING, 0xE130, "&Cascade");
-    help.AppendMenu(MF_STRING, ID_APP_ABOUT, "&About Vellicor...");
+    // The menu bar: each popup and its items, a separator where an item has no id.
+    struct Item {
+        UINT id;
+        const char *text;
+    };
+    struct Popup {
+        const char *text;
+        std::vector<Item> items;
+    };
+    const Popup popups[] = {
+        {"&File",
+         {{ID_FILE_NEW, "&New Library...\tCtrl+N"},
+          {ID_FILE_OPEN, "&Open Library...\tCtrl+O"},
+          {ID_FILE_CLOSE, "&Close"},
+          {0, ""},
+          {ID_FILE_PRINT, "&Print...\tCtrl+P"},
+          {0, ""},
+          {ID_APP_EXIT, "E&xit"}}},
+        {"&Edit",
+         {{ID_EDIT_UNDO, "&Undo\tCtrl+Z"},
+          {0, ""},
+          {ID_EDIT_CUT, "Cu&t\tCtrl+X"},
+          {ID_EDIT_COPY, "&Copy\tCtrl+C"},
+          {ID_EDIT_PASTE, "&Paste\tCtrl+V"}}},
+        {"&References",
+         {{ID_REF_NEW, "&New Reference\tIns"},
+          {ID_REF_EDIT, "&Edit Reference\tEnter"},
+          {ID_REF_DELETE, "&Delete Reference\tDel"},
+          {0, ""},
+          {ID_REF_FIND, "&Find...\tCtrl+F"}}},
+        {"&Tools", {{ID_TOOLS_FORMAT, "&Format Bibliography..."}, {ID_TOOLS_SPELL, "&Spell Check"}}},
+        {"&Window", {{0xE130, "&Cascade"}}},
+        {"&Help", {{ID_APP_ABOUT, "&About Vellicor..."}}},
+    };
     CMenu bar;
-    bar.AppendPopup("&File", file);
-    bar.AppendPopup("&Edit", edit);
-    bar.AppendPopup("&References", refs);
-    bar.AppendPopup("&Tools", tools);
-    bar.AppendPopup("&Window", window);
-    bar.AppendPopup("&Help", help);
+    for (const Popup &popup : popups) {
+        CMenu menu;
+        for (const Item &item : popup.items)
+            item.id ? menu.AppendMenu(MF_STRING, item.id, item.text) : menu.AppendMenu(MF_SEPARATOR);
+        bar.AppendPopup(popup.text, std::move(menu));
+    }
     UiMenuTemplates::Instance().Register(IDR_MAIN, bar);
     CStringTable &s = CStringTable::Instance();
     s.Add(IDR_MAIN, "Vellicor");
