@@ -1,6 +1,6 @@
 #include "RtfStreams.h"
 
-#include "CodeTable.h"
+#include "VlNameTable.h"
 #include "VlCodePage.h"
 
 #include <algorithm>
@@ -35,19 +35,19 @@ std::string Num(long v) {
 }
 
 // Paragraph alignments 1 to 3 (left is the default and has no word).
-constexpr vl::CodeRow<const char *> kAlignmentWords[] = {{1, "\\qc"}, {2, "\\qr"}, {3, "\\qj"}};
+constexpr vl::os::CodeRow<const char *> kAlignmentWords[] = {{1, "\\qc"}, {2, "\\qr"}, {3, "\\qj"}};
 
 const char *AlignmentControl(int a) {
-    return vl::LookupCode(kAlignmentWords, a, "");
+    return vl::os::LookupCode(kAlignmentWords, a, "");
 }
 
 // Style flags a character group turns on; super- and subscript are written apart, as
 // they exclude each other.
-constexpr vl::CodeRow<const char *> kStyleWords[] = {
+constexpr vl::os::CodeRow<const char *> kStyleWords[] = {
     {kStyleBold, "\\b"}, {kStyleItalic, "\\i"}, {kStyleUnderline, "\\ul"}};
 
 // Characters written as control words.
-constexpr vl::CodeRow<const char16_t *> kEscapedChars[] = {
+constexpr vl::os::CodeRow<const char16_t *> kEscapedChars[] = {
     {9, u"\\tab "},   {10, u"\\line "}, {12, u"\\page \r\n"}, {13, u"\\par "},
     {u'\\', u"\\\\"}, {u'{', u"\\{"},   {u'}', u"\\}"}};
 
@@ -274,7 +274,7 @@ void CRTFStream::WriteCharGroup() {
     if (!font.face.empty())
         s += "\\f" + Num(FontNumber(font));
     s += "\\fs" + Num(FontSizeControl(font));
-    vl::AppendFlagValues(s, kStyleWords, font.flags);
+    vl::os::AppendFlagValues(s, kStyleWords, font.flags);
     if (font.flags & kStyleSuperscript)
         s += "\\super";
     else if (font.flags & kStyleSubscript)
@@ -290,7 +290,7 @@ std::string CRTFStream::Escaped(std::u16string_view text) const {
     std::u16string out;
     out.reserve(text.size());
     for (char16_t c : text) {
-        if (const char16_t *word = vl::LookupCode(kEscapedChars, c, nullptr)) {
+        if (const char16_t *word = vl::os::LookupCode(kEscapedChars, c, nullptr)) {
             out += word;
         } else if (m_flavour == 0 && c > 0x7F) {
             const std::string n = "\\u" + Num(static_cast<unsigned>(c)) + "?";

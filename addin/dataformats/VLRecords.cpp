@@ -1,6 +1,6 @@
 #include "VLRecords.h"
 
-#include "CodeTable.h"
+#include "VlNameTable.h"
 
 #include <algorithm>
 
@@ -13,20 +13,20 @@ constexpr uint16_t kMainSubscript = 0x200;
 constexpr uint16_t kMainKnownFlags = 0x307; // bold, italic, underline, superscript, subscript
 
 // Where super- and subscript stand in the add-in's flags and in the main program's.
-constexpr vl::CodeRow<uint16_t> kToMain[] = {{kStyleSuperscript, kMainSuperscript},
+constexpr vl::os::CodeRow<uint16_t> kToMain[] = {{kStyleSuperscript, kMainSuperscript},
                                              {kStyleSubscript, kMainSubscript}};
-constexpr vl::CodeRow<uint16_t> kFromMain[] = {{kMainSuperscript, kStyleSuperscript},
+constexpr vl::os::CodeRow<uint16_t> kFromMain[] = {{kMainSuperscript, kStyleSuperscript},
                                                {kMainSubscript, kStyleSubscript}};
 
 uint16_t ToMainFlags(uint16_t flags) {
     return static_cast<uint16_t>((flags & ~(kStyleSuperscript | kStyleSubscript)) |
-                                 vl::MapFlags(kToMain, flags));
+                                 vl::os::MapFlags(kToMain, flags));
 }
 
 uint16_t FromMainFlags(uint16_t flags) {
     flags &= kMainKnownFlags;
     return static_cast<uint16_t>((flags & ~(kMainSuperscript | kMainSubscript)) |
-                                 vl::MapFlags(kFromMain, flags));
+                                 vl::os::MapFlags(kFromMain, flags));
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "CitationScan.h"
 #include "CitationWriter.h"
-#include "CodeTable.h"
+#include "VlNameTable.h"
 #include "ComTypes.h"
 #include "DocumentObject.h"
 #include "DocumentXml.h"
@@ -355,13 +355,13 @@ std::u16string PlaceOf(const wordproc::Range &range) {
     for (size_t i = 0; i < end; ++i)
         if (text[i] == wordproc::kParagraphMark)
             ++paragraph;
-    static constexpr vl::CodeRow<const char16_t *> kStoryNames[] = {
+    static constexpr vl::os::CodeRow<const char16_t *> kStoryNames[] = {
         {wordproc::wdMainTextStory, u"the main text"},
         {wordproc::wdFootnotesStory, u"the footnotes"},
         {wordproc::wdEndnotesStory, u"the endnotes"},
         {wordproc::wdCommentsStory, u"the comments"},
         {wordproc::wdTextFrameStory, u"a text frame"}};
-    const char16_t *name = vl::LookupCode(kStoryNames, range.StoryType(), u"a header or footer");
+    const char16_t *name = vl::os::LookupCode(kStoryNames, range.StoryType(), u"a header or footer");
     return u"in " + std::u16string(name) + u", paragraph " + Number(paragraph);
 }
 

@@ -1,13 +1,13 @@
 // Texts of the service statuses and the raising of a service error.
 #include "plugins/ServiceErrors.h"
 
-#include "CodeTable.h"
+#include "VlNameTable.h"
 
 namespace KWServices {
 
 namespace {
 
-constexpr vl::CodeRow<const char *> kTexts[] = {
+constexpr vl::os::CodeRow<const char *> kTexts[] = {
     {23001, "Service Error: Record Locked"},
     {23002, "Service Error: Need Lock"},
     {23003, "Service Error: Busy"},
@@ -55,7 +55,7 @@ constexpr vl::CodeRow<const char *> kTexts[] = {
 
 const char *ServiceErrorText(int status) {
     const uint16_t code = uint16_t(status);
-    return code == 0 ? "" : vl::LookupCode(kTexts, code, "Service Error: Generic");
+    return code == 0 ? "" : vl::os::LookupCode(kTexts, code, "Service Error: Generic");
 }
 
 void ThrowServiceError(int status) {

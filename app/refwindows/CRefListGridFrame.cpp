@@ -8,7 +8,7 @@
 #include "CRefListOSView.h"
 #include "CRefListSettingsDlg.h"
 #include "CZorlSettings.h"
-#include "CodeTable.h"
+#include "VlNameTable.h"
 #include "OptionPageBase.h"
 #include "RefListContext.h"
 #include "RefListFormats.h"
@@ -35,14 +35,14 @@ constexpr UINT kBeamId = 1;
 constexpr const char *kSplitterSection = "ReferenceList";
 constexpr const char *kSplitterValue = "SplitterWindow";
 
-constexpr vl::CodeRow<const char *> kPseudoLabels[] = {
+constexpr vl::os::CodeRow<const char *> kPseudoLabels[] = {
     {reflist::kDuplicatesId, "Duplicates"},
     {reflist::kImportedId, "Imported"},
     {reflist::kRetrievedId, "Retrieved"},
 };
 
 std::string PseudoLabel(uint16_t id) {
-    return vl::LookupCode(kPseudoLabels, id, "");
+    return vl::os::LookupCode(kPseudoLabels, id, "");
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // dictionary and the periodical term dictionary.
 #include "CListDlg.h"
 
-#include "CodeTable.h"
+#include "VlNameTable.h"
 #include "ShellText.h"
 
 #include <cctype>
@@ -38,11 +38,11 @@ void RegisterTemplate() {
 } // namespace
 
 std::string WordListMessage(int id) {
-    static constexpr vl::CodeRow<const char *> kMessages[] = {
+    static constexpr vl::os::CodeRow<const char *> kMessages[] = {
         {1212, "Cannot allocate memory"}, {1213, "Cannot open file"},    {1216, "Cannot write to file."},
         {1217, "Cannot add term"},        {1218, "Cannot delete term."}, {1219, "Cannot replace term."},
     };
-    return vl::LookupCode(kMessages, id, "Cannot save the list.");
+    return vl::os::LookupCode(kMessages, id, "Cannot save the list.");
 }
 
 // ---- the dialog ----

@@ -2,7 +2,7 @@
 // and the keys it takes from the edit.
 #include "CStaticBrowser.h"
 
-#include "CodeTable.h"
+#include "VlNameTable.h"
 #include "ProcessHook.h"
 #include "ShellText.h"
 
@@ -31,7 +31,7 @@ int ComparePrefix(const std::string &a, const std::string &b) {
     return LowerAscii(a.substr(0, n)).compare(LowerAscii(b.substr(0, n)));
 }
 
-constexpr vl::CodeRow<const char *> kCaptions[] = {
+constexpr vl::os::CodeRow<const char *> kCaptions[] = {
     {CStaticBrowser::kRefTypes, "RefType"},
     {CStaticBrowser::kReprints, "Reprint Stat"},
     {CStaticBrowser::kConnectors, "Connector"},
@@ -39,7 +39,7 @@ constexpr vl::CodeRow<const char *> kCaptions[] = {
 };
 
 const char *Caption(int kind) {
-    return vl::LookupCode(kCaptions, kind, "Field");
+    return vl::os::LookupCode(kCaptions, kind, "Field");
 }
 
 } // namespace

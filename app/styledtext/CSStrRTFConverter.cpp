@@ -4,14 +4,14 @@
 // non-plain run.
 #include "CSStrRTFConverter.h"
 
-#include "CodeTable.h"
+#include "VlNameTable.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace {
 // The control word of each style a run's group turns on, in the order they are written.
-constexpr vl::CodeRow<const char *> kStyleWords[] = {{kStyleBold, "\\b"},
+constexpr vl::os::CodeRow<const char *> kStyleWords[] = {{kStyleBold, "\\b"},
                                                      {kStyleItalic, "\\i"},
                                                      {kStyleUnderline, "\\ul"},
                                                      {kStyleSuperscript, "\\super"},
@@ -24,7 +24,7 @@ constexpr std::pair<uint8_t RTFCharProps::*, uint16_t> kPropFlags[] = {
     {&RTFCharProps::superscript, kStyleSuperscript},
     {&RTFCharProps::subscript, kStyleSubscript}};
 // Characters of a run's text written as control words or escapes.
-constexpr vl::CodeRow<const char *> kEscapedChars[] = {
+constexpr vl::os::CodeRow<const char *> kEscapedChars[] = {
     {'\n', "\\par "}, {'\\', "\\\\"}, {'{', "\\{"}, {'}', "\\}"}};
 } // namespace
 
@@ -158,13 +158,13 @@ int CSStrRTFConverter::WriteStyledString(std::string &out, const CStyledString &
             s += "{\\f" + std::to_string(font);
             if (run.size != 0)
                 s += "\\fs" + std::to_string(run.size);
-            vl::AppendFlagValues(s, kStyleWords, run.flags);
+            vl::os::AppendFlagValues(s, kStyleWords, run.flags);
             s += ' ';
         }
         size_t end = std::min(text.size(), pos + static_cast<size_t>(run.length < 0 ? 0 : run.length));
         for (; pos < end; ++pos) {
             char c = text[pos];
-            if (const char *escaped = vl::LookupCode(kEscapedChars, c, nullptr))
+            if (const char *escaped = vl::os::LookupCode(kEscapedChars, c, nullptr))
                 s += escaped;
             else
                 s += c;

@@ -5,7 +5,7 @@
 // field, [f]/[t]/[g] their placeholders and the figure-legends one, [W] the word
 // processor's own bibliography, [C] a table of figures.
 #include "BibliographyFields.h"
-#include "CodeTable.h"
+#include "VlNameTable.h"
 #include "DocumentHostFixture.h"
 #include "DocxPackage.h"
 #include "FieldObjects.h"
@@ -23,12 +23,12 @@ void AddTagged(WTDocumentImp &obj, Range &at, char tag) {
     auto fields = at.GetFields();
     auto coded = [&](const std::u16string &code) { fields->Add(at, wdFieldAddin)->Code()->SetText(code); };
     // The placeholders a person types: macro buttons with these texts.
-    static constexpr vl::CodeRow<const char16_t *> kPlaceholders[] = {
+    static constexpr vl::os::CodeRow<const char16_t *> kPlaceholders[] = {
         {'P', u"NoMacro [Insert Reference List here]"},
         {'f', u"NoMacro [Insert Figures here]"},
         {'t', u"NoMacro [Insert Tables here]"},
         {'g', u"NoMacro [Insert Figure Legends here]"}};
-    if (const char16_t *placeholder = vl::LookupCode(kPlaceholders, tag, nullptr)) {
+    if (const char16_t *placeholder = vl::os::LookupCode(kPlaceholders, tag, nullptr)) {
         fields->Add(at, wdFieldMacroButton, placeholder);
         return;
     }

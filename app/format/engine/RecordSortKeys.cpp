@@ -7,7 +7,7 @@
 #include "CLanguageSort.h"
 #include "COutputStyleDoc.h"
 #include "CPubDate.h"
-#include "CodeTable.h"
+#include "VlNameTable.h"
 #include "database/model/VLDBRecord.h"
 
 static constexpr char kSep = '\x01';
@@ -182,9 +182,9 @@ void SortRecordIndexes(std::vector<uint32_t> &order, const std::vector<std::stri
 }
 
 int SortTypeOfStyleOrder(int order) {
-    static constexpr vl::CodeRow<int> kSortTypes[] = {
+    static constexpr vl::os::CodeRow<int> kSortTypes[] = {
         {kSortAuthorDate, kSortKeyAuthorYearTitle2}, {kSortAuthorDateTitle, kSortKeyAuthorYearTitle},
         {kSortAuthorTitle, kSortKeyAuthorTitle},     {kSortAuthorTitleDate, kSortKeyAuthorTitleYear},
         {kSortDateAscending, kSortKeyYearAscending}, {kSortDateDescending, kSortKeyYearDescending}};
-    return vl::LookupCode(kSortTypes, order, kSortKeyInput);
+    return vl::os::LookupCode(kSortTypes, order, kSortKeyInput);
 }

@@ -7,7 +7,7 @@
 #include <strings.h>
 
 #include "CTwipsDC.h"
-#include "CodeTable.h"
+#include "VlNameTable.h"
 
 bool CStreamFont::operator==(const CStreamFont &o) const {
     return strcasecmp(face.c_str(), o.face.c_str()) == 0 && style == o.style && size == o.size;
@@ -15,13 +15,13 @@ bool CStreamFont::operator==(const CStreamFont &o) const {
 
 namespace {
 // Bold, italic and underline are the same bits in both; super- and subscript are not.
-constexpr vl::CodeRow<uint16_t> kRunFlagsOfStyle[] = {{kFontSuperscript, kStyleSuperscript},
+constexpr vl::os::CodeRow<uint16_t> kRunFlagsOfStyle[] = {{kFontSuperscript, kStyleSuperscript},
                                                       {kFontSubscript, kStyleSubscript}};
 } // namespace
 
 uint16_t RunFlagsFromStyleBits(int style) {
     return static_cast<uint16_t>((style & 0x07) |
-                                 vl::MapFlags(kRunFlagsOfStyle, static_cast<unsigned>(style)));
+                                 vl::os::MapFlags(kRunFlagsOfStyle, static_cast<unsigned>(style)));
 }
 
 int StyleBitsFromRunFlags(unsigned flags) {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "AnsiMarkup.h"
-#include "CodeTable.h"
+#include "VlNameTable.h"
 
 namespace {
 const CStreamFont kNoSpan{"", 0, 0};
@@ -43,7 +43,7 @@ void CHTMLStream::EndBody() {
 
 namespace {
 // The declaration of each style a span turns on; super- and subscript exclude each other.
-constexpr vl::CodeRow<const char *> kStyleDeclarations[] = {{kFontBold, "font-weight: bold; "},
+constexpr vl::os::CodeRow<const char *> kStyleDeclarations[] = {{kFontBold, "font-weight: bold; "},
                                                             {kFontItalic, "font-style: italic; "},
                                                             {kFontUnderline, "text-decoration: underline; "}};
 } // namespace
@@ -62,7 +62,7 @@ void CHTMLStream::WriteSpan() {
         int pct = raised ? m_font.size * 60 / m_setup.baseSize : m_font.size * 100 / m_setup.baseSize;
         decl += "font-size: " + std::to_string(pct) + "%; ";
     }
-    vl::AppendFlagValues(decl, kStyleDeclarations, m_font.style);
+    vl::os::AppendFlagValues(decl, kStyleDeclarations, m_font.style);
     if (m_font.style & kFontSuperscript)
         decl += "vertical-align: super; ";
     else if (m_font.style & kFontSubscript)

@@ -2,7 +2,7 @@
 // and each paragraph with the control words of its changed formats.
 #include "CRTFStream.h"
 
-#include "CodeTable.h"
+#include "VlNameTable.h"
 
 #include <cstdio>
 #include <strings.h>
@@ -25,22 +25,22 @@ const std::vector<CInstalledFont> &GetPrinterFontFamilies() {
 namespace {
 const char *const kFamilyWords[] = {"\\fnil",    "\\froman", "\\fswiss", "\\fmodern",
                                     "\\fscript", "\\fdecor", "\\ftech",  "\\fbidi"};
-constexpr vl::CodeRow<const char *> kAlignWords[] = {
+constexpr vl::os::CodeRow<const char *> kAlignWords[] = {
     {kAlignCenter, "\\qc"}, {kAlignRight, "\\qr"}, {kAlignJustify, "\\qj"}};
-constexpr vl::CodeRow<const char *> kTabWords[] = {
+constexpr vl::os::CodeRow<const char *> kTabWords[] = {
     {kTabCenter, "\\tqc"}, {kTabRight, "\\tqr"}, {kTabDecimal, "\\tqd"}};
 // Styles a character group turns on; super- and subscript exclude each other.
-constexpr vl::CodeRow<const char *> kStyleWords[] = {
+constexpr vl::os::CodeRow<const char *> kStyleWords[] = {
     {kFontBold, "\\b"}, {kFontItalic, "\\i"}, {kFontUnderline, "\\ul"}};
 const char *AlignWord(int alignment) {
-    return vl::LookupCode(kAlignWords, alignment, "");
+    return vl::os::LookupCode(kAlignWords, alignment, "");
 }
 const char *TabWord(int kind) {
-    return vl::LookupCode(kTabWords, kind, "");
+    return vl::os::LookupCode(kTabWords, kind, "");
 }
 std::string EscapeChar(unsigned char c) {
-    static constexpr vl::CodeRow<const char *> kEscapes[] = {{'\\', "\\\\"}, {'{', "\\{"}, {'}', "\\}"}};
-    if (const char *escaped = vl::LookupCode(kEscapes, c, nullptr))
+    static constexpr vl::os::CodeRow<const char *> kEscapes[] = {{'\\', "\\\\"}, {'{', "\\{"}, {'}', "\\}"}};
+    if (const char *escaped = vl::os::LookupCode(kEscapes, c, nullptr))
         return escaped;
     if (c >= 0x80) {
         char buf[8];
@@ -207,7 +207,7 @@ void CRTFStream::WriteCharFormat() {
     if (int f = FontNumber(m_font.face))
         Control("\\f" + std::to_string(f));
     Control("\\fs" + std::to_string(FontSizeHalfPoints()));
-    vl::ForEachFlagValue(kStyleWords, m_font.style, [this](const char *word) { Control(word); });
+    vl::os::ForEachFlagValue(kStyleWords, m_font.style, [this](const char *word) { Control(word); });
     if (m_font.style & kFontSuperscript)
         Control("\\super");
     else if (m_font.style & kFontSubscript)

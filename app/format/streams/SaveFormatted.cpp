@@ -5,7 +5,7 @@
 
 #include "CHTMLStream.h"
 #include "CRTFStream.h"
-#include "CodeTable.h"
+#include "VlNameTable.h"
 #include "VlFolders.h"
 #include "ui_context.h"
 #include "ui_prompt.h"
@@ -39,8 +39,8 @@ int TypeOfPath(const std::string &path, int shown) {
 } // namespace
 
 const char *FormatStreamExtension(int type) {
-    static constexpr vl::CodeRow<const char *> kExtensions[] = {{kFormatHTML, "HTM"}, {kFormatText, "TXT"}};
-    return vl::LookupCode(kExtensions, type, "RTF");
+    static constexpr vl::os::CodeRow<const char *> kExtensions[] = {{kFormatHTML, "HTM"}, {kFormatText, "TXT"}};
+    return vl::os::LookupCode(kExtensions, type, "RTF");
 }
 
 void SetWordProcessorFormatSetting(CWordProcessorFormatSetting setting) {

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "COutputStyleDoc.h"
-#include "CodeTable.h"
+#include "VlNameTable.h"
 #include "StyleCodes.h"
 #include "VlFiles.h"
 
@@ -195,12 +195,12 @@ void ReadList(Reader &r, std::vector<JFMFieldInFormat> &list, bool aug92) {
 
 CStyledString JournalStyled(const std::string &text, uint16_t style) {
     // The journal file's style bits and the styles they stand for.
-    static constexpr vl::CodeRow<uint16_t> kJournalStyles[] = {{0x0008, kStyleBold},
+    static constexpr vl::os::CodeRow<uint16_t> kJournalStyles[] = {{0x0008, kStyleBold},
                                                                {0x0010, kStyleUnderline},
                                                                {0x0040, kStyleItalic},
                                                                {0x0200, kStyleSuperscript},
                                                                {0x0400, kStyleSubscript}};
-    const uint16_t flags = vl::MapFlags(kJournalStyles, style);
+    const uint16_t flags = vl::os::MapFlags(kJournalStyles, style);
     CStyledString s;
     CStyleRun run;
     run.flags = flags;

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "COutputStyleDoc.h"
-#include "CodeTable.h"
+#include "VlNameTable.h"
 #include "StyleTemplates.h"
 
 namespace {
@@ -31,14 +31,14 @@ enum : uint16_t {
 };
 
 // Generic labels of the fields the templates use (index = field number).
-constexpr vl::CodeRow<const char *> kFieldLabels[] = {
+constexpr vl::os::CodeRow<const char *> kFieldLabels[] = {
     {3, "Title, primary"}, {4, "Authors, primary"},  {5, "Date, primary"},       {11, "Periodical"},
     {12, "Volume"},        {13, "Title, secondary"}, {14, "Authors, secondary"}, {15, "Issue"},
     {16, "Pub Place"},     {17, "Publisher"},        {28, "Date, secondary"},    {29, "Misc 1"},
     {30, "Misc 2"},        {33, "Web/URL"}};
 
 const char *FieldLabel(int field) {
-    return vl::LookupCode(kFieldLabels, field, nullptr);
+    return vl::os::LookupCode(kFieldLabels, field, nullptr);
 }
 
 // The short form expanded to a displayed template with its italic runs.

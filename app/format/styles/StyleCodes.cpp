@@ -1,10 +1,10 @@
 // Texts of the style status codes.
 #include "StyleCodes.h"
 
-#include "CodeTable.h"
+#include "VlNameTable.h"
 
 namespace {
-constexpr vl::CodeRow<const char *> kStatusTexts[] = {
+constexpr vl::os::CodeRow<const char *> kStatusTexts[] = {
     {kStyleCannotOpen, "The file cannot be opened."},
     {kStyleBadJournalTags, "The file is not a journal format of a known version."},
     {kStyleBadSchema, "Invalid file format. File is not a Vellicor file."},
@@ -22,5 +22,5 @@ std::string StyleStatusText(int code) {
     if (code == kStyleFileTooLarge)
         return "The file is larger than " + std::to_string(kMaxStyleFileBytes >> 20) +
                " MB, the most an output style may hold; it was not read.";
-    return vl::LookupCode(kStatusTexts, code, "");
+    return vl::os::LookupCode(kStatusTexts, code, "");
 }

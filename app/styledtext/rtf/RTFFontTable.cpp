@@ -3,7 +3,7 @@
 // of several hundred fonts stay cheap to search for every font change.
 #include "RTFFontTable.h"
 
-#include "CodeTable.h"
+#include "VlNameTable.h"
 
 #include <algorithm>
 #include <map>
@@ -80,7 +80,7 @@ void RegisterInstalledFont(const std::string &faceName, uint8_t charSet) {
 }
 
 const char *RTFFamilyWord(uint8_t family) {
-    static constexpr vl::CodeRow<const char *> kFamilyWords[] = {
+    static constexpr vl::os::CodeRow<const char *> kFamilyWords[] = {
         {0x10, "\\froman"}, {0x20, "\\fswiss"}, {0x30, "\\fmodern"}, {0x40, "\\fscript"}, {0x50, "\\fdecor"}};
-    return vl::LookupCode(kFamilyWords, family, "\\fnil");
+    return vl::os::LookupCode(kFamilyWords, family, "\\fnil");
 }

@@ -13,7 +13,7 @@
 #include "COptionsPropSheet.h"
 #include "CRetrieveServices.h"
 #include "CSynonymView.h"
-#include "CodeTable.h"
+#include "VlNameTable.h"
 #include "ProgramHelpers.h"
 #include "RetSettings.h"
 #include "ShellStrings.h"
@@ -45,7 +45,7 @@ constexpr UINT kSplitterBar = 3199;
 constexpr int kLeastPane = 40;
 
 // What a person reads when a term-list change could not be made.
-constexpr vl::CodeRow<const char *> kCodeTexts[] = {
+constexpr vl::os::CodeRow<const char *> kCodeTexts[] = {
     {termlists::kSourceNotFound, "No term of the list matches."},
     {termlists::kNoDestination, "Please enter the new term."},
     {termlists::kJournalInUse, "The periodical is used by references and cannot be deleted."},
@@ -58,7 +58,7 @@ constexpr vl::CodeRow<const char *> kCodeTexts[] = {
 };
 
 std::string CodeText(int code) {
-    if (const char *text = vl::LookupCode(kCodeTexts, code, nullptr))
+    if (const char *text = vl::os::LookupCode(kCodeTexts, code, nullptr))
         return text;
     return "The database reported error " + std::to_string(code) + "; nothing was changed.";
 }
