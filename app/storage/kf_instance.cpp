@@ -139,21 +139,25 @@ int KfSetIsamError(int code, int fileNo) {
     return code;
 }
 
-int KfLastError() {
+namespace {
+// One error field of the current thread's engine, 0 when the thread has none.
+template <class Field> int CurrentErrorField(Field KfEngineContext::*field) {
     KfEngineContext *c = KfCurrentContext();
-    return c ? c->lastError : 0;
+    return c ? c->*field : 0;
+}
+} // namespace
+
+int KfLastError() {
+    return CurrentErrorField(&KfEngineContext::lastError);
 }
 int KfIsamError() {
-    KfEngineContext *c = KfCurrentContext();
-    return c ? c->isamError : 0;
+    return CurrentErrorField(&KfEngineContext::isamError);
 }
 int KfIsamFile() {
-    KfEngineContext *c = KfCurrentContext();
-    return c ? c->isamFile : 0;
+    return CurrentErrorField(&KfEngineContext::isamFile);
 }
 int KfSystemError() {
-    KfEngineContext *c = KfCurrentContext();
-    return c ? c->systemError : 0;
+    return CurrentErrorField(&KfEngineContext::systemError);
 }
 
 uint32_t KfNow() {
