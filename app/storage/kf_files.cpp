@@ -59,6 +59,15 @@ KfFileControl *KfFileByNumber(int fileNo) {
     return f;
 }
 
+KfFileControl *KfIndexByNumber(int fileNo) {
+    KfFileControl *f = KfFileByNumber(fileNo);
+    if (f && f->hdr.fileType != KF_INDEX) {
+        KfCtx().lastError = KF_WRONG_FILE_TYPE;
+        return nullptr;
+    }
+    return f;
+}
+
 KfFileControl *KfFileWithQueue(int fileNo) {
     KfEngineContext *cp = KfCurrentContext();
     if (!cp || !cp->started) {
@@ -561,11 +570,9 @@ int KfCreateIndexFile(int fileNo, const char *name, int keyLength, int keyType, 
 int KfCreateIndexMember(int hostNo, int keyLength, int keyType, int duplicates, int member) {
     KfEngineContext &c = KfCtx();
     c.lastError = 0;
-    KfFileControl *host = KfFileByNumber(hostNo);
+    KfFileControl *host = KfIndexByNumber(hostNo);
     if (!host)
         return c.lastError;
-    if (host->hdr.fileType != KF_INDEX)
-        return c.lastError = KF_WRONG_FILE_TYPE;
     if (member < 1 || member > host->hdr.members)
         return c.lastError = KF_BAD_MEMBER;
     KfFileControl *m = KfBlock(c, hostNo + member);

@@ -341,6 +341,9 @@ bool KfRoomFailure(int code);
 int KfApplyPendingAdds(KfFileControl *index);
 // The open file of that number as KfFileByNumber finds it, its queued additions still queued.
 KfFileControl *KfFileWithQueue(int fileNo);
+// KfFileByNumber's file when it is an index; null with the last error set otherwise
+// (KF_WRONG_FILE_TYPE for a data file).
+KfFileControl *KfIndexByNumber(int fileNo);
 // Queued additions seen without adding them (kf_queued.cpp). KfVisitQueuedFrom walks an
 // index with a queue as KfVisitKeysFrom would once the queue were added; KfVisitTreeFrom
 // walks the tree alone (kf_range.cpp). KfDropQueueView forgets the sorted view of a queue
