@@ -40,6 +40,20 @@ std::vector<uint8_t> Rec(int i) {
     return r;
 }
 
+using SetKeys = std::vector<std::pair<std::vector<uint8_t>, uint32_t>>;
+
+// Every key of both indexes of an open set with its record position, in index order.
+SetKeys KeysOf(const IFIL &set) {
+    SetKeys out;
+    for (int i = 1; i <= 2; ++i) {
+        uint8_t buf[8];
+        for (uint32_t p = frskey(set.openFileNumber + i, buf); p;
+             p = KfGetNextKey(set.openFileNumber + i, buf))
+            out.push_back({std::vector<uint8_t>(buf, buf + 8), p});
+    }
+    return out;
+}
+
 class RebuildTest : public KfTest {
 protected:
     void SetUp() override {
@@ -56,17 +70,7 @@ protected:
         ASSERT_EQ(KfCloseFileSet(set), 0);
     }
 
-    // Every key of both indexes with its record position, in index order.
-    std::vector<std::pair<std::vector<uint8_t>, uint32_t>> Keys() {
-        std::vector<std::pair<std::vector<uint8_t>, uint32_t>> out;
-        for (int i = 1; i <= 2; ++i) {
-            uint8_t buf[8];
-            for (uint32_t p = frskey(set.openFileNumber + i, buf); p;
-                 p = KfGetNextKey(set.openFileNumber + i, buf))
-                out.push_back({std::vector<uint8_t>(buf, buf + 8), p});
-        }
-        return out;
-    }
+    SetKeys Keys() const { return KeysOf(set); }
 
     // The rebuild of a whole set: data file first, then every index from the data.
     int Rebuild(const char *purgePath = nullptr, long *rejected = nullptr) {
@@ -104,7 +108,7 @@ protected:
     }
 
     IFIL set;
-    std::vector<std::pair<std::vector<uint8_t>, uint32_t>> clean;
+    SetKeys clean;
     std::string report;
 };
 
@@ -167,7 +171,7 @@ TEST_F(RebuildTest, GarbageBetweenChunksLosesOnlyTheDamagedRecord) {
     EXPECT_NE(report.find("Valid mark at "), std::string::npos);
     EXPECT_NE(report.find("Hit EOF, File is OK."), std::string::npos);
     Reopen();
-    std::vector<std::pair<std::vector<uint8_t>, uint32_t>> expected;
+    SetKeys expected;
     for (auto &k : clean)
         if (k.second != damaged)
             expected.push_back(k);
@@ -365,18 +369,9 @@ protected:
         ASSERT_EQ(KfCloseFileSet(set), 0);
         ASSERT_EQ(KfCloseFile(200, 0), 0);
     }
-    std::vector<std::pair<std::vector<uint8_t>, uint32_t>> Keys() {
-        std::vector<std::pair<std::vector<uint8_t>, uint32_t>> out;
-        for (int i = 1; i <= 2; ++i) {
-            uint8_t buf[8];
-            for (uint32_t p = frskey(set.openFileNumber + i, buf); p;
-                 p = KfGetNextKey(set.openFileNumber + i, buf))
-                out.push_back({std::vector<uint8_t>(buf, buf + 8), p});
-        }
-        return out;
-    }
+    SetKeys Keys() const { return KeysOf(set); }
     IFIL set;
-    std::vector<std::pair<std::vector<uint8_t>, uint32_t>> clean;
+    SetKeys clean;
 };
 
 } // namespace
