@@ -89,8 +89,14 @@ int CheckHeader(KfEngineContext &c, const KfFileHeader &h, int mode, bool member
     return 0;
 }
 
-// Reads and checks the additional members of an index file; they follow the host header.
+// Reads and checks the additional members of an index file; they follow the host header
+// and take the file numbers after the index's own, which must all be free.
 int OpenIndexMembers(KfEngineContext &c, KfFileControl *f) {
+    if (f->fileNo + f->hdr.members >= c.fileCount)
+        return KF_BAD_FILE_NUMBER;
+    for (int i = 1; i <= f->hdr.members; ++i)
+        if (c.files[f->fileNo + i]->state != 'n')
+            return KF_FILE_NUMBER_IN_USE;
     KfFileControl *last = f;
     for (int i = 1; i <= f->hdr.members; ++i) {
         KfFileControl *m = c.files[f->fileNo + i].get();
@@ -227,15 +233,8 @@ int OpenOrdinary(KfEngineContext &c, KfFileControl *f, const std::string &name, 
             rc = KF_FILE_DAMAGED;
         }
         f->hdr = disk;
-        if (rc == 0 && disk.fileType == KF_INDEX) {
-            if (f->fileNo + disk.members >= c.fileCount)
-                rc = KF_BAD_FILE_NUMBER;
-            for (int i = 1; rc == 0 && i <= disk.members; ++i)
-                if (c.files[f->fileNo + i]->state != 'n')
-                    rc = KF_FILE_NUMBER_IN_USE;
-            if (rc == 0)
-                rc = OpenIndexMembers(c, f);
-        }
+        if (rc == 0 && disk.fileType == KF_INDEX)
+            rc = OpenIndexMembers(c, f);
         if (rc == 0 && disk.role == KF_ROLE_HOST)
             rc = OpenDirectory(c, f);
         if (rc == KF_BAD_HEADER)
@@ -308,15 +307,8 @@ int OpenMember(KfEngineContext &c, KfFileControl *f, const std::string &name, in
         f->bodyPosition = pos + 12;
         f->openMode = uint16_t(mode);
         f->state = 'y';
-        if (h.fileType == KF_INDEX) {
-            if (f->fileNo + h.members >= c.fileCount)
-                rc = KF_BAD_FILE_NUMBER;
-            for (int i = 1; rc == 0 && i <= h.members; ++i)
-                if (c.files[f->fileNo + i]->state != 'n')
-                    rc = KF_FILE_NUMBER_IN_USE;
-            if (rc == 0)
-                rc = OpenIndexMembers(c, f);
-        }
+        if (h.fileType == KF_INDEX)
+            rc = OpenIndexMembers(c, f);
         if (rc == 0)
             rc = FinishOpen(c, f, mode & ~KF_MODE_PERMANENT);
         if (rc) {
