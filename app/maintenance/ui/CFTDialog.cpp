@@ -156,10 +156,20 @@ void CRefTypeGridWnd::OnModifyCell(ROWCOL row, ROWCOL col) {
     m_dlg.OnTypeCellChanged(row, col);
 }
 
+namespace {
+// The text being entered in a cell of the grid's column `textCol`; false for another column
+// or a cell without a control.
+bool EnteredText(CGXGridWnd &grid, ROWCOL row, ROWCOL col, ROWCOL textCol, std::string &text) {
+    if (col != textCol)
+        return false;
+    CGXControl *control = grid.GetControl(row, col);
+    return control && control->GetValue(text);
+}
+} // namespace
+
 BOOL CRefTypeGridWnd::OnValidateCell(ROWCOL row, ROWCOL col) {
     std::string text;
-    CGXControl *control = GetControl(row, col);
-    if (col != CFTDialog::kTypeNameCol || !control || !control->GetValue(text))
+    if (!EnteredText(*this, row, col, CFTDialog::kTypeNameCol, text))
         return TRUE;
     return m_dlg.ValidateTypeName(row, text) ? TRUE : FALSE;
 }
@@ -170,8 +180,7 @@ void CFieldLabelGridWnd::OnModifyCell(ROWCOL row, ROWCOL col) {
 
 BOOL CFieldLabelGridWnd::OnValidateCell(ROWCOL row, ROWCOL col) {
     std::string text;
-    CGXControl *control = GetControl(row, col);
-    if (col != CFTDialog::kLabelCol || !control || !control->GetValue(text))
+    if (!EnteredText(*this, row, col, CFTDialog::kLabelCol, text))
         return TRUE;
     return m_dlg.ValidateFieldLabel(row, text) ? TRUE : FALSE;
 }
