@@ -99,6 +99,16 @@ int FailAndUndo(KfEngineContext &c, KfFileControl *idx, int err, int mode, int d
     return c.isamError;
 }
 
+// The data file `dataNo` with its live indexes in `list`, the ISAM error cleared first;
+// null with `rc` set when it is no data file.
+KfFileControl *DataAndIndexes(KfEngineContext &c, int dataNo, int &rc, std::vector<KfFileControl *> &list) {
+    c.isamError = 0;
+    KfFileControl *data = DataFile(c, dataNo, rc);
+    if (data)
+        list = Indexes(c, data);
+    return data;
+}
+
 bool SameKey(KfFileControl *idx) {
     return idx->curValid == idx->workValid &&
            (!idx->curValid ||
@@ -236,12 +246,11 @@ int KfUndoKeyChanges(int kind, int dataNo, int done, uint32_t newPos, uint32_t o
 
 int KfAddRecordKeys(int dataNo, const uint8_t *image, uint32_t position, uint32_t length) {
     KfEngineContext &c = KfCtx();
-    c.isamError = 0;
     int rc = 0;
-    KfFileControl *data = DataFile(c, dataNo, rc);
+    std::vector<KfFileControl *> list;
+    KfFileControl *data = DataAndIndexes(c, dataNo, rc, list);
     if (!data)
         return rc;
-    std::vector<KfFileControl *> list = Indexes(c, data);
     int done = 0;
     for (KfFileControl *idx : list) {
         int err = BuildWorkKey(c, idx, image, position, length);
@@ -271,12 +280,10 @@ int KfAddRecordKeys(int dataNo, const uint8_t *image, uint32_t position, uint32_
 
 int KfUpdateRecordKeys(int dataNo, const uint8_t *image, uint32_t newPos, uint32_t oldPos, uint32_t length) {
     KfEngineContext &c = KfCtx();
-    c.isamError = 0;
     int rc = 0;
-    KfFileControl *data = DataFile(c, dataNo, rc);
-    if (!data)
+    std::vector<KfFileControl *> list;
+    if (!DataAndIndexes(c, dataNo, rc, list))
         return rc;
-    std::vector<KfFileControl *> list = Indexes(c, data);
     int done = 0;
     for (KfFileControl *idx : list) {
         int err = BuildWorkKey(c, idx, image, newPos, length);
