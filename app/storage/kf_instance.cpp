@@ -38,6 +38,15 @@ int FindIndex(const char *name) {
     return -1;
 }
 
+// The ring position of the instance named `name` in `i`: KF_OK, KF_NO_INSTANCE when none is
+// registered, or KF_INSTANCE_NOT_FOUND (also kept as the last error).
+int FindRegistered(const char *name, int &i) {
+    if (TheRegistry().ring.empty())
+        return KF_NO_INSTANCE;
+    i = FindIndex(name ? name : "");
+    return i < 0 ? KfSetError(KF_INSTANCE_NOT_FOUND) : KF_OK;
+}
+
 } // namespace
 
 KfEngineContext *KfCurrentContext() {
@@ -74,12 +83,10 @@ const std::string &KfGetStatusLogPath() {
 }
 
 int KfSwitchInstance(const char *name) {
+    int i = 0;
+    if (int rc = FindRegistered(name, i))
+        return rc;
     Registry &r = TheRegistry();
-    if (r.ring.empty())
-        return KF_NO_INSTANCE;
-    int i = FindIndex(name ? name : "");
-    if (i < 0)
-        return KfSetError(KF_INSTANCE_NOT_FOUND);
     r.current = i;
     SyncCurrent(r);
     return KF_OK;
@@ -96,12 +103,10 @@ const char *KfGetInstanceName() {
 }
 
 int KfUnregisterInstance(const char *name) {
+    int i = 0;
+    if (int rc = FindRegistered(name, i))
+        return rc;
     Registry &r = TheRegistry();
-    if (r.ring.empty())
-        return KF_NO_INSTANCE;
-    int i = FindIndex(name ? name : "");
-    if (i < 0)
-        return KfSetError(KF_INSTANCE_NOT_FOUND);
     KfEngineContext *ctx = r.ring[i].get();
     if (ctx->started) {
         // Stopping frees files and caches so that nothing of the instance outlives it.
