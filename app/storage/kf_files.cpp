@@ -68,13 +68,19 @@ KfFileControl *KfIndexByNumber(int fileNo) {
     return f;
 }
 
-KfFileControl *KfFileWithQueue(int fileNo) {
+KfEngineContext *KfStartedContext() {
     KfEngineContext *cp = KfCurrentContext();
-    if (!cp || !cp->started) {
-        if (cp)
-            cp->lastError = KF_NO_FILE_TABLE;
+    if (cp && !cp->started) {
+        cp->lastError = KF_NO_FILE_TABLE;
         return nullptr;
     }
+    return cp;
+}
+
+KfFileControl *KfFileWithQueue(int fileNo) {
+    KfEngineContext *cp = KfStartedContext();
+    if (!cp)
+        return nullptr;
     KfEngineContext &c = *cp;
     if (fileNo < 0 || fileNo >= c.fileCount) {
         c.lastError = KF_BAD_FILE_NUMBER;
@@ -509,9 +515,9 @@ int KfFindOpenHost(KfEngineContext &c, const std::string &memberName) {
 }
 
 int KfCreateDataFile(int fileNo, const char *name, int recordLength, int extensionSize, int mode) {
-    KfEngineContext *cp = KfCurrentContext();
-    if (!cp || !cp->started)
-        return cp ? cp->lastError = KF_NO_FILE_TABLE : KF_NO_FILE_TABLE;
+    KfEngineContext *cp = KfStartedContext();
+    if (!cp)
+        return KF_NO_FILE_TABLE;
     KfEngineContext &c = *cp;
     c.lastError = 0;
     std::string n = name ? name : "";
@@ -550,9 +556,9 @@ int KfCreateDataFile(int fileNo, const char *name, int recordLength, int extensi
 
 int KfCreateIndexFile(int fileNo, const char *name, int keyLength, int keyType, int duplicates, int members,
                       int extensionSize, int mode) {
-    KfEngineContext *cp = KfCurrentContext();
-    if (!cp || !cp->started)
-        return cp ? cp->lastError = KF_NO_FILE_TABLE : KF_NO_FILE_TABLE;
+    KfEngineContext *cp = KfStartedContext();
+    if (!cp)
+        return KF_NO_FILE_TABLE;
     KfEngineContext &c = *cp;
     c.lastError = 0;
     std::string n = name ? name : "";

@@ -341,6 +341,9 @@ bool KfRoomFailure(int code);
 int KfApplyPendingAdds(KfFileControl *index);
 // The open file of that number as KfFileByNumber finds it, its queued additions still queued.
 KfFileControl *KfFileWithQueue(int fileNo);
+// The current thread's engine when it has been started; null otherwise, with
+// KF_NO_FILE_TABLE kept as the last error of an engine that was not started.
+KfEngineContext *KfStartedContext();
 // KfFileByNumber's file when it is an index; null with the last error set otherwise
 // (KF_WRONG_FILE_TYPE for a data file).
 KfFileControl *KfIndexByNumber(int fileNo);

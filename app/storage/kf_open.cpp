@@ -325,9 +325,9 @@ int OpenMember(KfEngineContext &c, KfFileControl *f, const std::string &name, in
 } // namespace
 
 int KfOpenFile(int fileNo, const char *name, int mode) {
-    KfEngineContext *cp = KfCurrentContext();
-    if (!cp || !cp->started)
-        return cp ? cp->lastError = KF_NO_FILE_TABLE : KF_NO_FILE_TABLE;
+    KfEngineContext *cp = KfStartedContext();
+    if (!cp)
+        return KF_NO_FILE_TABLE;
     KfEngineContext &c = *cp;
     c.lastError = 0;
     c.systemError = 0;
