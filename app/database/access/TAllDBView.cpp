@@ -292,14 +292,5 @@ int TMultiDataBase::GetNextRecNum(TDBMRecNum &rec, int inSortOrder) {
 }
 
 TDBMString TMultiDataBase::GetKeyLabel(int keyKind) const {
-    switch (keyKind) {
-    case kKeyKeywords:
-    case kKeyPeriodicals:
-    case kKeyYears:
-    case kKeyRefIDs:
-    case kKeyAllAuthors:
-        return TDBMDataBase::GetKeyLabel(keyKind);
-    default:
-        return TDBMString();
-    }
+    return IsLabelledListKind(keyKind) ? TDBMDataBase::GetKeyLabel(keyKind) : TDBMString();
 }

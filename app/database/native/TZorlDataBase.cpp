@@ -609,16 +609,7 @@ int TZorlDataBase::Close() {
 }
 
 TDBMString TZorlDataBase::GetKeyLabel(int keyKind) const {
-    switch (keyKind) {
-    case kKeyKeywords:
-    case kKeyPeriodicals:
-    case kKeyYears:
-    case kKeyRefIDs:
-    case kKeyAllAuthors:
-        return TDBMString(fZorlDef->GetKeyListLabel(keyKind));
-    default:
-        return TDBMString();
-    }
+    return IsLabelledListKind(keyKind) ? TDBMString(fZorlDef->GetKeyListLabel(keyKind)) : TDBMString();
 }
 
 TZorlDBMChangeLogMgr *TZorlDataBase::GetZorlChangeLog() const {
