@@ -579,6 +579,12 @@ int CheckKeyChange(KfEngineContext &c, KfFileControl *index, int mode) {
     return 0;
 }
 
+// Marks the index as being updated before a key change, unless the mode says the caller
+// has (0x20).
+int MarkUpdated(KfFileControl *index, int mode) {
+    return mode & 0x20 ? 0 : KfMarkUpdated(index);
+}
+
 int AddKeyNow(KfFileControl *index, const uint8_t *key, uint32_t position, int mode) {
     KfEngineContext &c = KfCtx();
     if (int rc = CheckKeyChange(c, index, mode))
@@ -592,9 +598,8 @@ int AddKeyNow(KfFileControl *index, const uint8_t *key, uint32_t position, int m
     std::vector<Level> path;
     for (int restarts = 0; restarts <= kMaxRestarts; ++restarts) {
         if (index->hdr.root == 0) {
-            if (!(mode & 0x20))
-                if (int rc = KfMarkUpdated(index))
-                    return rc;
+            if (int rc = MarkUpdated(index, mode))
+                return rc;
             int rc = KfNewRoot(index, position, 0, work.data());
             if (rc == 0)
                 KfAdjustEntryCount(index, 1);
@@ -611,16 +616,14 @@ int AddKeyNow(KfFileControl *index, const uint8_t *key, uint32_t position, int m
         if (r > 0 && KfCompareKey(leaf, r, work.data()) == 0) {
             if (!(mode & 0x40))
                 return c.lastError = KF_DUPLICATE_KEY;
-            if (!(mode & 0x20))
-                if (int rc = KfMarkUpdated(index))
-                    return rc;
+            if (int rc = MarkUpdated(index, mode))
+                return rc;
             leaf->ptrs[r - 1] = position;
             return c.lastError = int16_t(KfMarkDirty(leaf));
         }
         int at = r > 0 ? r : (c.curEntry < 1 ? 1 : c.curEntry);
-        if (!(mode & 0x20))
-            if (int rc = KfMarkUpdated(index))
-                return rc;
+        if (int rc = MarkUpdated(index, mode))
+            return rc;
         int rc = InsertEntry(c, index, leaf, at, work.data(), position, path);
         if (rc == 0)
             KfAdjustEntryCount(index, 1);
@@ -651,9 +654,8 @@ int DelKeyNow(KfFileControl *index, const uint8_t *key, uint32_t position, int m
             return c.lastError = KF_KEY_NOT_FOUND;
         if (leaf->ptrs[r - 1] != position)
             return c.lastError = KF_KEY_OTHER_POSITION;
-        if (!(mode & 0x20))
-            if (int rc = KfMarkUpdated(index))
-                return rc;
+        if (int rc = MarkUpdated(index, mode))
+            return rc;
         KfPin pin(leaf);
         {
             KfEntryGeometry g = KfGeometry(index);
