@@ -342,6 +342,15 @@ static int WriteNewHeaderArea(KfEngineContext &c, KfFileControl *f) {
     return KfWriteHeader(f);
 }
 
+void KfPlaceFile(KfFileControl *f, const KfFileHeader &h, const std::string &name, KfFileControl *host,
+                 uint32_t headerPos) {
+    f->hdr = h;
+    f->name = name;
+    f->host = host;
+    f->headerPosition = headerPos;
+    f->bodyPosition = headerPos + 12;
+}
+
 static void Opened(KfEngineContext &c, KfFileControl *f) {
     f->state = 'y';
     KfTouchFile(f);
@@ -353,11 +362,7 @@ static void Opened(KfEngineContext &c, KfFileControl *f) {
 // when that fails the block is freed and `exists` or `failed` answered.
 static int StartNewFile(KfEngineContext &c, KfFileControl *f, const KfFileHeader &h, const std::string &name,
                         KfFileControl *host, uint32_t headerPos, int mode, int exists, int failed) {
-    f->hdr = h;
-    f->name = name;
-    f->host = host;
-    f->headerPosition = headerPos;
-    f->bodyPosition = headerPos + 12;
+    KfPlaceFile(f, h, name, host, headerPos);
     f->openMode = uint16_t(mode);
     if (!host && KfOsCreate(f, f->hdr.mode) < 0) {
         int rc = c.systemError == EEXIST ? exists : failed;
@@ -594,11 +599,7 @@ int KfCreateIndexMember(int hostNo, int keyLength, int keyType, int duplicates, 
     h.resourceAnchor = 0;
     h.logicalEnd = h.physicalEnd = 0xFFFFFFFFu;
     h.headerPosition = host->headerPosition + 128u * uint32_t(member);
-    m->hdr = h;
-    m->host = host->host;
-    m->name = host->name;
-    m->headerPosition = h.headerPosition;
-    m->bodyPosition = h.headerPosition + 12;
+    KfPlaceFile(m, h, host->name, host->host, h.headerPosition);
     m->curKey.assign(size_t(keyLength), 0);
     m->state = 'y';
     KfFileControl *last = host;

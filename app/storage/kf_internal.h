@@ -344,6 +344,10 @@ KfFileControl *KfFileWithQueue(int fileNo);
 // The current thread's engine when it has been started; null otherwise, with
 // KF_NO_FILE_TABLE kept as the last error of an engine that was not started.
 KfEngineContext *KfStartedContext();
+// Gives a control block the place of a file whose header stands at `headerPos` (in `host`'s
+// file when there is one): its header, name, host and header and body positions.
+void KfPlaceFile(KfFileControl *f, const KfFileHeader &h, const std::string &name, KfFileControl *host,
+                 uint32_t headerPos);
 // KfFileByNumber's file when it is an index; null with the last error set otherwise
 // (KF_WRONG_FILE_TYPE for a data file).
 KfFileControl *KfIndexByNumber(int fileNo);

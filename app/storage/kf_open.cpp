@@ -112,11 +112,7 @@ int OpenIndexMembers(KfEngineContext &c, KfFileControl *f) {
         if (h.memberNumber != i || h.fileType != KF_INDEX || h.nodeSize != f->hdr.nodeSize ||
             h.keyLength >= 256 || !GeometryPlausible(c, h))
             return KF_BAD_HEADER;
-        m->hdr = h;
-        m->name = f->name;
-        m->host = f->host;
-        m->headerPosition = pos;
-        m->bodyPosition = pos + 12;
+        KfPlaceFile(m, h, f->name, f->host, pos);
         m->curKey.assign(h.keyLength, 0);
         m->state = 'y';
         last->nextMember = m;
@@ -300,11 +296,7 @@ int OpenMember(KfEngineContext &c, KfFileControl *f, const std::string &name, in
             rc = KF_BAD_HEADER;
         if (rc)
             return rc;
-        f->hdr = h;
-        f->name = name;
-        f->host = host;
-        f->headerPosition = pos;
-        f->bodyPosition = pos + 12;
+        KfPlaceFile(f, h, name, host, pos);
         f->openMode = uint16_t(mode);
         f->state = 'y';
         if (h.fileType == KF_INDEX)
