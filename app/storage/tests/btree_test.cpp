@@ -18,13 +18,6 @@ Key K(const std::string &s, size_t n = 8) {
     return PaddedKey(s, n);
 }
 
-// A 16-byte key: `lead` and `v` in eight digits, so keys sort as their numbers.
-Key NumberedKey(char lead, uint32_t v) {
-    char s[17];
-    std::snprintf(s, sizeof s, "%c%08u", lead, v);
-    return K(s, 16);
-}
-
 std::string S(const uint8_t *p, size_t n) {
     return std::string(reinterpret_cast<const char *>(p), n);
 }
@@ -380,7 +373,7 @@ TEST_F(BTreeTest, KeyAtOffsetFollowsEveryChange) {
     ASSERT_EQ(KfCreateIndexFile(1, Path("pos.idx").c_str(), 16, 0, 0, 0, 32768, 0), 0);
     std::mt19937 rng(77);
     std::set<Key> model;
-    auto text = [](uint32_t v) { return NumberedKey('k', v); };
+    auto text = [](uint32_t v) { return NumberedKey('k', v, 8, 16); };
     auto add = [&](uint32_t v) {
         Key key = text(v);
         if (model.insert(key).second) {
@@ -509,7 +502,7 @@ TEST_F(BTreeTest, AWalkByNextKeysFollowsChangesMadeBetweenItsSteps) {
     ASSERT_EQ(KfCreateIndexFile(1, Path("walk.idx").c_str(), 16, 0, 0, 0, 32768, 0), 0);
     std::mt19937 rng(91);
     std::set<Key> model;
-    auto text = [](uint32_t v) { return NumberedKey('w', v); };
+    auto text = [](uint32_t v) { return NumberedKey('w', v, 8, 16); };
     for (int i = 0; i < 6000; ++i) {
         Key k = text(uint32_t(rng() % 1000000));
         if (model.insert(k).second)
