@@ -37,18 +37,24 @@ TZorlRefWordIdx::TZorlRefWordIdx(TZorlDBContext *database, int refWordNo, int wo
     : TDBMRefWordIdx(database ? database->GetModelDatabase() : nullptr), fDatabase(database),
       fRefWord(refWordNo), fWordHit(wordHitNo) {}
 
-void TZorlRefWordIdx::BeginRead(int &result) {
+namespace {
+// Opens a bracket of the database's transaction handler, `result` cleared first; the
+// database's engine is then the current one.
+void BeginBracket(TZorlDBContext *db, void (TDBMFileTransactionHandler::*begin)(int *result), int &result) {
     result = 0;
-    fDatabase->GetTransactionHandler()->BeginRead(&result);
+    (db->GetTransactionHandler()->*begin)(&result);
     ZorlUseEngine();
+}
+} // namespace
+
+void TZorlRefWordIdx::BeginRead(int &result) {
+    BeginBracket(fDatabase, &TDBMFileTransactionHandler::BeginRead, result);
 }
 void TZorlRefWordIdx::EndRead(int &result) {
     fDatabase->GetTransactionHandler()->EndRead(&result);
 }
 void TZorlRefWordIdx::BeginWrite(int &result) {
-    result = 0;
-    fDatabase->GetTransactionHandler()->BeginWrite(&result);
-    ZorlUseEngine();
+    BeginBracket(fDatabase, &TDBMFileTransactionHandler::BeginWrite, result);
 }
 void TZorlRefWordIdx::EndWrite(int &result) {
     fDatabase->GetTransactionHandler()->EndWrite(&result);
@@ -110,7 +116,8 @@ int TZorlRefWordIdx::GetWordNumber(const std::string &word, uint32_t &number) {
     rc = AddWord(number);
     EndWrite(rc);
     // A new word comes again in the same import: its number is known without a lookup.
-    if (!(rc == 0 && keep && fWordGeneration == fDatabase->FilesGeneration() && fWordNumbers.Insert(word, number)))
+    if (!(rc == 0 && keep && fWordGeneration == fDatabase->FilesGeneration() &&
+          fWordNumbers.Insert(word, number)))
         fAllWordsHeld = false;
     return rc;
 }
