@@ -167,33 +167,33 @@ int TZorlRefWordIdx::PostWords(const std::vector<FieldWord> &words, const TDBMRe
     return 0;
 }
 
-int TZorlRefWordIdx::AddPosting(uint32_t word, const TDBMRecNum &rec, uint64_t fields) {
+template <class Change>
+int TZorlRefWordIdx::ChangePosting(uint32_t word, const TDBMRecNum &rec, uint64_t fields, Change change) {
     int rc = 0;
     BeginWrite(rc);
     if (rc)
         return rc;
     uint8_t key[12];
     HitKey(key, word, uint32_t(fields >> 32), rec.Get());
-    rc = PostingAddResult(KfAddKey(fWordHit, key, uint32_t(fields) | 1u, 0));
+    rc = change(key);
     if (TDBMChangeLogMgr *log = fDatabase->GetChangeLogMgr())
         log->MarkIndexChanged(0);
     EndWrite(rc);
     return rc;
 }
 
+int TZorlRefWordIdx::AddPosting(uint32_t word, const TDBMRecNum &rec, uint64_t fields) {
+    return ChangePosting(word, rec, fields, [&](const uint8_t *key) {
+        return PostingAddResult(KfAddKey(fWordHit, key, uint32_t(fields) | 1u, 0));
+    });
+}
+
 int TZorlRefWordIdx::RemovePosting(uint32_t word, const TDBMRecNum &rec, uint64_t fields) {
-    int rc = 0;
-    BeginWrite(rc);
-    if (rc)
-        return rc;
-    uint8_t key[12];
-    HitKey(key, word, uint32_t(fields >> 32), rec.Get());
-    if (KfDeleteKey(fWordHit, key) == 0 && KfLastError() == KF_DELETE_DUPLICATES)
-        rc = kDBMEngineBase + KF_DELETE_DUPLICATES;
-    if (TDBMChangeLogMgr *log = fDatabase->GetChangeLogMgr())
-        log->MarkIndexChanged(0);
-    EndWrite(rc);
-    return rc;
+    return ChangePosting(word, rec, fields, [&](const uint8_t *key) {
+        if (KfDeleteKey(fWordHit, key) == 0 && KfLastError() == KF_DELETE_DUPLICATES)
+            return kDBMEngineBase + KF_DELETE_DUPLICATES;
+        return 0;
+    });
 }
 
 int TZorlRefWordIdx::GetFirstPosting(uint32_t word, TDBMRecNum &rec, uint64_t &fields) {
