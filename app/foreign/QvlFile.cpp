@@ -44,17 +44,19 @@ uint32_t Be32(const uint8_t *p) {
 }
 
 uint16_t StyleFlags(uint8_t bits) {
+    // A record's style byte bit by bit, as styled-text flags.
+    static constexpr struct {
+        uint8_t bit;
+        uint16_t flag;
+    } kBits[] = {{0x01, kStyleBold},
+                 {0x02, kStyleItalic},
+                 {0x04, kStyleUnderline},
+                 {0x20, kStyleSuperscript},
+                 {0x40, kStyleSubscript}};
     uint16_t flags = 0;
-    if (bits & 0x01)
-        flags |= kStyleBold;
-    if (bits & 0x02)
-        flags |= kStyleItalic;
-    if (bits & 0x04)
-        flags |= kStyleUnderline;
-    if (bits & 0x20)
-        flags |= kStyleSuperscript;
-    if (bits & 0x40)
-        flags |= kStyleSubscript;
+    for (const auto &row : kBits)
+        if (bits & row.bit)
+            flags |= row.flag;
     return flags;
 }
 
@@ -121,22 +123,15 @@ uint8_t MacToAnsi(uint8_t c) {
 }
 
 const char *FaceOfMacFont(int font) {
-    switch (font) {
-    case 20:
-        return "Times New Roman";
-    case 21:
-        return "Arial";
-    case 22:
-        return "Courier New";
-    case 23:
-        return "Symbol";
-    case 11123:
-        return "MS Serif";
-    case 11125:
-        return "Wingdings";
-    default:
-        return "";
-    }
+    static constexpr struct {
+        int font;
+        const char *face;
+    } kFaces[] = {{20, "Times New Roman"}, {21, "Arial"},       {22, "Courier New"},
+                  {23, "Symbol"},          {11123, "MS Serif"}, {11125, "Wingdings"}};
+    for (const auto &row : kFaces)
+        if (row.font == font)
+            return row.face;
+    return "";
 }
 
 bool ParseRecord(const uint8_t *data, size_t length, CQVReference &out) {

@@ -180,16 +180,15 @@ std::string RemoveAuthorPunctuation(const std::string &text) {
 }
 
 std::string DuplicateCheckMessage(DupCheckResult result, int candidates) {
-    switch (result) {
-    case DupCheckResult::kFailed:
-        return "The duplicate search could not be completed: the database could not be read.";
-    case DupCheckResult::kNotChecked:
-        return "The reference was not checked for duplicates because its title is empty.";
-    case DupCheckResult::kNoDuplicate:
-        return "No duplicates found!";
-    case DupCheckResult::kDuplicate:
-        break;
-    }
+    // By DupCheckResult's value; a duplicate's message depends on how many were found.
+    static constexpr const char *kMessages[] = {
+        "No duplicates found!",
+        nullptr,
+        "The reference was not checked for duplicates because its title is empty.",
+        "The duplicate search could not be completed: the database could not be read.",
+    };
+    if (result != DupCheckResult::kDuplicate)
+        return kMessages[static_cast<int>(result)];
     if (candidates == 1)
         return "The duplicate search found one possible duplicate. Do you want to view it?";
     return "The duplicate search found more than one possible duplicate. Do you want to view them in the "

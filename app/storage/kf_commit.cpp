@@ -70,9 +70,9 @@ KfFileControl *CoveredFile(KfEngineContext &c, KfFileControl *sentinel) {
 } // namespace
 
 int KfSetCommitGroup(int sentinelFileNo, int coveredFileNo) {
-    KfEngineContext *cp = KfCurrentContext();
-    if (!cp || !cp->started)
-        return cp ? (cp->lastError = KF_NO_FILE_TABLE) : KF_NO_FILE_TABLE;
+    KfEngineContext *cp = KfStartedContext();
+    if (!cp)
+        return KF_NO_FILE_TABLE;
     KfEngineContext &c = *cp;
     KfFileControl *s = KfPhysicalFile(c, KfBlock(c, sentinelFileNo));
     KfFileControl *d = KfPhysicalFile(c, KfBlock(c, coveredFileNo));
@@ -119,9 +119,9 @@ std::vector<KfFileControl *> KfCommitSet(KfEngineContext &c, const int *fileNos,
 }
 
 int KfCommitFiles(const int *fileNos, int count) {
-    KfEngineContext *cp = KfCurrentContext();
-    if (!cp || !cp->started)
-        return cp ? (cp->lastError = KF_NO_FILE_TABLE) : KF_NO_FILE_TABLE;
+    KfEngineContext *cp = KfStartedContext();
+    if (!cp)
+        return KF_NO_FILE_TABLE;
     KfEngineContext &c = *cp;
     c.lastError = 0;
     std::vector<KfFileControl *> physical = KfCommitSet(c, fileNos, count);

@@ -599,64 +599,66 @@ static std::string PrefixedName(KfEngineContext &c, const std::string &name) {
     return n;
 }
 
-int KfOsOpen(KfFileControl *file, const std::string &name, uint16_t mode) {
-    KfEngineContext &c = KfCtx();
+// Frees a descriptor ahead of opening a file that is not permanent when the engine is at its
+// budget; whether the file is permanent.
+static bool MakeRoomForHandle(KfEngineContext &c, uint16_t mode) {
     c.systemError = 0;
     bool permanent = (mode & KF_MODE_PERMANENT) != 0;
     if (!permanent && c.openNonPermanent >= c.handleBudget)
         KfReleaseHandle();
-    std::string n = PrefixedName(c, name);
-    bool readOnly = (mode & KF_MODE_READONLY) && !(mode & KF_MODE_SHARED);
-    bool exclusive = !(mode & (KF_MODE_SHARED | KF_MODE_READONLY));
+    return permanent;
+}
+
+// ::open, tried once more after releasing one engine handle when the process is out of
+// descriptors; -1 with c.systemError set when it fails.
+static int OpenRetrying(KfEngineContext &c, const std::string &name, int flags) {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        int fd = ::open(n.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
-        if (fd < 0) {
-            c.systemError = int16_t(errno);
-            if ((errno == EMFILE || errno == ENFILE) && attempt == 0 && KfReleaseHandle())
-                continue;
-            return -1;
-        }
-        if (!TakeShareLock(fd, exclusive)) {
-            c.systemError = int16_t(errno);
-            ::close(fd);
-            return -1;
-        }
-        file->fd = fd;
-        file->counted = !permanent;
-        if (!permanent)
-            ++c.openNonPermanent;
-        return fd;
+        int fd = ::open(name.c_str(), flags, 0666);
+        if (fd >= 0)
+            return fd;
+        c.systemError = int16_t(errno);
+        if ((errno == EMFILE || errno == ENFILE) && attempt == 0 && KfReleaseHandle())
+            continue;
+        return -1;
     }
     return -1;
 }
 
+static int AdoptHandle(KfEngineContext &c, KfFileControl *file, int fd, bool permanent) {
+    file->fd = fd;
+    file->counted = !permanent;
+    if (!permanent)
+        ++c.openNonPermanent;
+    return fd;
+}
+
+int KfOsOpen(KfFileControl *file, const std::string &name, uint16_t mode) {
+    KfEngineContext &c = KfCtx();
+    bool permanent = MakeRoomForHandle(c, mode);
+    bool readOnly = (mode & KF_MODE_READONLY) && !(mode & KF_MODE_SHARED);
+    bool exclusive = !(mode & (KF_MODE_SHARED | KF_MODE_READONLY));
+    int fd = OpenRetrying(c, PrefixedName(c, name), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (!TakeShareLock(fd, exclusive)) {
+        c.systemError = int16_t(errno);
+        ::close(fd);
+        return -1;
+    }
+    return AdoptHandle(c, file, fd, permanent);
+}
+
 int KfOsCreate(KfFileControl *file, uint16_t mode) {
     KfEngineContext &c = KfCtx();
-    c.systemError = 0;
-    bool permanent = (mode & KF_MODE_PERMANENT) != 0;
-    if (!permanent && c.openNonPermanent >= c.handleBudget)
-        KfReleaseHandle();
-    std::string n = PrefixedName(c, file->name);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        int fd = ::open(n.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            c.systemError = int16_t(errno);
-            if (errno == EEXIST) {
-                c.lastError = KF_DATA_EXISTS;
-                return -1;
-            }
-            if ((errno == EMFILE || errno == ENFILE) && attempt == 0 && KfReleaseHandle())
-                continue;
-            return -1;
-        }
-        TakeShareLock(fd, true);
-        file->fd = fd;
-        file->counted = !permanent;
-        if (!permanent)
-            ++c.openNonPermanent;
-        return fd;
+    bool permanent = MakeRoomForHandle(c, mode);
+    int fd = OpenRetrying(c, PrefixedName(c, file->name), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC);
+    if (fd < 0) {
+        if (c.systemError == EEXIST)
+            c.lastError = KF_DATA_EXISTS;
+        return -1;
     }
-    return -1;
+    TakeShareLock(fd, true);
+    return AdoptHandle(c, file, fd, permanent);
 }
 
 int KfOsClose(KfFileControl *file) {

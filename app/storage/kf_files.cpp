@@ -59,13 +59,28 @@ KfFileControl *KfFileByNumber(int fileNo) {
     return f;
 }
 
-KfFileControl *KfFileWithQueue(int fileNo) {
-    KfEngineContext *cp = KfCurrentContext();
-    if (!cp || !cp->started) {
-        if (cp)
-            cp->lastError = KF_NO_FILE_TABLE;
+KfFileControl *KfIndexByNumber(int fileNo) {
+    KfFileControl *f = KfFileByNumber(fileNo);
+    if (f && f->hdr.fileType != KF_INDEX) {
+        KfCtx().lastError = KF_WRONG_FILE_TYPE;
         return nullptr;
     }
+    return f;
+}
+
+KfEngineContext *KfStartedContext() {
+    KfEngineContext *cp = KfCurrentContext();
+    if (cp && !cp->started) {
+        cp->lastError = KF_NO_FILE_TABLE;
+        return nullptr;
+    }
+    return cp;
+}
+
+KfFileControl *KfFileWithQueue(int fileNo) {
+    KfEngineContext *cp = KfStartedContext();
+    if (!cp)
+        return nullptr;
     KfEngineContext &c = *cp;
     if (fileNo < 0 || fileNo >= c.fileCount) {
         c.lastError = KF_BAD_FILE_NUMBER;
@@ -327,6 +342,15 @@ static int WriteNewHeaderArea(KfEngineContext &c, KfFileControl *f) {
     return KfWriteHeader(f);
 }
 
+void KfPlaceFile(KfFileControl *f, const KfFileHeader &h, const std::string &name, KfFileControl *host,
+                 uint32_t headerPos) {
+    f->hdr = h;
+    f->name = name;
+    f->host = host;
+    f->headerPosition = headerPos;
+    f->bodyPosition = headerPos + 12;
+}
+
 static void Opened(KfEngineContext &c, KfFileControl *f) {
     f->state = 'y';
     KfTouchFile(f);
@@ -338,11 +362,7 @@ static void Opened(KfEngineContext &c, KfFileControl *f) {
 // when that fails the block is freed and `exists` or `failed` answered.
 static int StartNewFile(KfEngineContext &c, KfFileControl *f, const KfFileHeader &h, const std::string &name,
                         KfFileControl *host, uint32_t headerPos, int mode, int exists, int failed) {
-    f->hdr = h;
-    f->name = name;
-    f->host = host;
-    f->headerPosition = headerPos;
-    f->bodyPosition = headerPos + 12;
+    KfPlaceFile(f, h, name, host, headerPos);
     f->openMode = uint16_t(mode);
     if (!host && KfOsCreate(f, f->hdr.mode) < 0) {
         int rc = c.systemError == EEXIST ? exists : failed;
@@ -500,9 +520,9 @@ int KfFindOpenHost(KfEngineContext &c, const std::string &memberName) {
 }
 
 int KfCreateDataFile(int fileNo, const char *name, int recordLength, int extensionSize, int mode) {
-    KfEngineContext *cp = KfCurrentContext();
-    if (!cp || !cp->started)
-        return cp ? cp->lastError = KF_NO_FILE_TABLE : KF_NO_FILE_TABLE;
+    KfEngineContext *cp = KfStartedContext();
+    if (!cp)
+        return KF_NO_FILE_TABLE;
     KfEngineContext &c = *cp;
     c.lastError = 0;
     std::string n = name ? name : "";
@@ -541,9 +561,9 @@ int KfCreateDataFile(int fileNo, const char *name, int recordLength, int extensi
 
 int KfCreateIndexFile(int fileNo, const char *name, int keyLength, int keyType, int duplicates, int members,
                       int extensionSize, int mode) {
-    KfEngineContext *cp = KfCurrentContext();
-    if (!cp || !cp->started)
-        return cp ? cp->lastError = KF_NO_FILE_TABLE : KF_NO_FILE_TABLE;
+    KfEngineContext *cp = KfStartedContext();
+    if (!cp)
+        return KF_NO_FILE_TABLE;
     KfEngineContext &c = *cp;
     c.lastError = 0;
     std::string n = name ? name : "";
@@ -561,11 +581,9 @@ int KfCreateIndexFile(int fileNo, const char *name, int keyLength, int keyType, 
 int KfCreateIndexMember(int hostNo, int keyLength, int keyType, int duplicates, int member) {
     KfEngineContext &c = KfCtx();
     c.lastError = 0;
-    KfFileControl *host = KfFileByNumber(hostNo);
+    KfFileControl *host = KfIndexByNumber(hostNo);
     if (!host)
         return c.lastError;
-    if (host->hdr.fileType != KF_INDEX)
-        return c.lastError = KF_WRONG_FILE_TYPE;
     if (member < 1 || member > host->hdr.members)
         return c.lastError = KF_BAD_MEMBER;
     KfFileControl *m = KfBlock(c, hostNo + member);
@@ -581,11 +599,7 @@ int KfCreateIndexMember(int hostNo, int keyLength, int keyType, int duplicates, 
     h.resourceAnchor = 0;
     h.logicalEnd = h.physicalEnd = 0xFFFFFFFFu;
     h.headerPosition = host->headerPosition + 128u * uint32_t(member);
-    m->hdr = h;
-    m->host = host->host;
-    m->name = host->name;
-    m->headerPosition = h.headerPosition;
-    m->bodyPosition = h.headerPosition + 12;
+    KfPlaceFile(m, h, host->name, host->host, h.headerPosition);
     m->curKey.assign(size_t(keyLength), 0);
     m->state = 'y';
     KfFileControl *last = host;

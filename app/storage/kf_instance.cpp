@@ -38,6 +38,15 @@ int FindIndex(const char *name) {
     return -1;
 }
 
+// The ring position of the instance named `name` in `i`: KF_OK, KF_NO_INSTANCE when none is
+// registered, or KF_INSTANCE_NOT_FOUND (also kept as the last error).
+int FindRegistered(const char *name, int &i) {
+    if (TheRegistry().ring.empty())
+        return KF_NO_INSTANCE;
+    i = FindIndex(name ? name : "");
+    return i < 0 ? KfSetError(KF_INSTANCE_NOT_FOUND) : KF_OK;
+}
+
 } // namespace
 
 KfEngineContext *KfCurrentContext() {
@@ -74,12 +83,10 @@ const std::string &KfGetStatusLogPath() {
 }
 
 int KfSwitchInstance(const char *name) {
+    int i = 0;
+    if (int rc = FindRegistered(name, i))
+        return rc;
     Registry &r = TheRegistry();
-    if (r.ring.empty())
-        return KF_NO_INSTANCE;
-    int i = FindIndex(name ? name : "");
-    if (i < 0)
-        return KfSetError(KF_INSTANCE_NOT_FOUND);
     r.current = i;
     SyncCurrent(r);
     return KF_OK;
@@ -96,12 +103,10 @@ const char *KfGetInstanceName() {
 }
 
 int KfUnregisterInstance(const char *name) {
+    int i = 0;
+    if (int rc = FindRegistered(name, i))
+        return rc;
     Registry &r = TheRegistry();
-    if (r.ring.empty())
-        return KF_NO_INSTANCE;
-    int i = FindIndex(name ? name : "");
-    if (i < 0)
-        return KfSetError(KF_INSTANCE_NOT_FOUND);
     KfEngineContext *ctx = r.ring[i].get();
     if (ctx->started) {
         // Stopping frees files and caches so that nothing of the instance outlives it.
@@ -139,21 +144,25 @@ int KfSetIsamError(int code, int fileNo) {
     return code;
 }
 
-int KfLastError() {
+namespace {
+// One error field of the current thread's engine, 0 when the thread has none.
+template <class Field> int CurrentErrorField(Field KfEngineContext::*field) {
     KfEngineContext *c = KfCurrentContext();
-    return c ? c->lastError : 0;
+    return c ? c->*field : 0;
+}
+} // namespace
+
+int KfLastError() {
+    return CurrentErrorField(&KfEngineContext::lastError);
 }
 int KfIsamError() {
-    KfEngineContext *c = KfCurrentContext();
-    return c ? c->isamError : 0;
+    return CurrentErrorField(&KfEngineContext::isamError);
 }
 int KfIsamFile() {
-    KfEngineContext *c = KfCurrentContext();
-    return c ? c->isamFile : 0;
+    return CurrentErrorField(&KfEngineContext::isamFile);
 }
 int KfSystemError() {
-    KfEngineContext *c = KfCurrentContext();
-    return c ? c->systemError : 0;
+    return CurrentErrorField(&KfEngineContext::systemError);
 }
 
 uint32_t KfNow() {

@@ -341,6 +341,16 @@ bool KfRoomFailure(int code);
 int KfApplyPendingAdds(KfFileControl *index);
 // The open file of that number as KfFileByNumber finds it, its queued additions still queued.
 KfFileControl *KfFileWithQueue(int fileNo);
+// The current thread's engine when it has been started; null otherwise, with
+// KF_NO_FILE_TABLE kept as the last error of an engine that was not started.
+KfEngineContext *KfStartedContext();
+// Gives a control block the place of a file whose header stands at `headerPos` (in `host`'s
+// file when there is one): its header, name, host and header and body positions.
+void KfPlaceFile(KfFileControl *f, const KfFileHeader &h, const std::string &name, KfFileControl *host,
+                 uint32_t headerPos);
+// KfFileByNumber's file when it is an index; null with the last error set otherwise
+// (KF_WRONG_FILE_TYPE for a data file).
+KfFileControl *KfIndexByNumber(int fileNo);
 // Queued additions seen without adding them (kf_queued.cpp). KfVisitQueuedFrom walks an
 // index with a queue as KfVisitKeysFrom would once the queue were added; KfVisitTreeFrom
 // walks the tree alone (kf_range.cpp). KfDropQueueView forgets the sorted view of a queue

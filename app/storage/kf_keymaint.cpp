@@ -77,6 +77,38 @@ KfFileControl *DataFile(KfEngineContext &c, int dataNo, int &rc) {
     return data;
 }
 
+// Builds `image`'s key for `idx` in its work slot; the build's error, 0 when none.
+int BuildWorkKey(KfEngineContext &c, KfFileControl *idx, const uint8_t *image, uint32_t position,
+                 uint32_t length) {
+    idx->workSlot.resize(idx->hdr.keyLength);
+    c.isamError = 0;
+    idx->workValid = KfBuildKey(idx->fileNo, image, idx->workSlot.data(), position, length) > 0;
+    return c.isamError;
+}
+
+// Reports `err` on `idx`, then undoes the `done` indexes already changed; the error reported
+// stays the first one unless the undo itself fails.
+int FailAndUndo(KfEngineContext &c, KfFileControl *idx, int err, int mode, int dataNo, int done,
+                uint32_t newPos, uint32_t oldPos) {
+    Isam(err, idx->fileNo);
+    int16_t keep = c.isamError, keepFile = c.isamFile;
+    if (KfUndoKeyChanges(mode, dataNo, done, newPos, oldPos) == 0) {
+        c.isamError = keep;
+        c.isamFile = keepFile;
+    }
+    return c.isamError;
+}
+
+// The data file `dataNo` with its live indexes in `list`, the ISAM error cleared first;
+// null with `rc` set when it is no data file.
+KfFileControl *DataAndIndexes(KfEngineContext &c, int dataNo, int &rc, std::vector<KfFileControl *> &list) {
+    c.isamError = 0;
+    KfFileControl *data = DataFile(c, dataNo, rc);
+    if (data)
+        list = Indexes(c, data);
+    return data;
+}
+
 bool SameKey(KfFileControl *idx) {
     return idx->curValid == idx->workValid &&
            (!idx->curValid ||
@@ -214,18 +246,14 @@ int KfUndoKeyChanges(int kind, int dataNo, int done, uint32_t newPos, uint32_t o
 
 int KfAddRecordKeys(int dataNo, const uint8_t *image, uint32_t position, uint32_t length) {
     KfEngineContext &c = KfCtx();
-    c.isamError = 0;
     int rc = 0;
-    KfFileControl *data = DataFile(c, dataNo, rc);
+    std::vector<KfFileControl *> list;
+    KfFileControl *data = DataAndIndexes(c, dataNo, rc, list);
     if (!data)
         return rc;
-    std::vector<KfFileControl *> list = Indexes(c, data);
     int done = 0;
     for (KfFileControl *idx : list) {
-        idx->workSlot.resize(idx->hdr.keyLength);
-        c.isamError = 0;
-        idx->workValid = KfBuildKey(idx->fileNo, image, idx->workSlot.data(), position, length) > 0;
-        int err = c.isamError;
+        int err = BuildWorkKey(c, idx, image, position, length);
         if (idx->workValid) {
             if (int r = AddKey(c, idx, idx->workSlot, position, 0, true))
                 err = r;
@@ -252,18 +280,13 @@ int KfAddRecordKeys(int dataNo, const uint8_t *image, uint32_t position, uint32_
 
 int KfUpdateRecordKeys(int dataNo, const uint8_t *image, uint32_t newPos, uint32_t oldPos, uint32_t length) {
     KfEngineContext &c = KfCtx();
-    c.isamError = 0;
     int rc = 0;
-    KfFileControl *data = DataFile(c, dataNo, rc);
-    if (!data)
+    std::vector<KfFileControl *> list;
+    if (!DataAndIndexes(c, dataNo, rc, list))
         return rc;
-    std::vector<KfFileControl *> list = Indexes(c, data);
     int done = 0;
     for (KfFileControl *idx : list) {
-        idx->workSlot.resize(idx->hdr.keyLength);
-        c.isamError = 0;
-        idx->workValid = KfBuildKey(idx->fileNo, image, idx->workSlot.data(), newPos, length) > 0;
-        int err = c.isamError;
+        int err = BuildWorkKey(c, idx, image, newPos, length);
         bool stopAfter = false;
         if (!err && !(newPos == oldPos && SameKey(idx))) {
             bool replace =
@@ -284,16 +307,9 @@ int KfUpdateRecordKeys(int dataNo, const uint8_t *image, uint32_t newPos, uint32
                 }
             }
         }
-        if (err) {
-            Isam(err, idx->fileNo);
-            (void)stopAfter;
-            int16_t keep = c.isamError, keepFile = c.isamFile;
-            if (KfUndoKeyChanges(3, dataNo, done, newPos, oldPos) == 0) {
-                c.isamError = keep;
-                c.isamFile = keepFile;
-            }
-            return c.isamError;
-        }
+        (void)stopAfter;
+        if (err)
+            return FailAndUndo(c, idx, err, 3, dataNo, done, newPos, oldPos);
         ++done;
     }
     return -done;
@@ -309,15 +325,8 @@ int KfDeleteRecordKeys(int dataNo, uint32_t position) {
     int done = 0;
     for (KfFileControl *idx : Indexes(c, data)) {
         if (idx->curValid) {
-            if (int err = DelKey(c, idx, idx->curSlot, position, true)) {
-                Isam(err, idx->fileNo);
-                int16_t keep = c.isamError, keepFile = c.isamFile;
-                if (KfUndoKeyChanges(2, dataNo, done, 0, position) == 0) {
-                    c.isamError = keep;
-                    c.isamFile = keepFile;
-                }
-                return c.isamError;
-            }
+            if (int err = DelKey(c, idx, idx->curSlot, position, true))
+                return FailAndUndo(c, idx, err, 2, dataNo, done, 0, position);
         }
         ++done;
     }

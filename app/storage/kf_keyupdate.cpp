@@ -203,7 +203,8 @@ int InsertEntry(KfEngineContext &c, KfFileControl *index, KfNodeBuffer *n, int a
         // Entries from `from` on, the first in full: the rest keep the sizes they had.
         WholeKeys whole(k);
         auto sizeFrom = [&](int from) {
-            return cum[size_t(count)] - cum[size_t(from)] + KfEntrySize(g, n->leaf, nullptr, whole.Of(n, from, 0));
+            return cum[size_t(count)] - cum[size_t(from)] +
+                   KfEntrySize(g, n->leaf, nullptr, whole.Of(n, from, 0));
         };
         rightUsed = sizeFrom(t + 1);
         while (t < count - 1 && rightUsed > cap && cum[t + 1] <= cap)
@@ -578,6 +579,12 @@ int CheckKeyChange(KfEngineContext &c, KfFileControl *index, int mode) {
     return 0;
 }
 
+// Marks the index as being updated before a key change, unless the mode says the caller
+// has (0x20).
+int MarkUpdated(KfFileControl *index, int mode) {
+    return mode & 0x20 ? 0 : KfMarkUpdated(index);
+}
+
 int AddKeyNow(KfFileControl *index, const uint8_t *key, uint32_t position, int mode) {
     KfEngineContext &c = KfCtx();
     if (int rc = CheckKeyChange(c, index, mode))
@@ -591,9 +598,8 @@ int AddKeyNow(KfFileControl *index, const uint8_t *key, uint32_t position, int m
     std::vector<Level> path;
     for (int restarts = 0; restarts <= kMaxRestarts; ++restarts) {
         if (index->hdr.root == 0) {
-            if (!(mode & 0x20))
-                if (int rc = KfMarkUpdated(index))
-                    return rc;
+            if (int rc = MarkUpdated(index, mode))
+                return rc;
             int rc = KfNewRoot(index, position, 0, work.data());
             if (rc == 0)
                 KfAdjustEntryCount(index, 1);
@@ -610,16 +616,14 @@ int AddKeyNow(KfFileControl *index, const uint8_t *key, uint32_t position, int m
         if (r > 0 && KfCompareKey(leaf, r, work.data()) == 0) {
             if (!(mode & 0x40))
                 return c.lastError = KF_DUPLICATE_KEY;
-            if (!(mode & 0x20))
-                if (int rc = KfMarkUpdated(index))
-                    return rc;
+            if (int rc = MarkUpdated(index, mode))
+                return rc;
             leaf->ptrs[r - 1] = position;
             return c.lastError = int16_t(KfMarkDirty(leaf));
         }
         int at = r > 0 ? r : (c.curEntry < 1 ? 1 : c.curEntry);
-        if (!(mode & 0x20))
-            if (int rc = KfMarkUpdated(index))
-                return rc;
+        if (int rc = MarkUpdated(index, mode))
+            return rc;
         int rc = InsertEntry(c, index, leaf, at, work.data(), position, path);
         if (rc == 0)
             KfAdjustEntryCount(index, 1);
@@ -650,9 +654,8 @@ int DelKeyNow(KfFileControl *index, const uint8_t *key, uint32_t position, int m
             return c.lastError = KF_KEY_NOT_FOUND;
         if (leaf->ptrs[r - 1] != position)
             return c.lastError = KF_KEY_OTHER_POSITION;
-        if (!(mode & 0x20))
-            if (int rc = KfMarkUpdated(index))
-                return rc;
+        if (int rc = MarkUpdated(index, mode))
+            return rc;
         KfPin pin(leaf);
         {
             KfEntryGeometry g = KfGeometry(index);
@@ -1043,15 +1046,17 @@ int KfApplyPendingAdds(KfFileControl *index) {
     entries.reserve(queued.size() / stride);
     for (size_t i = 0; i < queued.size() / stride; ++i) {
         const uint8_t *key = base + i * stride;
-        entries.push_back({KfKeyHead(key, k, 0), k > 8 ? KfKeyHead(key, k, 8) : 0, uint32_t(i), KfGet32(key + k)});
+        entries.push_back(
+            {KfKeyHead(key, k, 0), k > 8 ? KfKeyHead(key, k, 8) : 0, uint32_t(i), KfGet32(key + k)});
     }
     if (k <= 16) {
         // The heads are the whole key: a stable byte-wise radix pass over them keeps the queue
         // order among equal keys, at a few passes where a comparison sort takes dozens. Keys
         // often arrive in order already (numbers given out in turn): then nothing moves.
-        const bool inOrder = std::is_sorted(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
-            return a.head0 != b.head0 ? a.head0 < b.head0 : a.head1 < b.head1;
-        });
+        const bool inOrder =
+            std::is_sorted(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+                return a.head0 != b.head0 ? a.head0 < b.head0 : a.head1 < b.head1;
+            });
         if (!inOrder)
             RadixOrder(entries, k > 8);
     } else {
@@ -1105,11 +1110,9 @@ int KfApplyPendingAdds(KfFileControl *index) {
 int KfSetDeferredAdds(int fileNo, int on) {
     KfEngineContext &c = KfCtx();
     c.lastError = 0;
-    KfFileControl *f = KfFileByNumber(fileNo);
+    KfFileControl *f = KfIndexByNumber(fileNo);
     if (!f)
         return c.lastError;
-    if (f->hdr.fileType != KF_INDEX)
-        return c.lastError = KF_WRONG_FILE_TYPE;
     f->deferAdds = on != 0;
     return 0;
 }
@@ -1185,13 +1188,9 @@ int KfAddKey(int fileNo, const uint8_t *key, uint32_t position, int mode) {
 uint32_t KfDeleteKey(int fileNo, const uint8_t *key) {
     KfEngineContext &c = KfCtx();
     c.lastError = 0;
-    KfFileControl *f = KfFileByNumber(fileNo);
+    KfFileControl *f = KfIndexByNumber(fileNo);
     if (!f)
         return 0;
-    if (f->hdr.fileType != KF_INDEX) {
-        c.lastError = KF_WRONG_FILE_TYPE;
-        return 0;
-    }
     if (f->hdr.duplicates) {
         c.lastError = KF_DELETE_DUPLICATES;
         return 0;

@@ -89,8 +89,14 @@ int CheckHeader(KfEngineContext &c, const KfFileHeader &h, int mode, bool member
     return 0;
 }
 
-// Reads and checks the additional members of an index file; they follow the host header.
+// Reads and checks the additional members of an index file; they follow the host header
+// and take the file numbers after the index's own, which must all be free.
 int OpenIndexMembers(KfEngineContext &c, KfFileControl *f) {
+    if (f->fileNo + f->hdr.members >= c.fileCount)
+        return KF_BAD_FILE_NUMBER;
+    for (int i = 1; i <= f->hdr.members; ++i)
+        if (c.files[f->fileNo + i]->state != 'n')
+            return KF_FILE_NUMBER_IN_USE;
     KfFileControl *last = f;
     for (int i = 1; i <= f->hdr.members; ++i) {
         KfFileControl *m = c.files[f->fileNo + i].get();
@@ -106,11 +112,7 @@ int OpenIndexMembers(KfEngineContext &c, KfFileControl *f) {
         if (h.memberNumber != i || h.fileType != KF_INDEX || h.nodeSize != f->hdr.nodeSize ||
             h.keyLength >= 256 || !GeometryPlausible(c, h))
             return KF_BAD_HEADER;
-        m->hdr = h;
-        m->name = f->name;
-        m->host = f->host;
-        m->headerPosition = pos;
-        m->bodyPosition = pos + 12;
+        KfPlaceFile(m, h, f->name, f->host, pos);
         m->curKey.assign(h.keyLength, 0);
         m->state = 'y';
         last->nextMember = m;
@@ -227,15 +229,8 @@ int OpenOrdinary(KfEngineContext &c, KfFileControl *f, const std::string &name, 
             rc = KF_FILE_DAMAGED;
         }
         f->hdr = disk;
-        if (rc == 0 && disk.fileType == KF_INDEX) {
-            if (f->fileNo + disk.members >= c.fileCount)
-                rc = KF_BAD_FILE_NUMBER;
-            for (int i = 1; rc == 0 && i <= disk.members; ++i)
-                if (c.files[f->fileNo + i]->state != 'n')
-                    rc = KF_FILE_NUMBER_IN_USE;
-            if (rc == 0)
-                rc = OpenIndexMembers(c, f);
-        }
+        if (rc == 0 && disk.fileType == KF_INDEX)
+            rc = OpenIndexMembers(c, f);
         if (rc == 0 && disk.role == KF_ROLE_HOST)
             rc = OpenDirectory(c, f);
         if (rc == KF_BAD_HEADER)
@@ -301,22 +296,11 @@ int OpenMember(KfEngineContext &c, KfFileControl *f, const std::string &name, in
             rc = KF_BAD_HEADER;
         if (rc)
             return rc;
-        f->hdr = h;
-        f->name = name;
-        f->host = host;
-        f->headerPosition = pos;
-        f->bodyPosition = pos + 12;
+        KfPlaceFile(f, h, name, host, pos);
         f->openMode = uint16_t(mode);
         f->state = 'y';
-        if (h.fileType == KF_INDEX) {
-            if (f->fileNo + h.members >= c.fileCount)
-                rc = KF_BAD_FILE_NUMBER;
-            for (int i = 1; rc == 0 && i <= h.members; ++i)
-                if (c.files[f->fileNo + i]->state != 'n')
-                    rc = KF_FILE_NUMBER_IN_USE;
-            if (rc == 0)
-                rc = OpenIndexMembers(c, f);
-        }
+        if (h.fileType == KF_INDEX)
+            rc = OpenIndexMembers(c, f);
         if (rc == 0)
             rc = FinishOpen(c, f, mode & ~KF_MODE_PERMANENT);
         if (rc) {
@@ -333,9 +317,9 @@ int OpenMember(KfEngineContext &c, KfFileControl *f, const std::string &name, in
 } // namespace
 
 int KfOpenFile(int fileNo, const char *name, int mode) {
-    KfEngineContext *cp = KfCurrentContext();
-    if (!cp || !cp->started)
-        return cp ? cp->lastError = KF_NO_FILE_TABLE : KF_NO_FILE_TABLE;
+    KfEngineContext *cp = KfStartedContext();
+    if (!cp)
+        return KF_NO_FILE_TABLE;
     KfEngineContext &c = *cp;
     c.lastError = 0;
     c.systemError = 0;

@@ -146,24 +146,30 @@ bool TotalLengthOverran(KfFileControl *f, uint64_t pos, const KfChunkHeader &ch,
     return false;
 }
 
+} // namespace
+
+void KfResetFreeSpaceIndex(KfFileControl *f) {
+    KfFileHeader &h = f->hdr;
+    h.root = h.entryCount = h.freeHead = h.firstLeaf = 0;
+    h.keyLength = 12;
+    h.duplicates = 1;
+    h.keyType = 0;
+    h.nodeKeep = 2;
+    h.leafCapacity = uint16_t((h.nodeSize - 18) / 12 * 12 - 12);
+    h.branchCapacity = uint16_t(h.nodeSize - 18);
+    h.maxKeys = uint16_t(h.nodeSize / 4);
+    f->curKey.assign(12, 0);
+}
+
+namespace {
+
 int RecoverVariable(KfEngineContext &c, KfFileControl *f, ResourceMap &found) {
     KfFileHeader &h = f->hdr;
     uint32_t hs = uint32_t(KfChunkHeaderSize(f));
     if (h.nodeSize > c.pageSize || h.nodeSize < 20)
         return KF_NODE_TOO_BIG;
     // The free-space index starts again from nothing.
-    h.keyLength = 12;
-    h.duplicates = 1;
-    h.keyType = 0;
-    h.root = 0;
-    h.entryCount = 0;
-    h.freeHead = 0;
-    h.firstLeaf = 0;
-    h.leafCapacity = uint16_t((h.nodeSize - 18) / 12 * 12 - 12);
-    h.branchCapacity = uint16_t(h.nodeSize - 18);
-    h.maxKeys = uint16_t(h.nodeSize / 4);
-    h.nodeKeep = 2;
-    f->curKey.assign(12, 0);
+    KfResetFreeSpaceIndex(f);
     uint64_t end = KfOsFileSize(f);
     uint64_t pos = h.nodeSize;
     uint64_t steps = 0, bound = end / hs + 2;

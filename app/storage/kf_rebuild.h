@@ -50,6 +50,9 @@ constexpr int KF_REBUILD_REOPEN = 485; // a rebuilt file could not be opened aga
 int KfRebuildSuperfile(const char *hostName, const char *unused = nullptr);
 // Writes one report line (to the sink or the rebuild log).
 void KfReport(const std::string &text);
+// Empties the free-space index a variable-length file keeps in its own header (12-byte keys
+// with duplicates), its capacities made again from the node size; the caller refills it.
+void KfResetFreeSpaceIndex(KfFileControl *f);
 
 // Brings an index header in line with its description during a rebuild: key parameters when
 // `needed` and they differ, the padding byte, the number of additional members (when >= 0) and

@@ -87,11 +87,9 @@ void Purge(KfEngineContext &c, int dataNo, const std::string &recoveryPath, long
 
 int KfSetIndexParams(bool needed, const KfIndexDesc &desc, int indexNo, int mode, int members) {
     KfEngineContext &c = KfCtx();
-    KfFileControl *f = KfFileByNumber(indexNo);
+    KfFileControl *f = KfIndexByNumber(indexNo);
     if (!f)
         return c.lastError;
-    if (f->hdr.fileType != KF_INDEX)
-        return c.lastError = KF_WRONG_FILE_TYPE;
     KfFileHeader h = f->hdr;
     if (needed &&
         (h.keyLength != desc.keyLength || h.keyType != desc.keyType || h.duplicates != desc.duplicates)) {

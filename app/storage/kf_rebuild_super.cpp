@@ -80,15 +80,7 @@ int KfRebuildSuperfile(const char *hostName, const char *) {
     h.memberNumber = 0;
     h.updateFlag = KF_FLAG_UPDATING;
     // The host's free-space index starts again from nothing.
-    h.root = h.entryCount = h.freeHead = h.firstLeaf = 0;
-    h.keyLength = 12;
-    h.duplicates = 1;
-    h.keyType = 0;
-    h.nodeKeep = 2;
-    h.leafCapacity = uint16_t((h.nodeSize - 18) / 12 * 12 - 12);
-    h.branchCapacity = uint16_t(h.nodeSize - 18);
-    h.maxKeys = uint16_t(h.nodeSize / 4);
-    host->curKey.assign(12, 0);
+    KfResetFreeSpaceIndex(host);
     const uint32_t hs = 18, nameLen = h.memberNameLength;
 
     std::map<uint32_t, MemberInfo> members;                                     // by superfile member number

@@ -14,14 +14,19 @@ int Isam(int code, int fileNo) {
     return code;
 }
 
-KfFileControl *VarData(KfEngineContext &c, int dataNo, int &rc) {
+// The open file `fileNo`, the error state cleared first; null with `rc` set when none is open.
+KfFileControl *OpenFile(KfEngineContext &c, int fileNo, int &rc) {
     c.isamError = 0;
     c.isamFile = 0;
-    KfFileControl *f = KfFileByNumber(dataNo);
-    if (!f) {
-        rc = Isam(c.lastError, dataNo);
+    KfFileControl *f = KfFileByNumber(fileNo);
+    rc = f ? 0 : Isam(c.lastError, fileNo);
+    return f;
+}
+
+KfFileControl *VarData(KfEngineContext &c, int dataNo, int &rc) {
+    KfFileControl *f = OpenFile(c, dataNo, rc);
+    if (!f)
         return nullptr;
-    }
     if (!f->IsVariable()) {
         rc = Isam(KF_WRONG_FILE_TYPE, dataNo);
         return nullptr;
@@ -101,6 +106,13 @@ int ReadByIndexKey(KfEngineContext &c, KfFileControl *idx, uint32_t pos, void *b
 
 // Looks the key up (or the first key after it); on success the index and the record's
 // position, with the key kept in isamKeyWork for the carries-the-key check.
+// Reads the record an index step found at `pos`, 0 when the step found none.
+int ReadFoundByIndex(KfEngineContext &c, KfFileControl *idx, int fileNo, uint32_t pos, void *buffer) {
+    if (!pos)
+        return Isam(c.lastError ? c.lastError : KF_NO_RECORD_FOUND, fileNo);
+    return ReadByIndexKey(c, idx, pos, buffer);
+}
+
 int SearchKey(KfEngineContext &c, int indexNo, uint8_t *key, bool after, KfFileControl *&idx, uint32_t &pos) {
     c.isamError = 0;
     c.isamFile = 0;
@@ -499,19 +511,15 @@ int KfDeleteVarRecord(int dataNo) {
 
 int KfReadFirstRecord(int fileNo, void *buffer) {
     KfEngineContext &c = KfCtx();
-    c.isamError = 0;
-    c.isamFile = 0;
-    KfFileControl *f = KfFileByNumber(fileNo);
+    int rc = 0;
+    KfFileControl *f = OpenFile(c, fileNo, rc);
     if (!f)
-        return Isam(c.lastError, fileNo);
+        return rc;
     if (f->hdr.fileType == KF_INDEX) {
         if (f->isamData < 0)
             return Isam(KF_WRONG_FILE_TYPE, fileNo);
         c.isamKeyWork.assign(f->hdr.keyLength, 0);
-        uint32_t pos = frskey(fileNo, c.isamKeyWork.data());
-        if (!pos)
-            return Isam(c.lastError ? c.lastError : KF_NO_RECORD_FOUND, fileNo);
-        return ReadByIndexKey(c, f, pos, buffer);
+        return ReadFoundByIndex(c, f, fileNo, frskey(fileNo, c.isamKeyWork.data()), buffer);
     }
     uint32_t first;
     if (f->IsMember())
@@ -525,20 +533,16 @@ int KfReadFirstRecord(int fileNo, void *buffer) {
 
 int KfReadNextRecord(int fileNo, void *buffer) {
     KfEngineContext &c = KfCtx();
-    c.isamError = 0;
-    c.isamFile = 0;
-    KfFileControl *f = KfFileByNumber(fileNo);
+    int rc = 0;
+    KfFileControl *f = OpenFile(c, fileNo, rc);
     if (!f)
-        return Isam(c.lastError, fileNo);
+        return rc;
     if (f->hdr.fileType == KF_INDEX) {
         KfFileControl *data = KfBlock(c, f->isamData);
         if (!data || !data->curRecord)
             return Isam(KF_NO_CURRENT_RECORD, fileNo);
         c.isamKeyWork.assign(f->hdr.keyLength, 0);
-        uint32_t pos = KfStepFromIsamKey(fileNo, c.isamKeyWork.data(), 1);
-        if (!pos)
-            return Isam(c.lastError ? c.lastError : KF_NO_RECORD_FOUND, fileNo);
-        return ReadByIndexKey(c, f, pos, buffer);
+        return ReadFoundByIndex(c, f, fileNo, KfStepFromIsamKey(fileNo, c.isamKeyWork.data(), 1), buffer);
     }
     if (!f->curRecord)
         return Isam(KF_NO_CURRENT_RECORD, fileNo);

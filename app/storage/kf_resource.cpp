@@ -582,11 +582,9 @@ int KfLoadDefinition(int fileNo, int slot, void *buffer, uint32_t bufferLength) 
 
 int KfSetCollatingTable(int indexNo, const uint8_t *table) {
     KfEngineContext &c = KfCtx();
-    KfFileControl *f = KfFileByNumber(indexNo);
+    KfFileControl *f = KfIndexByNumber(indexNo);
     if (!f)
         return c.lastError;
-    if (f->hdr.fileType != KF_INDEX)
-        return c.lastError = KF_WRONG_FILE_TYPE;
     KfFileControl *owner = KfNodeOwner(c, f);
     int rc = KfStoreDefinition(owner->fileNo, f->hdr.memberNumber, table, table ? 512 : 0, 3);
     if (rc == 0)

@@ -204,6 +204,15 @@ uint32_t KfAllocRecordSpace(int fileNo, uint32_t dataLength) {
     return KfAllocSpace(f, fileNo, dataLength, true, true);
 }
 
+// The header of the chunk at `pos`, checked to carry a known mark; 0 or the error.
+static int ReadMarkedChunkHeader(KfEngineContext &c, KfFileControl *f, uint32_t pos, KfChunkHeader &h) {
+    if (int rc = KfReadChunkHeader(f, pos, h))
+        return rc;
+    if (KfCheckMark(h))
+        return c.lastError = KF_UNKNOWN_MARK;
+    return 0;
+}
+
 int KfFreeSpace(int fileNo, int checkNo, uint32_t pos) {
     KfEngineContext &c = KfCtx();
     c.lastError = 0;
@@ -214,10 +223,8 @@ int KfFreeSpace(int fileNo, int checkNo, uint32_t pos) {
         if (int rc = KfCheckWritable(f))
             return rc;
     KfChunkHeader h;
-    if (int rc = KfReadChunkHeader(f, pos, h))
+    if (int rc = ReadMarkedChunkHeader(c, f, pos, h))
         return rc;
-    if (KfCheckMark(h))
-        return c.lastError = KF_UNKNOWN_MARK;
     if (h.total < uint32_t(KfChunkHeaderSize(f)))
         return KfDamaged(c, f, 148);
     KfFileControl *fi = FreeIndexOf(f);
@@ -269,10 +276,8 @@ int KfWriteVarRecord(int fileNo, uint32_t pos, const void *buffer, uint32_t leng
     if (int rc = KfCheckWritable(f))
         return rc;
     KfChunkHeader h;
-    if (int rc = KfReadChunkHeader(f, pos, h))
+    if (int rc = ReadMarkedChunkHeader(c, f, pos, h))
         return rc;
-    if (KfCheckMark(h))
-        return c.lastError = KF_UNKNOWN_MARK;
     uint32_t hs = uint32_t(KfChunkHeaderSize(f));
     if (uint64_t(h.total) < uint64_t(hs) + length)
         return c.lastError = KF_CHUNK_TOO_SMALL;

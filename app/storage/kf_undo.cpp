@@ -178,9 +178,9 @@ int KfWriteFailure(const int *fileNos, int count, int *systemError) {
 }
 
 int KfRollbackFiles(const int *fileNos, int count) {
-    KfEngineContext *cp = KfCurrentContext();
-    if (!cp || !cp->started)
-        return cp ? (cp->lastError = KF_NO_FILE_TABLE) : KF_NO_FILE_TABLE;
+    KfEngineContext *cp = KfStartedContext();
+    if (!cp)
+        return KF_NO_FILE_TABLE;
     KfEngineContext &c = *cp;
     std::vector<KfFileControl *> physical = KfCommitSet(c, fileNos, count);
     for (KfFileControl *phys : physical)

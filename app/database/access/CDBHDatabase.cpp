@@ -17,6 +17,7 @@
 #include "VlFolders.h"
 #include "database/access/CDBHRefList.h"
 #include "database/access/CDBHResultSet.h"
+#include "database/model/ProcessSlot.h"
 #include "database/model/TDBMBracket.h"
 #include "database/model/TDBMDefinition.h"
 #include "database/model/TDBMRefIDMaker.h"
@@ -29,48 +30,28 @@ TDBM_IMPLEMENT_CLASS(CDBHCapDatabase, CDBHDatabase)
 // ---- process-wide hooks ----
 
 namespace {
-
-CDBHNativeCreator &NativeCreator() {
-    static CDBHNativeCreator creator;
-    return creator;
-}
-
-std::string &TempFolderSetting() {
-    static std::string folder;
-    return folder;
-}
-
-CDBHIntSetting &AccessRightsSource() {
-    static CDBHIntSetting source;
-    return source;
-}
-
-CDBHIntSetting &RefIDModeSource() {
-    static CDBHIntSetting source;
-    return source;
-}
-
-CDBHRefIDMakerCreator &RefIDMakerCreator() {
-    static CDBHRefIDMakerCreator creator;
-    return creator;
-}
-
+struct NativeCreatorTag;
+struct TempFolderTag;
+struct AccessRightsTag;
+struct RefIDModeTag;
+struct RefIDMakerTag;
 } // namespace
 
 void SetNativeDatabaseCreator(CDBHNativeCreator creator) {
-    NativeCreator() = std::move(creator);
+    ProcessSlot<CDBHNativeCreator, NativeCreatorTag>() = std::move(creator);
 }
 
 void SetRefIDMakerCreator(CDBHRefIDMakerCreator creator) {
-    RefIDMakerCreator() = std::move(creator);
+    ProcessSlot<CDBHRefIDMakerCreator, RefIDMakerTag>() = std::move(creator);
 }
 
 std::unique_ptr<TDBMDataBase> CreateNativeDatabase() {
-    return NativeCreator() ? NativeCreator()() : nullptr;
+    const auto &creator = ProcessSlot<CDBHNativeCreator, NativeCreatorTag>();
+    return creator ? creator() : nullptr;
 }
 
 const std::string &GetTempDatabaseFolder() {
-    std::string &folder = TempFolderSetting();
+    std::string &folder = ProcessSlot<std::string, TempFolderTag>();
     if (folder.empty()) {
         // A folder only this user can enter: names of temporary databases cannot then be
         // guessed and taken over by someone else sharing the system temporary folder.
@@ -82,7 +63,8 @@ const std::string &GetTempDatabaseFolder() {
 }
 
 void SetTempDatabaseFolder(const std::string &folder) {
-    TempFolderSetting() = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    ProcessSlot<std::string, TempFolderTag>() =
+        folder.empty() || folder.back() == '/' ? folder : folder + "/";
 }
 
 namespace {
@@ -91,8 +73,8 @@ constexpr const char *kAccessName = "Default Access Rights";
 } // namespace
 
 int GetDefaultAccessRights() {
-    return AccessRightsSource() ? AccessRightsSource()()
-                                : vl::settings::product::GetInt(kAccessSection, kAccessName, 2);
+    const auto &source = ProcessSlot<CDBHIntSetting, AccessRightsTag>();
+    return source ? source() : vl::settings::product::GetInt(kAccessSection, kAccessName, 2);
 }
 int SetDefaultAccessRights(int index) {
     return vl::settings::product::WriteInt(kAccessSection, kAccessName, index) ? 0 : 1;
@@ -113,14 +95,14 @@ int DefaultAccessMode() {
     return AccessModeFromSetting(GetDefaultAccessRights());
 }
 int GetRefIDMode() {
-    return RefIDModeSource() ? RefIDModeSource()()
-                             : vl::settings::product::GetInt("ReferenceEdit", "Ref ID Mode", 0);
+    const auto &source = ProcessSlot<CDBHIntSetting, RefIDModeTag>();
+    return source ? source() : vl::settings::product::GetInt("ReferenceEdit", "Ref ID Mode", 0);
 }
 void SetDefaultAccessRightsSource(CDBHIntSetting source) {
-    AccessRightsSource() = std::move(source);
+    ProcessSlot<CDBHIntSetting, AccessRightsTag>() = std::move(source);
 }
 void SetRefIDModeSource(CDBHIntSetting source) {
-    RefIDModeSource() = std::move(source);
+    ProcessSlot<CDBHIntSetting, RefIDModeTag>() = std::move(source);
 }
 
 // ---- CDBHDatabaseWrapper ----
@@ -644,8 +626,9 @@ int CDBHDatabase::MakeReferenceID(TDBMReference &ref, TDBMBasicSimpKeyType &out)
     TDBMSimpKey *key = GetRefIDKey();
     auto *maker = dynamic_cast<CDBHRefIDMaker *>(key);
     std::unique_ptr<CDBHRefIDMaker> made;
-    if (!maker && key && RefIDMakerCreator()) {
-        made = RefIDMakerCreator()(key);
+    const auto &makerCreator = ProcessSlot<CDBHRefIDMakerCreator, RefIDMakerTag>();
+    if (!maker && key && makerCreator) {
+        made = makerCreator(key);
         maker = made.get();
     }
     if (!maker)

@@ -5,17 +5,15 @@
 #include <algorithm>
 #include <optional>
 
+#include "database/model/ProcessSlot.h"
 #include "database/model/TDBMBracket.h"
 
 namespace {
-CDBHDupSettingsLoader &DupLoader() {
-    static CDBHDupSettingsLoader loader;
-    return loader;
-}
+struct DupLoaderTag;
 } // namespace
 
 void SetDupCheckSettingsLoader(CDBHDupSettingsLoader loader) {
-    DupLoader() = std::move(loader);
+    ProcessSlot<CDBHDupSettingsLoader, DupLoaderTag>() = std::move(loader);
 }
 
 // ---- CDBHResultSet ----
@@ -204,6 +202,6 @@ void CDBHRetrieval::Unbind() {
 // ---- CDBHDupCheckRet ----
 
 CDBHDupCheckRet::CDBHDupCheckRet(std::string name) : CDBHRetrieval(std::move(name), 2) {
-    if (DupLoader())
-        DupLoader()();
+    if (const auto &loader = ProcessSlot<CDBHDupSettingsLoader, DupLoaderTag>())
+        loader();
 }

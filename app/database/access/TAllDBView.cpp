@@ -6,26 +6,19 @@
 #include <cstring>
 
 #include "database/access/TAllDBKeys.h"
+#include "database/model/ProcessSlot.h"
 #include "database/model/TDBMDefinition.h"
 
 TDBM_IMPLEMENT_CLASS(TMultiDataBase, TDBMDataBase)
 
 namespace {
 
-TAllDBDefinitionCreator &DefinitionCreator() {
-    static TAllDBDefinitionCreator creator;
-    return creator;
-}
-
-TAllDBCollationReader &CollationReader() {
-    static TAllDBCollationReader reader;
-    return reader;
-}
+struct DefinitionCreatorTag;
+struct CollationReaderTag;
 
 TAllDBCollation ReadCollation(TDBMDataBase *db) {
-    if (CollationReader())
-        return CollationReader()(db);
-    return TAllDBCollation{};
+    const auto &reader = ProcessSlot<TAllDBCollationReader, CollationReaderTag>();
+    return reader ? reader(db) : TAllDBCollation{};
 }
 
 constexpr int kTermKinds[] = {TDBMDataBase::kKeyAllAuthors, TDBMDataBase::kKeyKeywords,
@@ -34,16 +27,17 @@ constexpr int kTermKinds[] = {TDBMDataBase::kKeyAllAuthors, TDBMDataBase::kKeyKe
 } // namespace
 
 void SetAllDBDefinitionCreator(TAllDBDefinitionCreator creator) {
-    DefinitionCreator() = std::move(creator);
+    ProcessSlot<TAllDBDefinitionCreator, DefinitionCreatorTag>() = std::move(creator);
 }
 void SetAllDBCollationReader(TAllDBCollationReader reader) {
-    CollationReader() = std::move(reader);
+    ProcessSlot<TAllDBCollationReader, CollationReaderTag>() = std::move(reader);
 }
 
 TMultiDataBase::TMultiDataBase() {
     fType = kKindAllDatabases;
     fCapabilityB = 1;
-    TDBMDatabaseDef *def = DefinitionCreator() ? DefinitionCreator()() : nullptr;
+    const auto &creator = ProcessSlot<TAllDBDefinitionCreator, DefinitionCreatorTag>();
+    TDBMDatabaseDef *def = creator ? creator() : nullptr;
     fOwnDef.reset(def ? def : new TDBMDatabaseDef());
     SetDatabaseDef(fOwnDef.get());
     for (int kind : kTermKinds) {
@@ -298,14 +292,5 @@ int TMultiDataBase::GetNextRecNum(TDBMRecNum &rec, int inSortOrder) {
 }
 
 TDBMString TMultiDataBase::GetKeyLabel(int keyKind) const {
-    switch (keyKind) {
-    case kKeyKeywords:
-    case kKeyPeriodicals:
-    case kKeyYears:
-    case kKeyRefIDs:
-    case kKeyAllAuthors:
-        return TDBMDataBase::GetKeyLabel(keyKind);
-    default:
-        return TDBMString();
-    }
+    return IsLabelledListKind(keyKind) ? TDBMDataBase::GetKeyLabel(keyKind) : TDBMString();
 }

@@ -4,6 +4,7 @@
 #include "database/dialogs/TransferIdxDlg.h"
 
 #include "database/access/CDBHRefList.h"
+#include "database/model/ProcessSlot.h"
 #include "ui_app.h"
 #include "ui_controls.h"
 #include "ui_ddx.h"
@@ -13,10 +14,7 @@
 
 namespace {
 
-TransferIdxFrameSource &FrameSource() {
-    static TransferIdxFrameSource source;
-    return source;
-}
+struct FrameSourceTag;
 
 // The message texts with the index name in place of "%s".
 std::string WithName(const char *text, const std::string &name) {
@@ -40,11 +38,12 @@ constexpr const char *kAdded = "Reference(s) added to the Reference Index \"%s\"
 } // namespace
 
 void SetTransferIdxFrameSource(TransferIdxFrameSource source) {
-    FrameSource() = std::move(source);
+    ProcessSlot<TransferIdxFrameSource, FrameSourceTag>() = std::move(source);
 }
 
 ITransferIdxFrame *GetRefListFrameForTransferIdx() {
-    return FrameSource() ? FrameSource()() : nullptr;
+    const auto &source = ProcessSlot<TransferIdxFrameSource, FrameSourceTag>();
+    return source ? source() : nullptr;
 }
 
 // ---- CDlgNewTransferIdx ----

@@ -91,6 +91,13 @@ TDBMString TDBMDataBase::GetKeyLabel(int keyKind) const {
     return fd ? TDBMString(fd->GetLabel()) : TDBMString();
 }
 
+bool TDBMDataBase::IsLabelledListKind(int keyKind) {
+    for (int kind : {kKeyKeywords, kKeyPeriodicals, kKeyYears, kKeyRefIDs, kKeyAllAuthors})
+        if (kind == keyKind)
+            return true;
+    return false;
+}
+
 int TDBMDataBase::GetKeyTermCount(int keyKind) {
     TDBMSimpKey *key = GetKey(keyKind);
     return key ? key->GetTermCount() : 0;

@@ -136,6 +136,9 @@ public:
     virtual void SetDatabaseDef(TDBMDatabaseDef *def) { fDefinition = def; }
     // Label of the field that names a key kind, in the generic reference type.
     virtual TDBMString GetKeyLabel(int keyKind) const;
+    // The key kinds whose term lists are shown under a label: keywords, periodicals, years,
+    // reference IDs and all authors.
+    static bool IsLabelledListKind(int keyKind);
     virtual int GetKeyTermCount(int keyKind);
     // Forwarded to the key; kNotSupported when the kind has no key.
     virtual int GetKeyTermText(int keyKind, int position, TDBMString &text, TDBMRecNum &termNumber);

@@ -8,6 +8,21 @@ TDBM_IMPLEMENT_CLASS(TDBMFieldDefType, TDBMObject)
 TDBM_IMPLEMENT_CLASS(TDBMRefDefType, TDBMObject)
 TDBM_IMPLEMENT_CLASS(TDBMDatabaseDef, TDBMObject)
 
+namespace {
+
+// The entry after `current` in a display order kept from position 1 on: the first for 0, 0
+// after the last or for an entry the order does not hold.
+template <size_t N> int NextInOrder(const std::array<int32_t, N> &order, int current) {
+    if (current == 0)
+        return order[1];
+    for (size_t pos = 1; pos < N; ++pos)
+        if (order[pos] == current)
+            return pos + 1 < N ? order[pos + 1] : 0;
+    return 0;
+}
+
+} // namespace
+
 // ---- field definitions ----
 
 TDBMFieldDefType &TDBMFieldDefType::CopyFrom(const TDBMFieldDefType &o) {
@@ -112,19 +127,8 @@ void TDBMRefDefType::SetField(int field, TDBMFieldDefType *def) {
 }
 
 int TDBMRefDefType::GetNextField(int &field) const {
-    int next = 0;
-    if (field == 0) {
-        next = fFieldOrder[1];
-    } else {
-        for (int pos = 1; pos <= kFields; ++pos) {
-            if (fFieldOrder[static_cast<size_t>(pos)] == field) {
-                next = pos < kFields ? fFieldOrder[static_cast<size_t>(pos + 1)] : 0;
-                break;
-            }
-        }
-    }
-    field = next;
-    return next;
+    field = NextInOrder(fFieldOrder, field);
+    return field;
 }
 
 void TDBMRefDefType::SetFieldAt(int field, int position) {
@@ -195,19 +199,8 @@ int TDBMDatabaseDef::IsRefTypeInUse(int type) const {
 }
 
 int TDBMDatabaseDef::GetNextRefType(int &type) const {
-    int next = 0;
-    if (type == 0) {
-        next = fTypeOrder[1];
-    } else {
-        for (int pos = 1; pos <= kTypes; ++pos) {
-            if (fTypeOrder[static_cast<size_t>(pos)] == type) {
-                next = pos < kTypes ? fTypeOrder[static_cast<size_t>(pos + 1)] : 0;
-                break;
-            }
-        }
-    }
-    type = next;
-    return next;
+    type = NextInOrder(fTypeOrder, type);
+    return type;
 }
 
 void TDBMDatabaseDef::SetTypeAt(int type, int position) {

@@ -37,6 +37,14 @@ int TextsEqual(const TDBMString &a, const TDBMString &b) {
     return EqualityForm(a) == EqualityForm(b) ? 1 : 0;
 }
 
+// The plain text of a styled value, put in `out`.
+std::string &PlainTextInto(const TDBMString &text, std::string &out) {
+    TDBMString plain;
+    text.GetPlainText(plain, 1, 0);
+    out = plain;
+    return out;
+}
+
 template <class T> const T *SameKind(const TDBMBaseRefFieldType &self, const TDBMBaseRefFieldType &o) {
     if (self.GetKind() != o.GetKind())
         return nullptr;
@@ -117,10 +125,7 @@ int TDBMStrFieldType::IsGreater(const TDBMBaseRefFieldType &o) const {
     return t && fText.GetString() > t->fText.GetString();
 }
 std::string &TDBMStrFieldType::GetPlainText(std::string &out) const {
-    TDBMString plain;
-    fText.GetPlainText(plain, 1, 0);
-    out = plain;
-    return out;
+    return PlainTextInto(fText, out);
 }
 std::unique_ptr<TDBMBaseRefFieldType> TDBMStrFieldType::Clone() const {
     return std::make_unique<TDBMStrFieldType>(*this);
@@ -144,10 +149,7 @@ int TDBMBasicSimpKeyType::IsGreater(const TDBMBaseRefFieldType &o) const {
     return t && TDBMString::CompareTextNoCase(fText, t->fText) > 0;
 }
 std::string &TDBMBasicSimpKeyType::GetPlainText(std::string &out) const {
-    TDBMString plain;
-    fText.GetPlainText(plain, 1, 0);
-    out = plain;
-    return out;
+    return PlainTextInto(fText, out);
 }
 std::unique_ptr<TDBMBaseRefFieldType> TDBMBasicSimpKeyType::Clone() const {
     return std::make_unique<TDBMBasicSimpKeyType>(*this);
@@ -327,21 +329,4 @@ int TDBMReprintType::IsEqualTo(const TDBMBaseRefFieldType &o) const {
 }
 std::unique_ptr<TDBMBaseRefFieldType> TDBMReprintType::Clone() const {
     return std::make_unique<TDBMReprintType>(*this);
-}
-
-// ---- a field value's text as a database string ----
-// Defined beside the field values: the string class knows them only by name.
-
-TDBMString::TDBMString(const TDBMBaseRefFieldType &value) {
-    AssignFieldText(value);
-}
-
-TDBMString &TDBMString::AssignFieldText(const TDBMBaseRefFieldType &value) {
-    if (const TDBMStrFieldType *s = dynamic_cast<const TDBMStrFieldType *>(&value))
-        std::string::operator=(s->GetText());
-    else if (const TDBMBasicSimpKeyType *t = dynamic_cast<const TDBMBasicSimpKeyType *>(&value))
-        std::string::operator=(t->GetText());
-    else
-        clear();
-    return *this;
 }

@@ -12,15 +12,11 @@ TTempZorlDatabase::TTempZorlDatabase() {
 }
 
 int TTempZorlDatabase::BeginWrite() {
-    int rc = 0;
-    fHandler->BeginWrite(&rc);
-    return rc;
+    return HandlerStep(&TDBMFileTransactionHandler::BeginWrite);
 }
 
 int TTempZorlDatabase::EndWrite() {
-    int rc = 0;
-    fHandler->EndWrite(&rc);
-    return rc;
+    return HandlerStep(&TDBMFileTransactionHandler::EndWrite);
 }
 
 int TTempZorlDatabase::SetReadOnly(int readOnly) {

@@ -609,16 +609,7 @@ int TZorlDataBase::Close() {
 }
 
 TDBMString TZorlDataBase::GetKeyLabel(int keyKind) const {
-    switch (keyKind) {
-    case kKeyKeywords:
-    case kKeyPeriodicals:
-    case kKeyYears:
-    case kKeyRefIDs:
-    case kKeyAllAuthors:
-        return TDBMString(fZorlDef->GetKeyListLabel(keyKind));
-    default:
-        return TDBMString();
-    }
+    return IsLabelledListKind(keyKind) ? TDBMString(fZorlDef->GetKeyListLabel(keyKind)) : TDBMString();
 }
 
 TZorlDBMChangeLogMgr *TZorlDataBase::GetZorlChangeLog() const {
@@ -635,42 +626,43 @@ void TZorlDataBase::PublishChanges() {
 
 // ---- brackets of the interface ----
 
-int TZorlDataBase::BeginWrite() {
+int TZorlDataBase::HandlerStep(void (TDBMFileTransactionHandler::*step)(int *result)) {
     int rc = 0;
-    if (GetSharingMode() == 1 || (GetSharingMode() == 2 && fAccessMode == kReadWriteExclusive))
-        fHandler->BeginWrite(&rc);
+    (fHandler.get()->*step)(&rc);
     return rc;
+}
+
+namespace {
+// Whether BeginWrite/EndWrite take the handler's write bracket: always in sharing mode 1,
+// in mode 2 only for a database held exclusively.
+bool BracketsSingleWrites(int accessMode) {
+    return GetSharingMode() == 1 ||
+           (GetSharingMode() == 2 && accessMode == TDBMDataBase::kReadWriteExclusive);
+}
+} // namespace
+
+int TZorlDataBase::BeginWrite() {
+    return BracketsSingleWrites(fAccessMode) ? HandlerStep(&TDBMFileTransactionHandler::BeginWrite) : 0;
 }
 
 int TZorlDataBase::EndWrite() {
-    int rc = 0;
-    if (GetSharingMode() == 1 || (GetSharingMode() == 2 && fAccessMode == kReadWriteExclusive))
-        fHandler->EndWrite(&rc);
-    return rc;
+    return BracketsSingleWrites(fAccessMode) ? HandlerStep(&TDBMFileTransactionHandler::EndWrite) : 0;
 }
 
 int TZorlDataBase::BeginWriteBatch() {
-    int rc = 0;
-    fHandler->BeginWrite(&rc);
-    return rc;
+    return HandlerStep(&TDBMFileTransactionHandler::BeginWrite);
 }
 
 int TZorlDataBase::EndWriteBatch() {
-    int rc = 0;
-    fHandler->EndWrite(&rc);
-    return rc;
+    return HandlerStep(&TDBMFileTransactionHandler::EndWrite);
 }
 
 int TZorlDataBase::BeginRead() {
-    int rc = 0;
-    fHandler->BeginRead(&rc);
-    return rc;
+    return HandlerStep(&TDBMFileTransactionHandler::BeginRead);
 }
 
 int TZorlDataBase::EndRead() {
-    int rc = 0;
-    fHandler->EndRead(&rc);
-    return rc;
+    return HandlerStep(&TDBMFileTransactionHandler::EndRead);
 }
 
 // ---- damage ----

@@ -232,6 +232,8 @@ public:
 protected:
     void UnbindKeys();
     void OpenWordIndex();
+    // One bracket step of the transaction handler (BeginWrite, EndRead...); its result code.
+    int HandlerStep(void (TDBMFileTransactionHandler::*step)(int *result));
 
     TZorlFileTable fFiles;
     DBMStrHandler fStrHandler;

@@ -769,7 +769,7 @@ int TZorlRecordStore::CheckWritable(const TDBMReference &ref) {
     return CheckStorable(ref);
 }
 
-int TZorlRecordStore::AddReference(TDBMRecNum &recOut, TDBMReference &ref) {
+template <class Write> int TZorlRecordStore::WriteBracketed(const TDBMReference &ref, Write write) {
     if (int rc = CheckWritable(ref))
         return rc;
     int rc = 0;
@@ -777,14 +777,25 @@ int TZorlRecordStore::AddReference(TDBMRecNum &recOut, TDBMReference &ref) {
     if (rc)
         return rc;
     ZorlUseEngine();
-    if (EnsureBuffer(fFiles.RecordBuffer(), fFiles.RecordBufferSize(), GetStoredSize(ref))) {
-        rc = kZorlNoBuffer;
-        bracket.End(rc);
-        return rc;
-    }
+    rc = write();
+    bracket.End(rc);
+    return rc;
+}
+
+int TZorlRecordStore::AddReference(TDBMRecNum &recOut, TDBMReference &ref) {
+    int rc = WriteBracketed(ref, [&] { return AddInBracket(recOut, ref); });
+    if (rc == 0)
+        if (CDatabaseEventSource *events = GetDatabaseEventSource())
+            events->NotifyReferenceAdded(fDb.GetModelDatabase(), &ref);
+    return rc;
+}
+
+int TZorlRecordStore::AddInBracket(TDBMRecNum &recOut, TDBMReference &ref) {
+    if (EnsureBuffer(fFiles.RecordBuffer(), fFiles.RecordBufferSize(), GetStoredSize(ref)))
+        return kZorlNoBuffer;
     uint32_t number = 0;
-    rc = AddSerialRecord(fFiles.GetFileNumber(TZorlFileTable::kSeqIndex),
-                         fFiles.GetFileNumber(TZorlFileTable::kDataFile), number, kZorlRecReference);
+    int rc = AddSerialRecord(fFiles.GetFileNumber(TZorlFileTable::kSeqIndex),
+                             fFiles.GetFileNumber(TZorlFileTable::kDataFile), number, kZorlRecReference);
     rc = DBMEngineResult(rc);
     bool placed = rc == 0 || rc == kZorlRecNumTooLarge;
     if (rc == 0) {
@@ -804,22 +815,15 @@ int TZorlRecordStore::AddReference(TDBMRecNum &recOut, TDBMReference &ref) {
                          fFiles.GetFileNumber(TZorlFileTable::kDataFile), number);
     if (rc == 0)
         fDb.GetChangeLogMgr()->AddRecordChange(number, TDBMChangeLogType::kAdded, 0);
-    bracket.End(rc);
-    if (rc == 0)
-        if (CDatabaseEventSource *events = GetDatabaseEventSource())
-            events->NotifyReferenceAdded(fDb.GetModelDatabase(), &ref);
     return rc;
 }
 
 int TZorlRecordStore::ReplaceStoredReference(TDBMReference &old, TDBMReference &changed) {
-    if (int rc = CheckWritable(changed))
-        return rc;
-    int rc = 0;
-    TZorlHandlerBracket bracket(*fDb.GetTransactionHandler(), TZorlHandlerBracket::kWrite, rc);
-    if (rc)
-        return rc;
-    ZorlUseEngine();
-    rc = RemoveReferenceKeys(old);
+    return WriteBracketed(changed, [&] { return ReplaceInBracket(old, changed); });
+}
+
+int TZorlRecordStore::ReplaceInBracket(TDBMReference &old, TDBMReference &changed) {
+    int rc = RemoveReferenceKeys(old);
     if (rc == 0 && fWords.Index())
         rc = fWords.Index()->UnindexReference(old);
     if (rc == 0 && EnsureBuffer(fFiles.RecordBuffer(), fFiles.RecordBufferSize(), GetStoredSize(changed))) {
@@ -844,7 +848,6 @@ int TZorlRecordStore::ReplaceStoredReference(TDBMReference &old, TDBMReference &
     }
     if (rc == 0)
         fDb.GetChangeLogMgr()->AddRecordChange(changed.GetRecNum().Get(), TDBMChangeLogType::kUpdated, 0);
-    bracket.End(rc);
     return rc;
 }
 

@@ -67,6 +67,12 @@ private:
     // Takes back what a failed AddReferenceKeys and IndexReference did for `ref`.
     void UndoAddedKeys(TDBMReference &ref);
     int CheckWritable(const TDBMReference &ref);
+    // Runs `write` (answering a code) inside a write bracket once `ref` was found writable,
+    // and ends the bracket with its code.
+    template <class Write> int WriteBracketed(const TDBMReference &ref, Write write);
+    // The bodies of AddReference and ReplaceStoredReference, inside the write bracket.
+    int AddInBracket(TDBMRecNum &recOut, TDBMReference &ref);
+    int ReplaceInBracket(TDBMReference &old, TDBMReference &changed);
     int WriteRecord(const TDBMReference &ref);
     int StoreWithKeys(TDBMReference &ref);
 

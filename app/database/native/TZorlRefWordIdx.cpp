@@ -37,18 +37,24 @@ TZorlRefWordIdx::TZorlRefWordIdx(TZorlDBContext *database, int refWordNo, int wo
     : TDBMRefWordIdx(database ? database->GetModelDatabase() : nullptr), fDatabase(database),
       fRefWord(refWordNo), fWordHit(wordHitNo) {}
 
-void TZorlRefWordIdx::BeginRead(int &result) {
+namespace {
+// Opens a bracket of the database's transaction handler, `result` cleared first; the
+// database's engine is then the current one.
+void BeginBracket(TZorlDBContext *db, void (TDBMFileTransactionHandler::*begin)(int *result), int &result) {
     result = 0;
-    fDatabase->GetTransactionHandler()->BeginRead(&result);
+    (db->GetTransactionHandler()->*begin)(&result);
     ZorlUseEngine();
+}
+} // namespace
+
+void TZorlRefWordIdx::BeginRead(int &result) {
+    BeginBracket(fDatabase, &TDBMFileTransactionHandler::BeginRead, result);
 }
 void TZorlRefWordIdx::EndRead(int &result) {
     fDatabase->GetTransactionHandler()->EndRead(&result);
 }
 void TZorlRefWordIdx::BeginWrite(int &result) {
-    result = 0;
-    fDatabase->GetTransactionHandler()->BeginWrite(&result);
-    ZorlUseEngine();
+    BeginBracket(fDatabase, &TDBMFileTransactionHandler::BeginWrite, result);
 }
 void TZorlRefWordIdx::EndWrite(int &result) {
     fDatabase->GetTransactionHandler()->EndWrite(&result);
@@ -110,7 +116,8 @@ int TZorlRefWordIdx::GetWordNumber(const std::string &word, uint32_t &number) {
     rc = AddWord(number);
     EndWrite(rc);
     // A new word comes again in the same import: its number is known without a lookup.
-    if (!(rc == 0 && keep && fWordGeneration == fDatabase->FilesGeneration() && fWordNumbers.Insert(word, number)))
+    if (!(rc == 0 && keep && fWordGeneration == fDatabase->FilesGeneration() &&
+          fWordNumbers.Insert(word, number)))
         fAllWordsHeld = false;
     return rc;
 }
@@ -160,33 +167,33 @@ int TZorlRefWordIdx::PostWords(const std::vector<FieldWord> &words, const TDBMRe
     return 0;
 }
 
-int TZorlRefWordIdx::AddPosting(uint32_t word, const TDBMRecNum &rec, uint64_t fields) {
+template <class Change>
+int TZorlRefWordIdx::ChangePosting(uint32_t word, const TDBMRecNum &rec, uint64_t fields, Change change) {
     int rc = 0;
     BeginWrite(rc);
     if (rc)
         return rc;
     uint8_t key[12];
     HitKey(key, word, uint32_t(fields >> 32), rec.Get());
-    rc = PostingAddResult(KfAddKey(fWordHit, key, uint32_t(fields) | 1u, 0));
+    rc = change(key);
     if (TDBMChangeLogMgr *log = fDatabase->GetChangeLogMgr())
         log->MarkIndexChanged(0);
     EndWrite(rc);
     return rc;
 }
 
+int TZorlRefWordIdx::AddPosting(uint32_t word, const TDBMRecNum &rec, uint64_t fields) {
+    return ChangePosting(word, rec, fields, [&](const uint8_t *key) {
+        return PostingAddResult(KfAddKey(fWordHit, key, uint32_t(fields) | 1u, 0));
+    });
+}
+
 int TZorlRefWordIdx::RemovePosting(uint32_t word, const TDBMRecNum &rec, uint64_t fields) {
-    int rc = 0;
-    BeginWrite(rc);
-    if (rc)
-        return rc;
-    uint8_t key[12];
-    HitKey(key, word, uint32_t(fields >> 32), rec.Get());
-    if (KfDeleteKey(fWordHit, key) == 0 && KfLastError() == KF_DELETE_DUPLICATES)
-        rc = kDBMEngineBase + KF_DELETE_DUPLICATES;
-    if (TDBMChangeLogMgr *log = fDatabase->GetChangeLogMgr())
-        log->MarkIndexChanged(0);
-    EndWrite(rc);
-    return rc;
+    return ChangePosting(word, rec, fields, [&](const uint8_t *key) {
+        if (KfDeleteKey(fWordHit, key) == 0 && KfLastError() == KF_DELETE_DUPLICATES)
+            return kDBMEngineBase + KF_DELETE_DUPLICATES;
+        return 0;
+    });
 }
 
 int TZorlRefWordIdx::GetFirstPosting(uint32_t word, TDBMRecNum &rec, uint64_t &fields) {

@@ -61,13 +61,17 @@ private:
     int fRefWord;
     int fWordHit;
     uint8_t fKey[256] = {};
-    WordNumberMap fWordNumbers;   // words looked up before, held to a cache share
+    WordNumberMap fWordNumbers;    // words looked up before, held to a cache share
     std::vector<uint32_t> fHashes; // of the words PostWords numbers, room reused
     // Whether word numbers may be kept; drops those held when they may not, when the files
     // were opened again or when they outgrew their share.
     bool KeepWordNumbers();
     // Adds the word whose key fKey holds, numbered after the words there; code or 0.
     int AddWord(uint32_t &number);
+    // Changes one posting of `word` in `rec` inside a write bracket: `change` is given the
+    // posting's key and answers a code; the word index is then marked changed.
+    template <class Change>
+    int ChangePosting(uint32_t word, const TDBMRecNum &rec, uint64_t fields, Change change);
     // Whether every word of RefWord is held in fWordNumbers: set when the map began on an
     // index without words (NoWordsYet), kept while each word added is held.
     bool fAllWordsHeld = false;

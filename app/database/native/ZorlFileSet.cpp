@@ -52,24 +52,29 @@ int ZorlAddRecord(int dataNo, uint8_t *image, uint32_t length, uint32_t &recNum)
     return rc;
 }
 
+namespace {
+// The sequence index's key of record `recNum`; 0, or the code when the key cannot be made.
+int RecordKey(int indexNo, uint32_t recNum, uint8_t key[4]) {
+    KfPut32(key, recNum);
+    if (KfTransformKey(indexNo, key))
+        return 0;
+    int rc = KfIsamError();
+    return rc ? rc : KF_NO_RECORD_FOUND;
+}
+} // namespace
+
 int ZorlFindRecord(int indexNo, uint32_t recNum, uint8_t fixed[5]) {
     uint8_t key[4];
-    KfPut32(key, recNum);
-    if (!KfTransformKey(indexNo, key)) {
-        int rc = KfIsamError();
-        return rc ? rc : KF_NO_RECORD_FOUND;
-    }
+    if (int rc = RecordKey(indexNo, recNum, key))
+        return rc;
     return KfReadRecordByKey(indexNo, key, fixed);
 }
 
 int ZorlReadWholeRecord(int indexNo, uint32_t recNum, std::vector<uint8_t> &record) {
     record.clear();
     uint8_t key[4];
-    KfPut32(key, recNum);
-    if (!KfTransformKey(indexNo, key)) {
-        int rc = KfIsamError();
-        return rc ? rc : KF_NO_RECORD_FOUND;
-    }
+    if (int rc = RecordKey(indexNo, recNum, key))
+        return rc;
     return KfReadWholeRecordByKey(indexNo, key, record);
 }
 

@@ -2,11 +2,15 @@
 // of references.
 #pragma once
 
+#include <iterator>
 #include <memory>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "CLanguageSort.h"
+#include "database/model/TDBMSimpKey.h"
 #include "database/native/TZorlDataBase.h"
 #include "database/testsupport/ZorlTestSupport.h"
 
@@ -88,6 +92,17 @@ struct RefBuilder {
         return *this;
     }
 };
+
+// Deletes one of the keywords in `present`, chosen with `random`, from the keyword key and
+// from `present`.
+inline void DeleteRandomKeyword(TDBMSimpKey *key, std::mt19937 &random, std::set<std::string> &present) {
+    auto victim = std::next(present.begin(), long(random() % present.size()));
+    TDBMString t(*victim);
+    TDBMRecNum n;
+    ASSERT_EQ(key->FindTermTextEqual(t, n), 0) << *victim;
+    ASSERT_EQ(key->DeleteTermNumber(n), 0) << *victim;
+    present.erase(victim);
+}
 
 inline std::string TextOf(const TDBMReference &ref, int field) {
     std::string out;

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "database/native/TZorlDataBase.h"
+
 class ZorlScratch {
 public:
     ZorlScratch() {
@@ -38,6 +40,14 @@ inline bool FileExists(const std::string &path) {
 inline std::vector<uint8_t> ReadAll(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Makes an empty native database at `base`, created for exclusive use and closed.
+inline void CreateEmptyDatabase(const std::string &base) {
+    TZorlDataBase made;
+    made.SetPath(base);
+    ASSERT_EQ(made.Create(TDBMDataBase::kReadWriteExclusive), 0);
+    ASSERT_EQ(made.Close(), 0);
 }
 
 inline void WriteAll(const std::string &path, const std::vector<uint8_t> &bytes) {

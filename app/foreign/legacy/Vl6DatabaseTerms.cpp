@@ -93,19 +93,24 @@ namespace {
 enum class Match { Exact, AtLeast };
 }
 
+// Looks the text's entry up in key `key`'s tree: the entry equal to it or the first at or
+// after it, with its term in `ref`. kOk, kNo when there is none, or an error.
+static int seekEntry(Vl6Index &keys, int key, Match match, const std::string &text, std::uint32_t &ref,
+                     std::string &entry) {
+    keys.selectTree(static_cast<std::uint16_t>(key));
+    entry = upperKey(text);
+    return match == Match::Exact ? keys.findKey(ref, entry) : keys.searchKey(ref, entry);
+}
+
 // The term whose entry equals the text, or the first at or after it; the text
 // becomes the stored term.
 static int findStored(Vl6Database &db, Vl6Index &keys, int key, Match match, std::string &text,
                       std::uint32_t &termId, bool &found) {
     found = false;
-    keys.selectTree(static_cast<std::uint16_t>(key));
     std::uint32_t ref = 0;
-    std::string entry = upperKey(text);
-    int s = match == Match::Exact ? keys.findKey(ref, entry) : keys.searchKey(ref, entry);
-    if (s == kNo)
-        return kOk;
-    if (s)
-        return s;
+    std::string entry;
+    if (int s = seekEntry(keys, key, match, text, ref, entry))
+        return s == kNo ? kOk : s;
     std::string stored;
     if (db.termText(ref, stored) == kOk) {
         text = stored;
@@ -136,14 +141,11 @@ enum class Direction { After, Before };
 static int findNeighbour(Vl6Database &db, Vl6Index &keys, int key, Direction dir, std::string &text,
                          std::uint32_t &termId, bool &found) {
     found = false;
-    keys.selectTree(static_cast<std::uint16_t>(key));
     std::uint32_t ref = 0;
-    std::string entry = upperKey(text);
-    int s = keys.searchKey(ref, entry);
-    if (s == kNo)
-        return kOk;
+    std::string entry;
+    int s = seekEntry(keys, key, Match::AtLeast, text, ref, entry);
     if (s)
-        return s;
+        return s == kNo ? kOk : s;
     s = dir == Direction::After ? keys.nextKey(ref, entry) : keys.prevKey(ref, entry);
     if (s == kNo)
         return kOk;

@@ -33,6 +33,15 @@ protected:
         EXPECT_EQ(db->Create(1), 0);
         return db;
     }
+    // Copies `from`'s definition and then its references into `to`: all `added` of them, every
+    // value placed.
+    static void ConvertWhole(TDBMDataBase &from, TDBMDataBase &to, long added) {
+        CDatabaseConverter converter;
+        ASSERT_EQ(converter.CopyDefinition(*from.GetDatabaseDef(), *to.GetDatabaseDef()), 0);
+        ASSERT_EQ(converter.CopyReferences(from, to), 0);
+        EXPECT_EQ(converter.Counts().added, added);
+        EXPECT_EQ(converter.Counts().unplacedValues, 0);
+    }
     // Title and authors of every reference, as a set (record numbers differ).
     static std::set<std::string> Contents(TDBMDataBase &db) {
         std::set<std::string> out;
@@ -162,11 +171,7 @@ TEST_F(ConversionTest, PreviousFormatDatabaseKeepsEveryFieldUnderItsLabel) {
     }
 
     auto dest = NewNative("New");
-    CDatabaseConverter converter;
-    ASSERT_EQ(converter.CopyDefinition(*old->GetDatabaseDef(), *dest->GetDatabaseDef()), 0);
-    ASSERT_EQ(converter.CopyReferences(*old, *dest), 0);
-    EXPECT_EQ(converter.Counts().added, 2);
-    EXPECT_EQ(converter.Counts().unplacedValues, 0);
+    ASSERT_NO_FATAL_FAILURE(ConvertWhole(*old, *dest, 2));
     ASSERT_EQ(dest->Close(), 0);
     dest = std::make_unique<TZorlDataBase>();
     dest->SetPath(scratch.Path("New"));
@@ -268,11 +273,7 @@ TEST_F(ConversionTest, ThreeByteValuesComeOverAsTheirNumbers) {
         ASSERT_EQ(old->AddReference(rec, b.ref), 0);
     }
     auto dest = NewNative("New");
-    CDatabaseConverter converter;
-    ASSERT_EQ(converter.CopyDefinition(*old->GetDatabaseDef(), *dest->GetDatabaseDef()), 0);
-    ASSERT_EQ(converter.CopyReferences(*old, *dest), 0);
-    EXPECT_EQ(converter.Counts().added, 3);
-    EXPECT_EQ(converter.Counts().unplacedValues, 0);
+    ASSERT_NO_FATAL_FAILURE(ConvertWhole(*old, *dest, 3));
 
     const TDBMRefDefType *type = dest->GetDatabaseDef()->GetRefType(1);
     ASSERT_NE(type, nullptr);

@@ -156,10 +156,20 @@ void CRefTypeGridWnd::OnModifyCell(ROWCOL row, ROWCOL col) {
     m_dlg.OnTypeCellChanged(row, col);
 }
 
+namespace {
+// The text being entered in a cell of the grid's column `textCol`; false for another column
+// or a cell without a control.
+bool EnteredText(CGXGridWnd &grid, ROWCOL row, ROWCOL col, ROWCOL textCol, std::string &text) {
+    if (col != textCol)
+        return false;
+    CGXControl *control = grid.GetControl(row, col);
+    return control && control->GetValue(text);
+}
+} // namespace
+
 BOOL CRefTypeGridWnd::OnValidateCell(ROWCOL row, ROWCOL col) {
     std::string text;
-    CGXControl *control = GetControl(row, col);
-    if (col != CFTDialog::kTypeNameCol || !control || !control->GetValue(text))
+    if (!EnteredText(*this, row, col, CFTDialog::kTypeNameCol, text))
         return TRUE;
     return m_dlg.ValidateTypeName(row, text) ? TRUE : FALSE;
 }
@@ -170,8 +180,7 @@ void CFieldLabelGridWnd::OnModifyCell(ROWCOL row, ROWCOL col) {
 
 BOOL CFieldLabelGridWnd::OnValidateCell(ROWCOL row, ROWCOL col) {
     std::string text;
-    CGXControl *control = GetControl(row, col);
-    if (col != CFTDialog::kLabelCol || !control || !control->GetValue(text))
+    if (!EnteredText(*this, row, col, CFTDialog::kLabelCol, text))
         return TRUE;
     return m_dlg.ValidateFieldLabel(row, text) ? TRUE : FALSE;
 }
@@ -533,26 +542,30 @@ void CFTDialog::OnFieldCellChanged(ROWCOL row, ROWCOL col) {
     }
 }
 
-bool CFTDialog::ValidateTypeName(ROWCOL row, const std::string &name) {
+namespace {
+// The texts of column `col` in every row of the grid but `row`.
+std::vector<std::string> TextsBesideRow(CGXGridWnd &grid, ROWCOL row, ROWCOL col) {
     std::vector<std::string> others;
-    for (ROWCOL r = 1; r <= m_typeGrid.GetRowCount(); ++r)
+    for (ROWCOL r = 1; r <= grid.GetRowCount(); ++r)
         if (r != row)
-            others.push_back(m_typeGrid.GetValueRowCol(r, kTypeNameCol));
-    const std::string message = CheckTypeName(name, others);
-    if (!message.empty())
-        UiMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
-    return message.empty();
+            others.push_back(grid.GetValueRowCol(r, col));
+    return others;
+}
+
+// Shows why a name was refused; whether there was no reason, so the name stands.
+bool Accepted(const std::string &refusal) {
+    if (!refusal.empty())
+        UiMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION);
+    return refusal.empty();
+}
+} // namespace
+
+bool CFTDialog::ValidateTypeName(ROWCOL row, const std::string &name) {
+    return Accepted(CheckTypeName(name, TextsBesideRow(m_typeGrid, row, kTypeNameCol)));
 }
 
 bool CFTDialog::ValidateFieldLabel(ROWCOL row, const std::string &label) {
-    std::vector<std::string> others;
-    for (ROWCOL r = 1; r <= m_fieldGrid.GetRowCount(); ++r)
-        if (r != row)
-            others.push_back(m_fieldGrid.GetValueRowCol(r, kLabelCol));
-    const std::string message = CheckFieldLabel(label, others);
-    if (!message.empty())
-        UiMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
-    return message.empty();
+    return Accepted(CheckFieldLabel(label, TextsBesideRow(m_fieldGrid, row, kLabelCol)));
 }
 
 int CFTDialog::Apply(bool save) {

@@ -373,11 +373,7 @@ TEST_F(BTreeTest, KeyAtOffsetFollowsEveryChange) {
     ASSERT_EQ(KfCreateIndexFile(1, Path("pos.idx").c_str(), 16, 0, 0, 0, 32768, 0), 0);
     std::mt19937 rng(77);
     std::set<Key> model;
-    auto text = [](uint32_t v) {
-        char s[17];
-        std::snprintf(s, sizeof s, "k%08u", v);
-        return K(s, 16);
-    };
+    auto text = [](uint32_t v) { return NumberedKey('k', v, 8, 16); };
     auto add = [&](uint32_t v) {
         Key key = text(v);
         if (model.insert(key).second) {
@@ -506,11 +502,7 @@ TEST_F(BTreeTest, AWalkByNextKeysFollowsChangesMadeBetweenItsSteps) {
     ASSERT_EQ(KfCreateIndexFile(1, Path("walk.idx").c_str(), 16, 0, 0, 0, 32768, 0), 0);
     std::mt19937 rng(91);
     std::set<Key> model;
-    auto text = [](uint32_t v) {
-        char s[17];
-        std::snprintf(s, sizeof s, "w%08u", v);
-        return K(s, 16);
-    };
+    auto text = [](uint32_t v) { return NumberedKey('w', v, 8, 16); };
     for (int i = 0; i < 6000; ++i) {
         Key k = text(uint32_t(rng() % 1000000));
         if (model.insert(k).second)

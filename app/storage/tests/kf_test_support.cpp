@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -53,6 +54,12 @@ std::vector<uint8_t> KfTest::ReadBytes(const std::string &name) const {
 void KfTest::WriteBytes(const std::string &name, const std::vector<uint8_t> &bytes) const {
     std::ofstream out(Path(name), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::vector<uint8_t> NumberedKey(char lead, unsigned n, int digits, size_t length) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%c%0*u", lead, digits, n);
+    return PaddedKey(text, length);
 }
 
 std::vector<uint8_t> PaddedKey(const std::string &text, size_t length, char pad) {

@@ -37,3 +37,5 @@ long CheckChunkInvariants(int fileNo);
 
 // Key helpers.
 std::vector<uint8_t> PaddedKey(const std::string &text, size_t length, char pad = ' ');
+// `lead` and `n` in `digits` digits, blank-padded to `length`: keys that sort as their numbers.
+std::vector<uint8_t> NumberedKey(char lead, unsigned n, int digits, size_t length);

@@ -20,9 +20,7 @@ namespace {
 constexpr int kKeyLength = 200;
 
 std::vector<uint8_t> WordKey(int n) {
-    char text[32];
-    std::snprintf(text, sizeof text, "w%07d", n);
-    return PaddedKey(text, kKeyLength);
+    return NumberedKey('w', unsigned(n), 7, kKeyLength);
 }
 
 class NodeMemoryTest : public KfTest {
@@ -355,7 +353,6 @@ TEST_F(NodeMemoryTest, KeysOfEveryLengthShareANodeInOrder) {
         ASSERT_EQ(KfCloseFile(1, 0), 0);
     }
 }
-
 
 // A node read back from its file whose keys are all padding (one blank key, then two blank
 // duplicates) has no lead and no key text: it decodes without copying through an empty

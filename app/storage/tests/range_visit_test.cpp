@@ -14,9 +14,7 @@ namespace {
 constexpr int kKeyLength = 12;
 
 std::vector<uint8_t> NumberKey(int n) {
-    char text[16];
-    std::snprintf(text, sizeof text, "k%07d", n);
-    return PaddedKey(text, kKeyLength);
+    return NumberedKey('k', unsigned(n), 7, kKeyLength);
 }
 
 struct Seen {

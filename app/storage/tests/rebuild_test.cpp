@@ -40,6 +40,20 @@ std::vector<uint8_t> Rec(int i) {
     return r;
 }
 
+using SetKeys = std::vector<std::pair<std::vector<uint8_t>, uint32_t>>;
+
+// Every key of both indexes of an open set with its record position, in index order.
+SetKeys KeysOf(const IFIL &set) {
+    SetKeys out;
+    for (int i = 1; i <= 2; ++i) {
+        uint8_t buf[8];
+        for (uint32_t p = frskey(set.openFileNumber + i, buf); p;
+             p = KfGetNextKey(set.openFileNumber + i, buf))
+            out.push_back({std::vector<uint8_t>(buf, buf + 8), p});
+    }
+    return out;
+}
+
 class RebuildTest : public KfTest {
 protected:
     void SetUp() override {
@@ -56,17 +70,7 @@ protected:
         ASSERT_EQ(KfCloseFileSet(set), 0);
     }
 
-    // Every key of both indexes with its record position, in index order.
-    std::vector<std::pair<std::vector<uint8_t>, uint32_t>> Keys() {
-        std::vector<std::pair<std::vector<uint8_t>, uint32_t>> out;
-        for (int i = 1; i <= 2; ++i) {
-            uint8_t buf[8];
-            for (uint32_t p = frskey(set.openFileNumber + i, buf); p;
-                 p = KfGetNextKey(set.openFileNumber + i, buf))
-                out.push_back({std::vector<uint8_t>(buf, buf + 8), p});
-        }
-        return out;
-    }
+    SetKeys Keys() const { return KeysOf(set); }
 
     // The rebuild of a whole set: data file first, then every index from the data.
     int Rebuild(const char *purgePath = nullptr, long *rejected = nullptr) {
@@ -104,7 +108,7 @@ protected:
     }
 
     IFIL set;
-    std::vector<std::pair<std::vector<uint8_t>, uint32_t>> clean;
+    SetKeys clean;
     std::string report;
 };
 
@@ -167,7 +171,7 @@ TEST_F(RebuildTest, GarbageBetweenChunksLosesOnlyTheDamagedRecord) {
     EXPECT_NE(report.find("Valid mark at "), std::string::npos);
     EXPECT_NE(report.find("Hit EOF, File is OK."), std::string::npos);
     Reopen();
-    std::vector<std::pair<std::vector<uint8_t>, uint32_t>> expected;
+    SetKeys expected;
     for (auto &k : clean)
         if (k.second != damaged)
             expected.push_back(k);
@@ -365,18 +369,9 @@ protected:
         ASSERT_EQ(KfCloseFileSet(set), 0);
         ASSERT_EQ(KfCloseFile(200, 0), 0);
     }
-    std::vector<std::pair<std::vector<uint8_t>, uint32_t>> Keys() {
-        std::vector<std::pair<std::vector<uint8_t>, uint32_t>> out;
-        for (int i = 1; i <= 2; ++i) {
-            uint8_t buf[8];
-            for (uint32_t p = frskey(set.openFileNumber + i, buf); p;
-                 p = KfGetNextKey(set.openFileNumber + i, buf))
-                out.push_back({std::vector<uint8_t>(buf, buf + 8), p});
-        }
-        return out;
-    }
+    SetKeys Keys() const { return KeysOf(set); }
     IFIL set;
-    std::vector<std::pair<std::vector<uint8_t>, uint32_t>> clean;
+    SetKeys clean;
 };
 
 } // namespace
@@ -466,94 +461,86 @@ TEST(FixedRecovery, DeleteChainAndCountAreMadeAgain) {
     t.Run();
 }
 
+// Superfiles rebuilt with their report lines dropped.
+class SuperfileMemberSpace : public KfTest {
+protected:
+    void SetUp() override {
+        KfTest::SetUp();
+        Start();
+        KfCurrentContext()->reportSink = [](const std::string &) {};
+    }
+    // Closes every file still open, so that what is on disk is complete.
+    static void CloseAll() {
+        for (int n = 0; n < 252; ++n)
+            if (KfFileByNumber(n))
+                KfCloseFile(n, 0);
+    }
+};
+
 // A variable-length data member keeps its own free-space index: after the rebuild its deleted
 // records' chunks are found there again, so records of their size reuse them.
-TEST(SuperfileMemberSpace, FreedChunksAreReusedAfterTheRebuild) {
-    struct Fixture : KfTest {
-        void TestBody() override {}
-        void Run() {
-            SetUp();
-            Start();
-            KfCurrentContext()->reportSink = [](const std::string &) {};
-            const std::string host = Path("m.vlx"), member = host + "!records";
-            ASSERT_EQ(KfCreateDataFile(200, host.c_str(), 0, 0, SUPERFILE), 0);
-            ASSERT_EQ(KfCreateDataFile(210, member.c_str(), 8, 0, KF_MODE_VARIABLE), 0);
-            std::map<uint32_t, uint32_t> freed; // position, record length
-            for (uint32_t i = 0; i < 400; ++i) {
-                std::vector<uint8_t> r(40 + i % 90, uint8_t(i));
-                uint32_t at = KfAllocRecordSpace(210, uint32_t(r.size()));
-                ASSERT_NE(at, 0u);
-                ASSERT_EQ(KfWriteVarRecord(210, at, r.data(), uint32_t(r.size())), 0);
-                if (i % 3 == 0)
-                    freed[at] = uint32_t(r.size());
-            }
-            for (auto &[at, length] : freed)
-                ASSERT_EQ(KfFreeRecordSpace(210, at), 0);
-            ASSERT_EQ(KfCloseFile(210, 0), 0);
-            ASSERT_EQ(KfCloseFile(200, 0), 0);
+TEST_F(SuperfileMemberSpace, FreedChunksAreReusedAfterTheRebuild) {
+    const std::string host = Path("m.vlx"), member = host + "!records";
+    ASSERT_EQ(KfCreateDataFile(200, host.c_str(), 0, 0, SUPERFILE), 0);
+    ASSERT_EQ(KfCreateDataFile(210, member.c_str(), 8, 0, KF_MODE_VARIABLE), 0);
+    std::map<uint32_t, uint32_t> freed; // position, record length
+    for (uint32_t i = 0; i < 400; ++i) {
+        std::vector<uint8_t> r(40 + i % 90, uint8_t(i));
+        uint32_t at = KfAllocRecordSpace(210, uint32_t(r.size()));
+        ASSERT_NE(at, 0u);
+        ASSERT_EQ(KfWriteVarRecord(210, at, r.data(), uint32_t(r.size())), 0);
+        if (i % 3 == 0)
+            freed[at] = uint32_t(r.size());
+    }
+    for (auto &[at, length] : freed)
+        ASSERT_EQ(KfFreeRecordSpace(210, at), 0);
+    ASSERT_EQ(KfCloseFile(210, 0), 0);
+    ASSERT_EQ(KfCloseFile(200, 0), 0);
 
-            ASSERT_EQ(KfRebuildSuperfile(host.c_str()), 0) << KfCurrentContext()->rebuildError;
-            size_t rebuilt = ReadBytes("m.vlx").size();
-            ASSERT_EQ(KfOpenFile(210, member.c_str(), 0), 0);
-            EXPECT_EQ(CheckIndexInvariants(210), long(freed.size()));
-            for (auto &[at, length] : freed) {
-                std::vector<uint8_t> r(length, 'n');
-                uint32_t got = KfAllocRecordSpace(210, length);
-                ASSERT_NE(got, 0u);
-                EXPECT_TRUE(freed.count(got)) << "new space at " << got;
-                ASSERT_EQ(KfWriteVarRecord(210, got, r.data(), length), 0);
-            }
-            EXPECT_EQ(KfFileByNumber(210)->hdr.entryCount, 0u);
-            for (int n = 0; n < 252; ++n)
-                if (KfFileByNumber(n))
-                    KfCloseFile(n, 0);
-            EXPECT_EQ(ReadBytes("m.vlx").size(), rebuilt);
-            TearDown();
-        }
-    } t;
-    t.Run();
+    ASSERT_EQ(KfRebuildSuperfile(host.c_str()), 0) << KfCurrentContext()->rebuildError;
+    size_t rebuilt = ReadBytes("m.vlx").size();
+    ASSERT_EQ(KfOpenFile(210, member.c_str(), 0), 0);
+    EXPECT_EQ(CheckIndexInvariants(210), long(freed.size()));
+    for (auto &[at, length] : freed) {
+        std::vector<uint8_t> r(length, 'n');
+        uint32_t got = KfAllocRecordSpace(210, length);
+        ASSERT_NE(got, 0u);
+        EXPECT_TRUE(freed.count(got)) << "new space at " << got;
+        ASSERT_EQ(KfWriteVarRecord(210, got, r.data(), length), 0);
+    }
+    EXPECT_EQ(KfFileByNumber(210)->hdr.entryCount, 0u);
+    CloseAll();
+    EXPECT_EQ(ReadBytes("m.vlx").size(), rebuilt);
 }
 
 // Free chunks of a member that no longer exists become free space of the host itself.
-TEST(SuperfileMemberSpace, ChunksOfADeletedMemberGoToTheHost) {
-    struct Fixture : KfTest {
-        void TestBody() override {}
-        void Run() {
-            SetUp();
-            Start();
-            KfCurrentContext()->reportSink = [](const std::string &) {};
-            const std::string host = Path("g.vlx");
-            ASSERT_EQ(KfCreateDataFile(200, host.c_str(), 0, 0, SUPERFILE), 0);
-            ASSERT_EQ(KfCreateDataFile(210, (host + "!gone").c_str(), 8, 0, KF_MODE_VARIABLE), 0);
-            std::vector<uint32_t> freed;
-            for (uint32_t i = 0; i < 20; ++i) {
-                std::vector<uint8_t> r(100 + i, uint8_t(i));
-                uint32_t at = KfAllocRecordSpace(210, uint32_t(r.size()));
-                ASSERT_NE(at, 0u);
-                ASSERT_EQ(KfWriteVarRecord(210, at, r.data(), uint32_t(r.size())), 0);
-                freed.push_back(at);
-            }
-            for (uint32_t at : freed)
-                ASSERT_EQ(KfFreeRecordSpace(210, at), 0);
-            ASSERT_EQ(KfDeleteFile(210), 0);
-            ASSERT_EQ(KfCloseFile(200, 0), 0);
+TEST_F(SuperfileMemberSpace, ChunksOfADeletedMemberGoToTheHost) {
+    const std::string host = Path("g.vlx");
+    ASSERT_EQ(KfCreateDataFile(200, host.c_str(), 0, 0, SUPERFILE), 0);
+    ASSERT_EQ(KfCreateDataFile(210, (host + "!gone").c_str(), 8, 0, KF_MODE_VARIABLE), 0);
+    std::vector<uint32_t> freed;
+    for (uint32_t i = 0; i < 20; ++i) {
+        std::vector<uint8_t> r(100 + i, uint8_t(i));
+        uint32_t at = KfAllocRecordSpace(210, uint32_t(r.size()));
+        ASSERT_NE(at, 0u);
+        ASSERT_EQ(KfWriteVarRecord(210, at, r.data(), uint32_t(r.size())), 0);
+        freed.push_back(at);
+    }
+    for (uint32_t at : freed)
+        ASSERT_EQ(KfFreeRecordSpace(210, at), 0);
+    ASSERT_EQ(KfDeleteFile(210), 0);
+    ASSERT_EQ(KfCloseFile(200, 0), 0);
 
-            ASSERT_EQ(KfRebuildSuperfile(host.c_str()), 0) << KfCurrentContext()->rebuildError;
-            ASSERT_EQ(KfOpenFile(200, host.c_str(), 0), 0);
-            CheckChunkInvariants(200);
-            std::map<uint32_t, uint32_t> owner; // position, member number in its key
-            uint8_t key[12];
-            for (uint32_t p = frskey(200, key); p; p = KfGetNextKey(200, key))
-                owner[p] = KfGetBE32(key);
-            for (uint32_t at : freed) {
-                ASSERT_TRUE(owner.count(at)) << at;
-                EXPECT_EQ(owner[at], 0u) << at;
-            }
-            for (int n = 0; n < 252; ++n)
-                if (KfFileByNumber(n))
-                    KfCloseFile(n, 0);
-            TearDown();
-        }
-    } t;
-    t.Run();
+    ASSERT_EQ(KfRebuildSuperfile(host.c_str()), 0) << KfCurrentContext()->rebuildError;
+    ASSERT_EQ(KfOpenFile(200, host.c_str(), 0), 0);
+    CheckChunkInvariants(200);
+    std::map<uint32_t, uint32_t> owner; // position, member number in its key
+    uint8_t key[12];
+    for (uint32_t p = frskey(200, key); p; p = KfGetNextKey(200, key))
+        owner[p] = KfGetBE32(key);
+    for (uint32_t at : freed) {
+        ASSERT_TRUE(owner.count(at)) << at;
+        EXPECT_EQ(owner[at], 0u) << at;
+    }
+    CloseAll();
 }

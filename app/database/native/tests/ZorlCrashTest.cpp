@@ -51,10 +51,7 @@ protected:
     void SetUp() override {
         SetSharingMode(1);
         fBase = fScratch.Path("Crash");
-        TZorlDataBase made;
-        made.SetPath(fBase);
-        ASSERT_EQ(made.Create(TDBMDataBase::kReadWriteExclusive), 0);
-        ASSERT_EQ(made.Close(), 0);
+        ASSERT_NO_FATAL_FAILURE(CreateEmptyDatabase(fBase));
     }
     void TearDown() override {
         if (KfEngineContext *c = ZorlEngineContext())
@@ -149,10 +146,7 @@ TEST_F(ZorlCrashTest, PowerLossKeepsEveryBracketThatEnded) {
         const std::string base = fScratch.Path(std::string("Power") + std::to_string(&c - cases));
         {
             SetSharingMode(1);
-            TZorlDataBase made;
-            made.SetPath(base);
-            ASSERT_EQ(made.Create(TDBMDataBase::kReadWriteExclusive), 0);
-            ASSERT_EQ(made.Close(), 0);
+            ASSERT_NO_FATAL_FAILURE(CreateEmptyDatabase(base));
             SetSharingMode(c.sharing);
         }
         auto db = std::make_unique<TZorlDataBase>();

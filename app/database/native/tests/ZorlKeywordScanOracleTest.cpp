@@ -290,12 +290,7 @@ protected:
                 if (present.insert(phrase).second && key->AddTermText(TDBMString(phrase), n, 0, 0) != 0)
                     present.erase(phrase); // another spelling of a keyword already there
             } else {
-                auto victim = std::next(present.begin(), long(random() % present.size()));
-                TDBMString t(*victim);
-                TDBMRecNum n;
-                ASSERT_EQ(key->FindTermTextEqual(t, n), 0) << *victim;
-                ASSERT_EQ(key->DeleteTermNumber(n), 0) << *victim;
-                present.erase(victim);
+                ASSERT_NO_FATAL_FAILURE(DeleteRandomKeyword(key, random, present));
             }
             for (int t = 0; t < 6; ++t) {
                 std::string text;

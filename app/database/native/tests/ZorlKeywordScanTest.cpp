@@ -186,12 +186,7 @@ TEST_F(ZorlKeywordScanTest, RememberedAnswersFindWhatAFreshScanFinds) {
         if (random() % 3 != 0 || present.empty()) {
             AddRandomKeyword(key, words, random, present);
         } else {
-            auto victim = std::next(present.begin(), long(random() % present.size()));
-            TDBMString t(*victim);
-            TDBMRecNum n;
-            ASSERT_EQ(key->FindTermTextEqual(t, n), 0) << *victim;
-            ASSERT_EQ(key->DeleteTermNumber(n), 0) << *victim;
-            present.erase(victim);
+            ASSERT_NO_FATAL_FAILURE(DeleteRandomKeyword(key, random, present));
         }
         std::vector<std::vector<std::string>> warm;
         for (const std::string &text : texts)

@@ -22,10 +22,7 @@ protected:
     void SetUp() override {
         SetSharingMode(1);
         fBase = fScratch.Path("Shared");
-        TZorlDataBase made;
-        made.SetPath(fBase);
-        ASSERT_EQ(made.Create(TDBMDataBase::kReadWriteExclusive), 0);
-        ASSERT_EQ(made.Close(), 0);
+        ASSERT_NO_FATAL_FAILURE(CreateEmptyDatabase(fBase));
         SetSharingMode(2);
         fDb = std::make_unique<TZorlDataBase>();
         fDb->SetPath(fBase);

@@ -72,18 +72,24 @@ protected:
     }
 };
 
-class RebuildDlgTest : public MaintenanceDbTest {};
+class RebuildDlgTest : public MaintenanceDbTest {
+protected:
+    // The dialog is given `base`, its sort step's "try a rebuild" choice set, runs the rebuild
+    // and is closed.
+    void ExpectRebuildOfBase(int tryRebuild) {
+        prompts->ExpectDialog(kTemplateId, [this, tryRebuild](CDialog &d) {
+            static_cast<CZorlRebuild &>(d).SortDialog().m_tryRebuild = tryRebuild;
+            d.SetDlgItemText(kPathId, base);
+            d.ClickButton(kRebuildId);
+            d.ClickButton(IDCANCEL);
+        });
+    }
+};
 
 // The message after a rebuild that lost a reference names the database that holds it.
 TEST_F(RebuildDlgTest, ARebuildWithLossesNamesTheLostReferencesDatabase) {
     RebuildOfADamagedReference dlg(nullptr);
-    prompts->ExpectDialog(kTemplateId, [&](CDialog &d) {
-        auto &r = static_cast<CZorlRebuild &>(d);
-        r.SortDialog().m_tryRebuild = 1;
-        d.SetDlgItemText(kPathId, base);
-        d.ClickButton(kRebuildId);
-        d.ClickButton(IDCANCEL);
-    });
+    ExpectRebuildOfBase(1);
     prompts->ExpectMessageBox("Important!", IDYES);
     prompts->ExpectMessageBox("could not keep are in the database " + base + ".lost.vld", IDOK);
     dlg.DoModal();
@@ -179,13 +185,7 @@ TEST_F(RebuildDlgTest, ARebuildWithAChosenSortOrderAppliesIt) {
 
 TEST_F(RebuildDlgTest, AFailedSortStepIsReportedNotHiddenBehindSuccess) {
     RebuildWithBrokenSortStep dlg(nullptr);
-    prompts->ExpectDialog(kTemplateId, [&](CDialog &d) {
-        auto &r = static_cast<CZorlRebuild &>(d);
-        r.SortDialog().m_tryRebuild = 0;
-        d.SetDlgItemText(kPathId, base);
-        d.ClickButton(kRebuildId);
-        d.ClickButton(IDCANCEL);
-    });
+    ExpectRebuildOfBase(0);
     prompts->ExpectMessageBox("Important!", IDYES);
     prompts->ExpectMessageBox("was rebuilt, but its new sort order could not be applied", IDOK);
     dlg.DoModal();
