@@ -259,6 +259,8 @@ private:
 bool IsPreviewOn();
 void SetPreviewOn(bool on);
 
+// Brings the filter window of `doc` forward with its Databases page.
+void ShowFilterWindow(COstrelDoc *doc);
 // Opens (or brings forward) the window of database `database` (from 1) of `doc`.
 COstrelDbView *OpenDatabaseView(COstrelDoc *doc, int database);
 // The text of the access pane for `doc`: empty for a writable filter, else
