@@ -589,6 +589,12 @@ def maximise_sub_window(s, frame_class, what):
                 raise
 
 
+def marked(d):
+    """The status bar's count of marked references ("2 Marked"), or None."""
+    rows = [r for r in d if r.get("visible") and r.get("text", "").endswith(" Marked")]
+    return rows[0]["text"] if rows else None
+
+
 def active_frame(d):
     """The frame class of the active child window, or None."""
     row = d.one(kind="widget", qt="QMdiSubWindow", visible=True, active=True)

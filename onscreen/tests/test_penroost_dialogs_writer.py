@@ -11,32 +11,9 @@ import os
 import subprocess
 import sys
 
-from screen import Screen, ScreenError, active_frame, adopt_child, cells_top, end_if_running, fail, framed, sub_window
-from test_list_clicks import ROW_HEIGHT
-from test_list_space_mark import marked
-from test_penroost_menu_writer import SENTENCE, insert_enabled, titled, wait_text, write_docx
-from writer_office import SEND, free_port, install, run_with_office, send_to_dialog, start_office
-
-VELLICOR = os.environ["VL_VELLICOR"]
-INSERTED = "(Marwick and Tolland; Penhale)"
-
-
-def start_with_program(s, office_dir, name, text, write=write_docx):
-    """The extension installed, a document `name` of one paragraph of `text` (or what
-    write(path, text) makes) in the screen's home, the main program on its sample database and
-    Writer on the document; the program, Writer's UNO port and Writer's process (the one that
-    answers: on a fresh profile the launcher starts the office a second time)."""
-    profile = os.path.join(office_dir, "profile")
-    install(profile, os.path.join(s.dir, "unopkg.log"))
-    doc = os.path.join(s.home, name)
-    write(doc, text)
-    app = s.run([VELLICOR])
-    s.wait_for(lambda d: sub_window(d, "CRefListGridFrame") and d.one(**{"class": "CRefListGridView"})
-               and framed(d), "the reference list", prog=app)
-    port = free_port()
-    launcher = start_office(s, profile, port, doc)
-    wait_text(s, port, lambda t: text.split("{")[0].strip() in t, "Writer did not open the document", seconds=120)
-    return app, port, adopt_child(s, launcher, "soffice.bin", seconds=60)
+from penroost_writer import INSERTED, SENTENCE, mark_and_insert, titled, writer_with_program
+from screen import Screen, ScreenError, end_if_running, fail
+from writer_office import SEND, run_with_office, send_to_dialog
 
 
 def type_group_and_update(s, port, office, typed, alive, updated):
@@ -62,14 +39,7 @@ def main():
 
 def run(office_dir):
     with Screen("penroost_dialogs_writer") as s:
-        shots = os.environ.get("VL_ONSCREEN_SHOTS", s.dir)
-        app, port, office = start_with_program(s, office_dir, "Essay.docx", SENTENCE)
-
-        def alive(what, cond=lambda t: True):
-            """Writer still answers after the step, its document as cond wants it."""
-            if office.proc.poll() is not None:
-                fail(f"Writer ended after {what}")
-            return wait_text(s, port, cond, f"after {what}")
+        app, port, office, shots, alive = writer_with_program(s, office_dir, "Essay.docx", SENTENCE)
 
         def dialog(title, send=None):
             """The add-in's dialog of that title, drawn from the office's process."""
@@ -113,18 +83,7 @@ def run(office_dir):
             alive(f"{title} {button}", cond)
 
         # Two references marked in the list and inserted with Alt+2: formatted at once.
-        s.activate("Vellicor", app)
-        d = s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and marked(d) == "0 Marked"
-                       and framed(d), "the reference list in front with nothing marked", prog=app)
-        grid = d.one(**{"class": "CRefListGridView"})
-        top = cells_top(d, grid)
-        for count, row in enumerate((1, 3), 1):
-            s.activate("Vellicor", app)
-            s.click(grid["x"] + 10, top + (row - 1) * ROW_HEIGHT + ROW_HEIGHT // 2)
-            s.wait_for(lambda d: marked(d) == f"{count} Marked" and d, f"{count} Marked", prog=app)
-        s.wait_for(insert_enabled, "Insert Marked References enabled", prog=app, seconds=60)
-        s.activate("Vellicor", app)
-        s.key("alt+2")
+        mark_and_insert(s, app, port)
         alive("Alt+2", lambda t: INSERTED in t and "Works Cited" in t)
         s.shot(os.path.join(shots, "dialogs-inserted.png"))
 

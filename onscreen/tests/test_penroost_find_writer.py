@@ -8,8 +8,7 @@ import os
 import sys
 
 from screen import Screen, fail
-from test_penroost_dialogs_writer import start_with_program
-from test_penroost_menu_writer import titled, wait_text
+from penroost_writer import titled, wait_text, writer_with_program
 from writer_office import run_with_office
 
 TITLE = "Find Citation"
@@ -21,8 +20,7 @@ def main():
 
 def run(office_dir):
     with Screen("penroost_find_writer") as s:
-        shots = os.environ.get("VL_ONSCREEN_SHOTS", s.dir)
-        app, port, office = start_with_program(s, office_dir, "Essay.docx", "Shorelines retreat. ")
+        app, port, office, shots, _ = writer_with_program(s, office_dir, "Essay.docx", "Shorelines retreat. ")
 
         def opened():
             """Alt+7 pressed in Writer's document; returns once the dialog's window is there."""

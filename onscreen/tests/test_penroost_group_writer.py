@@ -9,11 +9,9 @@ import os
 import subprocess
 import sys
 
-from screen import Screen, active_frame, cells_top, fail, framed
-from test_list_clicks import ROW_HEIGHT
-from test_list_space_mark import marked
-from test_penroost_dialogs_writer import start_with_program, type_group_and_update
-from test_penroost_menu_writer import insert_enabled, wait_text
+from penroost_writer import insert_enabled, writer_with_program
+from screen import LIST_ROW_HEIGHT as ROW_HEIGHT, Screen, active_frame, cells_top, fail, framed, marked
+from test_penroost_dialogs_writer import type_group_and_update
 from writer_office import BUILD, run_with_office
 
 SOURCE = os.environ["VL_SOURCE_DIR"]
@@ -29,13 +27,7 @@ def main():
 
 def run(office_dir):
     with Screen("penroost_group_writer") as s:
-        shots = os.environ.get("VL_ONSCREEN_SHOTS", s.dir)
-        app, port, office = start_with_program(s, office_dir, "Essay.docx", "Clustering and diagrams. ")
-
-        def alive(what, cond):
-            if office.proc.poll() is not None:
-                fail(f"Writer ended after {what}")
-            return wait_text(s, port, cond, f"after {what}")
+        app, port, office, shots, alive = writer_with_program(s, office_dir, "Essay.docx", "Clustering and diagrams. ")
 
         # The MEDLINE file imported into a new library, which the program opens in front.
         library = os.path.join(s.home, "Medline.vld")

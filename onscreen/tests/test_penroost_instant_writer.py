@@ -8,8 +8,7 @@ import os
 import sys
 
 from screen import Screen
-from test_penroost_dialogs_writer import start_with_program
-from test_penroost_menu_writer import wait_text
+from penroost_writer import wait_text, writer_with_program
 from writer_office import run_with_office
 
 OPENED_WITH = "Dunes move {Marwick, 2019} inland. "
@@ -21,8 +20,7 @@ def main():
 
 def run(office_dir):
     with Screen("penroost_instant_writer") as s:
-        shots = os.environ.get("VL_ONSCREEN_SHOTS", s.dir)
-        app, port, office = start_with_program(s, office_dir, "Dunes.docx", OPENED_WITH)
+        app, port, office, shots, _ = writer_with_program(s, office_dir, "Dunes.docx", OPENED_WITH)
 
         # Opened with a temporary citation: formatted once Writer is idle, no command given.
         wait_text(s, port, lambda t: "Dunes move (Marwick and Tolland) inland." in t and "Works Cited" in t,

@@ -12,8 +12,7 @@ import re
 import sys
 
 from screen import Screen, end_if_running, fail
-from test_penroost_dialogs_writer import start_with_program
-from test_penroost_menu_writer import titled, wait_text
+from penroost_writer import titled, writer_with_program
 from writer_office import run_with_office, send_to_dialog
 
 FIRST = "Dunes drift {Tolland} inland each winter. "
@@ -30,14 +29,7 @@ def main():
 
 def run(office_dir):
     with Screen("penroost_match_writer") as s:
-        shots = os.environ.get("VL_ONSCREEN_SHOTS", s.dir)
-        app, port, office = start_with_program(s, office_dir, "Dunes.docx", FIRST)
-
-        def alive(what, cond):
-            """Writer still answers after the step, its document as cond wants it."""
-            if office.proc.poll() is not None:
-                fail(f"Writer ended after {what}")
-            return wait_text(s, port, cond, f"after {what}")
+        app, port, office, shots, alive = writer_with_program(s, office_dir, "Dunes.docx", FIRST)
 
         def opened(command, title, ready):
             """The command sent as the Penroost menu sends it; its sender and the dump once the

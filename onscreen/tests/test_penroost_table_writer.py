@@ -7,8 +7,7 @@ import os
 import sys
 
 from screen import Screen, end_if_running, fail
-from test_penroost_dialogs_writer import start_with_program
-from test_penroost_menu_writer import open_chooser, titled, wait_text, write_docx
+from penroost_writer import open_chooser, titled, wait_text, write_docx, writer_with_program
 from writer_office import run_with_office, send_to_dialog
 
 BEFORE = "Before the table {Marwick, 2019} and {Ostrow, 2017; Penhale, 2021} and again {Marwick, 2019}."
@@ -29,8 +28,7 @@ def main():
 
 def run(office_dir):
     with Screen("penroost_table_writer") as s:
-        shots = os.environ.get("VL_ONSCREEN_SHOTS", s.dir)
-        app, port, office = start_with_program(s, office_dir, "Tables.docx", BEFORE, write=write_with_table)
+        app, port, office, shots, _ = writer_with_program(s, office_dir, "Tables.docx", BEFORE, write=write_with_table)
         wait_text(s, port, lambda t: "The cell cites (Penhale)" in t and "After the table (Ostrow and Marwick)." in t
                   and "Works Cited" in t, "the citations were not formatted as the document opened", seconds=120)
         s.shot(os.path.join(shots, "table-author.png"))
