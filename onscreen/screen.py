@@ -540,6 +540,28 @@ def skip_unless_built(program):
         sys.exit(SKIP)
 
 
+def start_preview(s, program, arg, title, ready, what):
+    """Runs a dialog-preview program on `arg` and waits until its window titled `title`
+    shows what ready(dump) wants; the program, that dump and the window's row."""
+    prog = s.run([program, arg])
+    d = s.wait_for(lambda d: d.window(title) and ready(d) and d, what, prog=prog)
+    return prog, d, d.window(title)
+
+
+def run_steps(name, steps, fresh=False):
+    """Runs each step(s) on a screen named `name`, one screen for them all or (fresh) a new
+    one for each; reports them passed and gives the exit status."""
+    if fresh:
+        for step in steps:
+            with Screen(name) as s:
+                step(s)
+    else:
+        with Screen(name) as s:
+            for step in steps:
+                step(s)
+    return all_passed(len(steps))
+
+
 def ostrel_splash_gone(d):
     """Whether the filter editor's start-up picture is gone: it stands over the main window for
     a moment after the start (longer on a loaded machine) and takes the first key or button

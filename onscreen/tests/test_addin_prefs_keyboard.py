@@ -7,7 +7,7 @@ The sheet has no Apply button."""
 
 import sys
 
-from screen import Screen, build_program, check, contains, skip_unless_built
+from screen import Screen, build_program, check, contains, skip_unless_built, start_preview
 
 PREVIEW = build_program("addin", "dialogs", "dialogs_preview")
 TITLE = "Penroost Preferences"
@@ -16,10 +16,8 @@ TITLE = "Penroost Preferences"
 def main():
     skip_unless_built(PREVIEW)
     with Screen("addin_prefs_keyboard") as s:
-        prog = s.run([PREVIEW, "prefs"])
-        d = s.wait_for(lambda d: d.window(TITLE) and d.one(kind="item", of="tab", text="Keyboard") and d,
-                       "the sheet", prog=prog)
-        top = d.window(TITLE)
+        prog, d, top = start_preview(s, PREVIEW, "prefs", TITLE,
+                                     lambda d: d.one(kind="item", of="tab", text="Keyboard"), "the sheet")
         check(not d.one(kind="widget", qt="QPushButton", text="Apply", visible=True), "no Apply button", d)
         for tab in ("General", "Temporary Citations", "Keyboard", "Application"):
             check(d.one(kind="item", text=tab), f"the tab {tab!r}", d)

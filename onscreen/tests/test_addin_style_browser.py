@@ -5,7 +5,7 @@ order, and OK hands it back."""
 
 import sys
 
-from screen import Screen, all_passed, build_program, check, contains, skip_unless_built
+from screen import Screen, all_passed, build_program, check, contains, skip_unless_built, start_preview
 
 PREVIEW = build_program("addin", "dialogs", "dialogs_preview")
 TITLE = "Styles"
@@ -14,9 +14,9 @@ TITLE = "Styles"
 def main():
     skip_unless_built(PREVIEW)
     with Screen("addin_style_browser") as s:
-        prog = s.run([PREVIEW, "stylebrowser"])
-        d = s.wait_for(lambda d: d.window(TITLE) and d.one(kind="widget", text_has="Showing 4 styles from") and d,
-                       "the style browser", prog=prog)
+        prog, d, _ = start_preview(s, PREVIEW, "stylebrowser", TITLE,
+                                   lambda d: d.one(kind="widget", text_has="Showing 4 styles from"),
+                                   "the style browser")
         s.activate(TITLE, prog)
         # By category: Author-Date, Modern Language Association (Humanities), Footnote (Law),
         # Numbered Alphabetical (Medicine); Footnote is the third row (rows of 14 pixels).
