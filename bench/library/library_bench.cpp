@@ -279,28 +279,12 @@ void BM_SearchProcess(benchmark::State &state) {
 }
 
 void Register() {
-    benchmark::RegisterBenchmark("BM_OneReferencePerBracket", BM_OneReferencePerBracket)
-        ->Arg(0)
-        ->Iterations(1)
-        ->Repetitions(3)
-        ->Unit(benchmark::kMillisecond);
+    vlbench::RegisterRuns("BM_OneReferencePerBracket", BM_OneReferencePerBracket, 3)->Arg(0);
     for (long n : vlbench::BenchSizes()) {
-        benchmark::RegisterBenchmark("BM_OneReferencePerBracket", BM_OneReferencePerBracket)
-            ->Arg(n)
-            ->Iterations(1)
-            ->Repetitions(3)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BM_OpenAndFirstRead", BM_OpenAndFirstRead)
-            ->Arg(n)
-            ->Iterations(1)
-            ->Repetitions(5)
-            ->Unit(benchmark::kMillisecond);
+        vlbench::RegisterRuns("BM_OneReferencePerBracket", BM_OneReferencePerBracket, 3)->Arg(n);
+        vlbench::RegisterRuns("BM_OpenAndFirstRead", BM_OpenAndFirstRead, 5)->Arg(n);
         for (int s = 0; s < int(Searches().size()); ++s)
-            benchmark::RegisterBenchmark("BM_SearchProcess", BM_SearchProcess)
-                ->Args({n, s})
-                ->Iterations(1)
-                ->Repetitions(5)
-                ->Unit(benchmark::kMillisecond);
+            vlbench::RegisterRuns("BM_SearchProcess", BM_SearchProcess, 5)->Args({n, s});
     }
 }
 

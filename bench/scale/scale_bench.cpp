@@ -685,49 +685,20 @@ void Register() {
     if (const char *m = std::getenv("VL_BENCH_MILLION"); m && *m && std::string(m) != "0")
         sizes.push_back(1000000);
     for (long n : sizes) {
-        benchmark::RegisterBenchmark("BM_StartUp", BM_StartUp)
-            ->Arg(n)
-            ->Iterations(1)
-            ->Repetitions(5)
-            ->Unit(benchmark::kMillisecond);
+        vlbench::RegisterRuns("BM_StartUp", BM_StartUp, 5)->Arg(n);
         for (int what = 0; what < 3; ++what)
-            benchmark::RegisterBenchmark("BM_Open", BM_Open)
-                ->Args({n, what})
-                ->Iterations(1)
-                ->Repetitions(5)
-                ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BM_Import", BM_Import)
-            ->Arg(n)
-            ->Iterations(1)
-            ->Repetitions(3)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BM_BusImport", BM_BusImport)
-            ->Arg(n)
-            ->Iterations(1)
-            ->Repetitions(3)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BM_ChecksAlone", BM_ChecksAlone)
-            ->Arg(n)
-            ->Iterations(1)
-            ->Repetitions(1)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BM_BatchDuplicates", BM_BatchDuplicates)
-            ->Arg(n)
-            ->Iterations(1)
-            ->Repetitions(1)
-            ->Unit(benchmark::kMillisecond);
+            vlbench::RegisterRuns("BM_Open", BM_Open, 5)->Args({n, what});
+        vlbench::RegisterRuns("BM_Import", BM_Import, 3)->Arg(n);
+        vlbench::RegisterRuns("BM_BusImport", BM_BusImport, 3)->Arg(n);
+        vlbench::RegisterRuns("BM_ChecksAlone", BM_ChecksAlone, 1)->Arg(n);
+        vlbench::RegisterRuns("BM_BatchDuplicates", BM_BatchDuplicates, 1)->Arg(n);
         using Bench = void (*)(benchmark::State &);
         const std::pair<const char *, Bench> whole[] = {
             {"BM_SortedList", BM_SortedList}, {"BM_Export", BM_Export}, {"BM_Format", BM_Format}};
         for (const auto &[name, fn] : whole)
-            benchmark::RegisterBenchmark(name, fn)->Arg(n)->Iterations(1)->Repetitions(3)->Unit(
-                benchmark::kMillisecond);
+            vlbench::RegisterRuns(name, fn, 3)->Arg(n);
         for (int side = 0; side < 2; ++side)
-            benchmark::RegisterBenchmark("BM_Search", BM_Search)
-                ->Args({n, side})
-                ->Iterations(1)
-                ->Repetitions(5)
-                ->Unit(benchmark::kMillisecond);
+            vlbench::RegisterRuns("BM_Search", BM_Search, 5)->Args({n, side});
     }
 }
 
