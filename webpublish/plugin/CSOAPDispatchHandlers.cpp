@@ -32,6 +32,25 @@ std::string ValueReply(op::Id operation, const char *element, const std::string 
     return (base64 ? reply.Base64(element, value) : reply.Value(element, value)).Finish();
 }
 
+// The parameters of both searches, read in the order the operations take them.
+struct SearchParameters {
+    std::string query;
+    int count;
+    std::string sort;
+    int maxRecords;
+    std::vector<std::string> names;
+};
+
+SearchParameters ReadSearch(const CSoapRequest &request) {
+    SearchParameters p;
+    p.query = request.String("searchExpression");
+    p.count = request.Integer("databaseCount");
+    p.sort = request.String("sortKey");
+    p.maxRecords = request.Integer("maxRecords");
+    p.names = request.StringArray("databaseArray");
+    return p;
+}
+
 } // namespace
 
 std::string CSOAPDispatch::GetPublishedDatabases(const CSoapRequest &) {
@@ -46,12 +65,8 @@ std::string CSOAPDispatch::GetPublishedDatabases(const CSoapRequest &) {
 }
 
 std::string CSOAPDispatch::SearchAndReturnIDs(const CSoapRequest &request) {
-    std::string query = request.String("searchExpression");
-    int count = request.Integer("databaseCount");
-    std::string sort = request.String("sortKey");
-    int maxRecords = request.Integer("maxRecords");
-    std::vector<std::string> names = request.StringArray("databaseArray");
-    SearchIDsResult result = Interfaces().SearchRecordIDs(query, names, count, sort, maxRecords);
+    const SearchParameters p = ReadSearch(request);
+    SearchIDsResult result = Interfaces().SearchRecordIDs(p.query, p.names, p.count, p.sort, p.maxRecords);
     ThrowRecordedError();
     std::vector<std::string> ids, attributes;
     for (const RecordIDEntry &e : result.entries) {
@@ -109,12 +124,9 @@ std::string CSOAPDispatch::DeleteRecord(const CSoapRequest &request) {
 }
 
 std::string CSOAPDispatch::SearchAndReturnRecords(const CSoapRequest &request) {
-    std::string query = request.String("searchExpression");
-    int count = request.Integer("databaseCount");
-    std::string sort = request.String("sortKey");
-    int maxRecords = request.Integer("maxRecords");
-    std::vector<std::string> names = request.StringArray("databaseArray");
-    std::vector<std::string> records = Interfaces().SearchRecords(query, names, count, sort, maxRecords);
+    const SearchParameters p = ReadSearch(request);
+    std::vector<std::string> records =
+        Interfaces().SearchRecords(p.query, p.names, p.count, p.sort, p.maxRecords);
     ThrowRecordedError();
     return ListReply(op::kSearchAndReturnRecords, records);
 }
