@@ -22,8 +22,8 @@ void CDatabasesPropPage::OnEdit() {
 }
 
 void CDatabasesPropPage::OnNew() {
-    COstrelDoc *doc = Doc();
-    if (!doc || !doc->IsEditable())
+    COstrelDoc *doc = EditableDoc();
+    if (!doc)
         return;
     doc->AddDatabase();
     // Every new database starts with one reference type; the only one is the default.
@@ -35,24 +35,16 @@ void CDatabasesPropPage::OnNew() {
 }
 
 void CDatabasesPropPage::OnDelete() {
-    COstrelDoc *doc = Doc();
-    if (!doc || !doc->IsEditable())
+    COstrelDoc *doc = EditableDoc();
+    if (!doc)
         return;
-    DeleteGridRows(
-        Grid(), 2, kStrLastDatabase,
+    DeleteRows(
+        2, kStrLastDatabase, kStrDeleteDatabase,
         [doc](ROWCOL row) {
             std::string label;
-            return FormatOstrelString(
-                kStrDeleteDatabase,
-                {std::to_string(row), doc->GetDatabaseLabel(static_cast<int>(row), label)});
+            return doc->GetDatabaseLabel(static_cast<int>(row), label);
         },
-        [this, doc](ROWCOL row) {
-            doc->RemoveDatabase(static_cast<int>(row));
-            Grid().Load();
-            return true;
-        },
-        this);
-    Reload();
+        [doc](ROWCOL row) { doc->RemoveDatabase(static_cast<int>(row)); });
 }
 
 void CDatabasesPropPage::OnSetDefault() {

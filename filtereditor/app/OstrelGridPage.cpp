@@ -1,5 +1,7 @@
 // The grid page: its grid reloads when the page is marked stale, and its buttons
 // keep to the right edge while the grid fills the rest.
+#include "OstrelDialogs.h"
+#include "OstrelStrings.h"
 #include "OstrelViews.h"
 
 BOOL COstrelGridPage::OnInitDialog() {
@@ -106,6 +108,28 @@ ROWCOL COstrelGridPage::CurrentRow() {
 void COstrelGridPage::EnableItem(UINT id, bool on) {
     if (CWnd *w = GetDlgItem(id))
         w->EnableWindow(on);
+}
+
+COstrelDoc *COstrelGridPage::EditableDoc() const {
+    COstrelDoc *doc = Doc();
+    return doc && doc->IsEditable() ? doc : nullptr;
+}
+
+void COstrelGridPage::DeleteRows(int minRows, int lastRowMessage, int questionId,
+                                 const std::function<std::string(ROWCOL)> &label,
+                                 const std::function<void(ROWCOL)> &remove) {
+    DeleteGridRows(
+        m_grid, minRows, lastRowMessage,
+        [&](ROWCOL row) {
+            return FormatOstrelString(questionId, {std::to_string(row), label(row)});
+        },
+        [&](ROWCOL row) {
+            remove(row);
+            m_grid.Load();
+            return true;
+        },
+        this);
+    Reload();
 }
 
 void COstrelGridPage::UpdateButtons() {

@@ -9,7 +9,9 @@
 // owns its sheet, a sheet its pages. User-interface thread.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "FilterPages.h"
@@ -49,6 +51,14 @@ protected:
     // Enables the buttons that need a row (and whatever else the page says).
     virtual void UpdateButtons();
     void EnableItem(UINT id, bool on);
+    // The document when it may be changed, else null.
+    COstrelDoc *EditableDoc() const;
+    // Deletes the chosen rows as DeleteGridRows does, each confirmed with the string
+    // `questionId` filled with the row's number and label(row), removed from the document
+    // with remove(row) and the grid read again; then the page reloads.
+    void DeleteRows(int minRows, int lastRowMessage, int questionId,
+                    const std::function<std::string(ROWCOL)> &label,
+                    const std::function<void(ROWCOL)> &remove);
 
 private:
     COstrelGrid &m_grid;

@@ -56,8 +56,8 @@ void CRefTypesPropPage::UpdateButtons() {
 }
 
 void CRefTypesPropPage::OnNew() {
-    COstrelDoc *doc = Doc();
-    if (!doc || !doc->IsEditable())
+    COstrelDoc *doc = EditableDoc();
+    if (!doc)
         return;
     doc->AddRefType(m_database);
     const int added = doc->GetRefTypeCount(m_database);
@@ -81,27 +81,21 @@ void CRefTypesPropPage::OnNew() {
 }
 
 void CRefTypesPropPage::OnDelete() {
-    COstrelDoc *doc = Doc();
-    if (!doc || !doc->IsEditable())
+    COstrelDoc *doc = EditableDoc();
+    if (!doc)
         return;
     auto *sheet = dynamic_cast<CDatabasePropSheet *>(GetSheet());
-    DeleteGridRows(
-        Grid(), 2, kStrLastRefType,
+    DeleteRows(
+        2, kStrLastRefType, kStrDeleteRefType,
         [this, doc](ROWCOL row) {
             std::string label;
-            return FormatOstrelString(
-                kStrDeleteRefType,
-                {std::to_string(row), doc->GetRefTypeLabel(m_database, static_cast<int>(row), label)});
+            return doc->GetRefTypeLabel(m_database, static_cast<int>(row), label);
         },
         [this, doc, sheet](ROWCOL row) {
             doc->RemoveRefType(m_database, static_cast<int>(row));
             if (sheet)
                 sheet->RemoveTagsPage(static_cast<int>(row));
-            Grid().Load();
-            return true;
-        },
-        this);
-    Reload();
+        });
 }
 
 void CRefTypesPropPage::OnSetDefault() {

@@ -111,8 +111,8 @@ void CTagsPropPage::OnEdit() {
 }
 
 void CTagsPropPage::OnNew() {
-    COstrelDoc *doc = Doc();
-    if (!doc || !doc->IsEditable())
+    COstrelDoc *doc = EditableDoc();
+    if (!doc)
         return;
     doc->AddTag(Position());
     Reload();
@@ -120,8 +120,8 @@ void CTagsPropPage::OnNew() {
 }
 
 void CTagsPropPage::OnDelete() {
-    COstrelDoc *doc = Doc();
-    if (!doc || !doc->IsEditable())
+    COstrelDoc *doc = EditableDoc();
+    if (!doc)
         return;
     const bool common = Position().fDatabase < 0;
     const int refType = RefTypeNumber();
@@ -130,18 +130,11 @@ void CTagsPropPage::OnDelete() {
         pos.fTag = static_cast<int>(row) - 1;
         return pos;
     };
-    DeleteGridRows(
-        Grid(), common ? 2 : 0, kStrLastCommonTag,
+    DeleteRows(
+        common ? 2 : 0, kStrLastCommonTag, kStrDeleteTag,
         [doc, at, refType](ROWCOL row) {
             std::string label;
-            return FormatOstrelString(kStrDeleteTag,
-                                      {std::to_string(row), doc->GetTagLabel(at(row), label, refType)});
+            return doc->GetTagLabel(at(row), label, refType);
         },
-        [this, doc, at](ROWCOL row) {
-            doc->RemoveTag(at(row));
-            Grid().Load();
-            return true;
-        },
-        this);
-    Reload();
+        [doc, at](ROWCOL row) { doc->RemoveTag(at(row)); });
 }
