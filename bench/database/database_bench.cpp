@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "BenchMedian.h"
 #include "database/native/TZorlDBMDbDef.h"
 #include "database/native/TZorlDataBase.h"
@@ -17,20 +18,10 @@
 namespace {
 
 // The scratch folder of this run, removed when the program ends.
-struct Scratch {
-    std::filesystem::path dir;
-    Scratch() {
-        dir = std::filesystem::temp_directory_path() / ("vl-bench-db-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
-    }
-    ~Scratch() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-} gScratch;
+const vlbench::ScratchFolder gScratch{"db"};
 
 std::string ScratchBase(const char *name) {
-    return (gScratch.dir / name).string();
+    return gScratch.Path() + "/" + name;
 }
 
 // Makes `db` a new empty database of the scratch folder; false (the benchmark skipped)

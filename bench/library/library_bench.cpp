@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "BenchMain.h"
 #include "BenchNative.h"
 #include "BenchProcess.h"
@@ -35,13 +36,10 @@ namespace {
 namespace fs = std::filesystem;
 using vlbench::SideResult;
 
-std::string Scratch() {
-    static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("vl-bench-library-" + std::to_string(::getpid()));
-        fs::create_directories(d);
-        return d;
-    }();
-    return dir.string();
+// The program's scratch folder, removed when it ends.
+const std::string &Scratch() {
+    static const vlbench::ScratchFolder folder{"library"};
+    return folder.Path();
 }
 
 bool Record(benchmark::State &state, const std::string &name, const SideResult &native,
@@ -293,7 +291,5 @@ void Register() {
 int main(int argc, char **argv) {
     Register();
     const int rc = vlbench::RunBenchmarks(argc, argv, "SQLite");
-    std::error_code ec;
-    fs::remove_all(Scratch(), ec);
     return rc;
 }

@@ -33,6 +33,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "BenchMain.h"
 #include "BenchNative.h"
 #include "BenchProcess.h"
@@ -54,13 +55,10 @@ using vlbench::SideResult;
 constexpr long kImported = 10000;
 constexpr int kScreenRows = 40;
 
-std::string Scratch() {
-    static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("vl-bench-scale-" + std::to_string(::getpid()));
-        fs::create_directories(d);
-        return d;
-    }();
-    return dir.string();
+// The program's scratch folder, removed when it ends.
+const std::string &Scratch() {
+    static const vlbench::ScratchFolder folder{"scale"};
+    return folder.Path();
 }
 
 // An empty library made once beside the cached ones.
@@ -712,7 +710,5 @@ int main(int argc, char **argv) {
     for (auto &[name, row] : Rows())
         std::printf("%-52s %8.2f %6s %10.0f %10.0f\n", name.c_str(), vlbench::Median(row.ratios),
                     row.aim.c_str(), row.peakA, row.peakB);
-    std::error_code ec;
-    fs::remove_all(Scratch(), ec);
     return status;
 }
