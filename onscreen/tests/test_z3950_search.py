@@ -86,15 +86,26 @@ def message(d):
     return " ".join(r.get("text", "") for r in d.inside(box) if r["kind"] == "widget" and r.get("qt") == "QLabel")
 
 
-def main():
+def skip_without_ztest():
+    """Ends the test as skipped where yaz-ztest is not installed."""
     if not shutil.which("yaz-ztest"):
         print("yaz-ztest is not installed")
-        return 77
+        sys.exit(77)
+
+
+def start_with_ztest(s):
+    """The program on a yaz-ztest of its own (start_ztest), once its reference list is the
+    active child window; the program and that dump."""
+    machine = start_ztest(s)
+    prog = s.run([VELLICOR], env={"VELLICOR_MACHINE_CONFIG_DIR": machine})
+    return prog, s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and d, "the reference list")
+
+
+def main():
+    skip_without_ztest()
     passed = 0
     with Screen("z3950_search") as s:
-        machine = start_ztest(s)
-        s.run([VELLICOR], env={"VELLICOR_MACHINE_CONFIG_DIR": machine})
-        d = s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and d, "the reference list")
+        _, d = start_with_ztest(s)
 
         # Tools > Internet Search: the host sheet comes up until a host is marked.
         s.key("alt+t")
