@@ -562,6 +562,29 @@ def run_steps(name, steps, fresh=False):
     return all_passed(len(steps))
 
 
+def skip_unless_export():
+    """Ends the test as skipped when the build made no export tool (VL_EXPORT)."""
+    if not os.environ.get("VL_EXPORT"):
+        print("skipped: no vl-export")
+        sys.exit(SKIP)
+
+
+def exported(s, db, name="export.txt"):
+    """The references of the database `db` as the program's export tool writes them, into
+    `name` in the screen's folder; empty for a database without references. Fails when the
+    tool does."""
+    out = os.path.join(s.dir, name)
+    if os.path.exists(out):
+        os.unlink(out)
+    r = subprocess.run([os.environ["VL_EXPORT"], db, out], capture_output=True, text=True)
+    if "no references" in r.stderr:
+        return ""
+    if r.returncode != 0:
+        fail(f"vl-export {db} failed: {r.stdout} {r.stderr}")
+    with open(out, encoding="latin-1") as f:
+        return f.read()
+
+
 def ostrel_splash_gone(d):
     """Whether the filter editor's start-up picture is gone: it stands over the main window for
     a moment after the start (longer on a loaded machine) and takes the first key or button

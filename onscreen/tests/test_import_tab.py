@@ -10,24 +10,17 @@ import sys
 
 from import_dialog import DATABASE, TITLE, box_text, close_import, control, copy_sample, message_box, \
     open_import, start_import
-from screen import Screen, ScreenError, fail
+from screen import Screen, ScreenError, exported, fail, skip_unless_export
 
 VELLICOR = os.environ["VL_VELLICOR"]
-EXPORT = os.environ.get("VL_EXPORT")
 SOURCE = os.environ["VL_SOURCE_DIR"]
 IMPORTED_TITLES = ["A high level interface to SCOP and ASTRAL implemented in python",
                    "Open source clustering software"]
 
 
 def titles(s, db):
-    out = os.path.join(s.dir, os.path.basename(db) + ".txt")
-    r = subprocess.run([EXPORT, db, out], capture_output=True, text=True)
-    if "no references" in r.stderr:
-        return []
-    if r.returncode != 0:
-        fail(f"vl-export {db} failed: {r.stdout} {r.stderr}")
-    with open(out, encoding="latin-1") as f:
-        return [line[6:] for line in f.read().splitlines() if line.startswith("T1  - ")]
+    text = exported(s, db, os.path.basename(db) + ".txt")
+    return [line[6:] for line in text.splitlines() if line.startswith("T1  - ")]
 
 
 def import_medline(s, d, top):
@@ -46,9 +39,7 @@ def import_medline(s, d, top):
 
 
 def main():
-    if not EXPORT:
-        print("skipped: no vl-export")
-        return 77
+    skip_unless_export()
     passed = 0
     with Screen("import_tab") as s:
         dbs = {name: copy_sample(s.dir, name) for name in ("First", "Second")}
