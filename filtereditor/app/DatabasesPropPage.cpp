@@ -30,8 +30,7 @@ void CDatabasesPropPage::OnNew() {
     doc->AddRefType(doc->GetDatabaseCount());
     if (doc->GetDatabaseCount() == 1)
         doc->SetDefaultDatabase(1);
-    Reload();
-    Grid().SetCurrentCell(Grid().GetRowCount(), 1);
+    ReloadAtLastRow(1);
 }
 
 void CDatabasesPropPage::OnDelete() {

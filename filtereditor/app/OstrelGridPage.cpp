@@ -98,6 +98,11 @@ void COstrelGridPage::Reload() {
     UpdateButtons();
 }
 
+void COstrelGridPage::ReloadAtLastRow(ROWCOL col) {
+    Reload();
+    m_grid.SetCurrentCell(m_grid.GetRowCount(), col);
+}
+
 ROWCOL COstrelGridPage::CurrentRow() {
     ROWCOL row = 0, col = 0;
     if (m_grid.GetCurrentCell(row, col) && row >= 1 && row <= m_grid.GetRowCount())

@@ -41,6 +41,8 @@ public:
     BOOL OnInitDialog() override;
     // Reloads the grid now, keeping the current cell where it can.
     void Reload();
+    // Reloads the grid and makes column `col` of its last row current (a row just added).
+    void ReloadAtLastRow(ROWCOL col);
 
 protected:
     // The buttons keep 11 pixels from the right edge, the grid fills the rest

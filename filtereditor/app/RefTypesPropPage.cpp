@@ -76,8 +76,7 @@ void CRefTypesPropPage::OnNew() {
         }
     if (auto *sheet = dynamic_cast<CDatabasePropSheet *>(GetSheet()))
         sheet->AddTagsPage();
-    Reload();
-    Grid().SetCurrentCell(Grid().GetRowCount(), 1);
+    ReloadAtLastRow(1);
 }
 
 void CRefTypesPropPage::OnDelete() {

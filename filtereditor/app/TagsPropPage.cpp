@@ -115,8 +115,7 @@ void CTagsPropPage::OnNew() {
     if (!doc)
         return;
     doc->AddTag(Position());
-    Reload();
-    Grid().SetCurrentCell(Grid().GetRowCount(), m_tags.TagColumn());
+    ReloadAtLastRow(m_tags.TagColumn());
 }
 
 void CTagsPropPage::OnDelete() {
