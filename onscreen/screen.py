@@ -593,6 +593,13 @@ def ostrel_splash_gone(d):
                 and r["qt"] != "QMainWindow" and r.get("class") == "CWnd" and r["text"] == "Ostrel"]
 
 
+def start_framed_list(s):
+    """Starts the program; its run and the dump once its reference list shows in the main
+    window as the window manager placed it."""
+    prog = s.run([os.environ["VL_VELLICOR"]])
+    return prog, s.wait_for(lambda d: d.one(**{"class": "CRefListGridView"}) and framed(d), "the reference list")
+
+
 def start_at_list(s):
     """Starts the program and waits until its reference list is the active child window."""
     prog = s.run([os.environ["VL_VELLICOR"]])
