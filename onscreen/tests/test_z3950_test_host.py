@@ -7,7 +7,7 @@ import os
 import sys
 
 from screen import Screen, fail
-from test_z3950_search import skip_without_ztest, start_with_ztest
+from test_z3950_search import open_host_sheet, skip_without_ztest, start_with_ztest
 
 CONFIGURE_HOSTS = 1045
 HOST_TREE = 1030
@@ -21,11 +21,7 @@ def main():
     passed = 0
     with Screen("z3950_test_host") as s:
         prog, _ = start_with_ztest(s)
-        s.key("alt+t")
-        entry = s.wait_for(lambda d: d.one(kind="action", menu="(popup)", text_has="Internet Search"),
-                           "the Tools menu")
-        s.click_on(entry)
-        d = s.wait_for(lambda d: d.window("Internet Hosts") and d, "the host sheet")
+        d = open_host_sheet(s)
         s.click_on(d.inside(d.window("Internet Hosts")).one(kind="widget", id=CONFIGURE_HOSTS))
         d = s.wait_for(lambda d: d.window("Configure Hosts") and d, "Configure Hosts")
         dlg = d.inside(d.window("Configure Hosts"))
