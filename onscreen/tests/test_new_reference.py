@@ -77,16 +77,21 @@ def exit_and_export(s, db):
     return exported(s, db)
 
 
+def start_with_docked_editor(s):
+    """Starts the program on its sample database; the database's path and the dump once the
+    list's editor pane shows its first reference (with the window as the window manager
+    placed it: earlier dumps give the unframed place)."""
+    s.run([VELLICOR])
+    db = os.path.join(s.home, "data", "Vellicor", "Sample.vld")
+    return db, s.wait_for(lambda d: sub_window(d, "CRefListGridFrame") and d.window("Vellicor")["y"] >= 20
+                          and save_button(d) and "Database: Gen" in s.layer_dump() and d, "the reference list")
+
+
 def main():
     skip_unless_export()
     passed = 0
     with Screen("new_reference") as s:
-        s.run([VELLICOR])
-        db = os.path.join(s.home, "data", "Vellicor", "Sample.vld")
-        # The list's editor pane shows its first reference once the window manager
-        # has placed the window (earlier dumps give the unframed place).
-        d = s.wait_for(lambda d: sub_window(d, "CRefListGridFrame") and d.window("Vellicor")["y"] >= 20
-                       and save_button(d) and "Database: Gen" in s.layer_dump() and d, "the reference list")
+        db, d = start_with_docked_editor(s)
         if save_offered(d):
             fail("Save is offered before anything is typed", d)
 
