@@ -10,7 +10,8 @@ import zipfile
 
 from screen import LIST_ROW_HEIGHT, ScreenError, active_frame, adopt_child, cells_top, fail, framed, marked, \
     sub_window
-from writer_office import SEND, free_port, install, start_office
+from screen import Screen
+from writer_office import SEND, free_port, install, run_with_office, start_office
 
 INSERT_MARKED = 40210
 SENTENCE = "Shorelines retreat where the dunes are bare. "
@@ -114,6 +115,17 @@ def writer_with_program(s, office_dir, name, text, write=write_docx):
         return wait_text(s, port, cond, f"after {what}")
 
     return app, port, office, os.environ.get("VL_ONSCREEN_SHOTS", s.dir), alive
+
+
+def writer_test(name, doc, text, body, write=write_docx):
+    """Runs body(s, app, port, office, shots, alive) on a screen named `name`, with the
+    program and Writer on a document `doc` of `text` as writer_with_program starts them;
+    the test's exit status (77 where the office or the extension is not here)."""
+    def run(office_dir):
+        with Screen(name) as s:
+            return body(s, *writer_with_program(s, office_dir, doc, text, write))
+
+    return run_with_office(run, name.replace("_", "-") + "-")
 
 
 def mark_and_insert(s, app, port):
