@@ -548,6 +548,16 @@ def start_preview(s, program, arg, title, ready, what):
     return prog, d, d.window(title)
 
 
+def run_preview(name, program, arg, title, ready, what, body):
+    """A test of a dialog-preview program: skipped where the build made no `program`; else, on
+    a screen named `name`, the program started on `arg` as start_preview starts it, then
+    body(s, prog, dump, window); the test's exit status."""
+    skip_unless_built(program)
+    with Screen(name) as s:
+        body(s, *start_preview(s, program, arg, title, ready, what))
+    return all_passed()
+
+
 def run_steps(name, steps, fresh=False):
     """Runs each step(s) on a screen named `name`, one screen for them all or (fresh) a new
     one for each; reports them passed and gives the exit status."""
