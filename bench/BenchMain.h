@@ -9,6 +9,16 @@
 
 namespace vlbench {
 
+// Registers a benchmark each of whose `repetitions` is one whole run (a single
+// iteration), timed in milliseconds; the caller adds its arguments.
+inline benchmark::internal::Benchmark *RegisterRuns(const char *name, void (*fn)(benchmark::State &),
+                                                    int repetitions) {
+    return benchmark::RegisterBenchmark(name, fn)
+        ->Iterations(1)
+        ->Repetitions(repetitions)
+        ->Unit(benchmark::kMillisecond);
+}
+
 // peer: the name the ratios are printed against; nullptr for a program without ratios.
 inline int RunBenchmarks(int argc, char **argv, const char *peer) {
     benchmark::Initialize(&argc, argv);

@@ -3,6 +3,8 @@
 // by "AuthorK, A." (K = N % 100), so that an author search finds a known share of them.
 #pragma once
 
+#include "BenchFolder.h"
+#include "database/access/CDBHDatabase.h"
 #include "database/access/CDBHDatabaseKinds.h"
 #include "database/model/TDBMBracket.h"
 #include "database/model/TDBMFieldValues.h"
@@ -36,6 +38,20 @@ inline void SetLabel(TDBMReference &ref, const std::string &label) {
     id->SetText(TDBMString(label));
     ref.SetField(2, std::move(id));
 }
+
+// A native database made as MakeNativeDatabase makes it, at "<name>" in a scratch folder
+// of its own (`tag`), for a benchmark that reaches it through the access layer; removed
+// with the folder.
+struct ScratchNativeDatabase {
+    ScratchFolder folder;
+    std::string base; // the database's path without its ending
+    template <class Fill>
+    ScratchNativeDatabase(const std::string &tag, const std::string &name, int count, Fill fill)
+        : folder(tag), base(folder.Path() + "/" + name) {
+        RegisterNativeDatabaseAccess();
+        MakeNativeDatabase(base, count, fill);
+    }
+};
 
 // Makes the titled database at `path` with `count` references and closes it.
 inline void MakeTitledNativeDatabase(const std::string &path, int count) {

@@ -65,6 +65,22 @@ function(vl_tests label)
     vl_discover_tests(${exe} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
 endfunction()
 
+# The tests of `label` run built programs, given as NAME=target: each program is built
+# before the tests, which find its path in the definition NAME. Nothing without the tests.
+function(vl_tests_run_programs label)
+    set(exe ${label}_tests)
+    if(NOT TARGET ${exe})
+        return()
+    endif()
+    foreach(pair IN LISTS ARGN)
+        string(REPLACE "=" ";" parts ${pair})
+        list(GET parts 0 name)
+        list(GET parts 1 program)
+        add_dependencies(${exe} ${program})
+        target_compile_definitions(${exe} PRIVATE ${name}="$<TARGET_FILE:${program}>")
+    endforeach()
+endfunction()
+
 set(VL_TEST_ISOLATION ${CMAKE_CURRENT_LIST_DIR}/../testing/VlTestIsolation.cpp)
 function(vl_discover_tests exe)
     target_sources(${exe} PRIVATE ${VL_TEST_ISOLATION})

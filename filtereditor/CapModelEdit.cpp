@@ -280,20 +280,35 @@ int CopyFrom(CCapTagDefinition &target, const CCapTagDefinition &source) {
     return CopyFrom(target.fReplaceList, source.fReplaceList);
 }
 
-int CopySubfieldsFrom(CCapSourceParse &target, const CCapSourceParse &source) {
-    target.fSubfields.clear();
-    target.fSubfieldInfos.clear();
-    for (size_t k = 0; k < source.fSubfields.size(); ++k) {
-        if (!target.AddSubfield())
+namespace {
+
+// Copies the tag definitions `from` with their entries `fromInfos` onto the end of `tags`
+// and `infos`, each added by add() (false: out of storage) and its entry pointing at its
+// own copy.
+template <class Add>
+int CopyTagList(std::vector<std::unique_ptr<CCapTagDefinition>> &tags, std::vector<CCapTagInfo> &infos,
+                const std::vector<std::unique_ptr<CCapTagDefinition>> &from,
+                const std::vector<CCapTagInfo> &fromInfos, Add add) {
+    for (size_t k = 0; k < from.size(); ++k) {
+        if (!add())
             return kCapNoMemory;
-        CCapTagDefinition &tag = *target.fSubfields.back();
-        if (k < source.fSubfieldInfos.size())
-            Assign(target.fSubfieldInfos.back(), source.fSubfieldInfos[k]);
-        target.fSubfieldInfos.back().fDefinition = &tag;
-        if (int rc = CopyFrom(tag, *source.fSubfields[k]))
+        CCapTagDefinition &tag = *tags.back();
+        if (k < fromInfos.size())
+            Assign(infos.back(), fromInfos[k]);
+        infos.back().fDefinition = &tag;
+        if (int rc = CopyFrom(tag, *from[k]))
             return rc;
     }
     return 0;
+}
+
+} // namespace
+
+int CopySubfieldsFrom(CCapSourceParse &target, const CCapSourceParse &source) {
+    target.fSubfields.clear();
+    target.fSubfieldInfos.clear();
+    return CopyTagList(target.fSubfields, target.fSubfieldInfos, source.fSubfields, source.fSubfieldInfos,
+                       [&] { return target.AddSubfield(); });
 }
 
 int CopyFrom(CCapRefTypeDefinition &target, const CCapRefTypeDefinition &source,
@@ -312,17 +327,8 @@ int CopyFrom(CCapRefTypeDefinition &target, const CCapRefTypeDefinition &source,
             Assign(entry, source.fCommonInfos[static_cast<size_t>(k)]);
         entry.fDefinition = targetFilter.fCommonTags[static_cast<size_t>(k)].get();
     }
-    for (size_t k = 0; k < source.fTags.size(); ++k) {
-        if (!target.AddTag())
-            return kCapNoMemory;
-        CCapTagDefinition &tag = *target.fTags.back();
-        if (k < source.fTagInfos.size())
-            Assign(target.fTagInfos.back(), source.fTagInfos[k]);
-        target.fTagInfos.back().fDefinition = &tag;
-        if (int rc = CopyFrom(tag, *source.fTags[k]))
-            return rc;
-    }
-    return 0;
+    return CopyTagList(target.fTags, target.fTagInfos, source.fTags, source.fTagInfos,
+                       [&] { return target.AddTag(); });
 }
 
 int CopyFrom(CCapDatabase &target, const CCapDatabase &source, const CCapService &targetFilter) {

@@ -126,34 +126,6 @@ public:
     virtual void SetStyleSequences(int style, const std::string &start, const std::string &stop) {
         SetModifiedFlag();
     }
-    void GetBoldSequences(std::string &start, std::string &stop) { GetStyleSequences(kBold, start, stop); }
-    void SetBoldSequences(const std::string &start, const std::string &stop) {
-        SetStyleSequences(kBold, start, stop);
-    }
-    void GetItalicSequences(std::string &start, std::string &stop) {
-        GetStyleSequences(kItalic, start, stop);
-    }
-    void SetItalicSequences(const std::string &start, const std::string &stop) {
-        SetStyleSequences(kItalic, start, stop);
-    }
-    void GetUnderlineSequences(std::string &start, std::string &stop) {
-        GetStyleSequences(kUnderline, start, stop);
-    }
-    void SetUnderlineSequences(const std::string &start, const std::string &stop) {
-        SetStyleSequences(kUnderline, start, stop);
-    }
-    void GetSuperscriptSequences(std::string &start, std::string &stop) {
-        GetStyleSequences(kSuperscript, start, stop);
-    }
-    void SetSuperscriptSequences(const std::string &start, const std::string &stop) {
-        SetStyleSequences(kSuperscript, start, stop);
-    }
-    void GetSubscriptSequences(std::string &start, std::string &stop) {
-        GetStyleSequences(kSubscript, start, stop);
-    }
-    void SetSubscriptSequences(const std::string &start, const std::string &stop) {
-        SetStyleSequences(kSubscript, start, stop);
-    }
 
     // The access text of the filter: READ ONLY, READ-WRITE or the maker's.
     int GetAccessStringId();

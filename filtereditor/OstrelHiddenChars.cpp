@@ -49,18 +49,6 @@ int ItemOfClass(int cls) {
     return cls >= 1 && cls <= 8 ? kItemOfClass[cls] : 0;
 }
 
-const char *const kClassMembers[] = {
-    "",
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
-    "abcdefghijklmnopqrstuvwxyz",
-    "0123456789",
-    "",
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz",
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz ",
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 ",
-};
-
 // The item whose form stands at `pos`, trying items `first`..20: the longest
 // form wins, and among equal forms the later item.
 int MatchItemFrom(int first, std::string_view text, size_t pos, bool visibleForms) {
@@ -252,9 +240,11 @@ bool TextToPattern(std::string_view visible, CCapCharRun &run) {
             insideSet = true;
             current->fCount = 1;
         } else if (k >= 1 && k <= 8 && insideSet) {
-            for (const char *m = kClassMembers[k]; *m; ++m)
-                if (accumulated.find(*m) == std::string::npos)
-                    accumulated += *m;
+            // A class inside a set adds its members: the import's own predefined set.
+            const CCapCharSet members(k, {}, 1);
+            for (char m : members.fChars.View())
+                if (accumulated.find(m) == std::string::npos)
+                    accumulated += m;
         } else if (k >= 1 && k <= 8) {
             ++current->fCount;
         } else if (insideSet) {

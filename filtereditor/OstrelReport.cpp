@@ -63,6 +63,12 @@ private:
     bool ParseDetails(const CCapTagDefinition &def, const std::string &indent);
     bool ReplaceItems(const CCapReplaceList &list, const std::string &indent);
     bool SourceSubfields(const CCapTagDefinition &def);
+    // The lines of one definition below its heading, `indent` deeper for a subfield:
+    // "<None specified>" alone for no definition (then an empty line), else its parse
+    // method, where `ends` its end texts, `removeText` where it removes its tag, its parse
+    // details, replace items and subfields. False for no definition.
+    bool Definition(const CCapTagDefinition *def, const std::string &indent, bool ends,
+                    const char *removeText);
 
     COstrelDoc &fDoc;
     std::vector<OstrelReportLine> fLines;
@@ -249,28 +255,33 @@ void ReportBuilder::TagProperties(const CTagPosition &pos) {
     std::string label;
     fDoc.GetTagLabel(pos, label, fRefType);
     Line(label + " Tag");
-    const CCapTagDefinition *def = fDoc.GetTagObject(pos).fDefinition;
-    if (!def) {
-        Line("   " + None());
+    if (Definition(fDoc.GetTagObject(pos).fDefinition, "", true, "Remove tag"))
         Empty();
-        return;
+}
+
+bool ReportBuilder::Definition(const CCapTagDefinition *def, const std::string &indent, bool ends,
+                               const char *removeText) {
+    if (!def) {
+        Line(indent + "   " + None());
+        Empty();
+        return false;
     }
     size_t before = fLines.size();
     const std::string &method = GetParseMethodName(def->fParseMethod);
     if (!method.empty())
-        Line("   Parse method: " + method);
-    if (!def->fEndsBefore.IsEmpty())
-        Line("   Ends with before parsing: " + Shown(def->fEndsBefore));
-    if (!def->fEndsAfter.IsEmpty())
-        Line("   Ends with after parsing: " + Shown(def->fEndsAfter));
+        Line(indent + "   Parse method: " + method);
+    if (ends && !def->fEndsBefore.IsEmpty())
+        Line(indent + "   Ends with before parsing: " + Shown(def->fEndsBefore));
+    if (ends && !def->fEndsAfter.IsEmpty())
+        Line(indent + "   Ends with after parsing: " + Shown(def->fEndsAfter));
     if (def->fRemoveTag)
-        Line("   Remove tag");
-    ParseDetails(*def, "");
-    ReplaceItems(def->fReplaceList, "");
+        Line(indent + "   " + removeText);
+    ParseDetails(*def, indent);
+    ReplaceItems(def->fReplaceList, indent);
     SourceSubfields(*def);
     if (fLines.size() == before)
         Line("   " + None());
-    Empty();
+    return true;
 }
 
 bool ReportBuilder::ParseDetails(const CCapTagDefinition &def, const std::string &indent) {
@@ -351,23 +362,7 @@ bool ReportBuilder::SourceSubfields(const CCapTagDefinition &def) {
     for (size_t k = 0; k < source->fSubfieldInfos.size(); ++k) {
         const CCapTagInfo &info = source->fSubfieldInfos[k];
         Line("   " + FieldLabel(info.GetDestination()) + " Subfield");
-        const CCapTagDefinition *sub = info.fDefinition;
-        if (!sub) {
-            Line("      " + None());
-            Empty();
-            continue;
-        }
-        size_t before = fLines.size();
-        const std::string &method = GetParseMethodName(sub->fParseMethod);
-        if (!method.empty())
-            Line("      Parse method: " + method);
-        if (sub->fRemoveTag)
-            Line("      Remove start delimiter");
-        ParseDetails(*sub, "   ");
-        ReplaceItems(sub->fReplaceList, "   ");
-        SourceSubfields(*sub);
-        if (fLines.size() == before)
-            Line("   " + None());
+        Definition(info.fDefinition, "   ", false, "Remove start delimiter");
     }
     return !source->fSubfieldInfos.empty();
 }

@@ -540,12 +540,74 @@ def skip_unless_built(program):
         sys.exit(SKIP)
 
 
+def start_preview(s, program, arg, title, ready, what):
+    """Runs a dialog-preview program on `arg` and waits until its window titled `title`
+    shows what ready(dump) wants; the program, that dump and the window's row."""
+    prog = s.run([program, arg])
+    d = s.wait_for(lambda d: d.window(title) and ready(d) and d, what, prog=prog)
+    return prog, d, d.window(title)
+
+
+def run_preview(name, program, arg, title, ready, what, body):
+    """A test of a dialog-preview program: skipped where the build made no `program`; else, on
+    a screen named `name`, the program started on `arg` as start_preview starts it, then
+    body(s, prog, dump, window); the test's exit status."""
+    skip_unless_built(program)
+    with Screen(name) as s:
+        body(s, *start_preview(s, program, arg, title, ready, what))
+    return all_passed()
+
+
+def run_steps(name, steps, fresh=False):
+    """Runs each step(s) on a screen named `name`, one screen for them all or (fresh) a new
+    one for each; reports them passed and gives the exit status."""
+    if fresh:
+        for step in steps:
+            with Screen(name) as s:
+                step(s)
+    else:
+        with Screen(name) as s:
+            for step in steps:
+                step(s)
+    return all_passed(len(steps))
+
+
+def skip_unless_export():
+    """Ends the test as skipped when the build made no export tool (VL_EXPORT)."""
+    if not os.environ.get("VL_EXPORT"):
+        print("skipped: no vl-export")
+        sys.exit(SKIP)
+
+
+def exported(s, db, name="export.txt"):
+    """The references of the database `db` as the program's export tool writes them, into
+    `name` in the screen's folder; empty for a database without references. Fails when the
+    tool does."""
+    out = os.path.join(s.dir, name)
+    if os.path.exists(out):
+        os.unlink(out)
+    r = subprocess.run([os.environ["VL_EXPORT"], db, out], capture_output=True, text=True)
+    if "no references" in r.stderr:
+        return ""
+    if r.returncode != 0:
+        fail(f"vl-export {db} failed: {r.stdout} {r.stderr}")
+    with open(out, encoding="latin-1") as f:
+        return f.read()
+
+
 def ostrel_splash_gone(d):
     """Whether the filter editor's start-up picture is gone: it stands over the main window for
     a moment after the start (longer on a loaded machine) and takes the first key or button
     pressed while it shows, which then does nothing else; a click waits for it to go."""
     return not [r for r in d if r["depth"] == 0 and r["kind"] == "widget" and r["visible"]
                 and r["qt"] != "QMainWindow" and r.get("class") == "CWnd" and r["text"] == "Ostrel"]
+
+
+def start_framed_list(s):
+    """Starts the program; its run and the dump once its reference list shows in the main
+    window as the window manager placed it."""
+    prog = s.run([os.environ["VL_VELLICOR"]])
+    return prog, s.wait_for(lambda d: d.one(**{"class": "CRefListGridView"}) and framed(d), "the reference list")
 
 
 def start_at_list(s):
@@ -587,6 +649,12 @@ def maximise_sub_window(s, frame_class, what):
         except ScreenError:
             if attempt == 2:
                 raise
+
+
+def marked(d):
+    """The status bar's count of marked references ("2 Marked"), or None."""
+    rows = [r for r in d if r.get("visible") and r.get("text", "").endswith(" Marked")]
+    return rows[0]["text"] if rows else None
 
 
 def active_frame(d):

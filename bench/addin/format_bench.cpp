@@ -28,7 +28,7 @@
 #include "BenchCitationsDocument.h"
 #include "BenchMedian.h"
 #include "BenchProcess.h"
-#include "BenchSessionBus.h"
+#include "BenchProgramOnBus.h"
 #include "ComRuntime.h"
 #include "HeadlessWriter.h"
 #include "LinkText.h"
@@ -73,18 +73,7 @@ constexpr int kPages = 100;
 constexpr int kSmallCitations = 50;
 constexpr int kSmallPages = 10;
 
-struct Peer {
-    pid_t daemon = -1, program = -1;
-    std::string folder;
-    bool ok = false;
-
-    ~Peer() {
-        if (vlcom::ComIsInitialized())
-            vlcom::ComUninitialize();
-        vlbench::EndRun({program}, daemon, folder);
-    }
-    std::string Path(const std::string &name) const { return folder + "/" + name; }
-};
+using Peer = vlbench::ProgramOnBus;
 
 // The library's records from the corpus's list: author, year, title a line.
 bool FillLibrary(Peer &p) {
@@ -132,17 +121,9 @@ void StartPeer(Peer &p) {
                                   " " + std::to_string(kSmallPages);
     if (std::system(make.c_str()) != 0 || std::system(makeSmall.c_str()) != 0)
         return;
-    std::string address;
-    if (!vltest::StartPrivateBus(address, p.daemon))
-        return;
-    // The run's own folders and bus: the person's stay untouched.
-    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
-    vlbench::UseProgramFolders(p.folder);
-    p.program = vlbench::SpawnHeadless(VL_VELLICOR_EXE, p.Path("program.log"));
     vlcom::InitOptions options;
     options.callTimeoutMs = 120000;
-    if (vlcom::ComInitialize(options) != vlcom::S_OK ||
-        !vlcom::ComWaitForName("org.vellicor.Vellicor", true, 60000))
+    if (!p.Start(VL_VELLICOR_EXE, options, 60000))
         return;
     p.ok = FillLibrary(p);
     // The runs below are other processes on the same bus; this one lets go of it.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "BenchMedian.h"
 #include "database/native/TZorlDBMDbDef.h"
 #include "database/native/TZorlDataBase.h"
@@ -17,20 +18,22 @@
 namespace {
 
 // The scratch folder of this run, removed when the program ends.
-struct Scratch {
-    std::filesystem::path dir;
-    Scratch() {
-        dir = std::filesystem::temp_directory_path() / ("vl-bench-db-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
-    }
-    ~Scratch() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-} gScratch;
+const vlbench::ScratchFolder gScratch{"db"};
 
 std::string ScratchBase(const char *name) {
-    return (gScratch.dir / name).string();
+    return gScratch.Path() + "/" + name;
+}
+
+// Makes `db` a new empty database of the scratch folder; false (the benchmark skipped)
+// when it cannot be made.
+bool CreateScratch(TZorlDataBase &db, const char *name, benchmark::State &state) {
+    SetSharingMode(1);
+    db.SetPath(ScratchBase(name));
+    db.DeleteFiles();
+    if (db.Create(4) == 0)
+        return true;
+    state.SkipWithError("create failed");
+    return false;
 }
 
 void BM_ParseDefinitionImage(benchmark::State &state) {
@@ -80,14 +83,9 @@ void BM_HeaderCodec(benchmark::State &state) {
 BENCHMARK(BM_HeaderCodec);
 
 void BM_HeaderWriteBracket(benchmark::State &state) {
-    SetSharingMode(1);
     TZorlDataBase db;
-    db.SetPath(ScratchBase("HeaderWrites"));
-    db.DeleteFiles();
-    if (db.Create(4) != 0) {
-        state.SkipWithError("create failed");
+    if (!CreateScratch(db, "HeaderWrites", state))
         return;
-    }
     for (auto _ : state) {
         db.BeginWrite();
         db.EndWrite();
@@ -97,14 +95,9 @@ void BM_HeaderWriteBracket(benchmark::State &state) {
 BENCHMARK(BM_HeaderWriteBracket);
 
 void BM_AddAndReadRecords(benchmark::State &state) {
-    SetSharingMode(1);
     TZorlDataBase db;
-    db.SetPath(ScratchBase("Records"));
-    db.DeleteFiles();
-    if (db.Create(4) != 0) {
-        state.SkipWithError("create failed");
+    if (!CreateScratch(db, "Records", state))
         return;
-    }
     int seq = db.GetFileNumber(TZorlDataBase::kSeqIndex);
     int data = db.GetFileNumber(TZorlDataBase::kDataFile);
     std::vector<char> image(200, 'x');
@@ -125,16 +118,13 @@ void BM_AddAndReadRecords(benchmark::State &state) {
 BENCHMARK(BM_AddAndReadRecords);
 
 void BM_OpenClose(benchmark::State &state) {
-    SetSharingMode(1);
-    std::string base = ScratchBase("OpenClose");
     {
-        TZorlDataBase db;
-        db.SetPath(base);
-        db.DeleteFiles();
-        db.Create(4);
+        TZorlDataBase made;
+        if (!CreateScratch(made, "OpenClose", state))
+            return;
     }
     TZorlDataBase db;
-    db.SetPath(base);
+    db.SetPath(ScratchBase("OpenClose"));
     for (auto _ : state) {
         db.Open(4);
         db.Close();

@@ -33,7 +33,7 @@
 
 #include "BenchCorpus.h"
 #include "BenchFolder.h"
-#include "BenchMedian.h"
+#include "BenchMain.h"
 #include "BenchNative.h"
 #include "BenchProcess.h"
 #include "BenchSqlite.h"
@@ -480,34 +480,15 @@ const bool kRegistered = [] {
         // A million stored takes minutes a side: once. The lookups that read whole
         // references read over a million of them a side at that size: once too.
         const int lookupRepetitions = n >= 1000000 ? 1 : 5;
-        benchmark::RegisterBenchmark("BM_RefsStoreWithAllKeys", BM_RefsStoreWithAllKeys)
-            ->Arg(n)
-            ->Iterations(1)
-            ->Repetitions(n >= 1000000 ? 1 : 3)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BM_RefsAuthorPrefix", BM_RefsAuthorPrefix)
-            ->Arg(n)
-            ->Iterations(1)
-            ->Repetitions(lookupRepetitions)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BM_RefsTwoYearRange", BM_RefsTwoYearRange)
-            ->Arg(n)
-            ->Iterations(1)
-            ->Repetitions(lookupRepetitions)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BM_RefsReadById", BM_RefsReadById)
-            ->Arg(n)
-            ->Iterations(1)
-            ->Repetitions(lookupRepetitions)
-            ->Unit(benchmark::kMillisecond);
+        vlbench::RegisterRuns("BM_RefsStoreWithAllKeys", BM_RefsStoreWithAllKeys, n >= 1000000 ? 1 : 3)
+            ->Arg(n);
+        vlbench::RegisterRuns("BM_RefsAuthorPrefix", BM_RefsAuthorPrefix, lookupRepetitions)->Arg(n);
+        vlbench::RegisterRuns("BM_RefsTwoYearRange", BM_RefsTwoYearRange, lookupRepetitions)->Arg(n);
+        vlbench::RegisterRuns("BM_RefsReadById", BM_RefsReadById, lookupRepetitions)->Arg(n);
         benchmark::RegisterBenchmark("BM_RefsRecNumAtRandomPosition", BM_RefsRecNumAtRandomPosition)
             ->Arg(n)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BM_RefsListLines", BM_RefsListLines)
-            ->Arg(n)
-            ->Iterations(1)
-            ->Repetitions(lookupRepetitions)
-            ->Unit(benchmark::kMillisecond);
+        vlbench::RegisterRuns("BM_RefsListLines", BM_RefsListLines, lookupRepetitions)->Arg(n);
     }
     return true;
 }();

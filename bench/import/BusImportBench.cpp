@@ -16,13 +16,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "BenchMedian.h"
-#include "BenchSessionBus.h"
+#include "BenchProgramOnBus.h"
 #include "CapParse.h"
 #include "ComRuntime.h"
 #include "Dispatch.h"
@@ -36,55 +37,31 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 constexpr int kReferences = 10000;
 
-struct BusProgram {
-    pid_t daemon = -1, program = -1;
-    fs::path folder;
-    bool ok = false;
-    ~BusProgram() {
-        if (vlcom::ComIsInitialized())
-            vlcom::ComUninitialize();
-        if (program > 0) {
-            kill(program, SIGTERM);
-            waitpid(program, nullptr, 0);
-        }
-        if (daemon > 0)
-            kill(daemon, SIGTERM);
-        std::error_code ec;
-        fs::remove_all(folder, ec);
-    }
-};
+// The program and its bus, with the folder both sides import into; made once for the program.
+void StartProgram(vlbench::ProgramOnBus &b) {
+    b.folder = vlbench::RunFolder("busimport");
+    const fs::path folder = b.folder;
+    for (const char *sub : {"config", "dbs"})
+        fs::create_directories(folder / sub);
+    // File > Import's side reads dates with the token file the program has beside it.
+    // (The engine's folders: 0 temporary, 1 program, 2 program data.)
+    for (int engineFolder : {0, 1, 2})
+        cZorlSysInfo::Get().SetPath(engineFolder, b.folder + "/");
+    std::error_code ec;
+    fs::copy_file(fs::path(VL_VELLICOR_EXE).parent_path() / "captoken.dat", folder / "captoken.dat",
+                  fs::copy_options::overwrite_existing, ec);
+    // Each repetition imports into a new database: the program clears the previous
+    // import's list without asking.
+    std::ofstream(folder / "config" / "user.settings")
+        << "VellicorSettings 1\n[Software\\Orvid Kestrelwood\\Vellicor 12.0\\Capture]\n"
+           "\"PreviousCapture\"=num:1\n";
+    b.ok = b.Start(VL_VELLICOR_EXE, vlcom::InitOptions{}, 30000);
+}
 
-BusProgram &Program() {
-    static BusProgram p = [] {
-        BusProgram b;
-        b.folder = fs::temp_directory_path() / ("vl-bench-busimport-" + std::to_string(getpid()));
-        for (const char *sub : {"config", "data", "state", "xdg", "shared", "dbs"})
-            fs::create_directories(b.folder / sub);
-        // File > Import's side reads dates with the token file the program has beside it.
-        // (The engine's folders: 0 temporary, 1 program, 2 program data.)
-        for (int folder : {0, 1, 2})
-            cZorlSysInfo::Get().SetPath(folder, b.folder.string() + "/");
-        std::error_code ec;
-        fs::copy_file(fs::path(VL_VELLICOR_EXE).parent_path() / "captoken.dat", b.folder / "captoken.dat",
-                      fs::copy_options::overwrite_existing, ec);
-        std::string address;
-        if (!vltest::StartPrivateBus(address, b.daemon))
-            return b;
-        // Each repetition imports into a new database: the program clears the previous
-        // import's list without asking.
-        std::ofstream(b.folder / "config" / "user.settings")
-            << "VellicorSettings 1\n[Software\\Orvid Kestrelwood\\Vellicor 12.0\\Capture]\n"
-               "\"PreviousCapture\"=num:1\n";
-        // The program's own folders and bus for the run: the person's stay untouched.
-        setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
-        vlbench::UseProgramFolders(b.folder.string());
-        b.program = vlbench::SpawnHeadless(VL_VELLICOR_EXE, (b.folder / "program.log").string());
-        vlcom::InitOptions options;
-        options.busAddress = address;
-        b.ok = b.program > 0 && vlcom::ComInitialize(options) == vlcom::S_OK &&
-               vlcom::ComWaitForName("org.vellicor.Vellicor", true, 30000);
-        return b;
-    }();
+vlbench::ProgramOnBus &Program() {
+    static vlbench::ProgramOnBus p;
+    static std::once_flag once;
+    std::call_once(once, [] { StartProgram(p); });
     return p;
 }
 
@@ -183,7 +160,7 @@ double BusImportSeconds(const std::string &file, const std::string &base, double
 }
 
 void BM_ImportTaggedFileOverBus_vs_FileImport(benchmark::State &state) {
-    BusProgram &p = Program();
+    vlbench::ProgramOnBus &p = Program();
     if (!p.ok) {
         state.SkipWithError("the program did not start on a private bus");
         return;
@@ -192,8 +169,8 @@ void BM_ImportTaggedFileOverBus_vs_FileImport(benchmark::State &state) {
     int round = 0;
     for (auto _ : state) {
         const std::string name = "Run" + std::to_string(round++);
-        const double local = FileImportSeconds(file, (p.folder / ("File" + name)).string());
-        const std::string busBase = (p.folder / "dbs" / ("Bus" + name)).string();
+        const double local = FileImportSeconds(file, p.Path("File" + name));
+        const std::string busBase = p.Path("dbs/Bus" + name);
         double call = 0;
         const double bus = BusImportSeconds(file, busBase, call);
         if (local <= 0 || bus <= 0) {

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "BenchMain.h"
 #include "BenchNative.h"
 #include "BenchProcess.h"
@@ -35,13 +36,10 @@ namespace {
 namespace fs = std::filesystem;
 using vlbench::SideResult;
 
-std::string Scratch() {
-    static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("vl-bench-library-" + std::to_string(::getpid()));
-        fs::create_directories(d);
-        return d;
-    }();
-    return dir.string();
+// The program's scratch folder, removed when it ends.
+const std::string &Scratch() {
+    static const vlbench::ScratchFolder folder{"library"};
+    return folder.Path();
 }
 
 bool Record(benchmark::State &state, const std::string &name, const SideResult &native,
@@ -279,28 +277,12 @@ void BM_SearchProcess(benchmark::State &state) {
 }
 
 void Register() {
-    benchmark::RegisterBenchmark("BM_OneReferencePerBracket", BM_OneReferencePerBracket)
-        ->Arg(0)
-        ->Iterations(1)
-        ->Repetitions(3)
-        ->Unit(benchmark::kMillisecond);
+    vlbench::RegisterRuns("BM_OneReferencePerBracket", BM_OneReferencePerBracket, 3)->Arg(0);
     for (long n : vlbench::BenchSizes()) {
-        benchmark::RegisterBenchmark("BM_OneReferencePerBracket", BM_OneReferencePerBracket)
-            ->Arg(n)
-            ->Iterations(1)
-            ->Repetitions(3)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BM_OpenAndFirstRead", BM_OpenAndFirstRead)
-            ->Arg(n)
-            ->Iterations(1)
-            ->Repetitions(5)
-            ->Unit(benchmark::kMillisecond);
+        vlbench::RegisterRuns("BM_OneReferencePerBracket", BM_OneReferencePerBracket, 3)->Arg(n);
+        vlbench::RegisterRuns("BM_OpenAndFirstRead", BM_OpenAndFirstRead, 5)->Arg(n);
         for (int s = 0; s < int(Searches().size()); ++s)
-            benchmark::RegisterBenchmark("BM_SearchProcess", BM_SearchProcess)
-                ->Args({n, s})
-                ->Iterations(1)
-                ->Repetitions(5)
-                ->Unit(benchmark::kMillisecond);
+            vlbench::RegisterRuns("BM_SearchProcess", BM_SearchProcess, 5)->Args({n, s});
     }
 }
 
@@ -309,7 +291,5 @@ void Register() {
 int main(int argc, char **argv) {
     Register();
     const int rc = vlbench::RunBenchmarks(argc, argv, "SQLite");
-    std::error_code ec;
-    fs::remove_all(Scratch(), ec);
     return rc;
 }

@@ -21,6 +21,7 @@
 #include "BenchMain.h"
 #include "CExportLo.h"
 #include "ExportOutput.h"
+#include "GeneratedReference.h"
 #include "database/native/TZorlDataBase.h"
 
 namespace {
@@ -32,22 +33,9 @@ long PeakRssKb() {
 }
 
 TDBMReference MakeRef(int i) {
-    TDBMReference ref(i % 3 ? 1 : 33);
-    auto id = std::make_unique<TDBMRefLabelType>();
-    id->SetText(TDBMString(std::to_string(i + 1)));
-    ref.SetField(2, std::move(id));
-    ref.SetField(3, std::make_unique<TDBMFreeTextType>(
-                        TDBMString("Study number " + std::to_string(i) + " of \"things\"\tand more things")));
-    auto authors = std::make_unique<TDBMRepeatingSimpKeyType>();
-    authors->AddTerm(TDBMBasicSimpKeyType(TDBMString("Author" + std::to_string(i % 997) + ", John R")));
-    authors->AddTerm(TDBMBasicSimpKeyType(TDBMString("Second, Anne")));
-    ref.SetField(4, std::move(authors));
-    auto date = std::make_unique<TDBMPubDateType>();
-    TVuzDate d;
-    d.SetYear(static_cast<int16_t>(1950 + i % 70));
-    d.SetMonth(static_cast<int16_t>(1 + i % 12));
-    date->SetDate(d);
-    ref.SetField(5, std::move(date));
+    TDBMReference ref = vlbench::MakeGeneratedRef(
+        i, "Study number " + std::to_string(i) + " of \"things\"\tand more things",
+        {"Author" + std::to_string(i % 997) + ", John R", "Second, Anne"}, 1 + i % 12);
     ref.SetField(25, std::make_unique<TDBMFreeTextType>(TDBMString(std::string(400, 'a' + i % 26))));
     return ref;
 }

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchFolder.h"
+#include "GeneratedReference.h"
 #include "database/native/TZorlDBRebuilder.h"
 #include "database/native/TZorlDataBase.h"
 #include "database/native/ZorlEngine.h"
@@ -19,21 +20,8 @@ constexpr int kReferences = 100000;
 // Lighter than the export runs' references (one author, a year, no abstract, a title
 // numbered out of record order): a rebuild's work lies in the indexes, not in the text.
 TDBMReference MakeRef(int i) {
-    TDBMReference ref(i % 3 ? 1 : 33);
-    auto id = std::make_unique<TDBMRefLabelType>();
-    id->SetText(TDBMString(std::to_string(i + 1)));
-    ref.SetField(2, std::move(id));
-    ref.SetField(3, std::make_unique<TDBMFreeTextType>(
-                        TDBMString("Study number " + std::to_string(i * 7919 % kReferences))));
-    auto authors = std::make_unique<TDBMRepeatingSimpKeyType>();
-    authors->AddTerm(TDBMBasicSimpKeyType(TDBMString("Author" + std::to_string(i % 997) + ", John R")));
-    ref.SetField(4, std::move(authors));
-    auto date = std::make_unique<TDBMPubDateType>();
-    TVuzDate d;
-    d.SetYear(static_cast<int16_t>(1950 + i % 70));
-    date->SetDate(d);
-    ref.SetField(5, std::move(date));
-    return ref;
+    return vlbench::MakeGeneratedRef(i, "Study number " + std::to_string(i * 7919 % kReferences),
+                                     {"Author" + std::to_string(i % 997) + ", John R"});
 }
 
 // The database, made once for the program.

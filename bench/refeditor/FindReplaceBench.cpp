@@ -20,21 +20,15 @@ namespace {
 
 constexpr int kReferences = 50000;
 
-struct Database {
-    vlbench::ScratchFolder folder{"refeditor"};
-    std::string base = folder.Path() + "/Replace";
-    Database() {
-        RegisterNativeDatabaseAccess();
-        vlbench::MakeNativeDatabase(base, kReferences, [](TDBMReference &ref, int i) {
-            vlbench::SetLabel(ref, "R" + std::to_string(i));
-            const std::string title = (i % 2 ? "A banana study " : "An apple study ") + std::to_string(i);
-            ref.SetField(3, std::make_unique<TDBMFreeTextType>(TDBMString(title)));
-        });
-    }
-};
+// Reference i is titled with its number; half the titles hold the find text.
+void FillReference(TDBMReference &ref, int i) {
+    vlbench::SetLabel(ref, "R" + std::to_string(i));
+    const std::string title = (i % 2 ? "A banana study " : "An apple study ") + std::to_string(i);
+    ref.SetField(3, std::make_unique<TDBMFreeTextType>(TDBMString(title)));
+}
 
 void BM_FindReplace(benchmark::State &state) {
-    static Database shared;
+    static vlbench::ScratchNativeDatabase shared("refeditor", "Replace", kReferences, FillReference);
     UiContext::Reset();
     auto list = std::make_unique<CDBHDatabaseList>("/");
     auto handle = std::make_unique<CDBHDatabase>();

@@ -195,11 +195,7 @@ void RegisterSearches() {
         for (const Named &b :
              {Named{"BM_AuthorPrefix", BM_AuthorPrefix},
               Named{"BM_KeywordAndTitleWord", BM_KeywordAndTitleWord}, Named{"BM_YearRange", BM_YearRange}})
-            benchmark::RegisterBenchmark(b.name, b.run)
-                ->Arg(n)
-                ->Iterations(1)
-                ->Repetitions(5)
-                ->Unit(benchmark::kMillisecond);
+            vlbench::RegisterRuns(b.name, b.run, 5)->Arg(n);
     }
 }
 

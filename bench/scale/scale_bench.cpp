@@ -33,6 +33,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "BenchMain.h"
 #include "BenchNative.h"
 #include "BenchProcess.h"
@@ -54,13 +55,10 @@ using vlbench::SideResult;
 constexpr long kImported = 10000;
 constexpr int kScreenRows = 40;
 
-std::string Scratch() {
-    static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("vl-bench-scale-" + std::to_string(::getpid()));
-        fs::create_directories(d);
-        return d;
-    }();
-    return dir.string();
+// The program's scratch folder, removed when it ends.
+const std::string &Scratch() {
+    static const vlbench::ScratchFolder folder{"scale"};
+    return folder.Path();
 }
 
 // An empty library made once beside the cached ones.
@@ -685,49 +683,20 @@ void Register() {
     if (const char *m = std::getenv("VL_BENCH_MILLION"); m && *m && std::string(m) != "0")
         sizes.push_back(1000000);
     for (long n : sizes) {
-        benchmark::RegisterBenchmark("BM_StartUp", BM_StartUp)
-            ->Arg(n)
-            ->Iterations(1)
-            ->Repetitions(5)
-            ->Unit(benchmark::kMillisecond);
+        vlbench::RegisterRuns("BM_StartUp", BM_StartUp, 5)->Arg(n);
         for (int what = 0; what < 3; ++what)
-            benchmark::RegisterBenchmark("BM_Open", BM_Open)
-                ->Args({n, what})
-                ->Iterations(1)
-                ->Repetitions(5)
-                ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BM_Import", BM_Import)
-            ->Arg(n)
-            ->Iterations(1)
-            ->Repetitions(3)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BM_BusImport", BM_BusImport)
-            ->Arg(n)
-            ->Iterations(1)
-            ->Repetitions(3)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BM_ChecksAlone", BM_ChecksAlone)
-            ->Arg(n)
-            ->Iterations(1)
-            ->Repetitions(1)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BM_BatchDuplicates", BM_BatchDuplicates)
-            ->Arg(n)
-            ->Iterations(1)
-            ->Repetitions(1)
-            ->Unit(benchmark::kMillisecond);
+            vlbench::RegisterRuns("BM_Open", BM_Open, 5)->Args({n, what});
+        vlbench::RegisterRuns("BM_Import", BM_Import, 3)->Arg(n);
+        vlbench::RegisterRuns("BM_BusImport", BM_BusImport, 3)->Arg(n);
+        vlbench::RegisterRuns("BM_ChecksAlone", BM_ChecksAlone, 1)->Arg(n);
+        vlbench::RegisterRuns("BM_BatchDuplicates", BM_BatchDuplicates, 1)->Arg(n);
         using Bench = void (*)(benchmark::State &);
         const std::pair<const char *, Bench> whole[] = {
             {"BM_SortedList", BM_SortedList}, {"BM_Export", BM_Export}, {"BM_Format", BM_Format}};
         for (const auto &[name, fn] : whole)
-            benchmark::RegisterBenchmark(name, fn)->Arg(n)->Iterations(1)->Repetitions(3)->Unit(
-                benchmark::kMillisecond);
+            vlbench::RegisterRuns(name, fn, 3)->Arg(n);
         for (int side = 0; side < 2; ++side)
-            benchmark::RegisterBenchmark("BM_Search", BM_Search)
-                ->Args({n, side})
-                ->Iterations(1)
-                ->Repetitions(5)
-                ->Unit(benchmark::kMillisecond);
+            vlbench::RegisterRuns("BM_Search", BM_Search, 5)->Args({n, side});
     }
 }
 
@@ -741,7 +710,5 @@ int main(int argc, char **argv) {
     for (auto &[name, row] : Rows())
         std::printf("%-52s %8.2f %6s %10.0f %10.0f\n", name.c_str(), vlbench::Median(row.ratios),
                     row.aim.c_str(), row.peakA, row.peakB);
-    std::error_code ec;
-    fs::remove_all(Scratch(), ec);
     return status;
 }

@@ -23,25 +23,19 @@ namespace {
 
 constexpr int kReferences = 100000;
 
-// One native database of 100,000 generic references, made once for the program.
-struct Database {
-    vlbench::ScratchFolder folder{"ui"};
-    std::string base = folder.Path() + "/Big";
-    Database() {
-        RegisterNativeDatabaseAccess();
-        vlbench::MakeNativeDatabase(base, kReferences, [](TDBMReference &ref, int i) {
-            vlbench::SetLabel(ref, "R" + std::to_string(i));
-            ref.SetField(
-                3, std::make_unique<TDBMFreeTextType>(TDBMString("Title of reference " + std::to_string(i))));
-            auto authors = std::make_unique<TDBMRepeatingSimpKeyType>();
-            authors->AddTerm(TDBMBasicSimpKeyType(TDBMString("Author" + std::to_string(i % 977) + ", A.")));
-            ref.SetField(4, std::move(authors));
-        });
-    }
-};
+// Reference i: its label, its numbered title and one of 977 authors.
+void FillReference(TDBMReference &ref, int i) {
+    vlbench::SetLabel(ref, "R" + std::to_string(i));
+    ref.SetField(3,
+                 std::make_unique<TDBMFreeTextType>(TDBMString("Title of reference " + std::to_string(i))));
+    auto authors = std::make_unique<TDBMRepeatingSimpKeyType>();
+    authors->AddTerm(TDBMBasicSimpKeyType(TDBMString("Author" + std::to_string(i % 977) + ", A.")));
+    ref.SetField(4, std::move(authors));
+}
 
-Database &Shared() {
-    static Database db;
+// One native database of 100,000 generic references, made once for the program.
+vlbench::ScratchNativeDatabase &Shared() {
+    static vlbench::ScratchNativeDatabase db("ui", "Big", kReferences, FillReference);
     return db;
 }
 

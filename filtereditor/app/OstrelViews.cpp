@@ -1,4 +1,4 @@
-// The filter editor's pages, sheets, views and frames.
+// The filter editor's filter sheet, views and frames, and the way between its windows.
 #include "OstrelViews.h"
 
 #include "OstrelSettings.h"
@@ -66,129 +66,6 @@ void EmbedSheet(CView &view, CPropertySheet &sheet, CWnd *measure) {
 
 } // namespace
 
-BOOL COstrelGridPage::OnInitDialog() {
-    CPropertyPage::OnInitDialog();
-    m_grid.SubclassDlgItem(kCtlGrid, this);
-    m_stale = true;
-    return TRUE;
-}
-
-BOOL COstrelGridPage::OnSetActive() {
-    FitPageToSheet(*this);
-    if (m_stale) {
-        Reload();
-        m_stale = false;
-    }
-    return TRUE;
-}
-
-namespace {
-
-constexpr int kEdgeGap = 11; // buttons and grids keep this far from the page's edges
-constexpr int kGridGap = 18; // between a grid's right edge and the buttons' column
-constexpr int kLabelGap = 4; // between the common tags' label and the grids
-
-// The window's rectangle in its parent's client area.
-CRect RectOf(CWnd &wnd) {
-    CRect rc;
-    wnd.GetWindowRect(&rc);
-    if (CWnd *parent = wnd.GetParent()) {
-        CPoint corner{rc.left, rc.top};
-        parent->ScreenToClient(&corner);
-        rc.Offset(corner.x - rc.left, corner.y - rc.top);
-    }
-    return rc;
-}
-
-} // namespace
-
-void COstrelGridPage::OnSize(UINT type, int cx, int cy) {
-    CPropertyPage::OnSize(type, cx, cy);
-    // The buttons' column is as wide as "Return to Databases", else as "Edit".
-    CWnd *widest = GetDlgItem(kCtlReturnToDatabases);
-    if (!widest)
-        widest = GetDlgItem(kCtlPageEdit);
-    if (!widest)
-        return;
-    const int w = RectOf(*widest).Width();
-    for (UINT id :
-         {kCtlPageEdit, kCtlPageNew, kCtlPageDelete, kCtlPageCopy, kCtlPageSetDefault, kCtlReturnToDatabases})
-        if (CWnd *button = GetDlgItem(id)) {
-            const CRect rc = RectOf(*button);
-            button->MoveWindow(CRect{cx - kEdgeGap - rc.Width(), rc.top, cx - kEdgeGap, rc.bottom}, FALSE);
-        }
-    if (CWnd *preview = GetDlgItem(kCtlPreview)) {
-        const CRect rc = RectOf(*preview);
-        preview->MoveWindow(CRect{cx - w - kEdgeGap, rc.top, cx - w - kEdgeGap + rc.Width(), rc.bottom},
-                            FALSE);
-    }
-    if (!m_grid.IsWindow())
-        return;
-    const CRect grid = RectOf(m_grid);
-    const int right = cx - w - kGridGap;
-    CWnd *lower = GetDlgItem(kCtlCommonEntriesGrid);
-    CWnd *label = GetDlgItem(kCtlCommonEntriesLabel);
-    if (!lower || !label) {
-        m_grid.MoveWindow(CRect{grid.left, grid.top, right, cy - kEdgeGap}, FALSE);
-        return;
-    }
-    // The room below the upper grid's top is split between the two grids and the
-    // label; the lower grid takes the smaller half when it is odd.
-    const CRect text = RectOf(*label), common = RectOf(*lower);
-    const int l = text.Height();
-    const int h = (cy - grid.top - l - 2 * kLabelGap - kEdgeGap) / 2;
-    lower->MoveWindow(CRect{common.left, cy - h - kEdgeGap, right, cy - kEdgeGap}, FALSE);
-    label->MoveWindow(
-        CRect{text.left, cy - h - l - kLabelGap - kEdgeGap, text.right, cy - h - kEdgeGap - kLabelGap},
-        FALSE);
-    m_grid.MoveWindow(CRect{grid.left, grid.top, right, cy - h - l - 2 * kLabelGap - kEdgeGap}, FALSE);
-}
-
-void CTagsPropPage::SetRefTypeIndex(int refType) {
-    CTagPosition pos = m_tags.Position();
-    pos.fRefType = refType;
-    m_tags.SetPosition(pos);
-    if (pos.fDatabase >= 0) {
-        pos.fCommon = true;
-        m_commonEntries.SetPosition(pos);
-    }
-    MarkCommonStale();
-}
-
-BOOL CTagsPropPage::OnInitDialog() {
-    COstrelGridPage::OnInitDialog();
-    if (Position().fDatabase >= 0 && GetDlgItem(kCtlCommonEntriesGrid))
-        m_commonEntries.SubclassDlgItem(kCtlCommonEntriesGrid, this);
-    m_commonStale = true;
-    return TRUE;
-}
-
-void CTagsPropPage::ReloadCommonEntries() {
-    if (Position().fDatabase < 0)
-        return;
-    m_commonEntries.Attach(Doc());
-    m_commonEntries.Load();
-}
-
-BOOL CTagsPropPage::OnSetActive() {
-    // The common entries show the reference type's number in their field names,
-    // so any change to the page's reference type reloads them too.
-    const bool common = m_commonStale || IsStale();
-    m_commonStale = false;
-    COstrelGridPage::OnSetActive();
-    if (common)
-        ReloadCommonEntries();
-    auto *sheet = dynamic_cast<CDatabasePropSheet *>(GetSheet());
-    if (sheet && IsWindow()) {
-        CheckDlgButton(kCtlPreview, IsPreviewOn() ? 1 : 0);
-        if (IsPreviewOn()) {
-            sheet->ShowPreviewPane(true);
-            sheet->ShowPreview(Position());
-        }
-    }
-    return TRUE;
-}
-
 CServicePropSheet::CServicePropSheet() : m_common(CTagPosition{}, kDlgCommonTagsPage) {
     AddPage(&m_databases);
     AddPage(&m_common);
@@ -203,61 +80,6 @@ void CServicePropSheet::Attach(COstrelDoc *doc) {
     m_format.Attach(doc);
     m_textStyle.Attach(doc);
     m_properties.Attach(doc);
-}
-
-CDatabasePropSheet::CDatabasePropSheet() {
-    AddPage(&m_refTypes);
-}
-
-void CDatabasePropSheet::Attach(COstrelDoc *doc, int database) {
-    m_doc = doc;
-    m_database = database;
-    m_refTypes.Attach(doc);
-    m_refTypes.SetDatabase(database);
-}
-
-void CDatabasePropSheet::AddTagsPage() {
-    CTagPosition pos;
-    pos.fCommon = false;
-    pos.fDatabase = m_database - 1;
-    pos.fRefType = TagsPageCount();
-    auto page = std::make_unique<CTagsPropPage>(pos);
-    page->Attach(m_doc);
-    AddPage(page.get());
-    m_tags.push_back(std::move(page));
-    SetTagsPageTitle(TagsPageCount());
-}
-
-void CDatabasePropSheet::AddTagsPages() {
-    if (!m_doc)
-        return;
-    for (int r = TagsPageCount(); r < m_doc->GetRefTypeCount(m_database); ++r)
-        AddTagsPage();
-}
-
-void CDatabasePropSheet::RemoveTagsPage(int refType) {
-    if (refType < 1 || refType > TagsPageCount())
-        return;
-    auto it = m_tags.begin() + (refType - 1);
-    RemovePage(it->get());
-    m_tags.erase(it);
-    for (int i = refType - 1; i < TagsPageCount(); ++i) {
-        m_tags[static_cast<size_t>(i)]->SetRefTypeIndex(i);
-        SetTagsPageTitle(i + 1);
-    }
-}
-
-void CDatabasePropSheet::RemoveAllTagsPages() {
-    while (TagsPageCount() > 0)
-        RemoveTagsPage(TagsPageCount());
-}
-
-void CDatabasePropSheet::SetTagsPageTitle(int refType) {
-    if (!m_doc || refType < 1 || refType > TagsPageCount())
-        return;
-    std::string label;
-    m_doc->GetRefTypeLabel(m_database, refType, label);
-    m_tags[static_cast<size_t>(refType - 1)]->SetTitle(label + " Tags");
 }
 
 COstrelView::COstrelView() = default;
@@ -426,6 +248,17 @@ std::string DatabaseWindowTitle(COstrelDoc *doc, int database) {
 std::string AccessPaneText(COstrelDoc *doc) {
     const int id = doc->GetAccessStringId();
     return id == kStrAccessReadWrite ? std::string() : OstrelString(id);
+}
+
+void ShowFilterWindow(COstrelDoc *doc) {
+    if (!doc)
+        return;
+    for (CView *v : doc->GetViews())
+        if (auto *view = DynamicDowncast<COstrelView>(v)) {
+            view->Sheet().SetActivePage(0);
+            if (CFrameWnd *frame = view->GetParentFrame())
+                frame->ActivateFrame();
+        }
 }
 
 COstrelDbView *OpenDatabaseView(COstrelDoc *doc, int database) {

@@ -9,7 +9,9 @@
 // owns its sheet, a sheet its pages. User-interface thread.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "FilterPages.h"
@@ -39,6 +41,8 @@ public:
     BOOL OnInitDialog() override;
     // Reloads the grid now, keeping the current cell where it can.
     void Reload();
+    // Reloads the grid and makes column `col` of its last row current (a row just added).
+    void ReloadAtLastRow(ROWCOL col);
 
 protected:
     // The buttons keep 11 pixels from the right edge, the grid fills the rest
@@ -49,6 +53,14 @@ protected:
     // Enables the buttons that need a row (and whatever else the page says).
     virtual void UpdateButtons();
     void EnableItem(UINT id, bool on);
+    // The document when it may be changed, else null.
+    COstrelDoc *EditableDoc() const;
+    // Deletes the chosen rows as DeleteGridRows does, each confirmed with the string
+    // `questionId` filled with the row's number and label(row), removed from the document
+    // with remove(row) and the grid read again; then the page reloads.
+    void DeleteRows(int minRows, int lastRowMessage, int questionId,
+                    const std::function<std::string(ROWCOL)> &label,
+                    const std::function<void(ROWCOL)> &remove);
 
 private:
     COstrelGrid &m_grid;
@@ -259,6 +271,8 @@ private:
 bool IsPreviewOn();
 void SetPreviewOn(bool on);
 
+// Brings the filter window of `doc` forward with its Databases page.
+void ShowFilterWindow(COstrelDoc *doc);
 // Opens (or brings forward) the window of database `database` (from 1) of `doc`.
 COstrelDbView *OpenDatabaseView(COstrelDoc *doc, int database);
 // The text of the access pane for `doc`: empty for a writable filter, else

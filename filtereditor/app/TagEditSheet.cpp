@@ -208,7 +208,23 @@ void CTagEditPropSheet::ApplyWork() {
 
 // ---- CTagEditPropPage ----
 
-CTagEditPropPage::CTagEditPropPage() : CPropertyPage((RegisterTagEditTemplates(), kDlgTagPage)) {
+CTagSheetPage::CTagSheetPage(UINT templateId) : CPropertyPage((RegisterTagEditTemplates(), templateId)) {}
+
+CTagEditPropSheet &CTagSheetPage::Sheet() const {
+    return *static_cast<CTagEditPropSheet *>(GetSheet());
+}
+
+void CTagSheetPage::MarkChanged() {
+    m_changed = true;
+    Sheet().MarkChanged(this);
+}
+
+BOOL CTagSheetPage::OnApply() {
+    Sheet().ApplyWork();
+    return CPropertyPage::OnApply();
+}
+
+CTagEditPropPage::CTagEditPropPage() : CTagSheetPage(kDlgTagPage) {
     for (UINT id : kEditIds) {
         MapNotify(id, EN_CHANGE, [this] { MarkChanged(); });
         MapNotify(id + 1, BN_CLICKED, [this, id] {
@@ -226,10 +242,6 @@ CTagEditPropPage::CTagEditPropPage() : CPropertyPage((RegisterTagEditTemplates()
         OnIndexChange(m_reprint, m_reprintIndex);
         EnableReprintRows(m_reprintIndex);
     });
-}
-
-CTagEditPropSheet &CTagEditPropPage::Sheet() const {
-    return *static_cast<CTagEditPropSheet *>(GetSheet());
 }
 
 BOOL CTagEditPropPage::OnInitDialog() {
@@ -280,10 +292,8 @@ void CTagEditPropPage::Load() {
 }
 
 void CTagEditPropPage::MarkChanged() {
-    if (m_loading)
-        return;
-    m_changed = true;
-    Sheet().MarkChanged(this);
+    if (!m_loading)
+        CTagSheetPage::MarkChanged();
 }
 
 int CTagEditPropPage::DestinationField() const {
@@ -489,9 +499,4 @@ void CTagEditPropPage::WriteBack() {
     definition.fRemoveTag = IsDlgButtonChecked(kCtlRemoveTag) ? 1 : 0;
     WriteOptions();
     m_changed = false;
-}
-
-BOOL CTagEditPropPage::OnApply() {
-    Sheet().ApplyWork();
-    return CPropertyPage::OnApply();
 }

@@ -68,20 +68,32 @@ private:
     CSourcePropPage *m_page = nullptr;
 };
 
+// A page of the tag editor: it edits the sheet's working copy of the tag, tells the sheet
+// when a person changed it, and Apply stores the working copy.
+class CTagSheetPage : public CPropertyPage {
+public:
+    explicit CTagSheetPage(UINT templateId);
+    BOOL OnApply() override;
+    CTagEditPropSheet &Sheet() const;
+    void MarkChanged();
+
+protected:
+    bool m_changed = false;
+};
+
 // The tag page: the tag text, destination, parse method with its options and the
 // ends-with texts of the working tag.
-class CTagEditPropPage : public CPropertyPage {
+class CTagEditPropPage : public CTagSheetPage {
 public:
     CTagEditPropPage();
     BOOL OnInitDialog() override;
-    BOOL OnApply() override;
     // Writes the controls into the working copy when the page was changed.
     void WriteBack();
     int DestinationField() const;
 
 private:
-    CTagEditPropSheet &Sheet() const;
     void Load();
+    // Changes the controls make while the page loads them are not a person's.
     void MarkChanged();
     void FillMethodList(int field);
     void SelectMethod(int method);
@@ -98,19 +110,16 @@ private:
     CSpecCharEdit m_edits[8]; // tag, ends before, ends after, five options
     CComboBox m_destination, m_method, m_case, m_synonym, m_reprint;
     int m_destIndex = 0, m_methodIndex = 0, m_caseIndex = 0, m_synonymIndex = 0, m_reprintIndex = 0;
-    bool m_changed = false;
     bool m_loading = false;
 };
 
 // The replace page: the grid of items and the options of the current item.
-class CReplacePropPage : public CPropertyPage {
+class CReplacePropPage : public CTagSheetPage {
 public:
     CReplacePropPage();
     BOOL OnInitDialog() override;
-    BOOL OnApply() override;
     void DoDataExchange(CDataExchange *pDX) override;
     void WriteBack();
-    void MarkChanged();
     // The grid's calls: "Find To" of the current row became empty or not; the
     // current row is being left (false keeps it); a new row became current.
     void SetFindToEmpty(bool empty);
@@ -119,7 +128,6 @@ public:
     CReplaceGrid &Grid() { return m_grid; }
 
 private:
-    CTagEditPropSheet &Sheet() const;
     void StoreItem(ROWCOL row);
     void UpdateEnable();
     void OnNew();
@@ -130,23 +138,21 @@ private:
 
     CReplaceGrid m_grid;
     int m_direction = 0, m_countChoice = 0, m_notFound = 0, m_count = 1;
-    bool m_changed = false;
     bool m_loading = false;
 };
 
 // The source subfields page: the grid of subfields, the in-order flag and the
 // preview of the working tag.
-class CSourcePropPage : public CPropertyPage {
+class CSourcePropPage : public CTagSheetPage {
 public:
     CSourcePropPage();
     BOOL OnInitDialog() override;
+    // The in-order flag is read first.
     BOOL OnApply() override;
     void DoDataExchange(CDataExchange *pDX) override;
     void WriteBack();
-    void MarkChanged();
     void ShowPreview();
     CSourceGrid &Grid() { return m_grid; }
-    CTagEditPropSheet &Sheet() const;
     // Opens the subfield editor for the grid's current row.
     void OnEdit();
 
@@ -158,7 +164,6 @@ private:
     CSourceGrid m_grid;
     CPreviewEdit m_preview;
     int m_inOrder = 0;
-    bool m_changed = false;
 };
 
 class CTagEditPropSheet : public CPropertySheet {

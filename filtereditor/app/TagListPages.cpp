@@ -125,7 +125,7 @@ void CReplaceGrid::OnMovedCurrentCell(ROWCOL row, ROWCOL col) {
 
 // ---- CReplacePropPage ----
 
-CReplacePropPage::CReplacePropPage() : CPropertyPage((RegisterTagEditTemplates(), kDlgReplacePage)) {
+CReplacePropPage::CReplacePropPage() : CTagSheetPage(kDlgReplacePage) {
     MapNotify(kCtlNewButton, BN_CLICKED, [this] { OnNew(); });
     MapNotify(kCtlDeleteButton, BN_CLICKED, [this] { OnDelete(); });
     for (UINT id : {kCtlForward, kCtlBackward})
@@ -138,10 +138,6 @@ CReplacePropPage::CReplacePropPage() : CPropertyPage((RegisterTagEditTemplates()
         if (!m_loading)
             MarkChanged();
     });
-}
-
-CTagEditPropSheet &CReplacePropPage::Sheet() const {
-    return *static_cast<CTagEditPropSheet *>(GetSheet());
 }
 
 BOOL CReplacePropPage::OnInitDialog() {
@@ -172,11 +168,6 @@ void CReplacePropPage::DoDataExchange(CDataExchange *pDX) {
     }
     if (pDX->m_bSaveAndValidate && m_grid.IsActiveCurrentCell())
         m_grid.TransferCurrentCell(TRUE);
-}
-
-void CReplacePropPage::MarkChanged() {
-    m_changed = true;
-    Sheet().MarkChanged(this);
 }
 
 void CReplacePropPage::UpdateEnable() {
@@ -301,11 +292,6 @@ void CReplacePropPage::WriteBack() {
     m_changed = false;
 }
 
-BOOL CReplacePropPage::OnApply() {
-    Sheet().ApplyWork();
-    return CPropertyPage::OnApply();
-}
-
 // ---- CSourceGrid ----
 
 CCapSourceParse *CSourceGrid::Parse() {
@@ -396,15 +382,11 @@ void CSourceGrid::MoveInDocument(ROWCOL from, ROWCOL to) {
 
 // ---- CSourcePropPage ----
 
-CSourcePropPage::CSourcePropPage() : CPropertyPage((RegisterTagEditTemplates(), kDlgSourcePage)) {
+CSourcePropPage::CSourcePropPage() : CTagSheetPage(kDlgSourcePage) {
     MapNotify(kCtlEditButton, BN_CLICKED, [this] { OnEdit(); });
     MapNotify(kCtlNewButton, BN_CLICKED, [this] { OnNew(); });
     MapNotify(kCtlDeleteButton, BN_CLICKED, [this] { OnDelete(); });
     MapNotify(kCtlInOrder, BN_CLICKED, [this] { MarkChanged(); });
-}
-
-CTagEditPropSheet &CSourcePropPage::Sheet() const {
-    return *static_cast<CTagEditPropSheet *>(GetSheet());
 }
 
 BOOL CSourcePropPage::OnInitDialog() {
@@ -428,11 +410,6 @@ void CSourcePropPage::DoDataExchange(CDataExchange *pDX) {
     DDX_Check(pDX, kCtlInOrder, m_inOrder);
     if (pDX->m_bSaveAndValidate && m_grid.IsActiveCurrentCell())
         m_grid.TransferCurrentCell(TRUE);
-}
-
-void CSourcePropPage::MarkChanged() {
-    m_changed = true;
-    Sheet().MarkChanged(this);
 }
 
 void CSourcePropPage::ShowPreview() {
@@ -499,6 +476,5 @@ void CSourcePropPage::WriteBack() {
 
 BOOL CSourcePropPage::OnApply() {
     UpdateData(TRUE);
-    Sheet().ApplyWork();
-    return CPropertyPage::OnApply();
+    return CTagSheetPage::OnApply();
 }

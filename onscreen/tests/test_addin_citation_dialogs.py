@@ -11,7 +11,7 @@ leaves it."""
 
 import sys
 
-from screen import Screen, ScreenError, build_program, check, contains, skip_unless_built
+from screen import ScreenError, build_program, check, contains, run_steps, skip_unless_built
 
 PREVIEW = build_program("addin", "dialogs", "dialogs_preview")
 
@@ -190,12 +190,8 @@ def match_citation(s):
 
 def main():
     skip_unless_built(PREVIEW)
-    tests = (find_citation, find_again, find_figure, edit_citation, insert_note, match_citation)
-    for test in tests:
-        with Screen("addin_citation_dialogs") as s:
-            test(s)
-    print(f"{len(tests)} passed, 0 failed")
-    return 0
+    return run_steps("addin_citation_dialogs",
+                     (find_citation, find_again, find_figure, edit_citation, insert_note, match_citation), fresh=True)
 
 
 if __name__ == "__main__":

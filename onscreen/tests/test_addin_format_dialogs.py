@@ -5,7 +5,7 @@ Instant Formatting: switching it off greys the two sub-options and OK keeps thei
 
 import sys
 
-from screen import Screen, build_program, check, click_in_window_until, contains, skip_unless_built
+from screen import build_program, check, click_in_window_until, contains, run_steps, skip_unless_built
 
 PREVIEW = build_program("addin", "dialogs", "dialogs_preview")
 
@@ -61,12 +61,7 @@ def instant(s):
 
 def main():
     skip_unless_built(PREVIEW)
-    with Screen("addin_format_dialogs") as s:
-        text_format(s)
-    with Screen("addin_format_dialogs") as s:
-        instant(s)
-    print("2 passed, 0 failed")
-    return 0
+    return run_steps("addin_format_dialogs", (text_format, instant), fresh=True)
 
 
 if __name__ == "__main__":

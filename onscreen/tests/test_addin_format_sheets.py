@@ -10,7 +10,7 @@ with the keyboard and OK becomes the style the sheet hands back."""
 
 import sys
 
-from screen import Screen, build_program, check, skip_unless_built
+from screen import build_program, check, run_steps, skip_unless_built
 
 PREVIEW = build_program("addin", "dialogs", "dialogs_preview")
 
@@ -82,11 +82,7 @@ def sibling(s):
 
 def main():
     skip_unless_built(PREVIEW)
-    with Screen("addin_format_sheets") as s:
-        this_product(s)
-        sibling(s)
-    print("2 passed, 0 failed")
-    return 0
+    return run_steps("addin_format_sheets", (this_product, sibling))
 
 
 if __name__ == "__main__":

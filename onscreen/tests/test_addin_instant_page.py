@@ -5,8 +5,8 @@ the page. The switch counts even when the sheet is cancelled."""
 
 import sys
 
-from screen import (Screen, all_passed, build_program, check, click_in_window_until, contains,
-                    skip_unless_built)
+from screen import (Screen, all_passed, build_program, check, click_in_window_until, contains, skip_unless_built,
+                    start_preview)
 
 PREVIEW = build_program("addin", "dialogs", "dialogs_preview")
 
@@ -18,9 +18,8 @@ def button(d, text):
 def main():
     skip_unless_built(PREVIEW)
     with Screen("addin_instant_page") as s:
-        prog = s.run([PREVIEW, "instantpage"])
-        d = s.wait_for(lambda d: d.window("Format Bibliography") and button(d, "Turn On") and d, "the page", prog=prog)
-        top = d.window("Format Bibliography")
+        prog, d, top = start_preview(s, PREVIEW, "instantpage", "Format Bibliography",
+                                     lambda d: button(d, "Turn On"), "the page")
         status = d.one(kind="widget", qt="QLabel", text_has="currently off.")
         check(status and status["fits"] and contains(top, status), "the off text", d)
         check(not button(d, "Settings...")["enabled"], "Settings greyed while off", d)

@@ -6,7 +6,7 @@ library and OK hands back its full path. The unsaved-document warning answers Co
 
 import sys
 
-from screen import Screen, build_program, check, contains, skip_unless_built
+from screen import build_program, check, contains, run_steps, skip_unless_built
 
 PREVIEW = build_program("addin", "dialogs", "dialogs_preview")
 
@@ -83,11 +83,7 @@ def warnings(s):
 
 def main():
     skip_unless_built(PREVIEW)
-    with Screen("addin_library_dialogs") as s:
-        export_dialog(s)
-        warnings(s)
-    print("1 passed, 0 failed")
-    return 0
+    return run_steps("addin_library_dialogs", (export_dialog, warnings))
 
 
 if __name__ == "__main__":

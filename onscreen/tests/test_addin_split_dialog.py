@@ -4,7 +4,7 @@ edge; the first row keeps its height and the second takes the rest."""
 
 import sys
 
-from screen import Screen, build_program, check, contains, skip_unless_built
+from screen import Screen, build_program, check, contains, skip_unless_built, start_preview
 
 PREVIEW = build_program("addin", "dialogs", "dialogs_preview")
 
@@ -17,9 +17,8 @@ def panes(d):
 def main():
     skip_unless_built(PREVIEW)
     with Screen("addin_split_dialog") as s:
-        prog = s.run([PREVIEW, "split"])
-        d = s.wait_for(lambda d: d.window("Splitter Preview") and len(panes(d)) == 2 and d, "the dialog", prog=prog)
-        top = d.window("Splitter Preview")
+        prog, d, top = start_preview(s, PREVIEW, "split", "Splitter Preview", lambda d: len(panes(d)) == 2,
+                                     "the dialog")
         before = panes(d)
         ok = d.one(kind="widget", qt="QPushButton", text="OK")
         check(all(contains(top, p) for p in before) and contains(top, ok), "panes and buttons inside", d)

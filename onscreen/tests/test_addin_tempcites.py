@@ -5,8 +5,8 @@ them back."""
 
 import sys
 
-from screen import (Screen, all_passed, build_program, check, click_in_window_until, contains,
-                    skip_unless_built)
+from screen import (Screen, all_passed, build_program, check, click_in_window_until, contains, skip_unless_built,
+                    start_preview)
 
 PREVIEW = build_program("addin", "dialogs", "dialogs_preview")
 
@@ -28,10 +28,9 @@ def focus_and_type(s, prog, field_index, text):
 def main():
     skip_unless_built(PREVIEW)
     with Screen("addin_tempcites") as s:
-        prog = s.run([PREVIEW, "tempcites"])
-        d = s.wait_for(lambda d: d.window("Preferences") and d.one(kind="widget", qt="QLabel", text="Single citation:")
-                       and d, "the Temporary Citations page", prog=prog)
-        top = d.window("Preferences")
+        prog, d, top = start_preview(s, PREVIEW, "tempcites", "Preferences",
+                                     lambda d: d.one(kind="widget", qt="QLabel", text="Single citation:"),
+                                     "the Temporary Citations page")
         for text in ("Delimiters:", "Note citations begin with:", "Format:", "Single citation:",
                      "Multiple citation:", "Note citation:", "{Smith, 2000 10 /id}",
                      "{Smith, 2000 10 /id; Jones, 2000 20 /id}", "{# Special recognition given to...}"):

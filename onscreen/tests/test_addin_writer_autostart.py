@@ -10,7 +10,7 @@ import subprocess
 import sys
 
 from screen import Screen, adopt_child, all_passed, check, end_if_running, processes_named
-from test_penroost_menu_writer import SENTENCE, write_docx
+from penroost_writer import SENTENCE, write_docx
 from writer_office import (click_until_ended, free_port, install, run_with_office, send_to_dialog,
                            start_office)
 

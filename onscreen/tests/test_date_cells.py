@@ -6,11 +6,10 @@ own export tool, whose dates are year/month/day/)."""
 import os
 import sys
 
-from screen import Screen, close_box, fail, sub_window
-from test_new_reference import editor_grid, exit_and_export, new_reference, save_button, save_offered, type_into
+from screen import Screen, close_box, fail, skip_unless_export
+from test_new_reference import (editor_grid, exit_and_export, new_reference, save_offered, start_with_docked_editor,
+                                type_into)
 
-VELLICOR = os.environ["VL_VELLICOR"]
-EXPORT = os.environ.get("VL_EXPORT")
 TITLE, YEAR = 3, 5
 
 # Typed, then the exported line of the reference whose title names the case.
@@ -21,15 +20,10 @@ CASES = [("3/2021", "Y1  - 2021/03//"),
 
 
 def main():
-    if not EXPORT:
-        print("skipped: no vl-export")
-        return 77
+    skip_unless_export()
     passed = 0
     with Screen("date_cells") as s:
-        s.run([VELLICOR])
-        db = os.path.join(s.home, "data", "Vellicor", "Sample.vld")
-        s.wait_for(lambda d: sub_window(d, "CRefListGridFrame") and d.window("Vellicor")["y"] >= 20
-                   and save_button(d) and "Database: Gen" in s.layer_dump() and d, "the reference list")
+        db, _ = start_with_docked_editor(s)
         # The docked editor's reference: its stored date replaced by a month and a year.
         d = s.dump()
         dock = [r for r in d.find(**{"class": "CRefEditGrid"}) if r["visible"]][0]

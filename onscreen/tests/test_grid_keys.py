@@ -7,7 +7,7 @@ import re
 import sys
 
 from screen import Screen, bring_forward, fail, hand_click, start_at_list, toolbar_button
-from test_search_window import search_box
+from test_search_window import open_term_manager, search_box
 
 START_SEARCH = 4001
 SAVE_SYNONYMS = 3305
@@ -63,8 +63,7 @@ def search_by_keys(s):
 
 
 def synonyms_by_keys(s):
-    bring_forward(s, "F5", "CBrowserFrame", "the term manager")
-    d = s.wait_for(lambda d: search_box(d) and d, "the term manager's search box")
+    d = open_term_manager(s)
     terms = layer_value(s, TERMS, "items")
     # The first author, whose synonym rows are empty.
     lst = d.one(kind="widget", id=TERMS, visible=True)

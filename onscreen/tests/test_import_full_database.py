@@ -8,12 +8,10 @@ import shutil
 import sys
 import tempfile
 
-from screen import Screen, fail
+from import_dialog import box_text, copy_filter, copy_sample, message_box, open_import, start_import
+from screen import Screen, fail, framed
 
 VELLICOR = os.environ["VL_VELLICOR"]
-SOURCE = os.environ["VL_SOURCE_DIR"]
-IMPORT = 40036
-FILTER, TEXT_FILE = 1005, 1039
 SHOTS = os.environ.get("VL_ONSCREEN_SHOTS")
 
 
@@ -26,48 +24,22 @@ def records(count):
     return "".join(out)
 
 
-def control(d, top, cls, id_):
-    return d.inside(top).one(**{"class": cls, "id": id_})
-
-
-def message_box(d):
-    return d.one(kind="widget", qt="QMessageBox", depth=0, visible=True)
-
-
-def box_text(d):
-    box = message_box(d)
-    return " ".join(r["text"] for r in d.inside(box) if r["qt"] == "QLabel") if box else ""
-
-
 def main():
     short = tempfile.mkdtemp(prefix="vl-", dir="/tmp")
     try:
         with Screen("import_full_database") as s:
-            sample = os.path.join(SOURCE, "testdata", "database", "Sample")
-            for ext in (".vld", ".vlx"):
-                shutil.copy(sample + ext, os.path.join(short, "T" + ext))
+            db = copy_sample(short, "T")
             largest = max(os.path.getsize(os.path.join(short, "T" + ext)) for ext in (".vld", ".vlx"))
-            filter_file = os.path.join(short, "V.cap")
-            shutil.copy(os.path.join(SOURCE, "content", "Import", "VUZ.cap"), filter_file)
+            filter_file = copy_filter(short)
             text_file = os.path.join(short, "t.txt")
             with open(text_file, "w", newline="") as f:
                 f.write(records(400))
             limit = {"VELLICOR_TEST_FILE_LIMIT": str(largest + 60000)}
-            s.run([VELLICOR, os.path.join(short, "T.vld")], env=limit)
-            s.wait_for(lambda d: d.window("Vellicor") and d.window("Vellicor")["y"] >= 20 and d, "the main window")
+            s.run([VELLICOR, db], env=limit)
+            s.wait_for(framed, "the main window")
 
-            s.activate("Vellicor")
-            s.key("alt+f")
-            entry = s.wait_for(lambda d: d.one(kind="action", menu="(popup)", cmd=IMPORT), "the File menu")
-            s.click_on(entry)
-            d = s.wait_for(lambda d: (top := d.window("Import Text File")) and control(d, top, "CComboBox", FILTER)
-                           and d, "the import dialog")
-            top = d.window("Import Text File")
-            s.click_on(control(d, top, "CComboBox", FILTER))
-            s.type(filter_file)
-            s.click_on(control(d, top, "CComboBox", TEXT_FILE))
-            s.type(text_file)
-            s.click_on(control(d, top, "CButton", 1))
+            d, top = open_import(s)
+            start_import(s, d, top, filter_file, text_file)
             d = s.wait_for(lambda d: "largest size, 4 GB" in box_text(d) and d, "the import's closing message",
                            seconds=120)
             if SHOTS:
@@ -79,8 +51,8 @@ def main():
             s.wait_for(lambda d: not message_box(d) and d, "the message closed")
         # The import's bracket was taken back: the database opens again at once, no rebuild.
         with Screen("import_full_database_again") as s:
-            s.run([VELLICOR, os.path.join(short, "T.vld")])
-            d = s.wait_for(lambda d: d.window("Vellicor") and d.window("Vellicor")["y"] >= 20 and d, "the main window")
+            s.run([VELLICOR, db])
+            d = s.wait_for(framed, "the main window")
             if message_box(d) or "damaged" in box_text(d):
                 fail(f"the database did not open at once: {box_text(d)}", d)
     finally:

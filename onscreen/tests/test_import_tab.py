@@ -5,82 +5,44 @@ program's own export tool once the program has ended). The dialog keeps its size
 when a person tries to stretch it."""
 
 import os
-import shutil
 import subprocess
 import sys
 
-from screen import Screen, ScreenError, fail
+from import_dialog import DATABASE, TITLE, box_text, close_import, control, copy_sample, message_box, \
+    open_import, start_import
+from screen import Screen, ScreenError, exported, fail, skip_unless_export
 
 VELLICOR = os.environ["VL_VELLICOR"]
-EXPORT = os.environ.get("VL_EXPORT")
 SOURCE = os.environ["VL_SOURCE_DIR"]
-IMPORT = 40036
-DATABASE, FILTER, TEXT_FILE = 1004, 1005, 1039
 IMPORTED_TITLES = ["A high level interface to SCOP and ASTRAL implemented in python",
                    "Open source clustering software"]
 
 
-def control(d, top, cls, id_):
-    return d.inside(top).one(**{"class": cls, "id": id_})
-
-
 def titles(s, db):
-    out = os.path.join(s.dir, os.path.basename(db) + ".txt")
-    r = subprocess.run([EXPORT, db, out], capture_output=True, text=True)
-    if "no references" in r.stderr:
-        return []
-    if r.returncode != 0:
-        fail(f"vl-export {db} failed: {r.stdout} {r.stderr}")
-    with open(out, encoding="latin-1") as f:
-        return [line[6:] for line in f.read().splitlines() if line.startswith("T1  - ")]
-
-
-def open_import(s):
-    """File > Import Text File; the dump with the dialog laid out, and the dialog."""
-    s.key("alt+f")
-    entry = s.wait_for(lambda d: d.one(kind="action", menu="(popup)", cmd=IMPORT), "the File menu")
-    s.click_on(entry)
-    d = s.wait_for(lambda d: (top := d.window("Import Text File")) and control(d, top, "CComboBox", DATABASE)
-                   and d, "the import dialog")
-    return d, d.window("Import Text File")
+    text = exported(s, db, os.path.basename(db) + ".txt")
+    return [line[6:] for line in text.splitlines() if line.startswith("T1  - ")]
 
 
 def import_medline(s, d, top):
     """Imports the two-reference Medline file with the shipped Medline filter through the
     open import dialog `top`, as a person does: fails unless the closing message says the
     import succeeded; closes the message and the dialog."""
-    s.click_on(control(d, top, "CComboBox", FILTER))
-    s.type(os.path.join(SOURCE, "content", "Import", "Medline.cap"))
-    s.click_on(control(d, top, "CComboBox", TEXT_FILE))
-    s.type(os.path.join(SOURCE, "testdata", "import", "medline-2.txt"))
-    s.click_on(control(d, top, "CButton", 1))
-    d = s.wait_for(lambda d: d.one(kind="widget", qt="QMessageBox", depth=0, visible=True)
-                   and d, "the import's closing message", seconds=30)
-    box = d.one(kind="widget", qt="QMessageBox", depth=0, visible=True)
-    shown = " ".join(r["text"] for r in d.inside(box) if r["qt"] == "QLabel")
+    start_import(s, d, top, os.path.join(SOURCE, "content", "Import", "Medline.cap"),
+                 os.path.join(SOURCE, "testdata", "import", "medline-2.txt"))
+    d = s.wait_for(lambda d: message_box(d) and d, "the import's closing message", seconds=30)
+    shown = box_text(d)
     if "successfully" not in shown:
         fail(f"the import ended with: {shown}", d)
     s.key("Return")
-    d = s.wait_for(lambda d: not d.one(kind="widget", qt="QMessageBox", depth=0, visible=True)
-                   and (top := d.window("Import Text File")) and d, "the message closed")
-    close = [r for r in d.inside(d.window("Import Text File")).find(**{"class": "CButton"}, text="Close")
-             if r["visible"]]
-    s.click_on(close[0])
-    s.wait_for(lambda d: not d.window("Import Text File") and d, "the import dialog closed")
+    d = s.wait_for(lambda d: not message_box(d) and d.window(TITLE) and d, "the message closed")
+    close_import(s, d)
 
 
 def main():
-    if not EXPORT:
-        print("skipped: no vl-export")
-        return 77
+    skip_unless_export()
     passed = 0
     with Screen("import_tab") as s:
-        sample = os.path.join(SOURCE, "testdata", "database", "Sample")
-        dbs = {}
-        for name in ("First", "Second"):
-            for ext in (".vld", ".vlx"):
-                shutil.copy(sample + ext, os.path.join(s.dir, name + ext))
-            dbs[name] = os.path.join(s.dir, name + ".vld")
+        dbs = {name: copy_sample(s.dir, name) for name in ("First", "Second")}
         before = {name: titles(s, path) for name, path in dbs.items()}
         app = s.run([VELLICOR, dbs["First"], dbs["Second"]])
         # The last database opened comes to the front; a click brings the middle tab

@@ -6,8 +6,9 @@ forward again, lists the imported authors without being closed and opened."""
 import os
 import sys
 
+from import_dialog import open_import
 from screen import Screen, active_frame, bring_forward, fail, list_items
-from test_import_tab import import_medline, open_import
+from test_import_tab import import_medline
 
 VELLICOR = os.environ["VL_VELLICOR"]
 TERMS = 3401

@@ -7,63 +7,42 @@ import shutil
 import sys
 import tempfile
 
-from screen import Screen, fail
+from import_dialog import TITLE, box_text, close_import, copy_filter, copy_sample, message_box, open_import, \
+    start_import
+from screen import Screen, fail, framed
 
 VELLICOR = os.environ["VL_VELLICOR"]
-SOURCE = os.environ["VL_SOURCE_DIR"]
-IMPORT = 40036
-FILTER, TEXT_FILE = 1005, 1039
 RECORDS = ("TY  - JOUR\r\nAU  - Roe, Ann\r\nPY  - 2005\r\nTI  - A titled paper\r\nJO  - Journal of Ice\r\n"
            "ER  - \r\n\r\nTY  - BOOK\r\nAU  - Poe, Bob\r\nPY  - 2011\r\nTI  - Another book\r\n"
            "PB  - Example Press\r\nER  - \r\n\r\nTY  - THES\r\nAU  - Doe, Cat\r\nPY  - 2014\r\n"
            "TI  - Groundwater recharge\r\nPB  - University of Arizona\r\nER  - \r\n")
 
 
-def control(d, top, cls, id_):
-    return d.inside(top).one(**{"class": cls, "id": id_})
-
-
-def message_box(d):
-    return d.one(kind="widget", qt="QMessageBox", depth=0, visible=True)
-
-
 def shown_log(d):
-    top = d.window("Import Text File")
+    top = d.window(TITLE)
     return "\n".join(r.get("text") or "" for r in d.inside(top)) if top else ""
 
 
 def import_once(s, text_file, filter_file, first):
-    s.activate("Vellicor")
-    s.key("alt+f")
-    entry = s.wait_for(lambda d: d.one(kind="action", menu="(popup)", cmd=IMPORT), "the File menu")
-    s.click_on(entry)
-    d = s.wait_for(lambda d: (top := d.window("Import Text File")) and control(d, top, "CComboBox", FILTER)
-                   and d, "the import dialog")
-    top = d.window("Import Text File")
+    d, top = open_import(s)
+    # The second time the dialog keeps the filter and the file of the first.
     if first:
-        s.click_on(control(d, top, "CComboBox", FILTER))
-        s.type(filter_file)
-        s.click_on(control(d, top, "CComboBox", TEXT_FILE))
-        s.type(text_file)
-    s.click_on(control(d, top, "CButton", 1))
+        start_import(s, d, top, filter_file, text_file)
+    else:
+        start_import(s, d, top)
     if not first:
         # The references of the first import are still on the Imported tab: clear them.
         def clear_button(d):
             return [r for r in d.find(**{"class": "CButton"}) if r["visible"] and "Clear" in (r.get("text") or "")]
         d = s.wait_for(lambda d: clear_button(d) and d, "the previous-import question")
         s.click_on(clear_button(d)[0])
-    d = s.wait_for(lambda d: message_box(d) and "successfully" in " ".join(
-        r["text"] for r in d.inside(message_box(d)) if r["qt"] == "QLabel") and d,
-                   "the import's closing message", seconds=60)
+    d = s.wait_for(lambda d: "successfully" in box_text(d) and d, "the import's closing message", seconds=60)
     s.key("Return")
     # The log's last line, so that the whole summary is there.
     d = s.wait_for(lambda d: not message_box(d) and "*** Import successfully completed. ***" in shown_log(d)
                    and d, "the whole import log in the dialog", seconds=60)
     log = shown_log(d)
-    close = [r for r in d.inside(d.window("Import Text File")).find(**{"class": "CButton"}, text="Close")
-             if r["visible"]]
-    s.click_on(close[0])
-    s.wait_for(lambda d: not d.window("Import Text File"), "the import dialog closed")
+    close_import(s, d)
     return log, d
 
 
@@ -74,16 +53,13 @@ def main():
     short = tempfile.mkdtemp(prefix="vl-", dir="/tmp")
     try:
         with Screen("import_twice") as s:
-            sample = os.path.join(SOURCE, "testdata", "database", "Sample")
-            for ext in (".vld", ".vlx"):
-                shutil.copy(sample + ext, os.path.join(short, "T" + ext))
-            filter_file = os.path.join(short, "V.cap")
-            shutil.copy(os.path.join(SOURCE, "content", "Import", "VUZ.cap"), filter_file)
+            db = copy_sample(short, "T")
+            filter_file = copy_filter(short)
             text_file = os.path.join(short, "t.txt")
             with open(text_file, "w", newline="") as f:
                 f.write(RECORDS)
-            s.run([VELLICOR, os.path.join(short, "T.vld")])
-            s.wait_for(lambda d: d.window("Vellicor") and d.window("Vellicor")["y"] >= 20 and d, "the main window")
+            s.run([VELLICOR, db])
+            s.wait_for(framed, "the main window")
 
             log, d = import_once(s, text_file, filter_file, True)
             if "3 reference(s) imported out of 3" not in log or "duplicate" in log:

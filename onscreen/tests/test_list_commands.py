@@ -8,9 +8,8 @@ import os
 import subprocess
 import time
 
-from screen import Screen, active_frame, click_first_reference, fail, fail_unless_enabled, framed, sub_window
+from screen import Screen, active_frame, click_first_reference, fail, fail_unless_enabled, start_framed_list, sub_window
 
-VELLICOR = os.environ["VL_VELLICOR"]
 DUPLICATE, SPELL_CHECK, PRINT_SETUP = 40079, 40126, 57606
 
 ENABLED = {"Edit": [DUPLICATE], "Tools": [SPELL_CHECK], "File": [PRINT_SETUP]}
@@ -19,8 +18,7 @@ ENABLED = {"Edit": [DUPLICATE], "Tools": [SPELL_CHECK], "File": [PRINT_SETUP]}
 def main():
     passed = 0
     with Screen("list_commands") as s:
-        s.run([VELLICOR])
-        d = s.wait_for(lambda d: d.one(**{"class": "CRefListGridView"}) and framed(d), "the reference list")
+        _, d = start_framed_list(s)
         fail_unless_enabled(d, ENABLED)
         passed += 1
 

@@ -6,9 +6,8 @@ HTML, with the program's own list format beside."""
 import os
 import time
 
-from screen import Screen, click_first_reference, fail, framed
+from screen import Screen, click_first_reference, fail, start_framed_list
 
-VELLICOR = os.environ["VL_VELLICOR"]
 DROPTARGET = os.environ.get("VL_DROPTARGET")
 
 
@@ -22,8 +21,7 @@ def main():
         print("no drop target program; skipped")
         raise SystemExit(77)
     with Screen("list_drag") as s:
-        main_prog = s.run([VELLICOR])
-        d = s.wait_for(lambda d: d.one(**{"class": "CRefListGridView"}) and framed(d), "the reference list")
+        main_prog, d = start_framed_list(s)
         s.resize("Vellicor", 1100, 900)
         dropped = os.path.join(s.dir, "dropped")
         other = s.run([DROPTARGET, dropped])

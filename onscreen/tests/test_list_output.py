@@ -7,9 +7,8 @@ import os
 import subprocess
 import time
 
-from screen import Screen, click_first_reference, fail, fail_unless_enabled, framed
+from screen import Screen, click_first_reference, fail, fail_unless_enabled, start_framed_list
 
-VELLICOR = os.environ["VL_VELLICOR"]
 
 # Command ids of the entries that must be enabled while a database's list is active.
 ENABLED = {
@@ -29,8 +28,7 @@ def clipboard(s, target):
 def main():
     passed = 0
     with Screen("list_output") as s:
-        s.run([VELLICOR])
-        d = s.wait_for(lambda d: d.one(**{"class": "CRefListGridView"}) and framed(d), "the reference list")
+        _, d = start_framed_list(s)
 
         fail_unless_enabled(d, ENABLED)
         passed += 1

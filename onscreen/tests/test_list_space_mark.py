@@ -4,15 +4,10 @@ box is ticked and the status bar counts one marked reference; Space again clears
 import os
 import sys
 
-from screen import Screen, cells_top
+from screen import Screen, cells_top, marked
 from test_list_clicks import ROW_HEIGHT
 
 VELLICOR = os.environ["VL_VELLICOR"]
-
-
-def marked(d):
-    rows = [r for r in d if r.get("visible") and r.get("text", "").endswith(" Marked")]
-    return rows[0]["text"] if rows else None
 
 
 def main():

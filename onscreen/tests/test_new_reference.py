@@ -8,10 +8,9 @@ import os
 import subprocess
 import sys
 
-from screen import Screen, ScreenError, close_box, fail, sub_window
+from screen import Screen, ScreenError, close_box, exported, fail, skip_unless_export, sub_window
 
 VELLICOR = os.environ["VL_VELLICOR"]
-EXPORT = os.environ.get("VL_EXPORT")
 SAVE = 57603
 NEW_REFERENCE = 40016
 ROW_HEIGHT = 20  # the editor's default row height
@@ -64,17 +63,6 @@ def type_into(s, grid, row, text):
     s.type(text)
 
 
-def exported(s, db):
-    out = os.path.join(s.dir, "export.txt")
-    if os.path.exists(out):
-        os.unlink(out)
-    r = subprocess.run([EXPORT, db, out], capture_output=True, text=True)
-    if r.returncode != 0:
-        fail(f"vl-export failed: {r.stdout} {r.stderr}")
-    with open(out, encoding="latin-1") as f:
-        return f.read()
-
-
 def exit_and_export(s, db):
     """Ends the program with File > Exit and reads its database with the export tool."""
     app = s.programs[-1]
@@ -89,18 +77,21 @@ def exit_and_export(s, db):
     return exported(s, db)
 
 
+def start_with_docked_editor(s):
+    """Starts the program on its sample database; the database's path and the dump once the
+    list's editor pane shows its first reference (with the window as the window manager
+    placed it: earlier dumps give the unframed place)."""
+    s.run([VELLICOR])
+    db = os.path.join(s.home, "data", "Vellicor", "Sample.vld")
+    return db, s.wait_for(lambda d: sub_window(d, "CRefListGridFrame") and d.window("Vellicor")["y"] >= 20
+                          and save_button(d) and "Database: Gen" in s.layer_dump() and d, "the reference list")
+
+
 def main():
-    if not EXPORT:
-        print("skipped: no vl-export")
-        return 77
+    skip_unless_export()
     passed = 0
     with Screen("new_reference") as s:
-        s.run([VELLICOR])
-        db = os.path.join(s.home, "data", "Vellicor", "Sample.vld")
-        # The list's editor pane shows its first reference once the window manager
-        # has placed the window (earlier dumps give the unframed place).
-        d = s.wait_for(lambda d: sub_window(d, "CRefListGridFrame") and d.window("Vellicor")["y"] >= 20
-                       and save_button(d) and "Database: Gen" in s.layer_dump() and d, "the reference list")
+        db, d = start_with_docked_editor(s)
         if save_offered(d):
             fail("Save is offered before anything is typed", d)
 

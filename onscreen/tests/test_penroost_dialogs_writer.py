@@ -11,32 +11,9 @@ import os
 import subprocess
 import sys
 
-from screen import Screen, ScreenError, active_frame, adopt_child, cells_top, end_if_running, fail, framed, sub_window
-from test_list_clicks import ROW_HEIGHT
-from test_list_space_mark import marked
-from test_penroost_menu_writer import SENTENCE, insert_enabled, titled, wait_text, write_docx
-from writer_office import SEND, free_port, install, run_with_office, send_to_dialog, start_office
-
-VELLICOR = os.environ["VL_VELLICOR"]
-INSERTED = "(Marwick and Tolland; Penhale)"
-
-
-def start_with_program(s, office_dir, name, text, write=write_docx):
-    """The extension installed, a document `name` of one paragraph of `text` (or what
-    write(path, text) makes) in the screen's home, the main program on its sample database and
-    Writer on the document; the program, Writer's UNO port and Writer's process (the one that
-    answers: on a fresh profile the launcher starts the office a second time)."""
-    profile = os.path.join(office_dir, "profile")
-    install(profile, os.path.join(s.dir, "unopkg.log"))
-    doc = os.path.join(s.home, name)
-    write(doc, text)
-    app = s.run([VELLICOR])
-    s.wait_for(lambda d: sub_window(d, "CRefListGridFrame") and d.one(**{"class": "CRefListGridView"})
-               and framed(d), "the reference list", prog=app)
-    port = free_port()
-    launcher = start_office(s, profile, port, doc)
-    wait_text(s, port, lambda t: text.split("{")[0].strip() in t, "Writer did not open the document", seconds=120)
-    return app, port, adopt_child(s, launcher, "soffice.bin", seconds=60)
+from penroost_writer import INSERTED, SENTENCE, mark_and_insert, titled, writer_test
+from screen import ScreenError, end_if_running, fail
+from writer_office import SEND, send_to_dialog
 
 
 def type_group_and_update(s, port, office, typed, alive, updated):
@@ -57,119 +34,98 @@ def type_group_and_update(s, port, office, typed, alive, updated):
 
 
 def main():
-    return run_with_office(run, "penroost-dialogs-")
+    return writer_test("penroost_dialogs_writer", "Essay.docx", SENTENCE, run)
 
 
-def run(office_dir):
-    with Screen("penroost_dialogs_writer") as s:
-        shots = os.environ.get("VL_ONSCREEN_SHOTS", s.dir)
-        app, port, office = start_with_program(s, office_dir, "Essay.docx", SENTENCE)
+def run(s, app, port, office, shots, alive):
+    def dialog(title, send=None):
+        """The add-in's dialog of that title, drawn from the office's process."""
+        s._until(lambda: titled(s, office, title), 60, f"the {title} window")
+        return s.wait_for(lambda d: d.window(title) and d, f"the {title} dialog", prog=office, seconds=60)
 
-        def alive(what, cond=lambda t: True):
-            """Writer still answers after the step, its document as cond wants it."""
-            if office.proc.poll() is not None:
-                fail(f"Writer ended after {what}")
-            return wait_text(s, port, cond, f"after {what}")
-
-        def dialog(title, send=None):
-            """The add-in's dialog of that title, drawn from the office's process."""
-            s._until(lambda: titled(s, office, title), 60, f"the {title} window")
-            return s.wait_for(lambda d: d.window(title) and d, f"the {title} dialog", prog=office, seconds=60)
-
-        def press(title, button, send):
-            """Clicks the dialog's button until the dialog is gone (and its command ended)."""
-            for attempt in range(5):
-                d = s.dump(office)
-                row = d.window(title) and d.inside(d.window(title)).one(kind="widget", qt="QPushButton",
-                                                                        text=button, visible=True)
-                if not row:
-                    if not titled(s, office, title):
-                        break
-                    fail(f"no {button} button on {title}", d)
-                s.activate(title, office)
-                s.click_on(row)
-                try:
-                    s._until(lambda: not titled(s, office, title), 10, f"{title} closed by {button}")
+    def press(title, button, send):
+        """Clicks the dialog's button until the dialog is gone (and its command ended)."""
+        for attempt in range(5):
+            d = s.dump(office)
+            row = d.window(title) and d.inside(d.window(title)).one(kind="widget", qt="QPushButton",
+                                                                    text=button, visible=True)
+            if not row:
+                if not titled(s, office, title):
                     break
-                except ScreenError:
-                    if attempt == 4:
-                        raise
-            if send is not None:
-                send.wait(timeout=60)
-                if send.returncode != 0:
-                    fail(f"penroost-writer-send ended with {send.returncode} after {title} {button}")
-
-        def confirm(command, title, button, cond, shot=True):
-            """The command sent as the Penroost menu sends it, its dialog ended with the button;
-            Writer still runs, its document as cond wants it."""
-            send = send_to_dialog(s, port, f"vnd.vellicor.penroost:{command}")
-            try:
-                dialog(title)
-                if shot:
-                    s.shot(os.path.join(shots, f"dialogs-{title.lower().replace(' ', '-')}-{button}.png"))
-                press(title, button, send)
-            finally:
-                end_if_running(send)
-            alive(f"{title} {button}", cond)
-
-        # Two references marked in the list and inserted with Alt+2: formatted at once.
-        s.activate("Vellicor", app)
-        d = s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and marked(d) == "0 Marked"
-                       and framed(d), "the reference list in front with nothing marked", prog=app)
-        grid = d.one(**{"class": "CRefListGridView"})
-        top = cells_top(d, grid)
-        for count, row in enumerate((1, 3), 1):
-            s.activate("Vellicor", app)
-            s.click(grid["x"] + 10, top + (row - 1) * ROW_HEIGHT + ROW_HEIGHT // 2)
-            s.wait_for(lambda d: marked(d) == f"{count} Marked" and d, f"{count} Marked", prog=app)
-        s.wait_for(insert_enabled, "Insert Marked References enabled", prog=app, seconds=60)
-        s.activate("Vellicor", app)
-        s.key("alt+2")
-        alive("Alt+2", lambda t: INSERTED in t and "Works Cited" in t)
-        s.shot(os.path.join(shots, "dialogs-inserted.png"))
-
-        # Edit Citation(s): OK with nothing changed, then Cancel; the citation stays as it was.
-        for button in ("OK", "Cancel"):
-            confirm("VLEditCitations", "Edit Citation", button, lambda t: INSERTED in t)
-
-        # Find Citation: a search typed in its Find box, its row inserted at the cursor.
-        send = send_to_dialog(s, port, "vnd.vellicor.penroost:VLFindCitations")
-        try:
-            title = "Find Citation"
-            d = dialog(title)
-            find = d.inside(d.window(title)).one(kind="widget", qt="QComboBox", visible=True) or \
-                d.inside(d.window(title)).one(kind="widget", qt="QLineEdit", visible=True)
+                fail(f"no {button} button on {title}", d)
             s.activate(title, office)
-            s.click_on(find)
-            s.key("ctrl+a")
-            s.type("Ostrow")
-            s.key("Return")
-            s.wait_for(lambda d: d.window(title) and d.inside(d.window(title)).one(text_has="Ostrow,D.") and d,
-                       "Ostrow's row in the list", prog=office, seconds=60)
-            s.shot(os.path.join(shots, "dialogs-find-citation.png"))
-            press(title, "Insert", send)
+            s.click_on(row)
+            try:
+                s._until(lambda: not titled(s, office, title), 10, f"{title} closed by {button}")
+                break
+            except ScreenError:
+                if attempt == 4:
+                    raise
+        if send is not None:
+            send.wait(timeout=60)
+            if send.returncode != 0:
+                fail(f"penroost-writer-send ended with {send.returncode} after {title} {button}")
+
+    def confirm(command, title, button, cond, shot=True):
+        """The command sent as the Penroost menu sends it, its dialog ended with the button;
+        Writer still runs, its document as cond wants it."""
+        send = send_to_dialog(s, port, f"vnd.vellicor.penroost:{command}")
+        try:
+            dialog(title)
+            if shot:
+                s.shot(os.path.join(shots, f"dialogs-{title.lower().replace(' ', '-')}-{button}.png"))
+            press(title, button, send)
         finally:
             end_if_running(send)
-        alive("Find Citation Insert", lambda t: "Ostrow" in t and "Works Cited" in t)
+        alive(f"{title} {button}", cond)
 
-        confirm("VLFindCitations", "Find Citation", "Cancel", lambda t: "Ostrow" in t, shot=False)
+    # Two references marked in the list and inserted with Alt+2: formatted at once.
+    mark_and_insert(s, app, port)
+    alive("Alt+2", lambda t: INSERTED in t and "Works Cited" in t)
+    s.shot(os.path.join(shots, "dialogs-inserted.png"))
 
-        # Format Bibliography from the Penroost menu: Cancel, then OK; then from Alt+3, OK.
-        for button in ("Cancel", "OK"):
-            confirm("VLFormatBibliographyDlg", "Format Bibliography", button, lambda t: "Works Cited" in t)
-        s.activate("Vellicor", app)
-        s.key("alt+3")
-        dialog("Format Bibliography")
-        press("Format Bibliography", "OK", None)
-        text = alive("Alt+3's Format Bibliography OK", lambda t: "Works Cited" in t and "Ostrow" in t)
-        s.shot(os.path.join(shots, "dialogs-after.png"))
-        if text.count("Works Cited") != 1:
-            fail(f"the document holds {text.count('Works Cited')} bibliographies: {text!r}")
+    # Edit Citation(s): OK with nothing changed, then Cancel; the citation stays as it was.
+    for button in ("OK", "Cancel"):
+        confirm("VLEditCitations", "Edit Citation", button, lambda t: INSERTED in t)
 
-        # A group of two references typed in Writer, then Update: one citation of the two.
-        type_group_and_update(s, port, office, "Group {Marwick, 2019; Penhale, 2021}.", alive,
-                              lambda t: f"Group {INSERTED}." in t)
-        s.shot(os.path.join(shots, "dialogs-typed-group.png"))
+    # Find Citation: a search typed in its Find box, its row inserted at the cursor.
+    send = send_to_dialog(s, port, "vnd.vellicor.penroost:VLFindCitations")
+    try:
+        title = "Find Citation"
+        d = dialog(title)
+        find = d.inside(d.window(title)).one(kind="widget", qt="QComboBox", visible=True) or \
+            d.inside(d.window(title)).one(kind="widget", qt="QLineEdit", visible=True)
+        s.activate(title, office)
+        s.click_on(find)
+        s.key("ctrl+a")
+        s.type("Ostrow")
+        s.key("Return")
+        s.wait_for(lambda d: d.window(title) and d.inside(d.window(title)).one(text_has="Ostrow,D.") and d,
+                   "Ostrow's row in the list", prog=office, seconds=60)
+        s.shot(os.path.join(shots, "dialogs-find-citation.png"))
+        press(title, "Insert", send)
+    finally:
+        end_if_running(send)
+    alive("Find Citation Insert", lambda t: "Ostrow" in t and "Works Cited" in t)
+
+    confirm("VLFindCitations", "Find Citation", "Cancel", lambda t: "Ostrow" in t, shot=False)
+
+    # Format Bibliography from the Penroost menu: Cancel, then OK; then from Alt+3, OK.
+    for button in ("Cancel", "OK"):
+        confirm("VLFormatBibliographyDlg", "Format Bibliography", button, lambda t: "Works Cited" in t)
+    s.activate("Vellicor", app)
+    s.key("alt+3")
+    dialog("Format Bibliography")
+    press("Format Bibliography", "OK", None)
+    text = alive("Alt+3's Format Bibliography OK", lambda t: "Works Cited" in t and "Ostrow" in t)
+    s.shot(os.path.join(shots, "dialogs-after.png"))
+    if text.count("Works Cited") != 1:
+        fail(f"the document holds {text.count('Works Cited')} bibliographies: {text!r}")
+
+    # A group of two references typed in Writer, then Update: one citation of the two.
+    type_group_and_update(s, port, office, "Group {Marwick, 2019; Penhale, 2021}.", alive,
+                          lambda t: f"Group {INSERTED}." in t)
+    s.shot(os.path.join(shots, "dialogs-typed-group.png"))
     print("1 passed, 0 failed")
     return 0
 

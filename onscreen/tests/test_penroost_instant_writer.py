@@ -7,37 +7,30 @@ folder, the screenshots are kept there."""
 import os
 import sys
 
-from screen import Screen
-from test_penroost_dialogs_writer import start_with_program
-from test_penroost_menu_writer import wait_text
-from writer_office import run_with_office
+from penroost_writer import wait_text, writer_test
 
 OPENED_WITH = "Dunes move {Marwick, 2019} inland. "
 
 
 def main():
-    return run_with_office(run, "penroost-instant-")
+    return writer_test("penroost_instant_writer", "Dunes.docx", OPENED_WITH, run)
 
 
-def run(office_dir):
-    with Screen("penroost_instant_writer") as s:
-        shots = os.environ.get("VL_ONSCREEN_SHOTS", s.dir)
-        app, port, office = start_with_program(s, office_dir, "Dunes.docx", OPENED_WITH)
+def run(s, app, port, office, shots, alive):
+    # Opened with a temporary citation: formatted once Writer is idle, no command given.
+    wait_text(s, port, lambda t: "Dunes move (Marwick and Tolland) inland." in t and "Works Cited" in t,
+              "the citation the document opened with was not formatted", seconds=120)
+    s.shot(os.path.join(shots, "instant-opened.png"))
 
-        # Opened with a temporary citation: formatted once Writer is idle, no command given.
-        wait_text(s, port, lambda t: "Dunes move (Marwick and Tolland) inland." in t and "Works Cited" in t,
-                  "the citation the document opened with was not formatted", seconds=120)
-        s.shot(os.path.join(shots, "instant-opened.png"))
-
-        # Typed at the end of the first line, the caret then back at the line's start.
-        s.activate("Dunes.docx", office)
-        s.key("ctrl+Home")
-        s.key("End")
-        s.type(" See {Penhale, 2021}.")
-        s.key("Home")
-        wait_text(s, port, lambda t: "See (Penhale)." in t and "{Penhale" not in t,
-                  "the citation after the caret was not formatted", seconds=90)
-        s.shot(os.path.join(shots, "instant-after-caret.png"))
+    # Typed at the end of the first line, the caret then back at the line's start.
+    s.activate("Dunes.docx", office)
+    s.key("ctrl+Home")
+    s.key("End")
+    s.type(" See {Penhale, 2021}.")
+    s.key("Home")
+    wait_text(s, port, lambda t: "See (Penhale)." in t and "{Penhale" not in t,
+              "the citation after the caret was not formatted", seconds=90)
+    s.shot(os.path.join(shots, "instant-after-caret.png"))
     print("1 passed, 0 failed")
     return 0
 

@@ -11,84 +11,10 @@ VL_ONSCREEN_SHOTS set to a folder, the two screenshots are kept there."""
 import os
 import subprocess
 import sys
-import time
-import zipfile
 
-from screen import (Screen, ScreenError, active_frame, adopt_child, cells_top, contains, end_if_running, fail, framed,
-                    sub_window)
-from writer_office import SEND, free_port, install, run_with_office, start_office
-from test_list_clicks import ROW_HEIGHT
-from test_list_space_mark import marked
-
-VELLICOR = os.environ["VL_VELLICOR"]
-INSERT_MARKED = 40210
-SENTENCE = "Shorelines retreat where the dunes are bare. "
-
-
-def write_docx(path, text):
-    """A word-processing document of one paragraph."""
-    main = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"
-    with zipfile.ZipFile(path, "w") as z:
-        z.writestr("[Content_Types].xml",
-                   '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
-                   '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
-                   '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
-                   '<Default Extension="xml" ContentType="application/xml"/>'
-                   f'<Override PartName="/word/document.xml" ContentType="{main}"/></Types>')
-        z.writestr("_rels/.rels",
-                   '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
-                   '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
-                   '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/'
-                   'relationships/officeDocument" Target="word/document.xml"/></Relationships>')
-        z.writestr("word/document.xml",
-                   '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
-                   '<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>'
-                   f'<w:p><w:r><w:t xml:space="preserve">{text}</w:t></w:r></w:p></w:body></w:document>')
-
-
-def document_text(s, port):
-    r = subprocess.run([SEND, f"127.0.0.1:{port}", "--text"], env=s.env, capture_output=True, text=True, timeout=30)
-    return r.stdout if r.returncode == 0 else None
-
-
-def wait_text(s, port, cond, what, seconds=90):
-    end = time.monotonic() + seconds
-    text = None
-    while time.monotonic() < end:
-        text = document_text(s, port)
-        if text is not None and cond(text):
-            return text
-        time.sleep(0.5)
-    raise ScreenError(f"{what}; the document reads: {text!r}")
-
-
-
-def open_chooser(s, office, title, button, chooser):
-    """Clicks the dialog's browse button until its file chooser shows (a loaded machine may
-    lose a click), and brings the chooser forward."""
-    for attempt in range(5):
-        s.activate(title, office)
-        s.click_on(button)
-        try:
-            s._until(lambda: titled(s, office, chooser), 15, "the style chooser")
-            break
-        except ScreenError:
-            if attempt == 4:
-                raise
-    s.activate(chooser, office)
-
-def titled(s, prog, title):
-    """Whether a window of the program shows a title with that text now."""
-    for w in s.window_ids(prog):
-        name = subprocess.run(["xdotool", "getwindowname", w], env=s.env, capture_output=True, text=True).stdout
-        if title in name:
-            return True
-    return False
-
-
-def insert_enabled(d):
-    button = next((b for b in d.toolbar_buttons() if b["cmd"] == INSERT_MARKED), None)
-    return button is not None and button["enabled"] and d
+from penroost_writer import INSERTED, SENTENCE, mark_and_insert, open_chooser, start_with_program, titled
+from screen import Screen, ScreenError, contains, end_if_running, fail
+from writer_office import SEND, run_with_office
 
 
 def main():
@@ -97,42 +23,10 @@ def main():
 
 def run(office_dir):
     with Screen("penroost_menu_writer") as s:
-        profile = os.path.join(office_dir, "profile")
-        install(profile, os.path.join(s.dir, "unopkg.log"))
-        doc = os.path.join(s.home, "Essay.docx")
-        write_docx(doc, SENTENCE)
-
-        app = s.run([VELLICOR])
-        d = s.wait_for(lambda d: sub_window(d, "CRefListGridFrame") and d.one(**{"class": "CRefListGridView"})
-                       and framed(d), "the reference list", prog=app)
-        port = free_port()
-        launcher = start_office(s, profile, port, doc)
-        wait_text(s, port, lambda t: SENTENCE.strip() in t, "Writer did not open the document", seconds=120)
-        office = adopt_child(s, launcher, "soffice.bin", seconds=60)
-
-        # The sample's list is in author order: Marwick, Ostrow, Penhale, Tolland. The first
-        # and the third row are marked with a click on their mark boxes, once the list is the
-        # window in front (the term list and the search window open behind it) and each click
-        # has been counted in the status bar before the next.
-        s.activate("Vellicor", app)
-        d = s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and marked(d) == "0 Marked"
-                       and framed(d), "the reference list in front with nothing marked", prog=app)
-        grid = d.one(**{"class": "CRefListGridView"})
-        top = cells_top(d, grid)
-        for count, row in enumerate((1, 3), 1):
-            s.activate("Vellicor", app)
-            y = top + (row - 1) * ROW_HEIGHT + ROW_HEIGHT // 2
-            s.click(grid["x"] + 10, y)
-            s.wait_for(lambda d: marked(d) == f"{count} Marked" and d, f"{count} Marked after a click on row {row}",
-                       prog=app)
-        d = s.wait_for(insert_enabled, "Insert Marked References enabled with two marks and the add-in there",
-                       prog=app, seconds=60)
-        s.activate("Vellicor", app)
-        s.key("alt+2")
-        text = wait_text(s, port, lambda t: "(Marwick and Tolland; Penhale)" in t and "Works Cited" in t,
-                         "the marked references were not inserted and formatted")
+        app, port, office = start_with_program(s, office_dir, "Essay.docx", SENTENCE)
+        text = mark_and_insert(s, app, port)
         lines = [line for line in text.splitlines() if line.strip()]
-        if not lines[0].startswith("(Marwick and Tolland; Penhale)" + SENTENCE.strip()):
+        if not lines[0].startswith(INSERTED + SENTENCE.strip()):
             fail(f"the citation is not at the cursor (the start of the text): {lines[0]!r}")
         entries = [line for line in lines if line.startswith(("Marwick", "Penhale", "Ostrow", "Tolland"))]
         if [e.split(",")[0] for e in entries] != ["Marwick", "Penhale"]:

@@ -7,7 +7,7 @@ import os
 import sys
 
 from screen import Screen, adopt_child, end_if_running, fail
-from test_penroost_menu_writer import titled, wait_text
+from penroost_writer import titled, wait_text
 from writer_office import CITED_DOC, run_with_office, send_to_dialog, start_office_on_copy
 
 

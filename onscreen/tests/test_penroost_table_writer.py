@@ -6,10 +6,9 @@ VL_ONSCREEN_SHOTS set to a folder, the screenshots are kept there."""
 import os
 import sys
 
-from screen import Screen, end_if_running, fail
-from test_penroost_dialogs_writer import start_with_program
-from test_penroost_menu_writer import open_chooser, titled, wait_text, write_docx
-from writer_office import run_with_office, send_to_dialog
+from penroost_writer import open_chooser, titled, wait_text, write_docx, writer_test
+from screen import end_if_running, fail
+from writer_office import send_to_dialog
 
 BEFORE = "Before the table {Marwick, 2019} and {Ostrow, 2017; Penhale, 2021} and again {Marwick, 2019}."
 CELL = "The cell cites {Penhale, 2021}"
@@ -24,44 +23,41 @@ def write_with_table(path, first):
 
 
 def main():
-    return run_with_office(run, "penroost-table-")
+    return writer_test("penroost_table_writer", "Tables.docx", BEFORE, run, write=write_with_table)
 
 
-def run(office_dir):
-    with Screen("penroost_table_writer") as s:
-        shots = os.environ.get("VL_ONSCREEN_SHOTS", s.dir)
-        app, port, office = start_with_program(s, office_dir, "Tables.docx", BEFORE, write=write_with_table)
-        wait_text(s, port, lambda t: "The cell cites (Penhale)" in t and "After the table (Ostrow and Marwick)." in t
-                  and "Works Cited" in t, "the citations were not formatted as the document opened", seconds=120)
-        s.shot(os.path.join(shots, "table-author.png"))
+def run(s, app, port, office, shots, alive):
+    wait_text(s, port, lambda t: "The cell cites (Penhale)" in t and "After the table (Ostrow and Marwick)." in t
+              and "Works Cited" in t, "the citations were not formatted as the document opened", seconds=120)
+    s.shot(os.path.join(shots, "table-author.png"))
 
-        # Format Bibliography: the numbered style chosen with "...", then OK.
-        title, chooser = "Format Bibliography", "Open Output Style"
-        send = send_to_dialog(s, port, "vnd.vellicor.penroost:VLFormatBibliographyDlg")
-        try:
-            s._until(lambda: titled(s, office, title), 60, f"the {title} window")
-            d = s.wait_for(lambda d: d.window(title) and d, f"the {title} dialog", prog=office, seconds=60)
-            dots = d.inside(d.window(title)).one(kind="widget", qt="QPushButton", text="...", visible=True)
-            open_chooser(s, office, title, dots, chooser)
-            s.type("Numbered Citation Order.os")
-            s.key("Return")
-            s._until(lambda: not titled(s, office, chooser), 30, "the style chooser closed")
-            d = s.wait_for(lambda d: d.window(title) and d.inside(d.window(title)).one(
-                text_has="Numbered Citation Order", visible=True) and d, "the numbered style chosen", prog=office)
-            s.shot(os.path.join(shots, "table-numbered-chosen.png"))
-            ok = d.inside(d.window(title)).one(kind="widget", qt="QPushButton", text="OK", visible=True)
-            s.activate(title, office)
-            s.click_on(ok)
-            s._until(lambda: not titled(s, office, title), 30, f"the {title} closed")
-            send.wait(timeout=60)
-        finally:
-            end_if_running(send)
-        text = wait_text(s, port, lambda t: "The cell cites [" in t, "the document was not restyled")
-        s.shot(os.path.join(shots, "table-numbered.png"))
-        for shown in ("Before the table [1] and [2,3] and again [1].", "The cell cites [3]",
-                      "After the table [2]."):
-            if shown not in text:
-                fail(f"{shown!r} not in the restyled document: {text!r}")
+    # Format Bibliography: the numbered style chosen with "...", then OK.
+    title, chooser = "Format Bibliography", "Open Output Style"
+    send = send_to_dialog(s, port, "vnd.vellicor.penroost:VLFormatBibliographyDlg")
+    try:
+        s._until(lambda: titled(s, office, title), 60, f"the {title} window")
+        d = s.wait_for(lambda d: d.window(title) and d, f"the {title} dialog", prog=office, seconds=60)
+        dots = d.inside(d.window(title)).one(kind="widget", qt="QPushButton", text="...", visible=True)
+        open_chooser(s, office, title, dots, chooser)
+        s.type("Numbered Citation Order.os")
+        s.key("Return")
+        s._until(lambda: not titled(s, office, chooser), 30, "the style chooser closed")
+        d = s.wait_for(lambda d: d.window(title) and d.inside(d.window(title)).one(
+            text_has="Numbered Citation Order", visible=True) and d, "the numbered style chosen", prog=office)
+        s.shot(os.path.join(shots, "table-numbered-chosen.png"))
+        ok = d.inside(d.window(title)).one(kind="widget", qt="QPushButton", text="OK", visible=True)
+        s.activate(title, office)
+        s.click_on(ok)
+        s._until(lambda: not titled(s, office, title), 30, f"the {title} closed")
+        send.wait(timeout=60)
+    finally:
+        end_if_running(send)
+    text = wait_text(s, port, lambda t: "The cell cites [" in t, "the document was not restyled")
+    s.shot(os.path.join(shots, "table-numbered.png"))
+    for shown in ("Before the table [1] and [2,3] and again [1].", "The cell cites [3]",
+                  "After the table [2]."):
+        if shown not in text:
+            fail(f"{shown!r} not in the restyled document: {text!r}")
     print("1 passed, 0 failed")
     return 0
 

@@ -16,6 +16,12 @@ def search_box(d):
     return box["text"] if box else None
 
 
+def open_term_manager(s):
+    """F5 brings the term manager forward; the dump once its search box is there."""
+    bring_forward(s, "F5", "CBrowserFrame", "the term manager")
+    return s.wait_for(lambda d: search_box(d) and d, "the term manager's search box")
+
+
 def cell_point(d, column, row):
     """The middle of a cell of the search grid, by its column's header text."""
     grid = d.one(kind="widget", visible=True, **{"class": "CRetrieveView"})
@@ -58,8 +64,7 @@ def main():
         start_at_list(s)
 
         # The sample's first keyword becomes "*Cluster Analysis" in every reference.
-        bring_forward(s, "F5", "CBrowserFrame", "the term manager")
-        d = s.wait_for(lambda d: search_box(d) and d, "the term manager's search box")
+        d = open_term_manager(s)
         author = search_box(d)
         s.click_on(d.one(kind="item", text="Keywords"))
         d = s.wait_for(lambda d: search_box(d) not in (None, "", author) and d, "a keyword current")

@@ -5,8 +5,8 @@ synonym group. Each step is read back from the window's lists."""
 import re
 import sys
 
-from screen import Screen, ScreenError, active_frame, bring_forward, fail, hand_click, list_items, start_at_list, toolbar_button
-from test_search_window import search_box
+from screen import Screen, ScreenError, active_frame, fail, hand_click, list_items, start_at_list, toolbar_button
+from test_search_window import open_term_manager, search_box
 
 GLOBAL_EDIT, COMBINE = 3327, 3326
 TERMS, SYNONYMS = 3401, 3402
@@ -43,8 +43,7 @@ def main():
     passed = 0
     with Screen("term_manager") as s:
         start_at_list(s)
-        bring_forward(s, "F5", "CBrowserFrame", "the term manager")
-        d = s.wait_for(lambda d: search_box(d) and d, "the term manager's search box")
+        d = open_term_manager(s)
         if list_items(s, TERMS) != 4:
             fail(f"the sample's four authors are not listed: {list_items(s, TERMS)}", d)
 

@@ -4,8 +4,8 @@ masked (the widget dump never shows it), and OK handing both entries back."""
 
 import sys
 
-from screen import (Screen, all_passed, build_program, check, click_in_window_until, contains,
-                    skip_unless_built)
+from screen import (Screen, all_passed, build_program, check, click_in_window_until, contains, skip_unless_built,
+                    start_preview)
 
 PREVIEW = build_program("addin", "webclient", "login_preview")
 
@@ -13,10 +13,8 @@ PREVIEW = build_program("addin", "webclient", "login_preview")
 def main():
     skip_unless_built(PREVIEW)
     with Screen("web_login") as s:
-        prog = s.run([PREVIEW, "ann@example.org"])
-        d = s.wait_for(lambda d: d.window("Quiverly Web Login") and d.one(kind="widget", qt="QPushButton", text="OK")
-                       and d, "the login dialog", prog=prog)
-        top = d.window("Quiverly Web Login")
+        prog, d, top = start_preview(s, PREVIEW, "ann@example.org", "Quiverly Web Login",
+                                     lambda d: d.one(kind="widget", qt="QPushButton", text="OK"), "the login dialog")
         edits = sorted(d.find(kind="widget", qt="QLineEdit"), key=lambda r: r["y"])
         check(len(edits) == 2, f"two edit fields, found {len(edits)}", d)
         user, password = edits

@@ -86,22 +86,37 @@ def message(d):
     return " ".join(r.get("text", "") for r in d.inside(box) if r["kind"] == "widget" and r.get("qt") == "QLabel")
 
 
-def main():
+def skip_without_ztest():
+    """Ends the test as skipped where yaz-ztest is not installed."""
     if not shutil.which("yaz-ztest"):
         print("yaz-ztest is not installed")
-        return 77
+        sys.exit(77)
+
+
+def start_with_ztest(s):
+    """The program on a yaz-ztest of its own (start_ztest), once its reference list is the
+    active child window; the program and that dump."""
+    machine = start_ztest(s)
+    prog = s.run([VELLICOR], env={"VELLICOR_MACHINE_CONFIG_DIR": machine})
+    return prog, s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and d, "the reference list")
+
+
+def open_host_sheet(s):
+    """Tools > Internet Search; the dump once the host sheet is up."""
+    s.key("alt+t")
+    entry = s.wait_for(lambda d: d.one(kind="action", menu="(popup)", text_has="Internet Search"), "the Tools menu")
+    s.click_on(entry)
+    return s.wait_for(lambda d: d.window("Internet Hosts") and d, "the host sheet")
+
+
+def main():
+    skip_without_ztest()
     passed = 0
     with Screen("z3950_search") as s:
-        machine = start_ztest(s)
-        s.run([VELLICOR], env={"VELLICOR_MACHINE_CONFIG_DIR": machine})
-        d = s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and d, "the reference list")
+        start_with_ztest(s)
 
         # Tools > Internet Search: the host sheet comes up until a host is marked.
-        s.key("alt+t")
-        entry = s.wait_for(lambda d: d.one(kind="action", menu="(popup)", text_has="Internet Search"),
-                           "the Tools menu")
-        s.click_on(entry)
-        d = s.wait_for(lambda d: d.window("Internet Hosts") and d, "the host sheet")
+        d = open_host_sheet(s)
         # The shipped host file lists the local test server third; its row is chosen by a
         # click on its text (read back from the layer's tree), then its box is checked.
         hosts = d.inside(d.window("Internet Hosts")).one(kind="widget", id=HOST_TREE)

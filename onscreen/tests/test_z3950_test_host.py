@@ -4,13 +4,11 @@ from the host sheet, the local test server's row, Test Host. The yaz-ztest this 
 the sheet and the dialog, and the program goes on (the host sheet is still there)."""
 
 import os
-import shutil
 import sys
 
-from screen import Screen, active_frame, fail
-from test_z3950_search import start_ztest
+from screen import Screen, fail
+from test_z3950_search import open_host_sheet, skip_without_ztest, start_with_ztest
 
-VELLICOR = os.environ["VL_VELLICOR"]
 CONFIGURE_HOSTS = 1045
 HOST_TREE = 1030
 TEST_HOST = 1036
@@ -19,19 +17,11 @@ STATUS_RESULT = 1064
 
 
 def main():
-    if not shutil.which("yaz-ztest"):
-        print("yaz-ztest is not installed")
-        return 77
+    skip_without_ztest()
     passed = 0
     with Screen("z3950_test_host") as s:
-        machine = start_ztest(s)
-        prog = s.run([VELLICOR], env={"VELLICOR_MACHINE_CONFIG_DIR": machine})
-        s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and d, "the reference list")
-        s.key("alt+t")
-        entry = s.wait_for(lambda d: d.one(kind="action", menu="(popup)", text_has="Internet Search"),
-                           "the Tools menu")
-        s.click_on(entry)
-        d = s.wait_for(lambda d: d.window("Internet Hosts") and d, "the host sheet")
+        prog, _ = start_with_ztest(s)
+        d = open_host_sheet(s)
         s.click_on(d.inside(d.window("Internet Hosts")).one(kind="widget", id=CONFIGURE_HOSTS))
         d = s.wait_for(lambda d: d.window("Configure Hosts") and d, "Configure Hosts")
         dlg = d.inside(d.window("Configure Hosts"))

@@ -3,20 +3,16 @@
 
 #include "ChildProcess.h"
 
+#include <iterator>
 #include <sstream>
 
 namespace vl::brisklet {
 
 const char *StartTypeName(StartType type) {
-    switch (type) {
-    case StartType::Automatic:
-        return "automatic";
-    case StartType::Demand:
-        return "demand";
-    case StartType::Disabled:
-        return "disabled";
-    }
-    return "demand";
+    // By StartType, in its order.
+    static constexpr const char *kNames[] = {"automatic", "demand", "disabled"};
+    const auto i = static_cast<size_t>(type);
+    return i < std::size(kNames) ? kNames[i] : "demand";
 }
 
 // ---- systemd ---------------------------------------------------------------------------

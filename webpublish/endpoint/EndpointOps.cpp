@@ -39,7 +39,9 @@ std::string Quoted(std::string_view text, char quote) {
 }
 
 // Element content: "&" and "<" as entities.
-std::string Content(std::string_view text) { return Quoted(text, '\0'); }
+std::string Content(std::string_view text) {
+    return Quoted(text, '\0');
+}
 
 const std::string &Text(const WireValue &v) {
     if (v.nil)
@@ -239,13 +241,23 @@ std::string Base64NoBreaks(std::string_view bytes) {
 
 constexpr char kItems[] = "//SOAPSDK4:List/SOAPSDK4:Item";
 
-void StringList(const XmlNode &root, std::string_view listName, std::string &body) {
-    std::vector<const XmlNode *> items = wpwire::Select(root, kItems);
-    AppendElement(body, "Count", std::to_string(items.size()));
+// The Count element, then the list element `listName` holding each of the items as
+// write(item) appends it.
+template <class Write>
+void AppendCountedList(std::string &body, const std::string &count, std::string_view listName,
+                       const std::vector<const XmlNode *> &items, Write write) {
+    AppendElement(body, "Count", count);
     body += "<" + std::string(listName) + ">";
     for (const XmlNode *item : items)
-        AppendElement(body, "Item", item->TextContent());
+        write(*item);
     body += "</" + std::string(listName) + ">";
+}
+
+// The host's list items as the service's Item elements of their text.
+void StringList(const XmlNode &root, std::string_view listName, std::string &body) {
+    std::vector<const XmlNode *> items = wpwire::Select(root, kItems);
+    AppendCountedList(body, std::to_string(items.size()), listName, items,
+                      [&](const XmlNode &item) { AppendElement(body, "Item", item.TextContent()); });
 }
 
 // A host's FIELD as the service's empty Field element (ID, Name, Tag).
@@ -269,14 +281,12 @@ bool FillResponse(Operation op, const WireValue &request, const XmlNode &root, s
     switch (op) {
     case Operation::GetPublishedDatabases: {
         std::vector<const XmlNode *> items = wpwire::Select(root, kItems);
-        AppendElement(body, "Count", std::to_string(items.size()));
-        body += "<List>";
-        for (const XmlNode *item : items)
+        AppendCountedList(body, std::to_string(items.size()), "List", items, [&](const XmlNode &item) {
             AppendEmptyElement(body, "Item",
-                               {{"Database", item->TextContent()},
-                                {"Read", AttrOf(*item, "read")},
-                                {"Write", AttrOf(*item, "write")}});
-        body += "</List>";
+                               {{"Database", item.TextContent()},
+                                {"Read", AttrOf(item, "read")},
+                                {"Write", AttrOf(item, "write")}});
+        });
         return true;
     }
     case Operation::GetSearchableFields:
@@ -288,22 +298,17 @@ bool FillResponse(Operation op, const WireValue &request, const XmlNode &root, s
         return true;
     case Operation::GetURLs: {
         std::vector<const XmlNode *> items = wpwire::Select(root, kItems);
-        AppendElement(body, "Count", std::to_string(items.size()));
-        body += "<List>";
-        for (const XmlNode *item : items)
-            AppendEmptyElement(body, "Item", {{"App", AttrOf(*item, "App")}, {"Url", item->TextContent()}});
-        body += "</List>";
+        AppendCountedList(body, std::to_string(items.size()), "List", items, [&](const XmlNode &item) {
+            AppendEmptyElement(body, "Item", {{"App", AttrOf(item, "App")}, {"Url", item.TextContent()}});
+        });
         return true;
     }
     case Operation::SearchAndReturnRecords: {
         const XmlNode *count = single("//SOAPSDK4:Count");
         if (!count)
             return false;
-        AppendElement(body, "Count", count->TextContent());
-        body += "<List>";
-        for (const XmlNode *item : wpwire::Select(root, kItems))
-            AppendElement(body, "Item", item->TextContent());
-        body += "</List>";
+        AppendCountedList(body, count->TextContent(), "List", wpwire::Select(root, kItems),
+                          [&](const XmlNode &item) { AppendElement(body, "Item", item.TextContent()); });
         return true;
     }
     case Operation::SearchAndReturnIDs: {

@@ -60,32 +60,28 @@ struct OperationDef {
     const char *name;
     const TypeDef *request;
 };
+// A row: the operation, its element name (the bus's name of the web operation) and the type
+// of its request.
+#define VL_OPERATION(Name, request)                                                                          \
+    { Operation::Name, vlbus::WebOperations::NameOf(vlbus::WebOperations::k##Name), request }
 const OperationDef kOperations[kOperationCount] = {
-    {Operation::GetPublishedDatabases,
-     vlbus::WebOperations::NameOf(vlbus::WebOperations::kGetPublishedDatabases), &kVersionLower},
-    {Operation::GetSearchableFields, vlbus::WebOperations::NameOf(vlbus::WebOperations::kGetSearchableFields),
-     &kVersionLower},
-    {Operation::GetURLs, vlbus::WebOperations::NameOf(vlbus::WebOperations::kGetURLs), &kVersionOnly},
-    {Operation::GetReferenceTypes, vlbus::WebOperations::NameOf(vlbus::WebOperations::kGetReferenceTypes),
-     &kReferenceTypes},
-    {Operation::GetFieldInfo, vlbus::WebOperations::NameOf(vlbus::WebOperations::kGetFieldInfo), &kFieldInfo},
-    {Operation::Export, vlbus::WebOperations::NameOf(vlbus::WebOperations::kExport), &kExport},
-    {Operation::FormatBibliography, vlbus::WebOperations::NameOf(vlbus::WebOperations::kFormatBibliography),
-     &kFormatting},
-    {Operation::FormatRecords, vlbus::WebOperations::NameOf(vlbus::WebOperations::kFormatRecords),
-     &kFormatting},
-    {Operation::CreateRecord, vlbus::WebOperations::NameOf(vlbus::WebOperations::kCreateRecord), &kCreate},
-    {Operation::DeleteRecord, vlbus::WebOperations::NameOf(vlbus::WebOperations::kDeleteRecord),
-     &kDeleteRead},
-    {Operation::WriteRecord, vlbus::WebOperations::NameOf(vlbus::WebOperations::kWriteRecord), &kWrite},
-    {Operation::ReadRecord, vlbus::WebOperations::NameOf(vlbus::WebOperations::kReadRecord), &kDeleteRead},
-    {Operation::SearchAndReturnIDs, vlbus::WebOperations::NameOf(vlbus::WebOperations::kSearchAndReturnIDs),
-     &kSearch},
-    {Operation::SearchAndReturnRecords,
-     vlbus::WebOperations::NameOf(vlbus::WebOperations::kSearchAndReturnRecords), &kSearch},
-    {Operation::GetOutputStyles, vlbus::WebOperations::NameOf(vlbus::WebOperations::kGetOutputStyles),
-     &kVersionLower},
+    VL_OPERATION(GetPublishedDatabases, &kVersionLower),
+    VL_OPERATION(GetSearchableFields, &kVersionLower),
+    VL_OPERATION(GetURLs, &kVersionOnly),
+    VL_OPERATION(GetReferenceTypes, &kReferenceTypes),
+    VL_OPERATION(GetFieldInfo, &kFieldInfo),
+    VL_OPERATION(Export, &kExport),
+    VL_OPERATION(FormatBibliography, &kFormatting),
+    VL_OPERATION(FormatRecords, &kFormatting),
+    VL_OPERATION(CreateRecord, &kCreate),
+    VL_OPERATION(DeleteRecord, &kDeleteRead),
+    VL_OPERATION(WriteRecord, &kWrite),
+    VL_OPERATION(ReadRecord, &kDeleteRead),
+    VL_OPERATION(SearchAndReturnIDs, &kSearch),
+    VL_OPERATION(SearchAndReturnRecords, &kSearch),
+    VL_OPERATION(GetOutputStyles, &kVersionLower),
 };
+#undef VL_OPERATION
 
 // ---- namespaces --------------------------------------------------------------------------
 

@@ -19,8 +19,36 @@ std::vector<RecordIDEntry> Entries(const std::vector<RecordListItem> &items) {
     return out;
 }
 
-std::string ListReply(std::string_view operation, const std::vector<std::string> &items) {
-    return CSoapReply(operation).List(items).Finish();
+std::string ListReply(op::Id operation, const std::vector<std::string> &items) {
+    return CSoapReply(op::NameOf(operation)).List(items).Finish();
+}
+
+// The reply of an operation that answers one value, as text or (`base64`) as Base64; no
+// reply at all where the host gave no value.
+std::string ValueReply(op::Id operation, const char *element, const std::string &value, bool base64 = false) {
+    if (value.empty())
+        return {};
+    CSoapReply reply(op::NameOf(operation));
+    return (base64 ? reply.Base64(element, value) : reply.Value(element, value)).Finish();
+}
+
+// The parameters of both searches, read in the order the operations take them.
+struct SearchParameters {
+    std::string query;
+    int count;
+    std::string sort;
+    int maxRecords;
+    std::vector<std::string> names;
+};
+
+SearchParameters ReadSearch(const CSoapRequest &request) {
+    SearchParameters p;
+    p.query = request.String("searchExpression");
+    p.count = request.Integer("databaseCount");
+    p.sort = request.String("sortKey");
+    p.maxRecords = request.Integer("maxRecords");
+    p.names = request.StringArray("databaseArray");
+    return p;
 }
 
 } // namespace
@@ -37,12 +65,8 @@ std::string CSOAPDispatch::GetPublishedDatabases(const CSoapRequest &) {
 }
 
 std::string CSOAPDispatch::SearchAndReturnIDs(const CSoapRequest &request) {
-    std::string query = request.String("searchExpression");
-    int count = request.Integer("databaseCount");
-    std::string sort = request.String("sortKey");
-    int maxRecords = request.Integer("maxRecords");
-    std::vector<std::string> names = request.StringArray("databaseArray");
-    SearchIDsResult result = Interfaces().SearchRecordIDs(query, names, count, sort, maxRecords);
+    const SearchParameters p = ReadSearch(request);
+    SearchIDsResult result = Interfaces().SearchRecordIDs(p.query, p.names, p.count, p.sort, p.maxRecords);
     ThrowRecordedError();
     std::vector<std::string> ids, attributes;
     for (const RecordIDEntry &e : result.entries) {
@@ -63,7 +87,7 @@ std::string CSOAPDispatch::FormatRecords(const CSoapRequest &request) {
     if (!items.empty())
         texts = Interfaces().FormatRecordList(Entries(items), document);
     ThrowRecordedError();
-    return ListReply(op::NameOf(op::kFormatRecords), texts);
+    return ListReply(op::kFormatRecords, texts);
 }
 
 std::string CSOAPDispatch::ReadRecord(const CSoapRequest &request) {
@@ -71,9 +95,7 @@ std::string CSOAPDispatch::ReadRecord(const CSoapRequest &request) {
     std::string database = request.String("database");
     std::string text = Interfaces().ReadRecordText(id, database);
     ThrowRecordedError();
-    if (text.empty())
-        return {};
-    return CSoapReply(op::NameOf(op::kReadRecord)).Base64("record", text).Finish();
+    return ValueReply(op::kReadRecord, "record", text, true);
 }
 
 std::string CSOAPDispatch::WriteRecord(const CSoapRequest &request) {
@@ -82,7 +104,7 @@ std::string CSOAPDispatch::WriteRecord(const CSoapRequest &request) {
     std::string record = request.TypedRecordData("record");
     Interfaces().WriteRecordText(id, database, record);
     ThrowRecordedError();
-    return CSoapReply(op::NameOf(op::kWriteRecord)).Value("recID", "Success").Finish();
+    return ValueReply(op::kWriteRecord, "recID", "Success");
 }
 
 std::string CSOAPDispatch::CreateRecord(const CSoapRequest &request) {
@@ -90,9 +112,7 @@ std::string CSOAPDispatch::CreateRecord(const CSoapRequest &request) {
     std::string record = request.TypedRecordData("record");
     std::string id = Interfaces().CreateRecordFromText(database, record);
     ThrowRecordedError();
-    if (id.empty())
-        return {};
-    return CSoapReply(op::NameOf(op::kCreateRecord)).Value("recID", id).Finish();
+    return ValueReply(op::kCreateRecord, "recID", id);
 }
 
 std::string CSOAPDispatch::DeleteRecord(const CSoapRequest &request) {
@@ -100,18 +120,15 @@ std::string CSOAPDispatch::DeleteRecord(const CSoapRequest &request) {
     std::string database = request.String("database");
     Interfaces().DeleteRecordByID(id, database);
     ThrowRecordedError();
-    return CSoapReply(op::NameOf(op::kDeleteRecord)).Value("recID", "Success").Finish();
+    return ValueReply(op::kDeleteRecord, "recID", "Success");
 }
 
 std::string CSOAPDispatch::SearchAndReturnRecords(const CSoapRequest &request) {
-    std::string query = request.String("searchExpression");
-    int count = request.Integer("databaseCount");
-    std::string sort = request.String("sortKey");
-    int maxRecords = request.Integer("maxRecords");
-    std::vector<std::string> names = request.StringArray("databaseArray");
-    std::vector<std::string> records = Interfaces().SearchRecords(query, names, count, sort, maxRecords);
+    const SearchParameters p = ReadSearch(request);
+    std::vector<std::string> records =
+        Interfaces().SearchRecords(p.query, p.names, p.count, p.sort, p.maxRecords);
     ThrowRecordedError();
-    return ListReply(op::NameOf(op::kSearchAndReturnRecords), records);
+    return ListReply(op::kSearchAndReturnRecords, records);
 }
 
 std::string CSOAPDispatch::FormatXMLRecords(const CSoapRequest &request) {
@@ -126,18 +143,14 @@ std::string CSOAPDispatch::GetFieldInfo(const CSoapRequest &request) {
     std::string refType = request.String("refType");
     std::string fields = Interfaces().GetFieldsXml(database, refType);
     ThrowRecordedError();
-    if (fields.empty())
-        return {};
-    return CSoapReply(op::NameOf(op::kGetFieldInfo)).Value("fields", fields).Finish();
+    return ValueReply(op::kGetFieldInfo, "fields", fields);
 }
 
 std::string CSOAPDispatch::GetReferenceTypes(const CSoapRequest &request) {
     std::string database = request.String("database");
     std::string types = Interfaces().GetReferenceTypesXml(database);
     ThrowRecordedError();
-    if (types.empty())
-        return {};
-    return CSoapReply(op::NameOf(op::kGetReferenceTypes)).Value("RefTypes", types).Finish();
+    return ValueReply(op::kGetReferenceTypes, "RefTypes", types);
 }
 
 std::string CSOAPDispatch::FormatBibliography(const CSoapRequest &request) {
@@ -146,9 +159,7 @@ std::string CSOAPDispatch::FormatBibliography(const CSoapRequest &request) {
     std::string document = request.String("outputFormat");
     std::string text = Interfaces().FormatBibliographyText(Entries(items), document);
     ThrowRecordedError();
-    if (text.empty())
-        return {};
-    return CSoapReply(op::NameOf(op::kFormatBibliography)).Value("Bibliography", text).Finish();
+    return ValueReply(op::kFormatBibliography, "Bibliography", text);
 }
 
 std::string CSOAPDispatch::FormatBibliographyFromXML(const CSoapRequest &request) {
@@ -160,9 +171,7 @@ std::string CSOAPDispatch::Export(const CSoapRequest &request) {
     std::string format = request.String("outputFormat");
     std::string data = Interfaces().ExportRecordList(Entries(items), format);
     ThrowRecordedError();
-    if (data.empty())
-        return {};
-    return CSoapReply(op::NameOf(op::kExport)).Base64("Export", data).Finish();
+    return ValueReply(op::kExport, "Export", data, true);
 }
 
 std::string CSOAPDispatch::ExportFromXML(const CSoapRequest &request) {
@@ -174,13 +183,13 @@ std::string CSOAPDispatch::ExportFromXML(const CSoapRequest &request) {
 std::string CSOAPDispatch::GetSearchableFields(const CSoapRequest &) {
     std::vector<std::string> fields = Interfaces().GetSearchableFieldNames();
     ThrowRecordedError();
-    return ListReply(op::NameOf(op::kGetSearchableFields), fields);
+    return ListReply(op::kGetSearchableFields, fields);
 }
 
 std::string CSOAPDispatch::GetOutputStyles(const CSoapRequest &) {
     std::vector<std::string> styles = Interfaces().GetOutputStyleNames();
     ThrowRecordedError();
-    return ListReply(op::NameOf(op::kGetOutputStyles), styles);
+    return ListReply(op::kGetOutputStyles, styles);
 }
 
 std::string CSOAPDispatch::GetURLs(const CSoapRequest &) {

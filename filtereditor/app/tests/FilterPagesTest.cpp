@@ -101,7 +101,7 @@ TEST_F(FilterPages, FormatAndStylePagesWriteBackOnlyOnceChanged) {
     // The document's save check asks the active page for its values.
     doc->UpdateAllViews(nullptr, kHintCanSave, nullptr);
     std::string start, stop;
-    doc->GetBoldSequences(start, stop);
+    doc->GetStyleSequences(COstrelDoc::kBold, start, stop);
     EXPECT_EQ(start, "<b>");
     EXPECT_EQ(stop, "</b>");
     doc->SetModifiedFlag(FALSE);
