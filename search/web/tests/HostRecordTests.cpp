@@ -206,4 +206,11 @@ TEST(CompareNames, NumbersAndTransliteratedLetters) {
     }
 }
 
+// The library's own wording of a text comes before the one the Z39.50 library shares.
+TEST(WebStringTable, OwnTextsFirstThenTheSharedOnes) {
+    EXPECT_EQ(LoadWebString(WebStr::IdleTimeout), "Idle timeout after %d second(s), quitting...");
+    EXPECT_EQ(FormatWebString(WebStr::Connecting, "host", 210), "Connecting to host:210...");
+    EXPECT_EQ(LoadWebString(20005), "");
+}
+
 } // namespace
