@@ -19,6 +19,7 @@
 #include "TVuzDate.h"
 #include "database/model/TDBMSimpKey.h"
 #include "database/testsupport/CDBHMemoryDatabase.h"
+#include "VlTestSupport.h"
 
 #ifndef VL_IMPORT_SOURCE_DIR
 #define VL_IMPORT_SOURCE_DIR VL_TESTDATA "/../app/import"
@@ -27,15 +28,11 @@
 namespace importtest {
 
 inline std::string ReadFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return vltest::ReadWholeFile(path);
 }
 
 inline void WriteFile(const std::string &path, const std::string &data) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << data;
+    vltest::WriteWholeFile(path, data);
 }
 
 inline std::string TestData(const std::string &name) {
