@@ -32,10 +32,10 @@ class TCompressedFile;
 
 enum CapValueCode {
     kCapValueRaw = 0,
-    kCapValueText = 1,
+    kCapValueText,
     kCapValueInt16 = 3,
-    kCapValueInt32 = 4,
-    kCapValueFlag = 5,
+    kCapValueInt32,
+    kCapValueFlag,
     kCapValueBlock = 6
 };
 

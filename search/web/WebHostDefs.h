@@ -40,8 +40,8 @@ struct SrchAttrItem {
 enum RecordFormat : int32_t {
     kUSMARC = 0,
     kSUTRS = 2,
-    kAnyFormat = 3,
-    kUNIMARC = 4,
+    kAnyFormat,
+    kUNIMARC,
     kUKMARC = 6,
     kCANMARC = 7
 };

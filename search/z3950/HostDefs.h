@@ -14,13 +14,13 @@ class CHost;
 
 enum RecordSyntaxCode : int32_t {
     kSyntaxUSMarc = 0,
-    kSyntaxGrs1 = 1,
-    kSyntaxSutrs = 2,
-    kSyntaxNotSpecified = 3,
-    kSyntaxUNIMarc = 4,
-    kSyntaxExplain = 5,
-    kSyntaxUKMarc = 6,
-    kSyntaxCanMarc = 7,
+    kSyntaxGrs1,
+    kSyntaxSutrs,
+    kSyntaxNotSpecified,
+    kSyntaxUNIMarc,
+    kSyntaxExplain,
+    kSyntaxUKMarc,
+    kSyntaxCanMarc,
 };
 
 struct SrchAttrItem {
