@@ -74,28 +74,25 @@ std::string GetZ3950Folder() {
 // ---- CZAssocSink ----
 
 void CZAssocSink::OnAllFinished() {
-    if (m_session)
-        m_session->OnAllFinished();
+    Tell(&COnLineFarrowgate::OnAllFinished);
 }
 void CZAssocSink::OnSearchesDone() {
-    if (m_session)
-        m_session->OnSearchesDone();
+    Tell(&COnLineFarrowgate::OnSearchesDone);
 }
 void CZAssocSink::OnRecord(IFarrowgate::IDatabaseRecord *record) {
-    if (m_session && record)
-        m_session->OnRecord(record);
+    if (record)
+        Tell(&COnLineFarrowgate::OnRecord, record);
 }
 void CZAssocSink::OnStatus(IFarrowgate::IStatusMsg *status) {
-    if (m_session && status)
-        m_session->OnStatusMessage(status);
+    if (status)
+        Tell(&COnLineFarrowgate::OnStatusMessage, status);
 }
 void CZAssocSink::OnError(IFarrowgate::IStatusMsg *error) {
-    if (m_session && error)
-        m_session->OnStatusMessage(error);
+    if (error)
+        Tell(&COnLineFarrowgate::OnStatusMessage, error);
 }
 void CZAssocSink::OnHits(int32_t hits, IFarrowgate::IHost *) {
-    if (m_session)
-        m_session->OnHits(hits);
+    Tell(&COnLineFarrowgate::OnHits, hits);
 }
 
 // ---- COnLineFarrowgate ----
