@@ -23,20 +23,13 @@ namespace online {
 
 namespace {
 
-struct Z3950Module {
-    LoadedLibrary library{"libfrwgapi.so"};
-    PFN_GetApplicationObject getApp = nullptr;
-    PFN_SetHostFileName setHostFile = nullptr;
-    PFN_FrwgPumpMessages pump = nullptr;
+struct Z3950Module : SearchLibrary<PFN_GetApplicationObject, PFN_FrwgPumpMessages> {
+    Z3950Module() : SearchLibrary("libfrwgapi.so") {}
 
+    // A library with the entry is told the folder that holds its host file.
     bool Load() {
-        return library.Load([this](void *h) {
-            getApp = LoadedLibrary::Entry<PFN_GetApplicationObject>(h, "GetApplicationObject");
-            setHostFile = LoadedLibrary::Entry<PFN_SetHostFileName>(h, "SetHostFileName");
-            pump = LoadedLibrary::Entry<PFN_FrwgPumpMessages>(h, "FrwgPumpMessages");
-            if (!getApp || !pump)
-                return false;
-            if (setHostFile)
+        return SearchLibrary::Load("FrwgPumpMessages", [](void *h) {
+            if (auto setHostFile = LoadedLibrary::Entry<PFN_SetHostFileName>(h, "SetHostFileName"))
                 setHostFile("FrwgAPI");
             return true;
         });
