@@ -1,8 +1,6 @@
 // Texts both search libraries show alike, by the number both give them.
 #include "HostStrings.h"
 
-#include <map>
-
 const char *SharedHostString(int id) {
     static const std::map<int, const char *> t = {
         {20000, "1 record match."},
@@ -44,4 +42,10 @@ const char *SharedHostString(int id) {
     };
     auto it = t.find(id);
     return it == t.end() ? nullptr : it->second;
+}
+
+std::string HostString(const std::map<int, const char *> &own, int id) {
+    auto it = own.find(id);
+    const char *text = it != own.end() ? it->second : SharedHostString(id);
+    return text ? text : "";
 }

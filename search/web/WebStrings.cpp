@@ -55,11 +55,7 @@ const std::map<int, const char *> &Table() {
 } // namespace
 
 std::string LoadWebString(int id) {
-    auto it = Table().find(id);
-    if (it != Table().end())
-        return it->second;
-    const char *shared = SharedHostString(id);
-    return shared ? shared : "";
+    return HostString(Table(), id);
 }
 
 std::string FormatWebString(int id, ...) {

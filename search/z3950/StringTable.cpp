@@ -129,11 +129,7 @@ std::string LoadResourceString(int id) {
         // The toolkit answers unknown conditions with a generic text; keep it.
         return s ? s : "";
     }
-    auto it = Table().find(id);
-    if (it != Table().end())
-        return it->second ? it->second : "";
-    const char *shared = SharedHostString(id);
-    return shared ? shared : "";
+    return HostString(Table(), id);
 }
 
 std::string FormatResource(int id, ...) {
