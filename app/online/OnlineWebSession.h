@@ -19,10 +19,10 @@
 #include "MemFileList.h"
 #include "OnlineSession.h"
 #include "OnlineStrings.h"
-#include "WebServiceRequest.h"
 #include "VlHiddenWindow.h"
 #include "WebFields.h"
 #include "WebLibrary.h"
+#include "WebServiceRequest.h"
 
 #include <atomic>
 #include <list>

@@ -37,14 +37,7 @@ struct SrchAttrItem {
 };
 
 // Record format codes offered by the database page.
-enum RecordFormat : int32_t {
-    kUSMARC = 0,
-    kSUTRS = 2,
-    kAnyFormat,
-    kUNIMARC,
-    kUKMARC = 6,
-    kCANMARC = 7
-};
+enum RecordFormat : int32_t { kUSMARC = 0, kSUTRS = 2, kAnyFormat, kUNIMARC, kUKMARC = 6, kCANMARC };
 
 class CDatabaseRec {
 public:

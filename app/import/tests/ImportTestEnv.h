@@ -17,9 +17,9 @@
 #include "CapParse.h"
 #include "TCompressedFile.h"
 #include "TVuzDate.h"
+#include "VlTestSupport.h"
 #include "database/model/TDBMSimpKey.h"
 #include "database/testsupport/CDBHMemoryDatabase.h"
-#include "VlTestSupport.h"
 
 #ifndef VL_IMPORT_SOURCE_DIR
 #define VL_IMPORT_SOURCE_DIR VL_TESTDATA "/../app/import"

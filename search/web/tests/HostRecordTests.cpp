@@ -1,15 +1,15 @@
 // Host records: building them from definitions, the profile entries they keep and
 // the name comparison.
 #include "CPProtect.h"
-#include "WebHostDefs.h"
 #include "LibraryFolder.h"
 #include "Query.h"
+#include "VlScriptedPrompts.h"
+#include "WebHostDefs.h"
 #include "WebProfile.h"
 #include "WebStrings.h"
 #include "WebTestSupport.h"
 #include "ui_context.h"
 #include "ui_prompt.h"
-#include "VlScriptedPrompts.h"
 
 #include <filesystem>
 #include <fstream>

@@ -19,7 +19,6 @@
 #include "VlCodePage.h"
 #include "VlSettings.h"
 #include "VlTestSupport.h"
-#include "VlTestSupport.h"
 
 namespace setup_test {
 
