@@ -28,7 +28,7 @@ public:
         kLettersDigits,
         kLettersSpace,
         kLettersDigitsSpace,
-        kUser = 9
+        kUser
     };
 
     CCapCharSet() = default;

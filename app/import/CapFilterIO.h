@@ -36,7 +36,7 @@ enum CapValueCode {
     kCapValueInt16 = 3,
     kCapValueInt32,
     kCapValueFlag,
-    kCapValueBlock = 6
+    kCapValueBlock
 };
 
 // Writes typed values to an open raw stream file (not owned).

@@ -128,7 +128,7 @@ enum CapParseMethod {
     kParseReprint,
     kParseSource,
     kParsePages,
-    kParseDate = 8
+    kParseDate
 };
 
 class CCapTagDefinition {
