@@ -4,6 +4,7 @@
 // thread; workers only read them while the host list is left alone.
 #pragma once
 
+#include "Bib1Attributes.h"
 #include "SmartBuf.h"
 
 #include <cstdint>
@@ -23,15 +24,9 @@ enum RecordSyntaxCode : int32_t {
     kSyntaxCanMarc,
 };
 
-struct SrchAttrItem {
+struct SrchAttrItem : Bib1Attributes {
     char name[64] = {};
     int32_t normaliser = 0;
-    int32_t use = 0;
-    int32_t relation = 0;
-    int32_t position = 0;
-    int32_t structure = 0;
-    int32_t truncation = 0;
-    int32_t completeness = 0;
 
     void SetName(const std::string &s); // keeps the first 63 characters
     std::string Name() const { return name; }
