@@ -2,6 +2,8 @@
 // caller's thread, and the records they carry.
 #pragma once
 
+#include "HostLoginRequest.h"
+
 #include <cstdint>
 
 namespace IWeb {
@@ -34,10 +36,4 @@ struct StatusRecord {
 };
 
 // Passed with Login: the handler edits the user name and password in place.
-struct LoginRequest {
-    IWeb::IHost *host = nullptr;
-    int32_t userRequired = 0;
-    char userName[256] = {};
-    int32_t passwordRequired = 0;
-    char password[256] = {};
-};
+using LoginRequest = HostLoginRequest<IWeb::IHost>;

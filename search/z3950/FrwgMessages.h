@@ -3,6 +3,7 @@
 // the manager calls from the caller's thread.
 #pragma once
 
+#include "HostLoginRequest.h"
 #include "IBase.h"
 #include "IFarrowgate.h"
 
@@ -50,13 +51,8 @@ enum InitOption {
     kOptAccessCtrl,
 };
 
-struct LoginRequest {
-    IFarrowgate::IHost *host = nullptr;
-    int32_t requiresUserName = 0;
-    char userName[256] = {};
-    int32_t requiresPassword = 0;
-    char password[256] = {};
-};
+// Passed with a login request: the handler edits the user name and password in place.
+using LoginRequest = HostLoginRequest<IFarrowgate::IHost>;
 
 struct RecordNote {
     IFarrowgate::IHost *host;
