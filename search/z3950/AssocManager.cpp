@@ -9,20 +9,20 @@
 
 using namespace ZFarrowgate;
 
-intptr_t CControlWnd::WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+intptr_t CAssocManager::OnControlMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
     auto *a = reinterpret_cast<CAssociation *>(lParam);
     switch (message) {
     case kMsgInitInfo:
-        m_manager->OnInitInfo(reinterpret_cast<const InitInfo *>(wParam), a);
+        OnInitInfo(reinterpret_cast<const InitInfo *>(wParam), a);
         break;
     case kMsgSearchReady:
-        m_manager->OnSearchReady(a);
+        OnSearchReady(a);
         break;
     case kMsgJobDone:
-        m_manager->OnJobDone(wParam == 1, a);
+        OnJobDone(wParam == 1, a);
         break;
     case kMsgEnded:
-        m_manager->OnWorkerEnded(wParam == 1, a);
+        OnWorkerEnded(wParam == 1, a);
         break;
     default:
         break;
