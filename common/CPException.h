@@ -10,10 +10,10 @@ namespace Kestrelwood::CP {
 class CException : public std::exception {
 public:
     enum Code {
-        kNullPointer = 0,    // "Attempt to access a NULL pointer."
-        kOutOfMemory = 1,    // "Memory is too low to complete the operation."
-        kBufferTooSmall = 2, // "Buffer is too small to hold requested data."
-        kBadParams = 3,      // "Bad params were used."
+        kNullPointer = 0, // "Attempt to access a NULL pointer."
+        kOutOfMemory,     // "Memory is too low to complete the operation."
+        kBufferTooSmall,  // "Buffer is too small to hold requested data."
+        kBadParams,       // "Bad params were used."
     };
 
     explicit CException(int code) noexcept : m_code(code) {}

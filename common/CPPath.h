@@ -16,27 +16,27 @@ class CPath {
 public:
     // Special-folder kinds (constructor and GetFolderPath).
     enum FolderKind {
-        kFolderProgram = 0,            // folder of the running program
-        kFolderProgramFile = 1,        // the running program's file
-        kFolderAppData = 2,            // per-user application data
-        kFolderAppDataRoaming = 3,     // the same as 2
-        kFolderCurrent = 4,            // current directory
-        kFolderTemp = 5,               // temporary folder, ends with '/'
-        kFolderProgramFiles = 6,       // where programs are installed
-        kFolderCommonProgramFiles = 7, // shared program components
-        kFolderDocuments = 8,          // the user's documents
-        kFolderCommonDocuments = 9,    // documents shared by all users
-        kFolderDesktop = 10,           // the user's desktop
+        kFolderProgram = 0,        // folder of the running program
+        kFolderProgramFile,        // the running program's file
+        kFolderAppData,            // per-user application data
+        kFolderAppDataRoaming,     // the same as kFolderAppData
+        kFolderCurrent,            // current directory
+        kFolderTemp,               // temporary folder, ends with '/'
+        kFolderProgramFiles,       // where programs are installed
+        kFolderCommonProgramFiles, // shared program components
+        kFolderDocuments,          // the user's documents
+        kFolderCommonDocuments,    // documents shared by all users
+        kFolderDesktop,            // the user's desktop
     };
     // Part kinds (GetPart).
     enum PartKind {
         kPartWhole = 0,
-        kPartFileName = 1,
-        kPartFolder = 2,
-        kPartRoot = 3,
-        kPartExtensionWithDot = 4,
-        kPartExtension = 5,
-        kPartFileUrl = 6,
+        kPartFileName,
+        kPartFolder,
+        kPartRoot,
+        kPartExtensionWithDot,
+        kPartExtension,
+        kPartFileUrl,
     };
 
     CPath() = default;

@@ -13,13 +13,13 @@ namespace Kestrelwood::CP {
 class CStringConverter {
 public:
     enum Mode {
-        kModeAnsi = 0,      // the ANSI code page (Windows-1252 here)
-        kModeUtf8 = 1,      // UTF-8 (code page 65001)
-        kModeMac = 2,       // Macintosh Roman (10000)
-        kModeSymbol = 3,    // symbol code page (42)
-        kModeCodePage = 4,  // the code page held in the converter
-        kModeNone = 5,      // every conversion fails
-        kModeProtected = 6, // the protected-string form
+        kModeAnsi = 0,  // the ANSI code page (Windows-1252 here)
+        kModeUtf8,      // UTF-8 (code page 65001)
+        kModeMac,       // Macintosh Roman (10000)
+        kModeSymbol,    // symbol code page (42)
+        kModeCodePage,  // the code page held in the converter
+        kModeNone,      // every conversion fails
+        kModeProtected, // the protected-string form
     };
 
     // From narrow text. A null pointer holds the empty text. The std::string

@@ -5,6 +5,23 @@
 #include "WTServerSink.h"
 #include "WTSinks.h"
 
+namespace {
+
+// The add-in's method that each menu command calls.
+struct AddinCall {
+    AddinRequest request;
+    void (*call)(WT::IAddinSink &addin);
+};
+constexpr AddinCall kAddinCalls[] = {
+    // The add-in names its window; the program restores and raises it.
+    {AddinRequest::ReturnToWordProcessor, [](WT::IAddinSink &addin) { addin.BringToFront(); }},
+    {AddinRequest::FormatBibliography, [](WT::IAddinSink &addin) { addin.FormatBibliography(); }},
+    {AddinRequest::ImportTravelingLibrary, [](WT::IAddinSink &addin) { addin.ImportTravelingLibrary(); }},
+    {AddinRequest::Preferences, [](WT::IAddinSink &addin) { addin.DisplayAddinPrefs(); }},
+};
+
+} // namespace
+
 bool RunAddinMenuCommand(AddinRequest request) {
     // The add-in of an earlier generation takes the marked references too.
     if (request == AddinRequest::InsertMarkedReferences) {
@@ -16,23 +33,9 @@ bool RunAddinMenuCommand(AddinRequest request) {
     if (!addin)
         return false;
     try {
-        switch (request) {
-        case AddinRequest::ReturnToWordProcessor:
-            // The add-in names its window; the program restores and raises it.
-            addin->BringToFront();
-            break;
-        case AddinRequest::FormatBibliography:
-            addin->FormatBibliography();
-            break;
-        case AddinRequest::ImportTravelingLibrary:
-            addin->ImportTravelingLibrary();
-            break;
-        case AddinRequest::Preferences:
-            addin->DisplayAddinPrefs();
-            break;
-        case AddinRequest::InsertMarkedReferences:
-            break;
-        }
+        for (const AddinCall &c : kAddinCalls)
+            if (c.request == request)
+                c.call(*addin);
     } catch (const vlcom::CComError &) {
         // An add-in that ended meanwhile: the command does nothing, as when none runs.
         return false;

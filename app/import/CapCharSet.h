@@ -20,15 +20,15 @@ class CCapCharSet {
 public:
     enum Kind {
         kLiteral = 0,
-        kUpper = 1,
-        kLower = 2,
-        kDigits = 3,
-        kAny = 4,
-        kLetters = 5,
-        kLettersDigits = 6,
-        kLettersSpace = 7,
-        kLettersDigitsSpace = 8,
-        kUser = 9
+        kUpper,
+        kLower,
+        kDigits,
+        kAny,
+        kLetters,
+        kLettersDigits,
+        kLettersSpace,
+        kLettersDigitsSpace,
+        kUser
     };
 
     CCapCharSet() = default;

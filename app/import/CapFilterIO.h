@@ -32,11 +32,11 @@ class TCompressedFile;
 
 enum CapValueCode {
     kCapValueRaw = 0,
-    kCapValueText = 1,
+    kCapValueText,
     kCapValueInt16 = 3,
-    kCapValueInt32 = 4,
-    kCapValueFlag = 5,
-    kCapValueBlock = 6
+    kCapValueInt32,
+    kCapValueFlag,
+    kCapValueBlock
 };
 
 // Writes typed values to an open raw stream file (not owned).

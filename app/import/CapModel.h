@@ -121,14 +121,14 @@ public:
 // Parse methods of a tag.
 enum CapParseMethod {
     kParseNone = 0,
-    kParseNormal = 1,
-    kParseMultiKey = 2,
-    kParseAuthor = 3,
-    kParsePeriodical = 4,
-    kParseReprint = 5,
-    kParseSource = 6,
-    kParsePages = 7,
-    kParseDate = 8
+    kParseNormal,
+    kParseMultiKey,
+    kParseAuthor,
+    kParsePeriodical,
+    kParseReprint,
+    kParseSource,
+    kParsePages,
+    kParseDate
 };
 
 class CCapTagDefinition {

@@ -22,6 +22,13 @@ std::unique_ptr<CCapTagDefinition> CloneTag(const CCapTagDefinition &src) {
     return tag;
 }
 
+// Copies every setting of `other` into `self` when `other` is a T; leaves `self` alone
+// otherwise.
+template <class T> void CopyWhenSameClass(T &self, const CCapBaseType &other) {
+    if (auto *o = dynamic_cast<const T *>(&other))
+        self = *o;
+}
+
 } // namespace
 
 int CCapNormalParse::Read(CCapReader &in) {
@@ -33,8 +40,7 @@ int CCapNormalParse::Write(CCapWriter &out) const {
 }
 
 void CCapNormalParse::Assign(const CCapBaseType &other) {
-    if (auto *o = dynamic_cast<const CCapNormalParse *>(&other))
-        fCase = o->fCase;
+    CopyWhenSameClass(*this, other);
 }
 
 CCapMultiKeyParse::CCapMultiKeyParse() {
@@ -57,10 +63,7 @@ int CCapMultiKeyParse::Write(CCapWriter &out) const {
 
 void CCapMultiKeyParse::Assign(const CCapBaseType &other) {
     CCapNormalParse::Assign(other);
-    if (auto *o = dynamic_cast<const CCapMultiKeyParse *>(&other)) {
-        fKeySeparator = o->fKeySeparator;
-        fSpaceChar = o->fSpaceChar;
-    }
+    CopyWhenSameClass(*this, other);
 }
 
 CCapPeriodicalParse::CCapPeriodicalParse() {
@@ -88,11 +91,7 @@ int CCapPeriodicalParse::Write(CCapWriter &out) const {
 
 void CCapPeriodicalParse::Assign(const CCapBaseType &other) {
     CCapNormalParse::Assign(other);
-    if (auto *o = dynamic_cast<const CCapPeriodicalParse *>(&other)) {
-        fSynonymType = o->fSynonymType;
-        fSpaceChar = o->fSpaceChar;
-        fPeriodChar = o->fPeriodChar;
-    }
+    CopyWhenSameClass(*this, other);
 }
 
 CCapReprintParse::CCapReprintParse() {
@@ -132,15 +131,7 @@ int CCapReprintParse::Write(CCapWriter &out) const {
 }
 
 void CCapReprintParse::Assign(const CCapBaseType &other) {
-    if (auto *o = dynamic_cast<const CCapReprintParse *>(&other)) {
-        fStatus = o->fStatus;
-        fNotInFile = o->fNotInFile;
-        fInFile = o->fInFile;
-        fOnRequest = o->fOnRequest;
-        fRequestDate = o->fRequestDate;
-        fDateBegins = o->fDateBegins;
-        fDateEnds = o->fDateEnds;
-    }
+    CopyWhenSameClass(*this, other);
 }
 
 int CCapSourceParse::AddSubfield() {

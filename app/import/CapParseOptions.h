@@ -21,14 +21,7 @@
 class CCapVer100NoiseArrayType;
 
 // Case conversions.
-enum CapCaseConversion {
-    kCaseNone = 0,
-    kCaseUpper = 1,
-    kCaseLower = 2,
-    kCaseSentence = 3,
-    kCaseTitle = 4,
-    kCaseAuthor = 5
-};
+enum CapCaseConversion { kCaseNone = 0, kCaseUpper, kCaseLower, kCaseSentence, kCaseTitle, kCaseAuthor };
 
 class CCapBaseType {
 public:

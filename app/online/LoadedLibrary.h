@@ -41,4 +41,23 @@ private:
     bool m_tried = false, m_usable = false;
 };
 
+// A search library's two entry points that every session needs, the application object
+// ("GetApplicationObject") and its message pump: the library is usable only with both.
+// `bindMore` then takes the library's own further entry points and answers for them.
+template <class GetApp, class Pump> struct SearchLibrary {
+    explicit SearchLibrary(const char *fileName) : library(fileName) {}
+
+    template <class BindMore> bool Load(const char *pumpName, BindMore bindMore) {
+        return library.Load([&](void *h) {
+            getApp = LoadedLibrary::Entry<GetApp>(h, "GetApplicationObject");
+            pump = LoadedLibrary::Entry<Pump>(h, pumpName);
+            return getApp && pump && bindMore(h);
+        });
+    }
+
+    LoadedLibrary library;
+    GetApp getApp = nullptr;
+    Pump pump = nullptr;
+};
+
 } // namespace online

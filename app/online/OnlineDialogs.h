@@ -18,10 +18,7 @@ class CStatusMessageLog;
 
 class COLSDialog : public CDialog, public CCapDisplay {
 public:
-    static constexpr UINT kTemplateId = 132;
-    static constexpr UINT kCommunicationId = 1020;
-    static constexpr UINT kTransferId = 1021;
-    static constexpr UINT kTimerId = 100;
+    enum : UINT { kTemplateId = 132, kCommunicationId = 1020, kTransferId, kTimerId = 100 };
     static constexpr UINT kTimerPeriodMs = 1000;
 
     explicit COLSDialog(COnLineSession *session);
@@ -59,10 +56,7 @@ private:
 // The choice of the records to fetch: from and through, each between 1 and the maximum.
 class CDlgMaxNumber : public CDialog {
 public:
-    static constexpr UINT kTemplateId = 131;
-    static constexpr UINT kPromptId = 1004;
-    static constexpr UINT kFromId = 1023;
-    static constexpr UINT kThroughId = 1024;
+    enum : UINT { kTemplateId = 131, kPromptId = 1004, kFromId = 1023, kThroughId };
 
     CDlgMaxNumber(unsigned from, unsigned maximum, CWnd *parent = nullptr);
     static void RegisterTemplate();
@@ -79,10 +73,7 @@ public:
 // "Internet Search Status Message Log": shows the status log or the record log.
 class CInetStatusLogDlg : public CDialog {
 public:
-    static constexpr UINT kTemplateId = 4282;
-    static constexpr UINT kShowId = 1027;
-    static constexpr UINT kTextId = 1026;
-    static constexpr UINT kPrintId = 1028;
+    enum : UINT { kTemplateId = 4282, kTextId = 1026, kShowId, kPrintId };
 
     CInetStatusLogDlg(CStatusMessageLog *statusLog, CStatusMessageLog *recordLog, CWnd *parent = nullptr);
     static void RegisterTemplate();

@@ -24,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CCapParse;
@@ -181,6 +182,12 @@ public:
     void Detach() { m_session = nullptr; }
 
 protected:
+    // Hands one event to the session while it is attached.
+    template <class... Params, class... Args> void Tell(void (Session::*event)(Params...), Args &&...args) {
+        if (m_session)
+            (m_session->*event)(std::forward<Args>(args)...);
+    }
+
     Session *m_session;
 };
 

@@ -261,28 +261,22 @@ intptr_t CHttpServiceProxy::WindowProc(uint32_t message, uintptr_t, intptr_t lPa
 // ---- CZServiceSink ----
 
 void CZServiceSink::OnFinished() {
-    if (m_session)
-        m_session->OnFinished();
+    Tell(&CHttpServiceManager::OnFinished);
 }
 void CZServiceSink::OnSearchDone() {
-    if (m_session)
-        m_session->OnSearchDone();
+    Tell(&CHttpServiceManager::OnSearchDone);
 }
 void CZServiceSink::OnRecord(IWeb::IHost *, int32_t flag) {
-    if (m_session)
-        m_session->OnRecord(flag);
+    Tell(&CHttpServiceManager::OnRecord, flag);
 }
 void CZServiceSink::OnStatus(IWeb::IStatusMsg *message) {
-    if (m_session)
-        m_session->OnStatusMessage(message);
+    Tell(&CHttpServiceManager::OnStatusMessage, message);
 }
 void CZServiceSink::OnError(IWeb::IStatusMsg *message) {
-    if (m_session)
-        m_session->OnStatusMessage(message);
+    Tell(&CHttpServiceManager::OnStatusMessage, message);
 }
 void CZServiceSink::OnRecordCount(int32_t count, IWeb::IHost *) {
-    if (m_session)
-        m_session->OnRecordCount(count);
+    Tell(&CHttpServiceManager::OnRecordCount, count);
 }
 
 // ---- CHttpServiceManager: life ----

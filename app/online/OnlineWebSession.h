@@ -19,10 +19,10 @@
 #include "MemFileList.h"
 #include "OnlineSession.h"
 #include "OnlineStrings.h"
-#include "WebServiceRequest.h"
 #include "VlHiddenWindow.h"
 #include "WebFields.h"
 #include "WebLibrary.h"
+#include "WebServiceRequest.h"
 
 #include <atomic>
 #include <list>
@@ -42,10 +42,7 @@ class CHttpServiceManager;
 class CHttpServiceProxy : public CWebProxy, public CHiddenWindow {
 public:
     // Messages of the proxy's window.
-    static constexpr uint32_t kMsgNoDocuments = 1027;
-    static constexpr uint32_t kMsgText = 1028;
-    static constexpr uint32_t kMsgChooseRange = 1029;
-    static constexpr uint32_t kMsgOfferPage = 1030;
+    enum : uint32_t { kMsgNoDocuments = 1027, kMsgText, kMsgChooseRange, kMsgOfferPage };
 
     explicit CHttpServiceProxy(CHttpServiceManager *session);
 

@@ -16,18 +16,14 @@ namespace online {
 
 namespace {
 
-struct WebModule {
-    LoadedLibrary library{"libmoravel.so"};
-    PFN_GetApplicationObject getApp = nullptr;
-    PFN_SetRequestInfo setRequest = nullptr;
-    PFN_MoravelPumpMessages pump = nullptr;
+struct WebModule : SearchLibrary<PFN_GetApplicationObject, PFN_MoravelPumpMessages> {
+    WebModule() : SearchLibrary("libmoravel.so") {}
+    PFN_SetRequestInfo setRequest = nullptr; // optional
 
     bool Load() {
-        return library.Load([this](void *h) {
-            getApp = LoadedLibrary::Entry<PFN_GetApplicationObject>(h, "GetApplicationObject");
+        return SearchLibrary::Load("MoravelPumpMessages", [this](void *h) {
             setRequest = LoadedLibrary::Entry<PFN_SetRequestInfo>(h, "SetRequestInfo");
-            pump = LoadedLibrary::Entry<PFN_MoravelPumpMessages>(h, "MoravelPumpMessages");
-            return getApp && pump;
+            return true;
         });
     }
 };

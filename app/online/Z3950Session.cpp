@@ -23,20 +23,13 @@ namespace online {
 
 namespace {
 
-struct Z3950Module {
-    LoadedLibrary library{"libfrwgapi.so"};
-    PFN_GetApplicationObject getApp = nullptr;
-    PFN_SetHostFileName setHostFile = nullptr;
-    PFN_FrwgPumpMessages pump = nullptr;
+struct Z3950Module : SearchLibrary<PFN_GetApplicationObject, PFN_FrwgPumpMessages> {
+    Z3950Module() : SearchLibrary("libfrwgapi.so") {}
 
+    // A library with the entry is told the folder that holds its host file.
     bool Load() {
-        return library.Load([this](void *h) {
-            getApp = LoadedLibrary::Entry<PFN_GetApplicationObject>(h, "GetApplicationObject");
-            setHostFile = LoadedLibrary::Entry<PFN_SetHostFileName>(h, "SetHostFileName");
-            pump = LoadedLibrary::Entry<PFN_FrwgPumpMessages>(h, "FrwgPumpMessages");
-            if (!getApp || !pump)
-                return false;
-            if (setHostFile)
+        return SearchLibrary::Load("FrwgPumpMessages", [](void *h) {
+            if (auto setHostFile = LoadedLibrary::Entry<PFN_SetHostFileName>(h, "SetHostFileName"))
                 setHostFile("FrwgAPI");
             return true;
         });
@@ -74,28 +67,25 @@ std::string GetZ3950Folder() {
 // ---- CZAssocSink ----
 
 void CZAssocSink::OnAllFinished() {
-    if (m_session)
-        m_session->OnAllFinished();
+    Tell(&COnLineFarrowgate::OnAllFinished);
 }
 void CZAssocSink::OnSearchesDone() {
-    if (m_session)
-        m_session->OnSearchesDone();
+    Tell(&COnLineFarrowgate::OnSearchesDone);
 }
 void CZAssocSink::OnRecord(IFarrowgate::IDatabaseRecord *record) {
-    if (m_session && record)
-        m_session->OnRecord(record);
+    if (record)
+        Tell(&COnLineFarrowgate::OnRecord, record);
 }
 void CZAssocSink::OnStatus(IFarrowgate::IStatusMsg *status) {
-    if (m_session && status)
-        m_session->OnStatusMessage(status);
+    if (status)
+        Tell(&COnLineFarrowgate::OnStatusMessage, status);
 }
 void CZAssocSink::OnError(IFarrowgate::IStatusMsg *error) {
-    if (m_session && error)
-        m_session->OnStatusMessage(error);
+    if (error)
+        Tell(&COnLineFarrowgate::OnStatusMessage, error);
 }
 void CZAssocSink::OnHits(int32_t hits, IFarrowgate::IHost *) {
-    if (m_session)
-        m_session->OnHits(hits);
+    Tell(&COnLineFarrowgate::OnHits, hits);
 }
 
 // ---- COnLineFarrowgate ----

@@ -29,9 +29,9 @@ void DDX_HostText(CDataExchange *pDX, UINT id, std::string &text, int maxChars =
 // "Requires Password" with the password, each text at most 255 characters.
 enum : UINT {
     IDC_HOST_USER_REQUIRED = 1069,
-    IDC_HOST_USER = 1070,
+    IDC_HOST_USER,
     IDC_HOST_PASSWORD_REQUIRED = 1054,
-    IDC_HOST_PASSWORD = 1055,
+    IDC_HOST_PASSWORD,
 };
 void DDX_HostLogin(CDataExchange *pDX, int &userRequired, std::string &userName, int &passwordRequired,
                    std::string &password);

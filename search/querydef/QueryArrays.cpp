@@ -8,17 +8,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace {
-
-// The item at `index`; null outside the array.
-template <class T> T *ItemAt(const std::vector<std::unique_ptr<T>> &items, int index) {
-    if (index < 0 || static_cast<size_t>(index) >= items.size())
-        return nullptr;
-    return items[static_cast<size_t>(index)].get();
-}
-
-} // namespace
-
 // ---- FieldInfoArray ----
 
 FieldInfoArray::FieldInfoArray() = default;
@@ -28,17 +17,7 @@ FieldInfoArray::~FieldInfoArray() {
 
 void FieldInfoArray::add_element(const std::string &label, const std::string &short_name, int index,
                                  const std::string &field_name, const std::string &host_name) {
-    auto field = std::make_unique<FieldInfo>();
-    field->label = label;
-    field->short_name = short_name;
-    field->index = index;
-    field->field_name = field_name;
-    field->host_name = host_name;
-    items_.push_back(std::move(field));
-}
-
-FieldInfo *FieldInfoArray::get_field(int index) const {
-    return ItemAt(items_, index);
+    Append(FieldInfo{label, short_name, index, field_name, host_name});
 }
 
 bool FieldInfoArray::find_field(const FieldInfo *field) const {
@@ -64,14 +43,8 @@ void FieldInfoArray::remove_all() {
 
 // ---- DatabaseArray ----
 
-DatabaseArray::DatabaseArray() = default;
-DatabaseArray::~DatabaseArray() = default;
-
 void DatabaseArray::add_element(const std::string &name, const std::string &description) {
-    auto db = std::make_unique<DatabaseInfo>();
-    db->name = name;
-    db->description = description;
-    items_.push_back(std::move(db));
+    Append(DatabaseInfo{name, description});
 }
 
 void DatabaseArray::delete_element(int index, int) {
@@ -84,26 +57,10 @@ void DatabaseArray::remove_all() {
     items_.clear();
 }
 
-DatabaseInfo *DatabaseArray::GetAt(int index) const {
-    return ItemAt(items_, index);
-}
-
 // ---- StrategyInfoArray ----
 
-StrategyInfoArray::StrategyInfoArray() = default;
-StrategyInfoArray::~StrategyInfoArray() = default;
-
 void StrategyInfoArray::add_element(int connector, bool read_only, const std::string &field_name, bool type) {
-    auto line = std::make_unique<StrategyInfo>();
-    line->connector = connector;
-    line->read_only = read_only;
-    line->field_name = field_name;
-    line->type = type;
-    items_.push_back(std::move(line));
-}
-
-StrategyInfo *StrategyInfoArray::GetAt(int index) const {
-    return ItemAt(items_, index);
+    Append(StrategyInfo{connector, read_only, field_name, type});
 }
 
 // ---- QueryObjectArray ----

@@ -22,6 +22,28 @@ XERCES_CPP_NAMESPACE_END
 
 class CQuery;
 
+// What the element arrays share: each owns its elements in a vector, hands out pointers
+// to them and cannot be copied.
+template <class T> class KELVANE_API OwnedElementArray {
+public:
+    OwnedElementArray() = default;
+    OwnedElementArray(const OwnedElementArray &) = delete;
+    OwnedElementArray &operator=(const OwnedElementArray &) = delete;
+
+    int GetSize() const { return static_cast<int>(items_.size()); }
+
+protected:
+    // Null when index is negative or not below the count.
+    T *ItemAt(int index) const {
+        if (index < 0 || static_cast<size_t>(index) >= items_.size())
+            return nullptr;
+        return items_[static_cast<size_t>(index)].get();
+    }
+    void Append(T item) { items_.push_back(std::make_unique<T>(std::move(item))); }
+
+    std::vector<std::unique_ptr<T>> items_;
+};
+
 // One search field of a host.
 struct KELVANE_API FieldInfo {
     std::string label;      // shown to the user
@@ -32,27 +54,20 @@ struct KELVANE_API FieldInfo {
     bool duplicate = false; // another chosen host has this field too
 };
 
-class KELVANE_API FieldInfoArray {
+class KELVANE_API FieldInfoArray : public OwnedElementArray<FieldInfo> {
 public:
     FieldInfoArray();
     ~FieldInfoArray();
-    FieldInfoArray(const FieldInfoArray &) = delete;
-    FieldInfoArray &operator=(const FieldInfoArray &) = delete;
 
     void add_element(const std::string &label, const std::string &short_name, int index,
                      const std::string &field_name, const std::string &host_name);
     // Null when index is negative or not below the count.
-    FieldInfo *get_field(int index) const;
+    FieldInfo *get_field(int index) const { return ItemAt(index); }
     // Whether some element has the given field's field_name.
     bool find_field(const FieldInfo *field) const;
     // The duplicate flag of the first element with the given field's field_name.
     bool duplicate_field(const FieldInfo *field) const;
     void remove_all();
-
-    int GetSize() const { return static_cast<int>(items_.size()); }
-
-private:
-    std::vector<std::unique_ptr<FieldInfo>> items_;
 };
 
 // One database of a host.
@@ -61,25 +76,16 @@ struct KELVANE_API DatabaseInfo {
     std::string description; // shown to the user
 };
 
-class KELVANE_API DatabaseArray {
+class KELVANE_API DatabaseArray : public OwnedElementArray<DatabaseInfo> {
 public:
-    DatabaseArray();
-    ~DatabaseArray();
-    DatabaseArray(const DatabaseArray &) = delete;
-    DatabaseArray &operator=(const DatabaseArray &) = delete;
-
     void add_element(const std::string &name, const std::string &description);
     // Removes the entry at index; out-of-range indexes are ignored. The second
     // argument is not used.
     void delete_element(int index, int unused = 0);
     void remove_all();
 
-    int GetSize() const { return static_cast<int>(items_.size()); }
     // Null outside the array.
-    DatabaseInfo *GetAt(int index) const;
-
-private:
-    std::vector<std::unique_ptr<DatabaseInfo>> items_;
+    DatabaseInfo *GetAt(int index) const { return ItemAt(index); }
 };
 
 // One line of a strategy template.
@@ -90,20 +96,12 @@ struct KELVANE_API StrategyInfo {
     bool type = false;
 };
 
-class KELVANE_API StrategyInfoArray {
+class KELVANE_API StrategyInfoArray : public OwnedElementArray<StrategyInfo> {
 public:
-    StrategyInfoArray();
-    ~StrategyInfoArray();
-    StrategyInfoArray(const StrategyInfoArray &) = delete;
-    StrategyInfoArray &operator=(const StrategyInfoArray &) = delete;
-
     void add_element(int connector, bool read_only, const std::string &field_name, bool type);
 
-    int GetSize() const { return static_cast<int>(items_.size()); }
-    StrategyInfo *GetAt(int index) const;
-
-private:
-    std::vector<std::unique_ptr<StrategyInfo>> items_;
+    // Null outside the array.
+    StrategyInfo *GetAt(int index) const { return ItemAt(index); }
 };
 
 // The loaded definitions. A definition whose path contains "HSQuery" always goes to

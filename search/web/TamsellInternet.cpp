@@ -1,6 +1,7 @@
 // HTTP transport over libcurl.
 #include "TamsellInternet.h"
 
+#include "LockedValue.h"
 #include "WebProfile.h"
 #include "WebStrings.h"
 
@@ -12,8 +13,7 @@
 
 namespace {
 
-std::mutex g_caMu;
-std::string g_extraCaFile;
+LockedValue<std::string> g_extraCaFile;
 
 void GlobalInit() {
     static std::once_flag once;
@@ -115,8 +115,7 @@ size_t CHttpResponse::Read(void *data, size_t count) {
 }
 
 void CTamsellInternet::SetExtraCaFile(const std::string &path) {
-    std::lock_guard lk(g_caMu);
-    g_extraCaFile = path;
+    g_extraCaFile.Set(path);
 }
 
 CTamsellInternet::CTamsellInternet(StatusSink status, CancelCheck cancel)
@@ -253,11 +252,9 @@ bool CTamsellInternet::Perform(const std::string &url, bool withLogin, Deadline 
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    {
-        std::lock_guard lk(g_caMu);
-        if (!g_extraCaFile.empty())
-            curl_easy_setopt(c, CURLOPT_CAINFO, g_extraCaFile.c_str());
-    }
+    // The library keeps its own copy of the text.
+    if (const std::string ca = g_extraCaFile.Get(); !ca.empty())
+        curl_easy_setopt(c, CURLOPT_CAINFO, ca.c_str());
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);

@@ -1,8 +1,8 @@
 // Scheduling of search and test requests on associations.
 #include "WebAssocManager.h"
 
-#include "WebObjectModel.h"
 #include "WebMessages.h"
+#include "WebObjectModel.h"
 #include "WebThread.h"
 
 #include <algorithm>
@@ -10,17 +10,17 @@
 
 namespace ZMoravel {
 
-intptr_t CControlWnd::WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+intptr_t CAssocManager::OnControlMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
     auto *association = reinterpret_cast<CAssociation *>(lParam);
     switch (message) {
     case WebMsg::Ready:
-        m_manager->OnReady(association);
+        OnReady(association);
         break;
     case WebMsg::SearchDone:
-        m_manager->OnSearchDone(wParam == 1, association);
+        OnSearchDone(wParam == 1, association);
         break;
     case WebMsg::WorkerEnded:
-        m_manager->OnWorkerEnded(association);
+        OnWorkerEnded(association);
         break;
     default:
         break;
@@ -130,9 +130,13 @@ void CAssocManager::FinishAll() {
     }
 }
 
-int CAssocManager::PauseAll() { return SetPaused(true); }
+int CAssocManager::PauseAll() {
+    return SetPaused(true);
+}
 
-int CAssocManager::ResumeAll() { return SetPaused(false); }
+int CAssocManager::ResumeAll() {
+    return SetPaused(false);
+}
 
 // Pauses or resumes every request not in that state already; returns how many running
 // workers were told.

@@ -8,8 +8,9 @@
 // Thread: the caller's thread only; the caller pumps window messages.
 #pragma once
 
-#include "WebHostDefs.h"
+#include "ControlWindow.h"
 #include "VlHiddenWindow.h"
+#include "WebHostDefs.h"
 
 #include <array>
 #include <atomic>
@@ -38,14 +39,7 @@ struct CAssocRequest {
     int32_t state = 0; // 0 waiting, 1 running, 2 paused
 };
 
-class CControlWnd : public CHiddenWindow {
-public:
-    explicit CControlWnd(CAssocManager *manager) : CHiddenWindow("ControlWnd"), m_manager(manager) {}
-    intptr_t WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
-
-private:
-    CAssocManager *m_manager;
-};
+using CControlWnd = CControlWindow<CAssocManager>;
 
 class CAssocManager {
 public:
@@ -70,7 +64,8 @@ public:
     int AssociationCount() const { return static_cast<int>(m_associations.size()); }
     const std::vector<std::unique_ptr<CAssociation>> &Associations() const { return m_associations; }
 
-    // Control-window messages.
+    // Control-window messages, and the step of the window that hands them on.
+    intptr_t OnControlMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
     void OnReady(CAssociation *association);
     void OnSearchDone(bool ending, CAssociation *association);
     void OnWorkerEnded(CAssociation *association);

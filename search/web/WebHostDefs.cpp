@@ -3,6 +3,7 @@
 
 #include "CPProtect.h"
 #include "HostInformation.h"
+#include "MemberTables.h"
 #include "Query.h"
 #include "SearchDataFolder.h"
 #include "WebProfile.h"
@@ -147,8 +148,7 @@ int CHostArray::AddFromDefinition(CQuery *definition) {
     HostInformation info;
     if (definition)
         definition->retrieve_host_information(&info);
-    for (const auto &[own, recorded] : kSharedTexts)
-        host->*own = info.*recorded;
+    StoreFields(info, *host, kSharedTexts);
     host->userRequired = info.user_required != 0;
     host->passwordRequired = info.password_required != 0;
     host->searchOneAtATime = info.search_one_database_at_a_time;
@@ -174,8 +174,7 @@ void CHostArray::SaveDefinition(CHost *host) {
     if (!host->definition)
         return;
     HostInformation info;
-    for (const auto &[own, recorded] : kSharedTexts)
-        info.*recorded = host->*own;
+    LoadFields(*host, info, kSharedTexts);
     // Saved but never loaded: the port is carried for the host editor, and definitions keep none.
     info.port = host->port;
     info.user_required = host->userRequired;

@@ -10,6 +10,8 @@
 // Thread: the caller's thread, except the definition lock (see CHost).
 #pragma once
 
+#include "Bib1Attributes.h"
+
 #include <array>
 #include <cstdint>
 #include <mutex>
@@ -23,28 +25,16 @@ namespace ZMoravel {
 class CHost;
 
 // One search-field entry: 92 bytes on disk in the original layout (name of 64 bytes,
-// then seven 32-bit values); here a plain value. Kept apart from the Z39.50 library's
-// entry: here the second value is the field type, not a normaliser.
-struct SrchAttrItem {
+// then seven 32-bit values); here a plain value. Its Bib-1 attributes are those the
+// Z39.50 library's entry keeps; apart from that entry, the other value here is the field
+// type, not a normaliser.
+struct SrchAttrItem : Bib1Attributes {
     std::string name; // at most 63 characters
     int32_t fieldType = 0;
-    int32_t use = 0;
-    int32_t relation = 0;
-    int32_t position = 0;
-    int32_t structure = 0;
-    int32_t truncation = 0;
-    int32_t completeness = 0;
 };
 
 // Record format codes offered by the database page.
-enum RecordFormat : int32_t {
-    kUSMARC = 0,
-    kSUTRS = 2,
-    kAnyFormat = 3,
-    kUNIMARC = 4,
-    kUKMARC = 6,
-    kCANMARC = 7
-};
+enum RecordFormat : int32_t { kUSMARC = 0, kSUTRS = 2, kAnyFormat, kUNIMARC, kUKMARC = 6, kCANMARC };
 
 class CDatabaseRec {
 public:

@@ -1,6 +1,7 @@
 // Host, database and login pages.
 #include "WebHostPages.h"
 
+#include "MemberTables.h"
 #include "WebProfile.h"
 #include "WebStrings.h"
 #include "ui_app.h"
@@ -148,8 +149,7 @@ CHostServerPage::CHostServerPage(CHostArray &hosts, CHost *host)
     : CPropertyPage(TemplateFor(hosts, host)), m_hosts(hosts), m_host(host) {
     RegisterWebDialogTemplates();
     if (host) {
-        for (const auto &[own, page] : kPageTexts)
-            this->*page = host->*own;
+        LoadFields(*host, *this, kPageTexts);
         userRequired = host->userRequired;
         passwordRequired = host->passwordRequired;
     }
@@ -208,8 +208,7 @@ BOOL CHostServerPage::OnApply() {
 }
 
 void CHostServerPage::ApplyTo(CHost *host) const {
-    for (const auto &[own, page] : kPageTexts)
-        host->*own = this->*page;
+    StoreFields(*this, *host, kPageTexts);
     host->userRequired = userRequired != 0;
     host->passwordRequired = passwordRequired != 0;
 }

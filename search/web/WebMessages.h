@@ -2,6 +2,8 @@
 // caller's thread, and the records they carry.
 #pragma once
 
+#include "HostLoginRequest.h"
+
 #include <cstdint>
 
 namespace IWeb {
@@ -13,13 +15,13 @@ namespace WebMsg {
 enum : uint32_t {
     Login = 1124,       // to the message window: LoginRequest*, answers 1 (OK) or 2 (cancelled)
     RecordCount = 1126, // to the message window: wParam count, lParam IHost*
-    Record = 1127,      // to the message window: StatusRecord* (value 1 first buffer, 0 no more)
+    Record,             // to the message window: StatusRecord* (value 1 first buffer, 0 no more)
     Ready = 1129,       // to the control window: lParam the association
-    SearchDone = 1130,  // to the control window (wParam 1: the worker is ending); the manager
+    SearchDone,         // to the control window (wParam 1: the worker is ending); the manager
                         // forwards it to the message window
-    WorkerEnded = 1131, // to the control window; forwarded when no association remains
-    Status = 1132,      // to the message window: StatusRecord*
-    Error = 1133,       // to the message window: StatusRecord*
+    WorkerEnded,        // to the control window; forwarded when no association remains
+    Status,             // to the message window: StatusRecord*
+    Error,              // to the message window: StatusRecord*
 };
 } // namespace WebMsg
 
@@ -34,10 +36,4 @@ struct StatusRecord {
 };
 
 // Passed with Login: the handler edits the user name and password in place.
-struct LoginRequest {
-    IWeb::IHost *host = nullptr;
-    int32_t userRequired = 0;
-    char userName[256] = {};
-    int32_t passwordRequired = 0;
-    char password[256] = {};
-};
+using LoginRequest = HostLoginRequest<IWeb::IHost>;

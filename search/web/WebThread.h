@@ -11,8 +11,8 @@
 #pragma once
 
 #include "IBase.h"
-#include "WebServiceRequest.h"
 #include "VlHiddenWindow.h"
+#include "WebServiceRequest.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -47,15 +47,7 @@ public:
 };
 
 // Worker states and commands.
-enum WebState : int32_t {
-    kConnect = 0,
-    kOpen = 2,
-    kSearch = 3,
-    kIdle = 4,
-    kRetrieve = 5,
-    kToIdle = 6,
-    kClosing = 7
-};
+enum WebState : int32_t { kConnect = 0, kOpen = 2, kSearch, kIdle, kRetrieve, kToIdle, kClosing };
 enum WebCommand : int32_t { kNoCommand = 0, kSearchRequested = 1, kPaused = 2, kRetrieving = 3 };
 
 // Seconds on the C run time's clock; started when the start time is not 0.

@@ -1,19 +1,18 @@
 // Request builders and the APDU send/receive loops.
 #include "ApduExchange.h"
 
+#include "LockedValue.h"
 #include "QueryTree.h"
 #include "StringTable.h"
 
 #include <algorithm>
-#include <mutex>
 #include <yaz/oid_db.h>
 #include <yaz/oid_std.h>
 #include <yaz/oid_util.h>
 
 namespace {
 
-std::mutex g_unionMu;
-std::string g_unionAddress; // none by default: every host gets "F"
+LockedValue<std::string> g_unionAddress; // none by default: every host gets "F"
 
 constexpr uint32_t kChunk = 32768;
 
@@ -27,13 +26,11 @@ Z_ElementSetNames *GenericNames(ODR o, const char *name) {
 } // namespace
 
 void SetUnionCatalogueAddress(const std::string &address) {
-    std::lock_guard lk(g_unionMu);
-    g_unionAddress = address;
+    g_unionAddress.Set(address);
 }
 
 std::string GetUnionCatalogueAddress() {
-    std::lock_guard lk(g_unionMu);
-    return g_unionAddress;
+    return g_unionAddress.Get();
 }
 
 const Odr_oid *RequestedSyntax(int32_t code) {

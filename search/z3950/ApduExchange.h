@@ -23,24 +23,25 @@ class QTree;
 // 512 KB each, ten per present).
 constexpr uint32_t kMaxApduBytes = 16u * 1024 * 1024;
 
-class CApduRequest {
+// One APDU with the ODR stream that holds its memory, encoding or decoding, for its life.
+class CApduMessage {
 public:
-    CApduRequest() : m_odr(odr_createmem(ODR_ENCODE)) {}
-    ~CApduRequest() { odr_destroy(m_odr); }
-    CApduRequest(const CApduRequest &) = delete;
-    CApduRequest &operator=(const CApduRequest &) = delete;
+    explicit CApduMessage(int direction) : m_odr(odr_createmem(direction)) {}
+    ~CApduMessage() { odr_destroy(m_odr); }
+    CApduMessage(const CApduMessage &) = delete;
+    CApduMessage &operator=(const CApduMessage &) = delete;
     ODR m_odr;
     Z_APDU *m_apdu = nullptr;
 };
 
-class CApduResponse {
+class CApduRequest : public CApduMessage {
 public:
-    CApduResponse() : m_odr(odr_createmem(ODR_DECODE)) {}
-    ~CApduResponse() { odr_destroy(m_odr); }
-    CApduResponse(const CApduResponse &) = delete;
-    CApduResponse &operator=(const CApduResponse &) = delete;
-    ODR m_odr;
-    Z_APDU *m_apdu = nullptr;
+    CApduRequest() : CApduMessage(ODR_ENCODE) {}
+};
+
+class CApduResponse : public CApduMessage {
+public:
+    CApduResponse() : CApduMessage(ODR_DECODE) {}
     std::string m_bytes; // the received bytes, kept while decoded values live
 };
 

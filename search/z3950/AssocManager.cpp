@@ -9,20 +9,20 @@
 
 using namespace ZFarrowgate;
 
-intptr_t CControlWnd::WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+intptr_t CAssocManager::OnControlMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
     auto *a = reinterpret_cast<CAssociation *>(lParam);
     switch (message) {
     case kMsgInitInfo:
-        m_manager->OnInitInfo(reinterpret_cast<const InitInfo *>(wParam), a);
+        OnInitInfo(reinterpret_cast<const InitInfo *>(wParam), a);
         break;
     case kMsgSearchReady:
-        m_manager->OnSearchReady(a);
+        OnSearchReady(a);
         break;
     case kMsgJobDone:
-        m_manager->OnJobDone(wParam == 1, a);
+        OnJobDone(wParam == 1, a);
         break;
     case kMsgEnded:
-        m_manager->OnWorkerEnded(wParam == 1, a);
+        OnWorkerEnded(wParam == 1, a);
         break;
     default:
         break;
@@ -40,8 +40,8 @@ intptr_t CMessageWnd::OnLogin(LoginRequest *req) {
     std::memcpy(password, req->password, sizeof password);
     user[255] = password[255] = 0;
     int32_t remember = 0;
-    int32_t answer = m_loginPrompt->PromptLogin(caption.c_str(), req->requiresUserName, user,
-                                                req->requiresPassword, password, &remember);
+    int32_t answer = m_loginPrompt->PromptLogin(caption.c_str(), req->userRequired, user,
+                                                req->passwordRequired, password, &remember);
     user[255] = password[255] = 0;
     if (answer != 1) {
         std::memset(password, 0, sizeof password);
@@ -378,7 +378,9 @@ void CAssocManager::CancelAll() {
     }
 }
 
-int CAssocManager::PauseAll() { return SetPaused(true); }
+int CAssocManager::PauseAll() {
+    return SetPaused(true);
+}
 
 bool CAssocManager::IsAllPaused() const {
     if (m_jobs.empty())
@@ -386,7 +388,9 @@ bool CAssocManager::IsAllPaused() const {
     return std::all_of(m_jobs.begin(), m_jobs.end(), [](const auto &j) { return j->state == 2; });
 }
 
-int CAssocManager::ResumeAll() { return SetPaused(false); }
+int CAssocManager::ResumeAll() {
+    return SetPaused(false);
+}
 
 // Pauses or resumes every job not in that state already; returns how many running
 // workers were told.

@@ -6,6 +6,7 @@
 // caller pumps with FrwgPumpMessages / PumpWindowMessages.
 #pragma once
 
+#include "ControlWindow.h"
 #include "FrwgMessages.h"
 #include "HostDefs.h"
 #include "ObjectModel.h"
@@ -37,14 +38,7 @@ struct CSearchJob {
 
 class CAssocManager;
 
-class CControlWnd : public CHiddenWindow {
-public:
-    explicit CControlWnd(CAssocManager *manager) : CHiddenWindow("ControlWnd"), m_manager(manager) {}
-    intptr_t WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
-
-private:
-    CAssocManager *m_manager;
-};
+using CControlWnd = CControlWindow<CAssocManager>;
 
 // Forwards workers' reports to the caller's sink, on the caller's thread.
 class CMessageWnd : public CHiddenWindow {
@@ -74,7 +68,8 @@ public:
     int JobCount() const { return static_cast<int>(m_jobs.size()); }
     int AssociationCount() const { return static_cast<int>(m_associations.size()); }
 
-    // Control-window messages.
+    // Control-window messages, and the step of the window that hands them on.
+    intptr_t OnControlMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
     void OnInitInfo(const InitInfo *info, CAssociation *association);
     void OnSearchReady(CAssociation *association);
     void OnJobDone(bool testFinished, CAssociation *association);

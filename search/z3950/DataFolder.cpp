@@ -1,25 +1,21 @@
 // Data folder and host-file location.
 #include "DataFolder.h"
 
+#include "LockedValue.h"
 #include "SearchDataFolder.h"
-
-#include <mutex>
 
 namespace {
 
-std::mutex g_mu;
-std::string g_hostFileName;
+LockedValue<std::string> g_hostFileName;
 
 } // namespace
 
 void SetModuleHostFileName(const std::string &name) {
-    std::lock_guard lk(g_mu);
-    g_hostFileName = name;
+    g_hostFileName.Set(name);
 }
 
 std::string GetModuleHostFileName() {
-    std::lock_guard lk(g_mu);
-    return g_hostFileName;
+    return g_hostFileName.Get();
 }
 
 std::string GetDataFolder() {

@@ -3,6 +3,7 @@
 // the manager calls from the caller's thread.
 #pragma once
 
+#include "HostLoginRequest.h"
 #include "IBase.h"
 #include "IFarrowgate.h"
 
@@ -10,15 +11,15 @@
 
 enum FrwgMessage : uint32_t {
     kMsgLogin = 1124,       // sent to caller window: LoginRequest*; 1 OK, 2 cancelled
-    kMsgInitInfo = 1125,    // posted to control window: wParam InitInfo*, lParam association
-    kMsgHits = 1126,        // posted to caller window: wParam hits, lParam IHost*
-    kMsgRecord = 1127,      // posted to caller window: RecordNote* (data owned by the queue)
+    kMsgInitInfo,           // posted to control window: wParam InitInfo*, lParam association
+    kMsgHits,               // posted to caller window: wParam hits, lParam IHost*
+    kMsgRecord,             // posted to caller window: RecordNote* (data owned by the queue)
     kMsgSearchReady = 1129, // posted to control window: lParam association
-    kMsgJobDone = 1130,     // posted to control window / sent to caller window
-    kMsgEnded = 1131,       // posted to control window: wParam retry / sent to caller window
-    kMsgStatus = 1132,      // posted to caller window: StatusNote* (data owned by the queue)
-    kMsgError = 1133,       // posted to caller window: StatusNote* (data owned by the queue)
-    kMsgFlush = 1134,       // sent to caller window: answered once all posted before it were taken
+    kMsgJobDone,            // posted to control window / sent to caller window
+    kMsgEnded,              // posted to control window: wParam retry / sent to caller window
+    kMsgStatus,             // posted to caller window: StatusNote* (data owned by the queue)
+    kMsgError,              // posted to caller window: StatusNote* (data owned by the queue)
+    kMsgFlush,              // sent to caller window: answered once all posted before it were taken
 };
 
 // What the host said at initialisation, in the order the manager copies it.
@@ -50,13 +51,8 @@ enum InitOption {
     kOptAccessCtrl,
 };
 
-struct LoginRequest {
-    IFarrowgate::IHost *host = nullptr;
-    int32_t requiresUserName = 0;
-    char userName[256] = {};
-    int32_t requiresPassword = 0;
-    char password[256] = {};
-};
+// Passed with a login request: the handler edits the user name and password in place.
+using LoginRequest = HostLoginRequest<IFarrowgate::IHost>;
 
 struct RecordNote {
     IFarrowgate::IHost *host;

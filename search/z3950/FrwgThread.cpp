@@ -245,8 +245,8 @@ void CFrwgThread::StepInitialise() {
     if ((needUser && user.empty()) || (needPassword && password.empty())) {
         LoginRequest req;
         req.host = m_host.Get();
-        req.requiresUserName = needUser;
-        req.requiresPassword = needPassword;
+        req.userRequired = needUser;
+        req.passwordRequired = needPassword;
         CopyText(req.userName, user.c_str());
         CopyText(req.password, password.c_str());
         intptr_t answer = SendWindowMessage(m_callerWindow, kMsgLogin, 0, reinterpret_cast<intptr_t>(&req));

@@ -4,6 +4,7 @@
 // thread; workers only read them while the host list is left alone.
 #pragma once
 
+#include "Bib1Attributes.h"
 #include "SmartBuf.h"
 
 #include <cstdint>
@@ -14,24 +15,18 @@ class CHost;
 
 enum RecordSyntaxCode : int32_t {
     kSyntaxUSMarc = 0,
-    kSyntaxGrs1 = 1,
-    kSyntaxSutrs = 2,
-    kSyntaxNotSpecified = 3,
-    kSyntaxUNIMarc = 4,
-    kSyntaxExplain = 5,
-    kSyntaxUKMarc = 6,
-    kSyntaxCanMarc = 7,
+    kSyntaxGrs1,
+    kSyntaxSutrs,
+    kSyntaxNotSpecified,
+    kSyntaxUNIMarc,
+    kSyntaxExplain,
+    kSyntaxUKMarc,
+    kSyntaxCanMarc,
 };
 
-struct SrchAttrItem {
+struct SrchAttrItem : Bib1Attributes {
     char name[64] = {};
     int32_t normaliser = 0;
-    int32_t use = 0;
-    int32_t relation = 0;
-    int32_t position = 0;
-    int32_t structure = 0;
-    int32_t truncation = 0;
-    int32_t completeness = 0;
 
     void SetName(const std::string &s); // keeps the first 63 characters
     std::string Name() const { return name; }

@@ -42,6 +42,11 @@ constexpr Tagged<SrchAttrItem, int32_t> kFieldInts[] = {
     {14, &SrchAttrItem::normaliser},  {15, &SrchAttrItem::use},       {16, &SrchAttrItem::relation},
     {17, &SrchAttrItem::position},    {18, &SrchAttrItem::structure}, {19, &SrchAttrItem::truncation},
     {20, &SrchAttrItem::completeness}};
+constexpr Tagged<CDatabaseDef, std::string> kDatabaseTexts[] = {{128, &CDatabaseDef::m_name},
+                                                                {129, &CDatabaseDef::m_description}};
+constexpr Tagged<CDatabaseDef, int32_t> kDatabaseInts[] = {{7, &CDatabaseDef::m_recordType},
+                                                           {23, &CDatabaseDef::m_characterSet}};
+constexpr Tagged<CDatabaseDef, std::string> kDatabaseFormat[] = {{138, &CDatabaseDef::m_format}};
 constexpr Tagged<CHost, std::string> kHostTexts[] = {
     {128, &CHost::m_name},     {129, &CHost::m_description}, {130, &CHost::m_address},
     {131, &CHost::m_location}, {132, &CHost::m_libraryType}, {133, &CHost::m_url}};
@@ -94,21 +99,6 @@ void ReadDatabase(CDatabaseDef &d, CArchiveReader &ar) {
         switch (tag) {
         case kTagEnd:
             return;
-        case 128:
-            d.m_name = ar.Text();
-            break;
-        case 129:
-            d.m_description = ar.Text();
-            break;
-        case 7:
-            d.m_recordType = ar.Int32();
-            break;
-        case 23:
-            d.m_characterSet = ar.Int32();
-            break;
-        case 138:
-            d.m_format = ar.Text();
-            break;
         case kTagFields: {
             int32_t n = ar.Int32();
             // Every field record takes at least its end tag, so a count beyond the
@@ -121,7 +111,9 @@ void ReadDatabase(CDatabaseDef &d, CArchiveReader &ar) {
             break;
         }
         default:
-            SkipUnknown(ar, tag);
+            if (!ReadTagged(d, kDatabaseTexts, tag, ar) && !ReadTagged(d, kDatabaseInts, tag, ar) &&
+                !ReadTagged(d, kDatabaseFormat, tag, ar))
+                SkipUnknown(ar, tag);
         }
     }
 }
@@ -167,16 +159,9 @@ void WriteField(const SrchAttrItem &f, CArchiveWriter &ar) {
 }
 
 void WriteDatabase(const CDatabaseDef &d, CArchiveWriter &ar) {
-    ar.Byte(128);
-    ar.Text(d.m_name);
-    ar.Byte(129);
-    ar.Text(d.m_description);
-    ar.Byte(7);
-    ar.Int32(d.m_recordType);
-    ar.Byte(23);
-    ar.Int32(d.m_characterSet);
-    ar.Byte(138);
-    ar.Text(d.m_format);
+    WriteTagged(d, kDatabaseTexts, ar);
+    WriteTagged(d, kDatabaseInts, ar);
+    WriteTagged(d, kDatabaseFormat, ar);
     ar.Byte(kTagFields);
     ar.Int32(static_cast<int32_t>(d.m_fields.size()));
     for (const auto &f : d.m_fields)

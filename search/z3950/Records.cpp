@@ -198,20 +198,14 @@ std::string CSutrsRec::GetDisplayText() const {
 std::unique_ptr<CDatabaseRec> CreateDatabaseRecord(int32_t syntax, const char *data, uint32_t length) {
     std::unique_ptr<CDatabaseRec> r;
     switch (syntax) {
-    case 0:
-        r = std::make_unique<CUSMarcRec>(data, length);
+    case 0: // USMARC
+    case 4: // UNIMARC
+    case 6: // UKMARC
+    case 7: // CANMARC
+        r = std::make_unique<CMarcRec>(syntax, data, length);
         break;
     case 2:
         r = std::make_unique<CSutrsRec>(data, length);
-        break;
-    case 4:
-        r = std::make_unique<CUNIMarcRec>(data, length);
-        break;
-    case 6:
-        r = std::make_unique<CUKMarcRec>(data, length);
-        break;
-    case 7:
-        r = std::make_unique<CCanMarcRec>(data, length);
         break;
     default:
         return nullptr;

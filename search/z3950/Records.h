@@ -67,23 +67,6 @@ public:
     std::vector<MarcField> m_fields;
 };
 
-class CUSMarcRec : public CMarcRec {
-public:
-    CUSMarcRec(const char *d, uint32_t n) : CMarcRec(0, d, n) {}
-};
-class CUNIMarcRec : public CMarcRec {
-public:
-    CUNIMarcRec(const char *d, uint32_t n) : CMarcRec(4, d, n) {}
-};
-class CUKMarcRec : public CMarcRec {
-public:
-    CUKMarcRec(const char *d, uint32_t n) : CMarcRec(6, d, n) {}
-};
-class CCanMarcRec : public CMarcRec {
-public:
-    CCanMarcRec(const char *d, uint32_t n) : CMarcRec(7, d, n) {}
-};
-
 struct SutrsLine {
     const char *start = nullptr;
     uint32_t length = 0;

@@ -13,10 +13,10 @@
 
 enum NormaliserKind : int32_t {
     kNormGeneric = 0,
-    kNormAuthorFull = 1,
-    kNormAuthorInitials = 2,
-    kNormDate = 3,
-    kNormTitleWords = 4,
+    kNormAuthorFull,
+    kNormAuthorInitials,
+    kNormDate,
+    kNormTitleWords,
 };
 
 // Parsed publication date. The parse of this library reads the whole text (no cut at

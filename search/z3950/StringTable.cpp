@@ -1,7 +1,9 @@
 // String table of the Z39.50 library. Bib-1 diagnostic texts come from the protocol
-// toolkit's table so that they stay in step with the standard.
+// toolkit's table so that they stay in step with the standard; the texts it words as the
+// web-database library does come from the table both share.
 #include "StringTable.h"
 
+#include "HostStrings.h"
 #include "StringFormat.h"
 
 #include <cstdarg>
@@ -13,51 +15,19 @@ namespace {
 
 const std::map<int, const char *> &Table() {
     static const std::map<int, const char *> t = {
-        {20000, "1 record match."},
-        {20001, "Add another database to %s ?"},
-        {20002,
-         "The address:port number combination (%s:%d) is currently assigned to %s. You must specify a unique "
-         "address:port number combination."},
         {20003, "APDU decoding error: %s"},
         {20004, "APDU encoding error: %s"},
         {20006, "Farrowgate memory allocation error."},
-        {20007, "Closing..."},
-        {20008, "Connecting to %s:%d..."},
-        {20009, "You must specify a database name."},
-        {20010, "A database with the name %s already exists. Please specify a different database name."},
-        {20011, "Database Properties"},
-        {20012, "Internet Hosts"},
-        {20015, "Are you sure you want to delete %s?"},
         {20016, "Ready"},
-        {20017, "You must specify a host name."},
         {20018, "Failed to connect."},
-        {20019, "Host Properties"},
-        {20020, "Idle"},
         {20021, "Idle timeout after %d minute(s), quitting..."},
-        {20022, "Initialization failed, quitting..."},
-        {20023, "Initializing..."},
-        {20024, "Logging into %s..."},
-        {20025, "You must specify a host address."},
-        {20026, "New database"},
-        {20027, "New host"},
-        {20028, "A host with the name %s already exists. Please specify a different host name."},
-        {20029, "No record matches."},
-        {20030, "(not specified)"},
         {20031, "%d record matches."},
-        {20033, "The following port numbers are being used: %s"},
         {20034, "Retrieving records %d..%d of %d"},
         {20035, "Requesting records..."},
         {20036, "Skipping record %d, record is too large to be downloaded."},
         {20037, "Present failed, quitting..."},
         {20038, "Presenting not supported"},
-        {20039, "Proxy Server Properties"},
-        {20040, "CANmarc"},
         {20041, "GRS-1"},
-        {20042, "(not specified)"},
-        {20043, "SUTRS"},
-        {20044, "UKmarc"},
-        {20045, "UNImarc"},
-        {20046, "USmarc"},
         {20047, "Will retry later."},
         {20053, "Skipping database - the search does not contain any supported fields. (%s - %s)"},
         {20054, "Search failed, quitting..."},
@@ -65,15 +35,10 @@ const std::map<int, const char *> &Table() {
         {20056, "Search finished, no records returned."},
         {20057, "Search finished, %d of %d records returned."},
         {20058, "Searching database(s): %s..."},
-        {20059, "Searching not supported."},
         {20060, "Host closed association, quitting..."},
         {20061, "Host closed connection, quitting..."},
         {20062, "The host rejected the initialization request. (%s)"},
-        {20063, "ERROR: Server failed to respond."},
-        {20064, "SUCCESS: Server responding properly."},
         {20065, "Socket error: %s"},
-        {20066, "&Stop Testing"},
-        {20067, "Test &All"},
         {20068, "Timed out waiting for data to arrive."},
         {20069, "Unexpected APDU received, quitting..."},
         {20070, "Unsupported database record format #%d (YAZ)"},
@@ -164,10 +129,7 @@ std::string LoadResourceString(int id) {
         // The toolkit answers unknown conditions with a generic text; keep it.
         return s ? s : "";
     }
-    auto it = Table().find(id);
-    if (it == Table().end() || !it->second)
-        return {};
-    return it->second;
+    return HostString(Table(), id);
 }
 
 std::string FormatResource(int id, ...) {

@@ -1,6 +1,7 @@
 // Host and database pages of the Z39.50 library.
 #include "HostPages.h"
 
+#include "MemberTables.h"
 #include "SocketLink.h"
 #include "StringTable.h"
 #include "ui_app.h"
@@ -162,18 +163,6 @@ const std::pair<int32_t ProxySettings::*, int CProxyServerPage::*> kProxyNumbers
     {&ProxySettings::port, &CProxyServerPage::port},
     {&ProxySettings::handleDns, &CProxyServerPage::handleDns},
 };
-
-// Copies the fields `table` names from the record into the page, and back.
-template <class Record, class Page, class Table>
-void LoadFields(const Record &record, Page &page, const Table &table) {
-    for (const auto &[own, mine] : table)
-        page.*mine = record.*own;
-}
-template <class Record, class Page, class Table>
-void StoreFields(const Page &page, Record &record, const Table &table) {
-    for (const auto &[own, mine] : table)
-        record.*own = page.*mine;
-}
 
 } // namespace
 

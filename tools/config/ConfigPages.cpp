@@ -10,7 +10,8 @@ namespace {
 constexpr char kCaption[] = "Vellicor Configuration";
 
 void AddButtons(UiDlgTemplate &t, bool backEnabled) {
-    t.Add(UiControlKind::PushButton, kCtlBack, "< &Back", 149, 201, 50, 14, WS_TABSTOP | (backEnabled ? 0 : WS_DISABLED))
+    t.Add(UiControlKind::PushButton, kCtlBack, "< &Back", 149, 201, 50, 14,
+          WS_TABSTOP | (backEnabled ? 0 : WS_DISABLED))
         .Add(UiControlKind::DefPushButton, kCtlNext, "&Next >", 201, 201, 50, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, kCtlCancel, "Cancel", 269, 201, 50, 14, WS_TABSTOP);
 }
@@ -30,7 +31,8 @@ void RegisterTemplates() {
     UiRegisterBitmap(kIcoProgram, std::string(ConfigImageIcon()));
     UiRegisterBitmap(kBmpPage, std::string(ConfigImagePage()));
     UiDlgTemplate welcome = Page(kDlgWelcome, kCaption, 331, 222);
-    welcome.Add(UiControlKind::Static, 1011, "Welcome to the Vellicor \nConfiguration Utility", 121, 16, 197, 27)
+    welcome
+        .Add(UiControlKind::Static, 1011, "Welcome to the Vellicor \nConfiguration Utility", 121, 16, 197, 27)
         .Add(UiControlKind::Static, 1012,
              "You can use this utility to configure the default citation manager for Microsoft Word 2007, "
              "and Vellicor Web Publisher\xAE for the current user.",
@@ -40,35 +42,39 @@ void RegisterTemplates() {
              "this utility.",
              121, 87, 197, 27)
         .Add(UiControlKind::GroupBox, 0, "What would you like to do?", 121, 124, 199, 48)
-        .Add(UiControlKind::RadioButton, kCtlConfigure, "&Configure Vellicor components for me.", 129, 140, 174,
-             10, WS_TABSTOP | WS_GROUP)
-        .Add(UiControlKind::RadioButton, kCtlRemove, "&Remove all Vellicor components for me.", 129, 155, 178, 10);
+        .Add(UiControlKind::RadioButton, kCtlConfigure, "&Configure Vellicor components for me.", 129, 140,
+             174, 10, WS_TABSTOP | WS_GROUP)
+        .Add(UiControlKind::RadioButton, kCtlRemove, "&Remove all Vellicor components for me.", 129, 155, 178,
+             10);
     AddButtons(welcome, false);
     templates.Register(std::move(welcome));
 
     UiDlgTemplate select = Page(kDlgSelectComponents, std::string(" ") + kCaption, 330, 223);
     select.Add(UiControlKind::Static, 1018, "Select Components", 121, 18, 197, 18)
-        .Add(UiControlKind::CheckBox, kCtlCitation, " Use Vellicor as default citation manager", 122, 43, 199, 10,
-             WS_TABSTOP)
-        .Add(UiControlKind::Static, kCtlCitationText,
-             "Choose this option to suppress the Citations and Bibliography group of Word 2007's Reference tab.",
-             134, 57, 187, 25)
-        .Add(UiControlKind::CheckBox, kCtlWebPublisher, " Configure Vellicor Web Publisher settings", 122, 94, 190,
+        .Add(UiControlKind::CheckBox, kCtlCitation, " Use Vellicor as default citation manager", 122, 43, 199,
              10, WS_TABSTOP)
+        .Add(UiControlKind::Static, kCtlCitationText,
+             "Choose this option to suppress the Citations and Bibliography group of Word 2007's Reference "
+             "tab.",
+             134, 57, 187, 25)
+        .Add(UiControlKind::CheckBox, kCtlWebPublisher, " Configure Vellicor Web Publisher settings", 122, 94,
+             190, 10, WS_TABSTOP)
         .Add(UiControlKind::Static, kCtlWebPublisherText,
              "Choose this option to initialize or reset the directories and necessary configuration files to "
              "start the Apache server for Vellicor Web Publisher.",
              134, 108, 183, 30)
-        .Add(UiControlKind::Static, kCtlWebPublisherWarning, "WARNING: The current settings will be lost.", 134, 139,
-             184, 16);
+        .Add(UiControlKind::Static, kCtlWebPublisherWarning, "WARNING: The current settings will be lost.",
+             134, 139, 184, 16);
     AddButtons(select, true);
     templates.Register(std::move(select));
 
     UiDlgTemplate wsdl = Page(kDlgWsdl, kCaption, 330, 220);
     wsdl.Add(UiControlKind::Static, 1022, "WSDL Authentication", 121, 17, 197, 15)
         .Add(UiControlKind::Static, 0,
-             "WSDL (Web Service Description Language) Authentication is installed with Vellicor Web Publisher. It "
-             "is enable by default, which only permits Soap Services queries to the Web Publisher web server from "
+             "WSDL (Web Service Description Language) Authentication is installed with Vellicor Web "
+             "Publisher. It "
+             "is enable by default, which only permits Soap Services queries to the Web Publisher web server "
+             "from "
              "the local host machine.",
              121, 39, 203, 37)
         .Add(UiControlKind::Static, 0,
@@ -76,8 +82,10 @@ void RegisterTemplates() {
              "server. ",
              121, 80, 202, 20)
         .Add(UiControlKind::Static, 0,
-             "If you choose to disable WSDL Authentication, you can enable Web Publisher Authentication in the Web "
-             "Publisher Configure settings to limit access.  Web Publisher Authentication applies to all queries "
+             "If you choose to disable WSDL Authentication, you can enable Web Publisher Authentication in "
+             "the Web "
+             "Publisher Configure settings to limit access.  Web Publisher Authentication applies to all "
+             "queries "
              "to Web Server excluding the local computer.",
              121, 105, 203, 37)
         .Add(UiControlKind::GroupBox, 0, "I want to", 121, 142, 197, 40)
@@ -98,14 +106,16 @@ void RegisterTemplates() {
     cancel.caption = kCaption;
     cancel.cx = 206, cancel.cy = 113;
     cancel.fontFace = "MS Shell Dlg";
-    cancel.Add(UiControlKind::Static, 0,
-               "Vellicor Configuration is not complete.  No change will be applied to your system if you quit "
-               "this utility now.",
-               11, 12, 174, 24)
+    cancel
         .Add(UiControlKind::Static, 0,
-             "You may launch this utility at a later time to complete Vellicor Configuration.", 11, 45, 176, 24)
-        .Add(UiControlKind::Static, 0, "To continue, click Resume.  To quit this utility, click Exit.", 11, 70, 183,
-             13)
+             "Vellicor Configuration is not complete.  No change will be applied to your system if you quit "
+             "this utility now.",
+             11, 12, 174, 24)
+        .Add(UiControlKind::Static, 0,
+             "You may launch this utility at a later time to complete Vellicor Configuration.", 11, 45, 176,
+             24)
+        .Add(UiControlKind::Static, 0, "To continue, click Resume.  To quit this utility, click Exit.", 11,
+             70, 183, 13)
         .Add(UiControlKind::DefPushButton, kCtlResume, "&Resume", 40, 91, 50, 14, WS_TABSTOP)
         .Add(UiControlKind::PushButton, kCtlExit, "E&xit", 107, 91, 50, 14, WS_TABSTOP);
     templates.Register(std::move(cancel));
@@ -113,21 +123,34 @@ void RegisterTemplates() {
 
 } // namespace
 
+namespace {
+
+// Each page of the wizard: its dialog template and the control of its title text.
+struct PageIds {
+    WizardPage page;
+    UINT templateId;
+    UINT titleId;
+};
+constexpr PageIds kPageIds[] = {
+    {WizardPage::Welcome, kDlgWelcome, 1011},
+    {WizardPage::SelectComponents, kDlgSelectComponents, 1018},
+    {WizardPage::WsdlAuthentication, kDlgWsdl, 1022},
+    {WizardPage::Finish, kDlgFinish, 1023},
+};
+
+const PageIds *FindPage(WizardPage page) {
+    for (const PageIds &p : kPageIds)
+        if (p.page == page)
+            return &p;
+    return nullptr;
+}
+
+} // namespace
+
 UINT ConfigPageTemplate(WizardPage page) {
     RegisterTemplates();
-    switch (page) {
-    case WizardPage::Welcome:
-        return kDlgWelcome;
-    case WizardPage::SelectComponents:
-        return kDlgSelectComponents;
-    case WizardPage::WsdlAuthentication:
-        return kDlgWsdl;
-    case WizardPage::Finish:
-        return kDlgFinish;
-    case WizardPage::Closed:
-        break;
-    }
-    return 0;
+    const PageIds *p = FindPage(page);
+    return p ? p->templateId : 0;
 }
 
 CConfigPageDlg::CConfigPageDlg(ConfigWizard &wizard, CWnd *parent)
@@ -143,19 +166,8 @@ CConfigPageDlg::CConfigPageDlg(ConfigWizard &wizard, CWnd *parent)
 }
 
 UINT ConfigPageTitle(WizardPage page) {
-    switch (page) {
-    case WizardPage::Welcome:
-        return 1011;
-    case WizardPage::SelectComponents:
-        return 1018;
-    case WizardPage::WsdlAuthentication:
-        return 1022;
-    case WizardPage::Finish:
-        return 1023;
-    case WizardPage::Closed:
-        break;
-    }
-    return 0;
+    const PageIds *p = FindPage(page);
+    return p ? p->titleId : 0;
 }
 
 BOOL CConfigPageDlg::OnInitDialog() {
@@ -182,7 +194,8 @@ BOOL CConfigPageDlg::OnInitDialog() {
         CheckDlgButton(kCtlWebPublisher, m_wizard.webPublisherChecked ? 1 : 0);
         break;
     case WizardPage::WsdlAuthentication:
-        CheckRadioButton(kCtlWsdlEnable, kCtlWsdlDisable, m_wizard.wsdlEnable ? kCtlWsdlEnable : kCtlWsdlDisable);
+        CheckRadioButton(kCtlWsdlEnable, kCtlWsdlDisable,
+                         m_wizard.wsdlEnable ? kCtlWsdlEnable : kCtlWsdlDisable);
         break;
     default:
         break;

@@ -13,8 +13,8 @@
 enum : UINT {
     kDlgContentProgress = 5000,
     kCtlCurrentBar = 5000,
-    kCtlOverallBar = 5001,
-    kCtlStatusText = 5002,
+    kCtlOverallBar,
+    kCtlStatusText,
 };
 
 class CContentProgressDlg : public CDialog, public IContentProgress {

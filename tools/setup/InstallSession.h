@@ -21,8 +21,8 @@ enum : unsigned {
 enum : int {
     kFeatureUnknown = -1,
     kFeatureAbsent = 2,
-    kFeatureLocal = 3,
-    kFeatureSource = 4,
+    kFeatureLocal,
+    kFeatureSource,
 };
 
 struct VlInstallSession {

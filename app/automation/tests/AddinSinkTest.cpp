@@ -1,6 +1,7 @@
 // The main program's calls into a running add-in: found afresh in the running-object table
 // for each notification, styles and database notices, inserting citations (also through an
 // add-in of the older generation), and nothing at all when no add-in runs.
+#include "AddinMenu.h"
 #include "AutomationCodes.h"
 #include "AutomationFixture.h"
 #include "VlSettings.h"
@@ -100,6 +101,27 @@ TEST_F(AddinSinkTest, InsertCitationsSendsAnEmptyListAndRaisesTheWindowAsPreferr
         EXPECT_TRUE(addin->inserted.empty());
     }
     key.DeleteValue("AutoBringToFront");
+}
+
+// The add-in's own menu commands reach its method for each, once; with no add-in running
+// they do nothing.
+TEST_F(AddinSinkTest, MenuCommandsCallTheAddinsMethodForEach) {
+    const std::pair<AddinRequest, int> cases[] = {
+        {AddinRequest::ReturnToWordProcessor, 1}, // names its window
+        {AddinRequest::FormatBibliography, 3},
+        {AddinRequest::Preferences, 4},
+        {AddinRequest::ImportTravelingLibrary, 6}};
+    for (const auto &[request, method] : cases)
+        EXPECT_FALSE(RunAddinMenuCommand(request)) << method;
+    TestAddin *addin = Register(automation::kAddinObjectId);
+    for (const auto &[request, method] : cases) {
+        addin->calls.clear();
+        EXPECT_TRUE(RunAddinMenuCommand(request)) << method;
+        // Each call asks for the add-in's window too (method 1).
+        std::map<int, int> expected{{1, 1}};
+        expected[method] = 1;
+        EXPECT_EQ(addin->calls, expected) << method;
+    }
 }
 
 TEST_F(AddinSinkTest, AnOlderAddinIsAskedThroughItsFirstMethod) {

@@ -315,4 +315,56 @@ TEST_F(FilterFile, WithNoTemporaryFolderSetAPrivateOneIsUsed) {
     EXPECT_EQ(back.Load(Path("private.cap")), 0);
 }
 
+// Copying a tag's parse options carries every setting of an object of the same class; from
+// an object of another class only the settings the two share by their base.
+TEST(ParseOptions, AssignCopiesEverySettingOfTheSameClass) {
+    CCapMultiKeyParse multi;
+    multi.fCase = kCaseUpper;
+    multi.fKeySeparator.Assign("|");
+    multi.fSpaceChar.Assign("_");
+    CCapMultiKeyParse multiCopy;
+    multiCopy.Assign(multi);
+    EXPECT_EQ(multiCopy.fCase, kCaseUpper);
+    EXPECT_EQ(multiCopy.fKeySeparator.ToText() + multiCopy.fSpaceChar.ToText(), "|_");
+
+    CCapPeriodicalParse periodical;
+    periodical.fCase = kCaseTitle;
+    periodical.fSynonymType = 0;
+    periodical.fSpaceChar.Assign("-");
+    periodical.fPeriodChar.Assign(",");
+    CCapPeriodicalParse periodicalCopy;
+    periodicalCopy.Assign(periodical);
+    EXPECT_EQ(periodicalCopy.fCase, kCaseTitle);
+    EXPECT_EQ(periodicalCopy.fSynonymType, 0);
+    EXPECT_EQ(periodicalCopy.fSpaceChar.ToText() + periodicalCopy.fPeriodChar.ToText(), "-,");
+
+    CCapReprintParse reprint;
+    reprint.fStatus = 0;
+    reprint.fRequestDate = 0;
+    reprint.fNotInFile.Assign("a");
+    reprint.fInFile.Assign("b");
+    reprint.fOnRequest.Assign("c");
+    reprint.fDateBegins.Assign("d");
+    reprint.fDateEnds.Assign("e");
+    CCapReprintParse reprintCopy;
+    reprintCopy.Assign(reprint);
+    EXPECT_EQ(reprintCopy.fStatus, 0);
+    EXPECT_EQ(reprintCopy.fRequestDate, 0);
+    EXPECT_EQ(reprintCopy.fNotInFile.ToText() + reprintCopy.fInFile.ToText() +
+                  reprintCopy.fOnRequest.ToText() + reprintCopy.fDateBegins.ToText() +
+                  reprintCopy.fDateEnds.ToText(),
+              "abcde");
+
+    // A multi-key object given periodical options takes the case only.
+    CCapMultiKeyParse mixed;
+    mixed.Assign(periodical);
+    EXPECT_EQ(mixed.fCase, kCaseTitle);
+    EXPECT_EQ(mixed.fKeySeparator.ToText() + mixed.fSpaceChar.ToText(), "; ");
+    // Options of an unrelated class change nothing.
+    CCapReprintParse untouched;
+    untouched.Assign(multi);
+    EXPECT_EQ(untouched.fStatus, 1);
+    EXPECT_EQ(untouched.fNotInFile.ToText(), "Not In File");
+}
+
 } // namespace

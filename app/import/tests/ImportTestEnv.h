@@ -17,6 +17,7 @@
 #include "CapParse.h"
 #include "TCompressedFile.h"
 #include "TVuzDate.h"
+#include "VlTestSupport.h"
 #include "database/model/TDBMSimpKey.h"
 #include "database/testsupport/CDBHMemoryDatabase.h"
 
@@ -27,15 +28,11 @@
 namespace importtest {
 
 inline std::string ReadFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return vltest::ReadWholeFile(path);
 }
 
 inline void WriteFile(const std::string &path, const std::string &data) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << data;
+    vltest::WriteWholeFile(path, data);
 }
 
 inline std::string TestData(const std::string &name) {

@@ -14,7 +14,20 @@ using namespace importtest;
 
 namespace {
 
-class ShippedFilters : public ImportEnv {};
+class ShippedFilters : public ImportEnv {
+protected:
+    // Imports `file` into `db` through the shipped filter `name`, keywords sorted unless
+    // `sortKeywords` is false; the engine's status.
+    int ImportShipped(const char *name, const std::string &file, CDBHMemoryDatabase &db,
+                      bool sortKeywords = true) {
+        CCapService filter;
+        EXPECT_EQ(filter.Load(Shipped(name)), 0) << name;
+        CCapParse parse;
+        if (!sortKeywords)
+            parse.fSortKeywords = 0;
+        return parse.ImportFile(file, &filter, &db);
+    }
+};
 
 TEST_F(ShippedFilters, CommittedFilesAreWhatTheGeneratorWrites) {
     ASSERT_EQ(WriteShippedFilters(Path("")), 0);
@@ -30,11 +43,8 @@ TEST_F(ShippedFilters, CommittedFilesAreWhatTheGeneratorWrites) {
 }
 
 TEST_F(ShippedFilters, VuzFileThroughTheShippedFilter) {
-    CCapService filter;
-    ASSERT_EQ(filter.Load(Shipped(kVuzFilterFile)), 0);
     CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
-    CCapParse parse;
-    ASSERT_EQ(parse.ImportFile(TestData("six.vuz"), &filter, &db), 0);
+    ASSERT_EQ(ImportShipped(kVuzFilterFile, TestData("six.vuz"), db), 0);
     ASSERT_EQ(db.References().size(), 6u);
     EXPECT_EQ(db.FieldText(0, 4), "Smith,John R.; Doe,J.");
     EXPECT_EQ(db.FieldText(0, 10), "1256");
@@ -44,12 +54,8 @@ TEST_F(ShippedFilters, VuzFileThroughTheShippedFilter) {
 }
 
 TEST_F(ShippedFilters, MedlineFileThroughTheShippedFilter) {
-    CCapService filter;
-    ASSERT_EQ(filter.Load(Shipped(kMedlineFilterFile)), 0);
     CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
-    CCapParse parse;
-    parse.fSortKeywords = 0;
-    ASSERT_EQ(parse.ImportFile(TestData("two.medline"), &filter, &db), 0);
+    ASSERT_EQ(ImportShipped(kMedlineFilterFile, TestData("two.medline"), db, false), 0);
     ASSERT_EQ(db.References().size(), 2u);
     EXPECT_EQ(db.References()[0]->GetRefType(), 1);
     EXPECT_EQ(db.FieldText(0, 18), "11111111");
@@ -182,11 +188,8 @@ TEST_F(ShippedFilters, VuzAsReferenceProgramsWriteIt) {
 }
 
 TEST_F(ShippedFilters, VuzAsPublishersWriteIt) {
-    CCapService filter;
-    ASSERT_EQ(filter.Load(Shipped(kVuzFilterFile)), 0);
     CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
-    CCapParse parse;
-    ASSERT_EQ(parse.ImportFile(TestData("publisher.vuz"), &filter, &db), 0);
+    ASSERT_EQ(ImportShipped(kVuzFilterFile, TestData("publisher.vuz"), db), 0);
     ASSERT_EQ(db.References().size(), 1u);
     ExpectFields(db,
                  {
@@ -208,8 +211,6 @@ TEST_F(ShippedFilters, VuzAsPublishersWriteIt) {
 
 // A catalogue record as the Z39.50 search writes it, one line per subfield.
 TEST_F(ShippedFilters, UsmarcRecordThroughTheShippedFilter) {
-    CCapService filter;
-    ASSERT_EQ(filter.Load(Shipped(kUsmarcFilterFile)), 0);
     WriteFile(Path("one.marc"), "Record_Format:\tUSMARC\n001\tocm12345\n"
                                 "100a\tSmith, John R.\n"
                                 "245a\tImaging with a scintillation camera\n"
@@ -219,9 +220,7 @@ TEST_F(ShippedFilters, UsmarcRecordThroughTheShippedFilter) {
                                 "650a\tScintillation cameras\n650a\tImaging\n"
                                 "Record_Format:\tUSMARC\n245a\tA title without subtitle\n");
     CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
-    CCapParse parse;
-    parse.fSortKeywords = 0;
-    ASSERT_EQ(parse.ImportFile(Path("one.marc"), &filter, &db), 0);
+    ASSERT_EQ(ImportShipped(kUsmarcFilterFile, Path("one.marc"), db, false), 0);
     ASSERT_EQ(db.References().size(), 2u);
     ExpectFields(db,
                  {
@@ -237,13 +236,10 @@ TEST_F(ShippedFilters, UsmarcRecordThroughTheShippedFilter) {
 }
 
 TEST_F(ShippedFilters, VuzRepeatedTagsAndTagsWithoutAFieldAreKept) {
-    CCapService filter;
-    ASSERT_EQ(filter.Load(Shipped(kVuzFilterFile)), 0);
     WriteFile(Path("kept.vuz"), "TY  - BOOK\nTI  - Ice\nSN  - 978-0-00-000000-0\nSN  - 978-0-00-000001-7\n"
                                 "LA  - English\nAN  - 12345\nER  - \n");
     CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
-    CCapParse parse;
-    ASSERT_EQ(parse.ImportFile(Path("kept.vuz"), &filter, &db), 0);
+    ASSERT_EQ(ImportShipped(kVuzFilterFile, Path("kept.vuz"), db), 0);
     ASSERT_EQ(db.References().size(), 1u);
     EXPECT_EQ(db.FieldText(0, 26), "978-0-00-000000-0;978-0-00-000001-7");
     EXPECT_EQ(db.FieldText(0, 6), "Language: English\r\nAccession Number: 12345");
@@ -252,14 +248,11 @@ TEST_F(ShippedFilters, VuzRepeatedTagsAndTagsWithoutAFieldAreKept) {
 // "SE" fills a type's own field for it as it stands; a type with none keeps it in the notes
 // behind its label.
 TEST_F(ShippedFilters, VuzSectionGoesToTheTypesFieldOrTheNotes) {
-    CCapService filter;
-    ASSERT_EQ(filter.Load(Shipped(kVuzFilterFile)), 0);
     WriteFile(Path("section.vuz"), "TY  - CHAP\nTI  - A chapter\nIS  - 3\nSE  - 12\nER  - \n"
                                    "TY  - NEWS\nTI  - A report\nSE  - B4\nER  - \n"
                                    "TY  - JOUR\nTI  - A paper\nSE  - Methods\nER  - \n");
     CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
-    CCapParse parse;
-    ASSERT_EQ(parse.ImportFile(Path("section.vuz"), &filter, &db), 0);
+    ASSERT_EQ(ImportShipped(kVuzFilterFile, Path("section.vuz"), db), 0);
     ASSERT_EQ(db.References().size(), 3u);
     ExpectFields(db,
                  {
@@ -275,8 +268,6 @@ TEST_F(ShippedFilters, VuzSectionGoesToTheTypesFieldOrTheNotes) {
 
 // The type names the export writes, and those of files exported before, name the same types.
 TEST_F(ShippedFilters, VuzTypeNamesOfTheExportAndOfEarlierExports) {
-    CCapService filter;
-    ASSERT_EQ(filter.Load(Shipped(kVuzFilterFile)), 0);
     const std::pair<const char *, int> names[] = {{"DATA", 13},  {"GRNT", 13}, {"SOUND", 27}, {"EDBOOK", 27},
                                                   {"VIDEO", 31}, {"WEB", 31},  {"JOUR", 1},   {"ADVS", 8}};
     std::string file;
@@ -284,8 +275,7 @@ TEST_F(ShippedFilters, VuzTypeNamesOfTheExportAndOfEarlierExports) {
         file += std::string("TY  - ") + name + "\r\nT1  - A " + name + "\r\nER  - \r\n\r\n";
     WriteFile(Path("types.vuz"), file);
     CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
-    CCapParse parse;
-    ASSERT_EQ(parse.ImportFile(Path("types.vuz"), &filter, &db), 0);
+    ASSERT_EQ(ImportShipped(kVuzFilterFile, Path("types.vuz"), db), 0);
     ASSERT_EQ(db.References().size(), std::size(names));
     for (size_t i = 0; i < std::size(names); ++i)
         EXPECT_EQ(db.References()[i]->GetRefType(), names[i].second) << names[i].first;
@@ -307,12 +297,8 @@ TEST_F(ShippedFilters, VuzReferenceWithNothingToImportIsCountedAndLogged) {
 }
 
 TEST_F(ShippedFilters, RealMedlineFilesFieldByField) {
-    CCapService filter;
-    ASSERT_EQ(filter.Load(Shipped(kMedlineFilterFile)), 0);
     CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
-    CCapParse parse;
-    parse.fSortKeywords = 0;
-    ASSERT_EQ(parse.ImportFile(TestData("medline-1.txt"), &filter, &db), 0);
+    ASSERT_EQ(ImportShipped(kMedlineFilterFile, TestData("medline-1.txt"), db, false), 0);
     ASSERT_EQ(db.References().size(), 1u);
     ExpectFields(db,
                  {
@@ -348,9 +334,7 @@ TEST_F(ShippedFilters, RealMedlineFilesFieldByField) {
         << abstract;
 
     CDBHMemoryDatabase db2{CDBHMemoryDatabase::kImportTarget};
-    CCapParse parse2;
-    parse2.fSortKeywords = 0;
-    ASSERT_EQ(parse2.ImportFile(TestData("medline-2.txt"), &filter, &db2), 0);
+    ASSERT_EQ(ImportShipped(kMedlineFilterFile, TestData("medline-2.txt"), db2, false), 0);
     ASSERT_EQ(db2.References().size(), 4u);
     ExpectFields(db2,
                  {
@@ -390,12 +374,8 @@ TEST_F(ShippedFilters, RealMedlineFilesFieldByField) {
 // repeated tag, full and short author names, and only a publisher's item
 // identifier as article id.
 TEST_F(ShippedFilters, MedlineTagsWithoutAFieldGoToTheNotes) {
-    CCapService filter;
-    ASSERT_EQ(filter.Load(Shipped(kMedlineFilterFile)), 0);
     CDBHMemoryDatabase db{CDBHMemoryDatabase::kImportTarget};
-    CCapParse parse;
-    parse.fSortKeywords = 0;
-    ASSERT_EQ(parse.ImportFile(TestData("tags.medline"), &filter, &db), 0);
+    ASSERT_EQ(ImportShipped(kMedlineFilterFile, TestData("tags.medline"), db, false), 0);
     ASSERT_EQ(db.References().size(), 1u);
     ExpectFields(db,
                  {

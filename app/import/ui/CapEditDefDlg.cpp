@@ -181,9 +181,11 @@ bool CCapDefTagGrid::UserSetCell(int row, int col, const std::string &value) {
     }
     if (col == 3) {
         const std::string before = GetValueRowCol(row, 3);
-        const unsigned refusal = FieldOfText(before) == -1  ? kTxtAdvancedOnly
-                                 : FieldOfText(value) == -1 ? kTxtNoSourceHere
-                                                            : 0;
+        unsigned refusal = 0;
+        if (FieldOfText(before) == -1)
+            refusal = kTxtAdvancedOnly;
+        else if (FieldOfText(value) == -1)
+            refusal = kTxtNoSourceHere;
         if (refusal) {
             CapMessageBox(CapUIText(refusal), MB_OK | MB_ICONEXCLAMATION, CapUIText(kTxtColDest));
             return false;

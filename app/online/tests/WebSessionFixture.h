@@ -121,6 +121,17 @@ protected:
         return RunSessionToEnd(session, each);
     }
 
+    // Searches for `lines`, answers the range dialog as AnswerRange does and runs the search
+    // and its import to the end; false at the first step that fails.
+    bool SearchAndImport(online::CHttpServiceManager &session,
+                         std::vector<std::tuple<int, std::string, std::string>> lines,
+                         const std::string &from = {}, const std::string &through = {}) {
+        if (!Query(session, std::move(lines)))
+            return false;
+        AnswerRange(from, through);
+        return Search(session) && RunToEnd(session);
+    }
+
     std::vector<std::string> Titles() const {
         std::vector<std::string> out;
         for (size_t i = 0; i < db.References().size(); ++i)

@@ -52,10 +52,7 @@ TEST_F(WebSession, ShippedDefinitionGivesItsFieldsAndCaption) {
 
 TEST_F(WebSession, AuthorSearchImportsTheReferences) {
     auto session = Session();
-    ASSERT_TRUE(Query(*session, {{2, "Author", "Smith J"}}));
-    AnswerRange();
-    ASSERT_TRUE(Search(*session));
-    ASSERT_TRUE(RunToEnd(*session));
+    ASSERT_TRUE(SearchAndImport(*session, {{2, "Author", "Smith J"}}));
     ASSERT_NO_FATAL_FAILURE(ExpectSortedTitles(25, "Heart failure study 1001", "Heart failure study 1025"));
     EXPECT_EQ(session->QueuedCount(), 0u);
     EXPECT_FALSE(session->IsBusy());
@@ -78,10 +75,7 @@ TEST_F(WebSession, AuthorSearchImportsTheReferences) {
 
 TEST_F(WebSession, ChosenRangeFetchesOnlyThatRange) {
     auto session = Session();
-    ASSERT_TRUE(Query(*session, {{2, "Title", "heart failure"}}));
-    AnswerRange("5", "12");
-    ASSERT_TRUE(Search(*session));
-    ASSERT_TRUE(RunToEnd(*session));
+    ASSERT_TRUE(SearchAndImport(*session, {{2, "Title", "heart failure"}}, "5", "12"));
     ASSERT_NO_FATAL_FAILURE(ExpectSortedTitles(8, "Heart failure study 1005", "Heart failure study 1012"));
     const auto searches = Requests("search");
     ASSERT_GE(searches.size(), 2u);
@@ -209,10 +203,7 @@ protected:
 
 TEST_F(RecordedPubMed, SearchFindsAndImportsTheRealRecords) {
     auto session = Session();
-    ASSERT_TRUE(Query(*session, {{2, "Title", "python"}}));
-    AnswerRange();
-    ASSERT_TRUE(Search(*session));
-    ASSERT_TRUE(RunToEnd(*session));
+    ASSERT_TRUE(SearchAndImport(*session, {{2, "Title", "python"}}));
     const auto fetches = Requests("fetch", "requests-real.log");
     ASSERT_EQ(fetches.size(), 1u);
     EXPECT_NE(fetches[0].find("id=16403221,16377612,14871861,14630660,12230038"), std::string::npos)

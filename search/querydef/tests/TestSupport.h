@@ -6,6 +6,7 @@
 #include "LibraryFolder.h"
 #include "Query.h"
 #include "QueryFactory.h"
+#include "VlTestSupport.h"
 
 #include <filesystem>
 #include <fstream>
@@ -39,15 +40,11 @@ inline std::string fixture(const std::string &name) {
 }
 
 inline std::string read_text_file(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return vltest::ReadWholeFile(path);
 }
 
 inline void write_text_file(const fs::path &path, const std::string &text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
+    vltest::WriteWholeFile(path, text);
 }
 
 // Messages the library would show the user, captured instead of printed.

@@ -1,15 +1,15 @@
 // Host records: building them from definitions, the profile entries they keep and
 // the name comparison.
 #include "CPProtect.h"
-#include "WebHostDefs.h"
 #include "LibraryFolder.h"
 #include "Query.h"
+#include "VlScriptedPrompts.h"
+#include "WebHostDefs.h"
 #include "WebProfile.h"
 #include "WebStrings.h"
 #include "WebTestSupport.h"
 #include "ui_context.h"
 #include "ui_prompt.h"
-#include "VlScriptedPrompts.h"
 
 #include <filesystem>
 #include <fstream>
@@ -204,6 +204,13 @@ TEST(CompareNames, NumbersAndTransliteratedLetters) {
         int r = CompareNames(c.a, c.b);
         EXPECT_EQ((r > 0) - (r < 0), c.sign);
     }
+}
+
+// The library's own wording of a text comes before the one the Z39.50 library shares.
+TEST(WebStringTable, OwnTextsFirstThenTheSharedOnes) {
+    EXPECT_EQ(LoadWebString(WebStr::IdleTimeout), "Idle timeout after %d second(s), quitting...");
+    EXPECT_EQ(FormatWebString(WebStr::Connecting, "host", 210), "Connecting to host:210...");
+    EXPECT_EQ(LoadWebString(20005), "");
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // MARC-8 conversion, character folding, name comparison, the bit set and its stored
-// form, the byte buffer, the countdown timer, tokens and counted text blocks.
+// form, the byte buffer, the countdown timer, tokens, counted text blocks and the string
+// table.
 #include "FrwgArchive.h"
 #include "HostDefs.h"
 #include "Marc8.h"
 #include "RefCountedText.h"
 #include "SmartBuf.h"
+#include "StringTable.h"
 
 #include <gtest/gtest.h>
 
@@ -195,6 +197,25 @@ TEST(Archive, StringPrefixesAndUtf16) {
                              "ab";
     CArchiveReader s(shortText, 3);
     EXPECT_THROW(s.Text(), CArchiveError);
+}
+
+// A text the library words its own way is its own; one it words as the web-database
+// library does comes from the table both share; a number neither knows gives "".
+TEST(StringTable, OwnTextsFirstThenTheSharedOnes) {
+    struct {
+        int id;
+        const char *text;
+    } const cases[] = {
+        {20021, "Idle timeout after %d minute(s), quitting..."},
+        {20031, "%d record matches."},
+        {20012, "Internet Hosts"},
+        {20067, "Test &All"},
+        {10004, "Title"},
+        {20005, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LoadResourceString(c.id), c.text) << c.id;
+    EXPECT_EQ(FormatResource(20008, "host", 210), "Connecting to host:210...");
 }
 
 } // namespace

@@ -42,13 +42,11 @@ inline void WriteZip(const std::string &path,
 }
 
 inline void WriteText(const std::string &path, const std::string &text) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
+    vltest::WriteWholeFile(path, text);
 }
 
 inline std::string ReadText(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return vltest::ReadWholeFile(path);
 }
 
 // A minimal 64-bit ELF file whose one section is a version note with `fileVersion`.

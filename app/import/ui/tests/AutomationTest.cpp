@@ -1,13 +1,12 @@
 // The automation import objects: in this process through their dispatch interface, and
 // from a second program over the session bus as the tagged file dispatcher calls them.
-#include <fstream>
-#include <sstream>
 
 #include "BusTestSupport.h"
 #include "ComRuntime.h"
 #include "ImportAutomation.h"
 #include "ImportUITestEnv.h"
 #include "ShellDocuments.h"
+#include "VlTestSupport.h"
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -68,13 +67,7 @@ protected:
         EXPECT_TRUE(d.Call("SetTargetDatabase", {Variant::Str(db + ".vld")}).GetBool());
         EXPECT_TRUE(d.Call("SetImportFormat", {Variant::Str(filter)}).GetBool());
     }
-    std::string ReadSample(const std::string &name) { return ReadFileText(Sample(name)); }
-    static std::string ReadFileText(const std::string &path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string ReadSample(const std::string &name) { return vltest::ReadWholeFile(Sample(name)); }
 };
 
 TEST_F(AutomationTest, StreamFedInPiecesStoresEveryReference) {
@@ -264,7 +257,7 @@ TEST_F(AutomationBusTest, SecondProcessImportsTaggedFile) {
         RunServing({IMPORTUI_CLIENT, "--db", db + ".vld", "--file", Sample("six.vuz")}, log, 30000);
     RevokeImportAutomation();
     ComReleaseBusName(busName);
-    const std::string out = ReadFileText(log);
+    const std::string out = vltest::ReadWholeFile(log);
     EXPECT_EQ(code, 0) << out;
     const auto size = std::filesystem::file_size(Sample("six.vuz"));
     EXPECT_NE(out.find("begin 1"), std::string::npos) << out;

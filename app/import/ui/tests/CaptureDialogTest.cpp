@@ -46,7 +46,8 @@ public:
 // Ends the dialog as a person does after a run: Close of the log view, else Close.
 void CloseAfterRun(CDialog &d) {
     auto &dlg = dynamic_cast<CCaptureDlg &>(d);
-    EXPECT_TRUE(d.ClickButton(dlg.LogShown() ? kIdRunCancel : IDCANCEL));
+    const UINT button = dlg.LogShown() ? static_cast<UINT>(kIdRunCancel) : static_cast<UINT>(IDCANCEL);
+    EXPECT_TRUE(d.ClickButton(button));
 }
 
 class CaptureDialogTest : public ImportUITest {
