@@ -17,7 +17,7 @@
 #include "VlFolders.h"
 #include "database/access/CDBHRefList.h"
 #include "database/access/CDBHResultSet.h"
-#include "database/model/ProcessSlot.h"
+#include "ProcessHook.h"
 #include "database/model/TDBMBracket.h"
 #include "database/model/TDBMDefinition.h"
 #include "database/model/TDBMRefIDMaker.h"

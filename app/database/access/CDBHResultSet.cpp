@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "database/model/ProcessSlot.h"
+#include "ProcessHook.h"
 #include "database/model/TDBMBracket.h"
 
 namespace {

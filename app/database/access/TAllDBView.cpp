@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "database/access/TAllDBKeys.h"
-#include "database/model/ProcessSlot.h"
+#include "ProcessHook.h"
 #include "database/model/TDBMDefinition.h"
 
 TDBM_IMPLEMENT_CLASS(TMultiDataBase, TDBMDataBase)

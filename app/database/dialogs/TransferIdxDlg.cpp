@@ -4,7 +4,7 @@
 #include "database/dialogs/TransferIdxDlg.h"
 
 #include "database/access/CDBHRefList.h"
-#include "database/model/ProcessSlot.h"
+#include "ProcessHook.h"
 #include "ui_app.h"
 #include "ui_controls.h"
 #include "ui_ddx.h"
