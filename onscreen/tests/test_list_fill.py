@@ -7,7 +7,7 @@ import os
 import re
 import sys
 
-from screen import Screen, maximise_sub_window, start_at_list, sub_window
+from screen import Screen, contains, maximise_sub_window, start_at_list, sub_window
 
 FRAME = "CRefListGridFrame"
 
@@ -19,23 +19,13 @@ def area_of(d, sub):
     return next(r for r in reversed(rows[:i]) if r["kind"] == "widget" and r["depth"] == sub["depth"] - 1)
 
 
-def inside(d, row):
-    """The rows below row in the tree, up to its next sibling."""
-    rows = d.rows
-    i = next(k for k, r in enumerate(rows) if r is row)
-    out = []
-    for r in rows[i + 1:]:
-        if r["depth"] <= row["depth"] and r["kind"] == "widget":
-            break
-        out.append(r)
-    return out
-
-
 def fill_checks(d, maximised=False):
     """The list window over the whole window area, its status bar at the area's bottom."""
     sub = sub_window(d, FRAME)
     area = area_of(d, sub)
-    status = [r for r in inside(d, sub) if r.get("class") == "CStatusBar" and r["visible"]]
+    # Its own status bar: the widest inside it (other windows' lie behind it, narrower).
+    status = sorted((r for r in d if r.get("class") == "CStatusBar" and r["visible"] and contains(sub, r)),
+                    key=lambda r: -r["w"])
     geo = f'{sub["w"]}x{sub["h"]}+{sub["x"]}+{sub["y"]} over the area {area["w"]}x{area["h"]}+{area["x"]}+{area["y"]}'
     yield bool(sub.get("maximized")) == maximised, f"the list window {'' if maximised else 'not '}maximised"
     yield (sub["x"], sub["y"]) == (area["x"], area["y"]), f"the list window at the area's top left ({geo})"
