@@ -354,6 +354,10 @@ BOOL CRefListGridFrame::OnCreateClient(CCreateContext *context) {
         if (m_pendingTab < 0 && m_tabs->GetCount() > 0)
             m_pendingTab = 0;
     }
+    // Without a placement of its own the list takes the main window's whole window area.
+    if (!WasPlacementRestored())
+        if (const CRect fill = GetMDIFillRect(); fill.Width() > 0)
+            MoveWindow(fill);
     m_splitter.Init();
     return TRUE;
 }

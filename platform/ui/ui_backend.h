@@ -51,6 +51,12 @@ public:
     // Restores (when minimised) and brings to the front a top-level window of another
     // program, named by the window system's id of it; false when that cannot be done.
     virtual bool RaiseForeignWindow(int64_t windowId);
+    // The size a multiple-document child frame's own rectangle must have for the window
+    // a person sees (that rectangle with the title, border and bars the screen draws
+    // around it) to fill its main frame's window area exactly. A screen backend
+    // measures both; the model's answer, which the headless backend gives, is the
+    // parent's client size, since nothing is drawn around a frame there.
+    virtual CSize MdiChildFillSize(const CWnd &child);
 };
 
 class UiHeadlessBackend : public UiBackend {

@@ -4,6 +4,8 @@
 #include "ui_menu.h"
 
 #include "ui_apphooks.h"
+#include "ui_backend.h"
+#include "ui_context.h"
 #include "ui_doctemplate.h"
 #include "ui_strings.h"
 
@@ -362,6 +364,15 @@ void CMDIChildWnd::ActivateFrame(int cmd) {
     ShowWindow(cmd == -1 ? SW_SHOW : cmd);
     if (cmd != SW_HIDE)
         MDIActivate();
+}
+
+CRect CMDIChildWnd::GetMDIFillRect() const {
+    if (!GetMDIFrame())
+        return {};
+    const CSize size = UiContext::Get().Backend().MdiChildFillSize(*this);
+    if (size.cx <= 0 || size.cy <= 0)
+        return {};
+    return CRect{0, 0, size.cx, size.cy};
 }
 
 LRESULT CMDIChildWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -117,6 +117,10 @@ public:
     void MDIActivate();
     void MDIDestroy() { DestroyWindow(); }
     void ActivateFrame(int cmd = -1) override;
+    // The rectangle at which this frame, with the title, border and bars the screen
+    // draws around it, fills its main frame's window area: at the area's top left, of
+    // the size the backend measures. Empty when the area has no room (or no frame).
+    CRect GetMDIFillRect() const;
 
 protected:
     bool RoutesToApp() const override { return false; }

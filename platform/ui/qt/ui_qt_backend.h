@@ -52,6 +52,9 @@ public:
     // On an X screen: maps the window's top level (which de-iconifies it) and asks the
     // window manager to activate it, as a pager would.
     bool RaiseForeignWindow(int64_t windowId) override;
+    // Measured on screen: the window area's viewport less the child's title, border
+    // and bars.
+    CSize MdiChildFillSize(const CWnd &child) override;
 
     // Whether scripted prompts drive modal dialogs (on by default, so that scripted
     // window tests run unchanged on screen); off lets input on the widgets drive them.

@@ -29,6 +29,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QResizeEvent>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -268,6 +269,14 @@ public:
             // frame itself decides (CMDIFrameWnd::FindNextActive).
             m_mdi->setActivationOrder(QMdiArea::ActivationHistoryOrder);
             win->setCentralWidget(m_mdi);
+            m_areaHook.filter = [this](QEvent *e) {
+                if (e->type() == QEvent::Resize) {
+                    auto *resize = static_cast<QResizeEvent *>(e);
+                    FollowArea(resize->oldSize(), resize->size());
+                }
+                return false;
+            };
+            m_mdi->viewport()->installEventFilter(&m_areaHook);
             QObject::connect(m_mdi, &QMdiArea::subWindowActivated, Ctx(), [this](QMdiSubWindow *sub) {
                 if (m_updating || !sub)
                     return;
@@ -403,6 +412,18 @@ protected:
     }
 
 private:
+    // A child window that covers the whole window area keeps covering it when the area
+    // changes size: the window manager maximises a main window some time after it was
+    // shown, when the windows opened at the start have taken the area's first size, and
+    // a person may size the main window later. Other children keep their places.
+    void FollowArea(const QSize &before, const QSize &now) {
+        if (!before.isValid() || before == now)
+            return;
+        for (QMdiSubWindow *sub : m_mdi->subWindowList())
+            if (!(sub->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) &&
+                sub->geometry() == QRect(QPoint(0, 0), before))
+                sub->setGeometry(QRect(QPoint(0, 0), now));
+    }
     // The visible widget of the layer's focus window when it lies in this window, else
     // that of the active child's active view (null when neither shows).
     QWidget *FocusInActiveChild() const {
@@ -421,6 +442,7 @@ private:
     CFrameWnd &m_frame;
     QMainWindow *m_win;
     QMdiArea *m_mdi = nullptr;
+    UiQtHook m_areaHook; // the window area's size changes
     QPointer<QWidget> m_lastFocus;
     ClientArea *m_client = nullptr;
     UINT m_menuId = 0;
@@ -450,6 +472,15 @@ public:
     }
     ~ChildFramePeer() override { RefreshMain(); }
     QWidget *Container() override { return m_client; }
+    // The size of the frame's rectangle at which the sub-window fills its window area's
+    // viewport; invalid outside a window area.
+    QSize FillSize() const {
+        auto *sub = qobject_cast<QMdiSubWindow *>(m_widget.data());
+        QMdiArea *area = sub ? sub->mdiArea() : nullptr;
+        if (!area)
+            return {};
+        return area->viewport()->size() - Decoration();
+    }
     void AdoptChild(UiQtPeer &child) override {
         QWidget *w = child.Widget();
         if (auto *bar = qobject_cast<QToolBar *>(w)) {
@@ -1116,6 +1147,14 @@ std::unique_ptr<UiQtPeer> UiQtCreateFramePeer(CWnd &wnd) {
     if (auto *view = DynamicDowncast<CView>(&wnd))
         return std::make_unique<PlainPeer>(wnd, new ViewWidget(*view));
     return nullptr;
+}
+
+CSize UiQtBackend::MdiChildFillSize(const CWnd &child) {
+    auto *peer = dynamic_cast<ChildFramePeer *>(UiQtPeer::Of(&child));
+    const QSize size = peer ? peer->FillSize() : QSize();
+    if (!size.isValid())
+        return UiBackend::MdiChildFillSize(child); // not shown in a window area
+    return CSize{size.width(), size.height()};
 }
 
 std::unique_ptr<UiQtPeer> UiQtCreatePlainPeer(CWnd &wnd) {

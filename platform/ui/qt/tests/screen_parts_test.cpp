@@ -23,6 +23,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
+#include <optional>
 
 namespace {
 
@@ -269,6 +270,82 @@ TEST_F(ScreenPartsTest, AChildFramesLargestSizeHoldsWhileRestoredAndIsLiftedWhil
         sizeByHand(700);
     }
     child->DestroyWindow();
+}
+
+// Children placed in a window area of a known size: the area, and whether a child's
+// sub-window covers it exactly with the frame's code seeing the client area it leaves.
+class WindowAreaTest : public ScreenPartsTest {
+protected:
+    void SetUp() override {
+        ScreenPartsTest::SetUp();
+        win->resize(1000, 720);
+        area = win->findChild<QMdiArea *>();
+        ASSERT_NE(area, nullptr);
+        UiQtBackend::ProcessFor(2000, [&] { return area->viewport()->height() > 500; });
+    }
+    // Loads the child, hides its status bar unless asked, moves it to `at` or else to its
+    // fill rectangle (while it is being made, before it was ever laid out on screen),
+    // then shows and activates it.
+    void Open(ChildFrame *child, bool statusShown, std::optional<CRect> at = std::nullopt) {
+        ASSERT_TRUE(child->LoadFrame(IDR_SCREEN_CHILD, WS_CHILD | WS_OVERLAPPEDWINDOW, frame));
+        if (!statusShown)
+            child->status.ShowWindow(SW_HIDE);
+        const CRect place = at ? *at : child->GetMDIFillRect();
+        ASSERT_GT(place.Width(), 0);
+        child->MoveWindow(place);
+        child->ShowWindow(SW_SHOW);
+        child->MDIActivate();
+        ASSERT_NE(WidgetOf<QMdiSubWindow>(child), nullptr);
+    }
+    bool Covers(ChildFrame *child) const {
+        QMdiSubWindow *sub = WidgetOf<QMdiSubWindow>(child);
+        QWidget *client = WidgetOf<QWidget>(child->view)->parentWidget();
+        CRect now;
+        child->GetWindowRect(&now);
+        return sub->geometry() == area->viewport()->rect() && now.Width() == client->width() &&
+               now.Height() == client->height();
+    }
+    QMdiArea *area = nullptr;
+};
+
+// A child frame moved to its fill rectangle while it is being made (as a window with no
+// stored place is) covers the window area exactly once shown, with its status bar shown
+// or hidden.
+TEST_F(WindowAreaTest, AChildFrameAtItsFillRectangleCoversTheWindowArea) {
+    for (const bool statusShown : {true, false}) {
+        SCOPED_TRACE(statusShown ? "status bar shown" : "status bar hidden");
+        auto *child = new ChildFrame;
+        ASSERT_NO_FATAL_FAILURE(Open(child, statusShown));
+        UiQtBackend::ProcessFor(2000, [&] { return Covers(child); });
+        UiQtBackend::ProcessFor(200); // whatever layout follows must not move it again
+        EXPECT_TRUE(Covers(child)) << "its sub-window is " << WidgetOf<QMdiSubWindow>(child)->height()
+                                   << " high in an area of " << area->viewport()->height();
+        child->DestroyWindow();
+    }
+}
+
+// The main window sized after its children took their places (the window manager
+// maximising it late, a person sizing it): a child covering the whole window area keeps
+// covering it, and its code sees the new size; a child elsewhere keeps its place.
+TEST_F(WindowAreaTest, AChildCoveringTheWindowAreaFollowsTheAreasSize) {
+    auto *covering = new ChildFrame, *aside = new ChildFrame;
+    ASSERT_NO_FATAL_FAILURE(Open(aside, true, CRect{30, 20, 330, 220}));
+    ASSERT_NO_FATAL_FAILURE(Open(covering, true));
+    UiQtBackend::ProcessFor(2000, [&] { return Covers(covering); });
+    ASSERT_TRUE(Covers(covering));
+    QMdiSubWindow *other = WidgetOf<QMdiSubWindow>(aside);
+    const QRect otherBefore = other->geometry();
+    for (const QSize main : {QSize(1200, 800), QSize(700, 560)}) {
+        SCOPED_TRACE(main.width());
+        win->resize(main);
+        UiQtBackend::ProcessFor(2000, [&] { return Covers(covering); });
+        EXPECT_TRUE(Covers(covering)) << "its sub-window is " << WidgetOf<QMdiSubWindow>(covering)->width()
+                                      << " wide in an area of " << area->viewport()->width();
+        EXPECT_GT(area->viewport()->height(), 300);
+        EXPECT_EQ(other->geometry(), otherBefore);
+    }
+    covering->DestroyWindow();
+    aside->DestroyWindow();
 }
 
 TEST_F(ScreenPartsTest, MenuEntriesAndButtonsShowTheirCommandsPromptInTheStatusBar) {
