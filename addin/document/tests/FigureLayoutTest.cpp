@@ -1,10 +1,11 @@
 // Figures and tables placed in a document, on both backends: where each goes, its caption
 // and in-text reference, and the layout pass that moves, drops and renumbers them.
+#include "FigureLayout.h"
 #include "BibliographyFields.h"
 #include "DocumentHostFixture.h"
 #include "FieldObjects.h"
-#include "FigureLayout.h"
 #include "FigureTestFiles.h"
+#include "TextModel.h"
 #include "VlCodePage.h"
 
 #include <gtest/gtest.h>
@@ -18,17 +19,11 @@ namespace {
 std::u16string Visible(Range &range) {
     const std::u16string text = range.Text();
     std::u16string out;
-    std::vector<bool> inCode;
+    FieldCodeTracker fields;
     for (char16_t c : text) {
-        if (c == kFieldBegin)
-            inCode.push_back(true);
-        else if (c == kFieldSeparator && !inCode.empty())
-            inCode.back() = false;
-        else if (c == kFieldEnd && !inCode.empty())
-            inCode.pop_back();
-        else if (!inCode.empty() && inCode.back())
+        if (fields.Step(c) || fields.InCode())
             continue;
-        else if (c == kObjectChar)
+        if (c == kObjectChar)
             out.push_back(u'#');
         else
             out.push_back(c);
@@ -99,7 +94,8 @@ TEST_P(FigureLayoutTest, InsertedFigureHasPictureCaptionAndReference) {
     auto caption = seq->Result();
     EXPECT_EQ(caption->Style(), word->BuiltinStyleName(wdStyleCaption));
     // (the caption style's own 10 points after and two lines of 12).
-    EXPECT_EQ(caption->GetParagraphFormat().SpaceAfter, word->BuiltinStyleName(wdStyleCaption) == u"caption" ? 34 : 24);
+    EXPECT_EQ(caption->GetParagraphFormat().SpaceAfter,
+              word->BuiltinStyleName(wdStyleCaption) == u"caption" ? 34 : 24);
     EXPECT_EQ(GetSinglePicture(*pairs[0].figure->Result())->GetRange()->GetParagraphFormat().SpaceBefore, 24);
 }
 
@@ -137,8 +133,10 @@ TEST_P(FigureLayoutTest, NewFigureGoesBeforeOrAfterByItsReferenceInTheParagraph)
         const char16_t *expected;
     };
     const Case cases[] = {
-        {u"alpha", u"beta", u"A alpha(Figure 1) B beta(Figure 2) C.\r#\rFigure 1. One\r#\rFigure 2. Two\rEnd.\r"},
-        {u"beta", u"alpha", u"A alpha(Figure 1) B beta(Figure 2) C.\r#\rFigure 1. Two\r#\rFigure 2. One\rEnd.\r"},
+        {u"alpha", u"beta",
+         u"A alpha(Figure 1) B beta(Figure 2) C.\r#\rFigure 1. One\r#\rFigure 2. Two\rEnd.\r"},
+        {u"beta", u"alpha",
+         u"A alpha(Figure 1) B beta(Figure 2) C.\r#\rFigure 1. Two\r#\rFigure 2. One\rEnd.\r"},
     };
     for (const Case &c : cases) {
         auto word = NewDocument(u"A alpha B beta C.\rEnd.");
@@ -235,9 +233,13 @@ TEST_P(FigureLayoutTest, ImageFilesThatAreNoPicturesAreRefused) {
     const std::string text = figuretest::WriteFile(DocPath("notes.txt"), "plain text");
     const std::string link = figuretest::WriteFile(DocPath("map.png.lnk"), "shortcut");
     std::filesystem::create_directories(DocPath("folder.png"));
-    const std::string cases[] = {
-        DocPath("missing.png"), text, link, DocPath("folder.png"), DocPath("map.png"), // no ".lnk" lookup
-        DocPath(std::string(300, 'x') + ".png"), ""};
+    const std::string cases[] = {DocPath("missing.png"),
+                                 text,
+                                 link,
+                                 DocPath("folder.png"),
+                                 DocPath("map.png"), // no ".lnk" lookup
+                                 DocPath(std::string(300, 'x') + ".png"),
+                                 ""};
     for (const std::string &file : cases) {
         auto word = NewDocument(u"Some text.\rEnd.");
         auto doc = Object(word);
@@ -293,7 +295,8 @@ TEST_P(FigureLayoutTest, ListPlacementOrdersTheListByFirstReference) {
     FormatFiguresAndTables(*doc, layout, true);
     const std::u16string text = Text(*word);
     EXPECT_EQ(text.substr(0, text.find(u"List of Figures")), u"Alpha(Figure 1).\rBeta(Figure 2).\rEnd.\r\r");
-    EXPECT_NE(text.find(u"List of Figures\r#\rFigure 1. Two\r#\rFigure 2. One\r"), std::u16string::npos) << vl::os::WideToUtf8(text);
+    EXPECT_NE(text.find(u"List of Figures\r#\rFigure 1. Two\r#\rFigure 2. One\r"), std::u16string::npos)
+        << vl::os::WideToUtf8(text);
     EXPECT_FALSE(doc->GetListField(kFigure)->Result()->GetFont().Hidden);
 }
 
@@ -357,11 +360,14 @@ TEST_P(FigureLayoutTest, ReferencesInAndBeforeTablesKeepFiguresInTheirPlace) {
     };
     // A cell's paragraphs, then the next cell's: "Cell first.", "Cell last." | "Other cell.".
     const Case cases[] = {
-        {u"Cell last", u"Before the table.\rCell first.\rCell last(Figure 1).\r#\rFigure 1. One\r\rOther cell.\rAfter.\r",
+        {u"Cell last",
+         u"Before the table.\rCell first.\rCell last(Figure 1).\r#\rFigure 1. One\r\rOther cell.\rAfter.\r",
          true},
-        {u"Cell first", u"Before the table.\rCell first(Figure 1).\r#\rFigure 1. One\rCell last.\rOther cell.\rAfter.\r",
+        {u"Cell first",
+         u"Before the table.\rCell first(Figure 1).\r#\rFigure 1. One\rCell last.\rOther cell.\rAfter.\r",
          true},
-        {u"Before the", u"Before the(Figure 1) table.\r#\rFigure 1. One\r\rCell first.\rCell last.\rOther cell.\rAfter.\r",
+        {u"Before the",
+         u"Before the(Figure 1) table.\r#\rFigure 1. One\r\rCell first.\rCell last.\rOther cell.\rAfter.\r",
          false},
     };
     for (const Case &c : cases) {

@@ -6,7 +6,6 @@
 
 #include "VUZStrHandler.h"
 #include "database/model/TDBMEditControl.h"
-#include "database/model/TDBMFieldValues.h"
 
 TDBMString &TDBMString::LoadFromControl(IRichEditCell &control) {
     std::string rtf;
@@ -138,19 +137,4 @@ int TDBMString::ValidateRTF() const {
     DBMStringHelper *h = GetSharedStrHandler();
     h->RTFToCodes(copy, 0);
     return h->GetLastParseStatus();
-}
-
-// A field value's text: a string field's or a simple key's, empty for any other kind.
-TDBMString::TDBMString(const TDBMBaseRefFieldType &value) {
-    AssignFieldText(value);
-}
-
-TDBMString &TDBMString::AssignFieldText(const TDBMBaseRefFieldType &value) {
-    if (const TDBMStrFieldType *s = dynamic_cast<const TDBMStrFieldType *>(&value))
-        std::string::operator=(s->GetText());
-    else if (const TDBMBasicSimpKeyType *t = dynamic_cast<const TDBMBasicSimpKeyType *>(&value))
-        std::string::operator=(t->GetText());
-    else
-        clear();
-    return *this;
 }
