@@ -610,10 +610,29 @@ def start_framed_list(s):
     return prog, s.wait_for(lambda d: d.one(**{"class": "CRefListGridView"}) and framed(d), "the reference list")
 
 
+def main_window_on_screen(d, sw, sh):
+    """Checks that the main window, the window manager's title and border included, and its
+    own status bar (the lowest one) are on the screen: the program moves a main window the
+    frame pushed off the screen into it, so a test that clicks by place waits for this."""
+    main = d.window("Vellicor")
+    fx, fy, fw, fh = main.get("frame") or (main["x"], main["y"], main["w"], main["h"])
+    bars = [r for r in d if r.get("class") == "CStatusBar" and r["visible"]]
+    low = max(bars, key=lambda r: r["y"] + r["h"], default=None)
+    where = f'{fw}x{fh}+{fx}+{fy} on a {sw}x{sh} screen'
+    # The screen's window manager frames every window; until it has, the window's place is
+    # not yet the one a person sees.
+    yield [fx, fy, fw, fh] != [main["x"], main["y"], main["w"], main["h"]], "the main window framed"
+    yield fx >= 0 and fy >= 0 and fx + fw <= sw and fy + fh <= sh, f"the main window on the screen ({where})"
+    yield low is not None and low["y"] + low["h"] <= sh, "the main window's status bar on the screen"
+
+
 def start_at_list(s):
-    """Starts the program and waits until its reference list is the active child window."""
+    """Starts the program and waits until its reference list is the active child window of a
+    main window in its place on the screen."""
     prog = s.run([os.environ["VL_VELLICOR"]])
-    s.wait_for(lambda d: active_frame(d) == "CRefListGridFrame" and d, "the reference list")
+    sw, sh = s.screen_size()
+    s.wait_checked(lambda d: [(active_frame(d) == "CRefListGridFrame", "the reference list active")]
+                   + list(main_window_on_screen(d, sw, sh)), "the reference list")
     return prog
 
 

@@ -1,13 +1,14 @@
 """The reference list's first appearance with no place stored for it, as a person sees it:
 the list window, its title and status bar included, covers the main window's window area
 exactly (not past its bottom or right), at the main window's default size and when the
-main window starts maximised; maximised, the list fills the area too."""
+main window starts maximised; maximised, the list fills the area too. The main window at
+its default size stands on the screen, its status bar included."""
 
 import os
 import re
 import sys
 
-from screen import Screen, contains, maximise_sub_window, start_at_list, sub_window
+from screen import Screen, contains, main_window_on_screen, maximise_sub_window, start_at_list, sub_window
 
 FRAME = "CRefListGridFrame"
 
@@ -73,7 +74,9 @@ def main():
     with Screen("list_fill") as s:
         # A first start: the main window at its default size.
         start_at_list(s)
-        s.wait_checked(fill_checks, "the list filling the window area")
+        sw, sh = s.screen_size()
+        s.wait_checked(lambda d: list(fill_checks(d)) + list(main_window_on_screen(d, sw, sh)),
+                       "the list filling the window area of a main window on the screen")
         s.shot(os.path.join(s.dir, "default.png"))
         passed += 1
 
@@ -85,7 +88,6 @@ def main():
         # The main window maximised and left so; the list's place forgotten: the next start
         # fills the maximised main window's area.
         s.maximise("Vellicor")
-        sw, sh = s.screen_size()
         s.wait_for(lambda d: d.window("Vellicor")["w"] > sw - 40, "the maximised main window")
         exit_program(s)
         forget_list_place(s)

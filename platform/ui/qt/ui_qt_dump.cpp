@@ -155,6 +155,12 @@ public:
             out += ",\"active\":true"; // the window area's active window
         if (w->isWindow() || w->inherits("QMdiSubWindow"))
             out += std::string(",\"maximized\":") + Bool(w->isMaximized());
+        if (w->isWindow() && depth == 0) {
+            // The window with the window manager's title and border around it.
+            const QRect f = w->frameGeometry();
+            out += ",\"frame\":[" + std::to_string(f.x()) + "," + std::to_string(f.y()) + "," +
+                   std::to_string(f.width()) + "," + std::to_string(f.height()) + "]";
+        }
         if (w->hasFocus())
             out += ",\"focus\":true";
         if (w->font().bold())

@@ -30,10 +30,12 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -408,10 +410,51 @@ protected:
         }
         if (e->type() == QEvent::MouseButtonPress)
             RefreshMenus(); // the menu bar is about to open a menu
+        if (!m_fitted &&
+            (e->type() == QEvent::Show || e->type() == QEvent::Move || e->type() == QEvent::Resize))
+            QTimer::singleShot(kFrameSettleMs, Ctx(), [this] {
+                if (Alive())
+                    FitOnScreen();
+            });
         return UiQtPeer::OnEvent(e);
     }
 
 private:
+    static constexpr int kFrameSettleMs = 60; // the window manager's frame and place arrive together
+
+    // The frame's place and size are its own area's, and the window manager puts its title
+    // and border around them, so a main window sized to the screen would stand partly off
+    // it. Once the window manager has framed the window (the first time its frame differs
+    // from its own area), a normal window that does not fit the screen's free area is
+    // moved and shrunk into it, through the frame, which keeps the new place. Later places
+    // are the person's own.
+    void FitOnScreen() {
+        if (m_fitted || !m_win->isVisible())
+            return;
+        const QRect own = m_win->geometry(), outer = m_win->frameGeometry();
+        if (own == outer)
+            return; // not framed yet, or no window manager frames it
+        m_fitted = true;
+        QScreen *screen = m_win->screen();
+        if (!screen ||
+            (m_win->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+            return;
+        const QRect free = screen->availableGeometry();
+        if (free.contains(outer))
+            return;
+        const QSize frame = outer.size() - own.size();
+        const QSize size = outer.size().boundedTo(free.size());
+        const QPoint at(std::clamp(outer.left(), free.left(), free.right() + 1 - size.width()),
+                        std::clamp(outer.top(), free.top(), free.bottom() + 1 - size.height()));
+        const QSize inner = size - frame;
+        // One change of place and size, so that no one sees the window half moved; the
+        // frame then learns it.
+        m_win->setGeometry(QRect(at + (own.topLeft() - outer.topLeft()), inner));
+        FromUser([this, at, inner] {
+            m_frame.MoveWindow(CRect{at.x(), at.y(), at.x() + inner.width(), at.y() + inner.height()});
+        });
+    }
+
     // A child window that covers the whole window area keeps covering it when the area
     // changes size: the window manager maximises a main window some time after it was
     // shown, when the windows opened at the start have taken the area's first size, and
@@ -442,7 +485,8 @@ private:
     CFrameWnd &m_frame;
     QMainWindow *m_win;
     QMdiArea *m_mdi = nullptr;
-    UiQtHook m_areaHook; // the window area's size changes
+    UiQtHook m_areaHook;   // the window area's size changes
+    bool m_fitted = false; // the first framed place was checked against the screen
     QPointer<QWidget> m_lastFocus;
     ClientArea *m_client = nullptr;
     UINT m_menuId = 0;
