@@ -26,6 +26,7 @@
 //   n tag infos; one tag info per common tag (their number is not stored).
 #include <cerrno>
 #include <cstdio>
+#include <new>
 #include <unistd.h>
 #include <vector>
 
@@ -207,4 +208,65 @@ int CCapService::Save(const std::string &path, bool asNew) {
     std::remove(rawPath.c_str());
     fModified = rc != 0 ? 1 : 0;
     return rc;
+}
+
+// ---- service tree operations ----
+
+void CCapService::Clear() {
+    fPath.clear();
+    fHeader.Clear();
+    fProperties.Clear();
+    fTextStyle.Clear();
+    fTagFormat.Clear();
+    fRefFormat.Clear();
+    fCommonTags.clear();
+    fDatabases.clear();
+    fDefaultDatabase = 0;
+}
+
+int CCapService::AddDatabase() {
+    if (fDatabases.size() >= static_cast<size_t>(CCapBuffer::kMaxLength))
+        return 0;
+    std::unique_ptr<CCapDatabase> db(new (std::nothrow) CCapDatabase());
+    if (!db)
+        return 0;
+    fDatabases.push_back(std::move(db));
+    return 1;
+}
+
+int CCapService::AddCommonTag() {
+    if (fCommonTags.size() >= static_cast<size_t>(CCapBuffer::kMaxLength))
+        return 0;
+    std::unique_ptr<CCapTagDefinition> tag(new (std::nothrow) CCapTagDefinition());
+    if (!tag)
+        return 0;
+    CCapTagDefinition *added = tag.get();
+    fCommonTags.push_back(std::move(tag));
+    // Every reference type sees the new common tag through one more info.
+    for (auto &db : fDatabases)
+        for (auto &type : db->fRefTypes) {
+            type->AddCommonInfo();
+            type->fCommonInfos.back().fDefinition = added;
+        }
+    return 1;
+}
+
+CCapTagDefinition *CCapService::AddCommonTag(const char *tag, int destination, int method) {
+    if (!AddCommonTag())
+        return nullptr;
+    CCapTagDefinition &t = *fCommonTags.back();
+    t.fTag.Assign(tag);
+    t.fDestination = destination;
+    t.fParseMethod = static_cast<uint8_t>(method);
+    t.CreateParseOptions(method);
+    return &t;
+}
+
+CCapRefTypeDefinition *CCapService::GetRefType(int database, int refType) const {
+    if (database < 0 || database >= DatabaseCount())
+        return nullptr;
+    const CCapDatabase &db = *fDatabases[static_cast<size_t>(database)];
+    if (refType < 0 || refType >= db.RefTypeCount())
+        return nullptr;
+    return db.fRefTypes[static_cast<size_t>(refType)].get();
 }
